@@ -25,6 +25,9 @@ public:
 	const CUnicodeString& Text() const { return text; }
 	// Releases the object; call once per caught exception.
 	void Delete();
+	// Makes Delete a no-op: for the preallocated exception the foundation raises when even a new exception
+	// object cannot be allocated.
+	void MarkShared() { shared = true; }
 
 	// Objects are created on the process heap whatever manager is current.
 	static void* operator new(std::size_t size);
@@ -35,6 +38,7 @@ protected:
 
 private:
 	TExceptionKind kind;
+	bool shared;
 	CUnicodeString text;
 };
 

@@ -160,6 +160,12 @@ CPtr<To> CheckedCast(const CPtr<From>& object)
 
 // Object factory. Names are dotted ("Image.ImageServices"); the type is the registering module's own
 // token (any unique address, usually the class's create function or type info), used to unregister.
+// Registering a name again with the same type replaces its create function; registering a name that
+// another type holds is an internal error. One type may hold several names; unregistering the type
+// removes them all. The registry is process-wide and thread-safe.
+//
+// CopyObject and DuplicateObject (a copy made by writing an object to an archive and reading it back)
+// are declared with the archive in Archive.h.
 typedef CPtr<IObject> (*TCreateObjectFunction)();
 
 ZOBJ_API void RegisterCreateObjectFunction(TCreateObjectFunction function, const void* type, const char* name);
@@ -167,7 +173,7 @@ ZOBJ_API void UnregisterCreateObjectFunction(const void* type);
 // The object registered under the name, or null when nothing is registered.
 ZOBJ_API CPtr<IObject> DoCreateObject(const char* name);
 ZOBJ_API bool IsRegisteredClassName(const char* name);
-// The name a type was registered under, or null.
+// The name a type was registered under, or null. The text stays valid until the type is unregistered.
 ZOBJ_API const char* GetRegisteredClassName(const void* type);
 
 // Creates by name and casts; internal error when nothing is registered or the cast fails.

@@ -1,0 +1,20 @@
+#pragma once
+// Every header of the foundation object library.
+
+#include "Types.h"
+#include "Memory.h"
+#include "MemoryManagers.h"
+#include "Message.h"
+#include "UnicodeString.h"
+#include "Exceptions.h"
+#include "Object.h"
+#include "Module.h"
+#include "ThreadData.h"
+#include "Time.h"
+#include "Rational.h"
+#include "Rect.h"
+#include "BitSet.h"
+#include "UnicodeSet.h"
+#include "List.h"
+#include "File.h"
+#include "FileMapping.h"
