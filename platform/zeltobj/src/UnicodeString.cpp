@@ -1,0 +1,526 @@
+// CUnicodeString: the reference-counted wide text.
+
+#include <cwchar>
+
+#include <ZObj/UnicodeString.h>
+
+#include "StringBody.h"
+
+namespace ZObj {
+
+using namespace StringDetail;
+
+struct CUnicodeString::CBody : TBody<wchar_t> {
+};
+
+namespace {
+
+// Named with the body type at the point of use, where the private CBody is accessible.
+template <class Body> using TOps = TBodyOps<wchar_t, Body>;
+
+// Constant-initialised, so strings built by other libraries' static objects find it ready.
+TEmptyBody<wchar_t> emptyWideBody = {};
+
+int checkedLength(std::size_t length)
+{
+	if (length > static_cast<std::size_t>(MaxLength<wchar_t>())) {
+		ThrowMemoryException();
+	}
+	return static_cast<int>(length);
+}
+
+} // namespace
+
+CUnicodeString::CBody* CUnicodeString::emptyBody()
+{
+	return static_cast<CBody*>(&emptyWideBody.head);
+}
+
+CUnicodeString::CUnicodeString() : body(emptyBody()) {}
+
+CUnicodeString::CUnicodeString(const wchar_t* text) : body(emptyBody())
+{
+	if (text != nullptr && text[0] != 0) {
+		body = TOps<CBody>::Create(text, checkedLength(std::wcslen(text)));
+	}
+}
+
+CUnicodeString::CUnicodeString(const wchar_t* text, int length) : body(emptyBody())
+{
+	ZOBJ_ASSERT(length >= 0 && (text != nullptr || length == 0));
+	if (length > 0) {
+		body = TOps<CBody>::Create(text, length);
+	}
+}
+
+CUnicodeString::CUnicodeString(wchar_t ch, int count) : body(emptyBody())
+{
+	if (count > 0) {
+		body = TOps<CBody>::Allocate(count);
+		std::wmemset(body->Text(), ch, static_cast<std::size_t>(count));
+		setLength(count);
+	}
+}
+
+CUnicodeString::CUnicodeString(const CUnicodeString& other) : body(other.body)
+{
+	TOps<CBody>::AddRef(body, emptyBody());
+}
+
+CUnicodeString::CUnicodeString(CUnicodeString&& other) noexcept : body(other.body)
+{
+	other.body = emptyBody();
+}
+
+CUnicodeString::~CUnicodeString()
+{
+	TOps<CBody>::Release(body, emptyBody());
+}
+
+CUnicodeString& CUnicodeString::operator=(const CUnicodeString& other)
+{
+	if (body != other.body) {
+		TOps<CBody>::AddRef(other.body, emptyBody());
+		TOps<CBody>::Release(body, emptyBody());
+		body = other.body;
+	}
+	return *this;
+}
+
+CUnicodeString& CUnicodeString::operator=(CUnicodeString&& other) noexcept
+{
+	if (this != &other) {
+		TOps<CBody>::Release(body, emptyBody());
+		body = other.body;
+		other.body = emptyBody();
+	}
+	return *this;
+}
+
+CUnicodeString& CUnicodeString::operator=(const wchar_t* text)
+{
+	// `text` may point into this string's own buffer, so build the new text before releasing.
+	CUnicodeString copy(text);
+	return *this = static_cast<CUnicodeString&&>(copy);
+}
+
+int CUnicodeString::Length() const
+{
+	return body->length;
+}
+
+const wchar_t* CUnicodeString::Ptr() const
+{
+	return body->Text();
+}
+
+wchar_t CUnicodeString::operator[](int index) const
+{
+	ZOBJ_ASSERT(index >= 0 && index < body->length);
+	return body->Text()[index];
+}
+
+void CUnicodeString::Empty()
+{
+	TOps<CBody>::Release(body, emptyBody());
+	body = emptyBody();
+}
+
+void CUnicodeString::makeUnique(int capacity)
+{
+	TOps<CBody>::MakeUnique(body, emptyBody(), capacity);
+}
+
+void CUnicodeString::setLength(int length)
+{
+	body->length = length;
+	body->Text()[length] = 0;
+}
+
+wchar_t* CUnicodeString::GetBuffer(int length)
+{
+	ZOBJ_ASSERT(length >= 0);
+	makeUnique(length > body->length ? length : body->length);
+	return body->Text();
+}
+
+void CUnicodeString::ReleaseBuffer(int length)
+{
+	if (body == emptyBody()) {
+		ZOBJ_ASSERT(length <= 0);
+		return;
+	}
+	if (length < 0) {
+		const wchar_t* text = body->Text();
+		length = 0;
+		while (length < body->capacity && text[length] != 0) {
+			length++;
+		}
+	}
+	ZOBJ_ASSERT(length <= body->capacity);
+	setLength(length);
+}
+
+void CUnicodeString::SetLength(int length)
+{
+	ZOBJ_ASSERT(length >= 0);
+	if (length == body->length) {
+		return;
+	}
+	if (length == 0) {
+		Empty();
+		return;
+	}
+	const int oldLength = body->length;
+	makeUnique(length);
+	if (length > oldLength) {
+		std::wmemset(body->Text() + oldLength, 0, static_cast<std::size_t>(length - oldLength));
+	}
+	setLength(length);
+}
+
+CUnicodeString& CUnicodeString::Append(const wchar_t* text, int length)
+{
+	ZOBJ_ASSERT(length >= 0 && (text != nullptr || length == 0));
+	if (length == 0) {
+		return *this;
+	}
+	const int oldLength = body->length;
+	if (length > MaxLength<wchar_t>() - oldLength) {
+		ThrowMemoryException();
+	}
+	if (body == emptyBody()) {
+		body = TOps<CBody>::Create(text, length);
+		return *this;
+	}
+	// `text` may lie in this string's own buffer, which growing would free.
+	const wchar_t* own = body->Text();
+	if (text >= own && text <= own + oldLength) {
+		CUnicodeString copy(text, length);
+		return Append(copy);
+	}
+	makeUnique(oldLength + length);
+	std::wmemcpy(body->Text() + oldLength, text, static_cast<std::size_t>(length));
+	setLength(oldLength + length);
+	return *this;
+}
+
+CUnicodeString& CUnicodeString::Append(const CUnicodeString& text)
+{
+	if (body == emptyBody()) {
+		*this = text;
+		return *this;
+	}
+	if (&text == this) {
+		CUnicodeString copy(text);
+		return Append(copy.Ptr(), copy.Length());
+	}
+	return Append(text.Ptr(), text.Length());
+}
+
+CUnicodeString& CUnicodeString::Append(wchar_t ch)
+{
+	const int oldLength = body->length;
+	if (oldLength == MaxLength<wchar_t>()) {
+		ThrowMemoryException();
+	}
+	makeUnique(oldLength + 1);
+	body->Text()[oldLength] = ch;
+	setLength(oldLength + 1);
+	return *this;
+}
+
+void CUnicodeString::Insert(int position, const CUnicodeString& text)
+{
+	const int oldLength = body->length;
+	const int count = text.Length();
+	if (count == 0) {
+		return;
+	}
+	position = position < 0 ? 0 : (position > oldLength ? oldLength : position);
+	if (count > MaxLength<wchar_t>() - oldLength) {
+		ThrowMemoryException();
+	}
+	const CUnicodeString keep(text); // `text` may be this very string
+	makeUnique(oldLength + count);
+	wchar_t* buffer = body->Text();
+	std::wmemmove(buffer + position + count, buffer + position, static_cast<std::size_t>(oldLength - position));
+	std::wmemcpy(buffer + position, keep.Ptr(), static_cast<std::size_t>(count));
+	setLength(oldLength + count);
+}
+
+void CUnicodeString::Delete(int position, int count)
+{
+	const int oldLength = body->length;
+	if (!ClampRange(oldLength, position, count)) {
+		return;
+	}
+	if (count == oldLength) {
+		Empty();
+		return;
+	}
+	makeUnique(oldLength);
+	wchar_t* buffer = body->Text();
+	std::wmemmove(buffer + position, buffer + position + count,
+		static_cast<std::size_t>(oldLength - position - count));
+	setLength(oldLength - count);
+}
+
+CUnicodeString CUnicodeString::Mid(int first, int count) const
+{
+	if (!ClampRange(body->length, first, count)) {
+		return CUnicodeString();
+	}
+	if (count == body->length) {
+		return *this;
+	}
+	return CUnicodeString(body->Text() + first, count);
+}
+
+CUnicodeString CUnicodeString::Mid(int first) const
+{
+	if (first < 0) {
+		first = 0;
+	}
+	return Mid(first, body->length - first);
+}
+
+CUnicodeString CUnicodeString::Left(int count) const
+{
+	return Mid(0, count);
+}
+
+CUnicodeString CUnicodeString::Right(int count) const
+{
+	if (count <= 0) {
+		return CUnicodeString();
+	}
+	if (count > body->length) {
+		count = body->length;
+	}
+	return Mid(body->length - count, count);
+}
+
+int CUnicodeString::Find(wchar_t ch, int from) const
+{
+	return FindChar(body->Text(), body->length, ch, from);
+}
+
+int CUnicodeString::Find(const CUnicodeString& text, int from) const
+{
+	return FindText(body->Text(), body->length, text.Ptr(), text.Length(), from);
+}
+
+int CUnicodeString::ReverseFind(wchar_t ch) const
+{
+	return ReverseFindChar(body->Text(), body->length, ch);
+}
+
+namespace {
+
+bool isOneOf(wchar_t ch, const wchar_t* chars, int count)
+{
+	for (int i = 0; i < count; i++) {
+		if (chars[i] == ch) {
+			return true;
+		}
+	}
+	return false;
+}
+
+} // namespace
+
+int CUnicodeString::FindOneOf(const CUnicodeString& chars, int from) const
+{
+	const wchar_t* text = body->Text();
+	for (int i = from < 0 ? 0 : from; i < body->length; i++) {
+		if (isOneOf(text[i], chars.Ptr(), chars.Length())) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+int CUnicodeString::ReverseFindOneOf(const CUnicodeString& chars) const
+{
+	const wchar_t* text = body->Text();
+	for (int i = body->length - 1; i >= 0; i--) {
+		if (isOneOf(text[i], chars.Ptr(), chars.Length())) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+int CUnicodeString::ReplaceAll(const CUnicodeString& what, const CUnicodeString& with)
+{
+	const int whatLength = what.Length();
+	if (whatLength == 0) {
+		return 0;
+	}
+	const wchar_t* text = body->Text();
+	const int length = body->length;
+	int found = 0;
+	for (int at = FindText(text, length, what.Ptr(), whatLength, 0); at >= 0;
+		at = FindText(text, length, what.Ptr(), whatLength, at + whatLength)) {
+		found++;
+	}
+	if (found == 0) {
+		return 0;
+	}
+	// One pass into a new buffer of the exact final size.
+	const long long newLength = length + static_cast<long long>(found) * (with.Length() - whatLength);
+	if (newLength > MaxLength<wchar_t>()) {
+		ThrowMemoryException();
+	}
+	CUnicodeString result;
+	wchar_t* out = result.GetBuffer(static_cast<int>(newLength));
+	int from = 0;
+	for (int at = FindText(text, length, what.Ptr(), whatLength, 0); at >= 0;
+		at = FindText(text, length, what.Ptr(), whatLength, from)) {
+		std::wmemcpy(out, text + from, static_cast<std::size_t>(at - from));
+		out += at - from;
+		std::wmemcpy(out, with.Ptr(), static_cast<std::size_t>(with.Length()));
+		out += with.Length();
+		from = at + whatLength;
+	}
+	std::wmemcpy(out, text + from, static_cast<std::size_t>(length - from));
+	result.ReleaseBuffer(static_cast<int>(newLength));
+	*this = static_cast<CUnicodeString&&>(result);
+	return found;
+}
+
+CUnicodeString& CUnicodeString::Trim()
+{
+	TrimRight();
+	return TrimLeft();
+}
+
+CUnicodeString& CUnicodeString::TrimLeft()
+{
+	const wchar_t* text = body->Text();
+	int first = 0;
+	while (first < body->length && IsSpace(text[first])) {
+		first++;
+	}
+	if (first > 0) {
+		*this = Mid(first);
+	}
+	return *this;
+}
+
+CUnicodeString& CUnicodeString::TrimRight()
+{
+	const wchar_t* text = body->Text();
+	int end = body->length;
+	while (end > 0 && IsSpace(text[end - 1])) {
+		end--;
+	}
+	if (end < body->length) {
+		*this = Left(end);
+	}
+	return *this;
+}
+
+namespace {
+
+// Changes the case in place, copying the shared buffer only when some character actually changes.
+template <wchar_t (*Map)(wchar_t)> void mapCharacters(CUnicodeString& text)
+{
+	const wchar_t* source = text.Ptr();
+	const int length = text.Length();
+	int i = 0;
+	while (i < length && Map(source[i]) == source[i]) {
+		i++;
+	}
+	if (i == length) {
+		return;
+	}
+	wchar_t* buffer = text.GetBuffer(length);
+	for (; i < length; i++) {
+		buffer[i] = Map(buffer[i]);
+	}
+	text.ReleaseBuffer(length);
+}
+
+} // namespace
+
+CUnicodeString& CUnicodeString::MakeUpper()
+{
+	mapCharacters<ToUpper>(*this);
+	return *this;
+}
+
+CUnicodeString& CUnicodeString::MakeLower()
+{
+	mapCharacters<ToLower>(*this);
+	return *this;
+}
+
+CUnicodeString CUnicodeString::MakeUpperCopy() const
+{
+	CUnicodeString copy(*this);
+	return copy.MakeUpper();
+}
+
+CUnicodeString CUnicodeString::MakeLowerCopy() const
+{
+	CUnicodeString copy(*this);
+	return copy.MakeLower();
+}
+
+int CUnicodeString::Cmp(const CUnicodeString& other) const
+{
+	if (body == other.body) {
+		return 0;
+	}
+	return Compare<wchar_t, uint32>(Ptr(), Length(), other.Ptr(), other.Length(), [](wchar_t c) { return c; });
+}
+
+bool CUnicodeString::operator==(const wchar_t* other) const
+{
+	const wchar_t* text = body->Text();
+	const int length = body->length;
+	if (other == nullptr) {
+		return length == 0;
+	}
+	for (int i = 0; i < length; i++) {
+		if (other[i] == 0 || other[i] != text[i]) {
+			return false;
+		}
+	}
+	return other[length] == 0;
+}
+
+int CUnicodeString::CmpNoCase(const CUnicodeString& other) const
+{
+	if (body == other.body) {
+		return 0;
+	}
+	return Compare<wchar_t, uint32>(Ptr(), Length(), other.Ptr(), other.Length(), ToLower);
+}
+
+CUnicodeString operator+(const CUnicodeString& a, const CUnicodeString& b)
+{
+	if (a.IsEmpty()) {
+		return b;
+	}
+	CUnicodeString result;
+	wchar_t* buffer = result.GetBuffer(a.Length() + b.Length());
+	std::wmemcpy(buffer, a.Ptr(), static_cast<std::size_t>(a.Length()));
+	std::wmemcpy(buffer + a.Length(), b.Ptr(), static_cast<std::size_t>(b.Length()));
+	result.ReleaseBuffer(a.Length() + b.Length());
+	return result;
+}
+
+CUnicodeString operator+(const CUnicodeString& a, const wchar_t* b)
+{
+	return a + CUnicodeString(b);
+}
+
+CUnicodeString operator+(const wchar_t* a, const CUnicodeString& b)
+{
+	return CUnicodeString(a) + b;
+}
+
+} // namespace ZObj
