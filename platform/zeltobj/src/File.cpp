@@ -1,6 +1,8 @@
 #include <ZObj/File.h>
 #include <ZObj/Memory.h>
 
+#include "FileErrors.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -14,41 +16,6 @@ namespace {
 
 // The largest single transfer handed to the operating system; Linux moves at most this much per call.
 const int MaxSystemTransfer = 0x7ffff000;
-
-TFileExceptionKind fileKindOfError(int error)
-{
-	switch (error) {
-		case ENOENT:
-			return FEK_FileNotFound;
-		case ENOTDIR:
-		case ENAMETOOLONG:
-		case ELOOP:
-			return FEK_BadPath;
-		case EMFILE:
-		case ENFILE:
-			return FEK_TooManyOpenFiles;
-		case EACCES:
-		case EPERM:
-		case EROFS:
-		case EISDIR:
-		case EBADF:
-			return FEK_AccessDenied;
-		case EINVAL:
-		case ESPIPE:
-			return FEK_BadSeek;
-		case EIO:
-			return FEK_HardIO;
-		case ETXTBSY:
-		case EBUSY:
-			return FEK_SharingViolation;
-		case ENOSPC:
-		case EDQUOT:
-		case EFBIG:
-			return FEK_DiskFull;
-		default:
-			return FEK_Generic;
-	}
-}
 
 void checkBuffer(const void* buffer, int count)
 {

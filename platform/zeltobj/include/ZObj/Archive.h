@@ -18,6 +18,7 @@
 // error "ERR_BAD_ARCHIVE" carrying the archive's name. Lengths and counts are compared with the bytes the
 // file still holds before anything is allocated for them.
 
+#include "Array.h"
 #include "File.h"
 #include "Object.h"
 #include "Rational.h"
@@ -267,6 +268,66 @@ inline CArchive& operator>>(CArchive& archive, CRect& rect)
 // Numerator, then the denominator; a stored denominator below 1 is "ERR_BAD_ARCHIVE".
 ZOBJ_API CArchive& operator<<(CArchive& archive, const rational& value);
 ZOBJ_API CArchive& operator>>(CArchive& archive, rational& value);
+
+// Counted references: the object form of WriteObject / ReadObject.
+template <class T>
+CArchive& operator<<(CArchive& archive, const CPtr<T>& object)
+{
+	archive.WriteObject(object.Ptr());
+	return archive;
+}
+template <class T>
+CArchive& operator>>(CArchive& archive, CPtr<T>& object)
+{
+	archive.ReadObject(object);
+	return archive;
+}
+
+// Largest block of array bytes moved in one call.
+const int ArchiveBlockBytes = 1 << 30;
+
+// Arrays (CArray, CFastArray, CObjectArray): the count as a 32-bit signed number, then the elements. A
+// negative count, or one larger than the bytes left can hold, is "ERR_BAD_ARCHIVE".
+template <class T, class M, int A>
+CArchive& operator<<(CArchive& archive, const CArrayBody<T, M, A>& array)
+{
+	archive.writeSimpleType<int32>(array.Size());
+	if constexpr (std::is_arithmetic<T>::value && !std::is_same<T, bool>::value &&
+		__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
+		// Numbers are already in archive order: written as blocks, each within the int range of Write.
+		const int perBlock = ArchiveBlockBytes / static_cast<int>(sizeof(T));
+		for (int done = 0; done < array.Size(); done += perBlock) {
+			const int count = array.Size() - done < perBlock ? array.Size() - done : perBlock;
+			archive.Write(array.GetPtr() + done, count * static_cast<int>(sizeof(T)));
+		}
+	} else {
+		for (const T& element : array) {
+			archive << element;
+		}
+	}
+	return archive;
+}
+template <class T, class M, int A>
+CArchive& operator>>(CArchive& archive, CArrayBody<T, M, A>& array)
+{
+	const int32 count = archive.readSimpleType<int32>();
+	const bool isNumber = std::is_arithmetic<T>::value && !std::is_same<T, bool>::value;
+	archive.CheckCount(count, isNumber ? static_cast<int64>(sizeof(T)) : 1);
+	array.SetSize(count);
+	if constexpr (std::is_arithmetic<T>::value && !std::is_same<T, bool>::value &&
+		__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
+		const int perBlock = ArchiveBlockBytes / static_cast<int>(sizeof(T));
+		for (int done = 0; done < count; done += perBlock) {
+			const int step = count - done < perBlock ? count - done : perBlock;
+			archive.Read(array.GetPtr() + done, step * static_cast<int>(sizeof(T)));
+		}
+	} else {
+		for (T& element : array) {
+			archive >> element;
+		}
+	}
+	return archive;
+}
 
 // Reads when loading, writes when storing.
 template <class T>
