@@ -46,7 +46,8 @@ typedef wchar_t WCHAR;
 typedef const wchar_t* LPCWSTR;
 typedef const char* LPCSTR;
 typedef DWORD* LPDWORD;
-typedef intptr_t (*FARPROC)(void);
+/* Cast it to the symbol's own function type; void (*)(void) converts to any function type without warnings. */
+typedef void (*FARPROC)(void);
 
 #ifndef TRUE
 #define TRUE 1
