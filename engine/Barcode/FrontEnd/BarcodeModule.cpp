@@ -1,0 +1,9 @@
+#include "BarcodeModule.h"
+
+CBarcodeModule::CBarcodeModule() {}
+
+CBarcodeModule::~CBarcodeModule() {}
+
+CBarcodeModule::CContext::CContext(CBarcodeModule* module) : CContextBase(module) {}
+
+CBarcodeModule::CContext::~CContext() {}

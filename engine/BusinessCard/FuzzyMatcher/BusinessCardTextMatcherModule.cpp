@@ -1,0 +1,9 @@
+#include "BusinessCardTextMatcherModule.h"
+
+CBusinessCardTextMatcherModule::CBusinessCardTextMatcherModule() : characterSetTable(nullptr) {}
+
+CBusinessCardTextMatcherModule::~CBusinessCardTextMatcherModule() {}
+
+CBusinessCardTextMatcherModule::CContext::CContext(CBusinessCardTextMatcherModule* module) : CContextBase(module) {}
+
+CBusinessCardTextMatcherModule::CContext::~CContext() {}

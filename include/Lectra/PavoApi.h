@@ -1,0 +1,202 @@
+/*
+ * The C interface of the recognition engine library liblectra.
+ *
+ * Two families of functions:
+ * - the session family (names beginning with "Pavo"): the caller creates a session over its own
+ *   allocation callbacks and passes it first to every call;
+ * - the global-session family (names beginning with "Zelt"): the same calls over two process-wide
+ *   sessions created by ZeltInitialize and ZeltInitialize2Session; their callbacks take no user data.
+ *
+ * Every function returns one of the PAVO_RESULT_* codes unless stated otherwise. A failing call stores an
+ * English text of the failure in its session (PavoGetLastErrorMessage) and passes it to the session's log
+ * callback; a successful call leaves the last text alone.
+ *
+ * Every buffer the engine hands out comes from the session's allocation callback and is returned with
+ * PavoFreeMemory (ZeltFreeMemory for the global family). A failing call hands out nothing: whatever it
+ * had taken from the allocation callback has gone back to the free callback before it returns.
+ *
+ * A session serves one call at a time; different sessions may be used on different threads at once.
+ * Callbacks are called only on the thread that runs the call.
+ *
+ * Text is passed as zero-terminated strings of 32-bit characters (wchar_t on the supported platforms).
+ */
+#ifndef LECTRA_PAVO_API_H
+#define LECTRA_PAVO_API_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define PAVO_API __attribute__((visibility("default")))
+#else
+#define PAVO_API
+#endif
+
+/* Result codes. */
+#define PAVO_RESULT_OK 0
+/* The session argument is null, or the global session of a "Zelt" function does not exist. */
+#define PAVO_RESULT_NOT_INITIALIZED 1
+/* Some arguments are invalid; the last-error text names the argument. */
+#define PAVO_RESULT_INVALID_ARGUMENTS 3
+/* Never returned by the engine; reserved for receivers of codes they do not know. */
+#define PAVO_RESULT_UNKNOWN_ERROR 4
+/* The allocation callback (or the system) had no memory. */
+#define PAVO_RESULT_NOT_ENOUGH_MEMORY 5
+/* Internal error, damaged input data or any other failure. */
+#define PAVO_RESULT_INTERNAL_ERROR 6
+/* The progress callback answered 0. */
+#define PAVO_RESULT_STOPPED_BY_CALLBACK 7
+/* ZeltInitialize / ZeltInitialize2Session: the global session already exists. */
+#define PAVO_RESULT_SESSION_EXISTS 8
+
+/* Longest last-error text kept by a session, in characters (without the terminating zero). */
+#define PAVO_MAX_ERROR_TEXT_LENGTH 1023
+
+/* Kinds of the event callback. */
+/* The buffer holds the detected page rotation as one signed 32-bit code (0 none, 1 quarter turn
+ * clockwise, 2 half turn, 3 quarter turn counter-clockwise). */
+#define PAVO_EVENT_ROTATION 0
+/* The buffer holds the prebuilt words information of the page. */
+#define PAVO_EVENT_PREBUILT_WORDS 1
+
+/* An engine session; opaque to the caller. */
+typedef struct CEngineSession CEngineSession;
+
+/* Returns a block of `size` bytes, or null when there is no memory. Blocks of 8 bytes or more must be
+ * aligned to 8 bytes, and on 64-bit builds blocks of 16 bytes or more to 16 bytes (what malloc gives). */
+typedef void* (*TPavoAllocCallback)(int size);
+/* Returns a block obtained from the allocation callback; never called with null. */
+typedef void (*TPavoFreeCallback)(void* block);
+/* Receives failure texts and trace texts of long operations; the text is valid only during the call. */
+typedef void (*TPavoLogCallback)(const wchar_t* text);
+
+/* Progress of a long operation: `percent` from 0 to 100; `eventId` is 0 and `data` null for a plain
+ * report, other values carry intermediate events of the operation. Answer 0 to stop the operation (it
+ * then returns PAVO_RESULT_STOPPED_BY_CALLBACK), anything else to go on. */
+typedef int (*TPavoProgressCallback)(void* userData, int percent, int eventId, void* data);
+/* An intermediate result of kind PAVO_EVENT_*. The buffer belongs to the receiver, who frees it with
+ * PavoFreeMemory. When no event callback is given the engine frees such buffers itself. */
+typedef void (*TPavoEventCallback)(void* userData, int kind, void* buffer);
+
+/* The callbacks of the global-session family: as above, without user data. */
+typedef int (*TZeltProgressCallback)(int percent, int eventId, void* data);
+typedef void (*TZeltEventCallback)(int kind, void* buffer);
+
+/* ------------------------------------------------------------------------------------------------------
+ * Session family
+ * ------------------------------------------------------------------------------------------------------ */
+
+/*
+ * Creates a session.
+ * allocCallback, freeCallback: the caller's memory callbacks (required); the session record, result
+ *   buffers and everything handed to the caller come from them.
+ * logCallback: optional receiver of failure texts.
+ * session: receives the new session; set to null first and left null on failure.
+ * Returns PAVO_RESULT_OK; PAVO_RESULT_INVALID_ARGUMENTS when a memory callback is null (or `session`
+ * is null); PAVO_RESULT_NOT_ENOUGH_MEMORY when the allocation callback had no block for the session;
+ * another code when a component of the session could not be built (everything taken is then freed).
+ */
+PAVO_API int PavoCreateSession(TPavoAllocCallback allocCallback, TPavoFreeCallback freeCallback,
+	TPavoLogCallback logCallback, CEngineSession** session);
+
+/*
+ * Destroys a session and everything it owns, and sets `*session` to null. Engine handles created under
+ * the session must have been released with their own functions before.
+ * Returns PAVO_RESULT_OK, or PAVO_RESULT_INVALID_ARGUMENTS when `session` or `*session` is null.
+ */
+PAVO_API int PavoDestroySession(CEngineSession** session);
+
+/*
+ * Allocates `size` bytes through the session's allocation callback into `*ptr`; free the block with
+ * PavoFreeMemory.
+ * Returns PAVO_RESULT_NOT_INITIALIZED for a null session; PAVO_RESULT_INVALID_ARGUMENTS when `size` is
+ * not above 0 ("`size` argument is less or equal to zero."), when `ptr` is null ("`ptr` argument is
+ * null.") or when the callback's block is misaligned; PAVO_RESULT_NOT_ENOUGH_MEMORY when the callback
+ * answers null.
+ */
+PAVO_API int PavoAllocMemory(CEngineSession* session, int size, void** ptr);
+
+/*
+ * Returns a block handed out by the engine (any result buffer, a PavoAllocMemory block, an unpacked data
+ * block) to the session's free callback; null is accepted and ignored.
+ * Returns PAVO_RESULT_OK, or PAVO_RESULT_INVALID_ARGUMENTS for a null session.
+ */
+PAVO_API int PavoFreeMemory(CEngineSession* session, void* ptr);
+
+/*
+ * Gives the text of the session's last failure (empty when no call has failed) in `*message`. The text
+ * belongs to the session: it stays valid until the next failing call or the destruction of the session.
+ * Returns PAVO_RESULT_OK, or PAVO_RESULT_INVALID_ARGUMENTS when `session` or `message` is null.
+ */
+PAVO_API int PavoGetLastErrorMessage(CEngineSession* session, const wchar_t** message);
+
+/* Writes the library's version numbers. Needs no session; the pointers must be valid. */
+PAVO_API void PavoGetVersionInfo(int* majorVersion, int* minorVersion, int* releaseNumber, int* buildNumber);
+
+/*
+ * Unpacks a packed data archive (recognition patterns and dictionaries may be shipped packed; such
+ * archives begin with the bytes "MDA" and a zero byte).
+ * dataPtr, dataSize: the whole archive.
+ * outputPtr: receives the unpacked block, allocated through the session's allocation callback and freed
+ *   with PavoFreeMemory; its size is the unpacked size recorded in the archive. An archive of no data
+ *   gives a null block. The variable is set to null once the arguments are checked.
+ * Returns PAVO_RESULT_INVALID_ARGUMENTS for a null `dataPtr` ("`dataPtr` argument is null."), a
+ * `dataSize` not above 0 ("`dataSize` argument is zero."), a null `outputPtr` ("`outputPtr` argument is
+ * null.") or data that is not an archive ("`dataPtr` doesn't contain packed mobile data.");
+ * PAVO_RESULT_INTERNAL_ERROR for a damaged archive; PAVO_RESULT_NOT_ENOUGH_MEMORY.
+ */
+PAVO_API int PavoUnpackDataFromMemory(CEngineSession* session, const void* dataPtr, int dataSize,
+	void** outputPtr);
+
+/*
+ * Sets the number of recognition worker threads of the session (4 in a new session).
+ * Returns PAVO_RESULT_INVALID_ARGUMENTS when `threadsCount` is not above 0 ("`threadsCount` argument is
+ * not positive."); the count is then unchanged.
+ */
+PAVO_API int PavoSetRecognizerThreadsCount(CEngineSession* session, int threadsCount);
+
+/*
+ * Reads the number of recognition worker threads of the session into `*threadsCount`.
+ * Returns PAVO_RESULT_INVALID_ARGUMENTS when `threadsCount` is null ("`threadsCount` argument is null.").
+ */
+PAVO_API int PavoGetRecognizerThreadsCount(CEngineSession* session, int* threadsCount);
+
+/* ------------------------------------------------------------------------------------------------------
+ * Global-session family
+ *
+ * Global session 1 is created by ZeltInitialize, global session 2 by ZeltInitialize2Session. The
+ * functions below work on global session 1 and return PAVO_RESULT_NOT_INITIALIZED when it does not exist;
+ * otherwise their results, checks and texts are those of the "Pavo" function of the same name. The two
+ * global sessions are not locked: creating, destroying and using one must not overlap on several threads.
+ * ------------------------------------------------------------------------------------------------------ */
+
+/* Creates global session 1 (as PavoCreateSession); PAVO_RESULT_SESSION_EXISTS when it exists already. */
+PAVO_API int ZeltInitialize(TPavoAllocCallback allocCallback, TPavoFreeCallback freeCallback,
+	TPavoLogCallback logCallback);
+/* Destroys global session 1; PAVO_RESULT_NOT_INITIALIZED when it does not exist. */
+PAVO_API int ZeltDeinitialize(void);
+/* Creates global session 2 (as PavoCreateSession); PAVO_RESULT_SESSION_EXISTS when it exists already. */
+PAVO_API int ZeltInitialize2Session(TPavoAllocCallback allocCallback, TPavoFreeCallback freeCallback,
+	TPavoLogCallback logCallback);
+/* Destroys global session 2; PAVO_RESULT_NOT_INITIALIZED when it does not exist. */
+PAVO_API int ZeltDeinitialize2Session(void);
+
+/* As PavoGetVersionInfo; needs no global session. */
+PAVO_API void ZeltGetVersionInfo(int* majorVersion, int* minorVersion, int* releaseNumber, int* buildNumber);
+/* Returns 1: this build recognises Chinese, Japanese and Korean. Needs no global session. */
+PAVO_API int ZeltAreCjkLanguagesSupported(void);
+
+PAVO_API int ZeltAllocMemory(int size, void** ptr);
+PAVO_API int ZeltFreeMemory(void* ptr);
+PAVO_API int ZeltGetLastErrorMessage(const wchar_t** message);
+PAVO_API int ZeltUnpackDataFromMemory(const void* dataPtr, int dataSize, void** outputPtr);
+PAVO_API int ZeltSetRecognizerThreadsCount(int threadsCount);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* LECTRA_PAVO_API_H */
