@@ -53,9 +53,10 @@ void bestApproximation(uint64& p, uint64& q, uint64 limit)
 		const unsigned __int128 h = static_cast<unsigned __int128>(term) * h1 + h2;
 		const unsigned __int128 k = static_cast<unsigned __int128>(term) * k1 + k2;
 		if (h > limit || k > limit) {
-			// Largest t with t*h1 + h2 and t*k1 + k2 within the limit (h1, k1 > 0 here: the first
-			// convergent term/1 always fits because the value does not exceed the limit).
-			const uint64 tH = (limit - h2) / h1;
+			// Largest t with t*h1 + h2 and t*k1 + k2 within the limit. k1 > 0 here: the first convergent
+			// term/1 always fits because the value does not exceed the limit; h1 is 0 for values below 1,
+			// and then only the denominator bounds t.
+			const uint64 tH = h1 == 0 ? ~static_cast<uint64>(0) : (limit - h2) / h1;
 			const uint64 tK = (limit - k2) / k1;
 			const uint64 t = tH < tK ? tH : tK;
 			uint64 bestH = h1, bestK = k1;

@@ -82,7 +82,7 @@ class CArrayBody {
 
 public:
 	typedef T TElement;
-	static const int NotFound = -1;
+	static constexpr int NotFound = -1;
 
 	CArrayBody(const CArrayBody&) = delete;
 	CArrayBody& operator=(const CArrayBody&) = delete;

@@ -51,8 +51,8 @@ class CBitSet {
 	static_assert(N > 0, "a bit set needs at least one bit");
 
 public:
-	static const int BitCount = N;
-	static const int WordCount = (N + 31) / 32;
+	static constexpr int BitCount = N;
+	static constexpr int WordCount = (N + 31) / 32;
 
 	CBitSet() { Empty(); }
 

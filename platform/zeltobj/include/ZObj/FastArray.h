@@ -12,11 +12,11 @@ namespace ZObj {
 template <class T, int N, class M = CurrentMemoryManager, bool Aligned16 = false>
 class CFastArray : public CArrayBody<T, M, (Aligned16 && alignof(T) < 16) ? 16 : alignof(T)> {
 	static_assert(N > 0, "a fast array needs inline room");
-	static const int StorageAlignment = (Aligned16 && alignof(T) < 16) ? 16 : alignof(T);
+	static constexpr int StorageAlignment = (Aligned16 && alignof(T) < 16) ? 16 : alignof(T);
 	typedef CArrayBody<T, M, StorageAlignment> TBody;
 
 public:
-	static const int InlineSize = N;
+	static constexpr int InlineSize = N;
 
 	CFastArray() : TBody(inlineBuffer(), N) {}
 	CFastArray(CFastArray&& other) noexcept : TBody(inlineBuffer(), N) { takeFrom(other); }

@@ -24,10 +24,10 @@ public:
 
 class ZOBJ_API CUnicodeSet {
 public:
-	static const int PageCount = 64;
-	static const int PageSize = 1024;
+	static constexpr int PageCount = 64;
+	static constexpr int PageSize = 1024;
 	// One past the largest code point a set can hold.
-	static const int CodeLimit = PageCount * PageSize;
+	static constexpr int CodeLimit = PageCount * PageSize;
 
 	CUnicodeSet();
 	// The characters of a text, each once.
