@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <ZObj/Exceptions.h>
 #include <ZObj/UnicodeString.h>
@@ -19,6 +20,11 @@ const int MaxRadix = 36;
 const int MaxIntegerDigits = 66;
 // Digits needed for any double to read back exactly.
 const int MaxDoubleDigits = 17;
+// Plain (non-exponent) double text is considered only while it stays short; beyond these the exponent
+// form always wins, and the buffers below always suffice.
+const int MaxPlainExponent = 17;
+const int MaxPlainDecimals = 24;
+const int FloatTextSize = 64;
 
 int digitValue(wchar_t ch)
 {
@@ -259,15 +265,31 @@ CUnicodeString UnicodeStr(double value)
 	if (std::isinf(value)) {
 		return CUnicodeString(value < 0 ? L"-inf" : L"inf");
 	}
-	// The shortest of the %g forms that reads back to the same value.
-	char buffer[64];
+	// The fewest significant digits that read back to the same value, then the shorter of the plain and
+	// the exponent form of them ("100" rather than "1e+02", "1e+16" rather than "10000000000000000").
+	char buffer[FloatTextSize];
 	{
 		StringDetail::CCLocaleScope cLocale;
-		for (int precision = 1; precision <= MaxDoubleDigits; precision++) {
+		int precision = 1;
+		for (; precision < MaxDoubleDigits; precision++) {
 			std::snprintf(buffer, sizeof(buffer), "%.*g", precision, value);
 			if (strtod_l(buffer, nullptr, StringDetail::CLocale()) == value) {
 				break;
 			}
+		}
+		char exponentForm[FloatTextSize];
+		std::snprintf(exponentForm, sizeof(exponentForm), "%.*e", precision - 1, value);
+		const int exponent = std::atoi(std::strchr(exponentForm, 'e') + 1);
+		const int decimals = precision - 1 - exponent;
+		if (exponent < MaxPlainExponent && decimals <= MaxPlainDecimals) {
+			char plain[FloatTextSize];
+			std::snprintf(plain, sizeof(plain), "%.*f", decimals > 0 ? decimals : 0, value);
+			std::snprintf(buffer, sizeof(buffer), "%.*g", precision, value);
+			if (std::strlen(plain) <= std::strlen(buffer)) {
+				std::memcpy(buffer, plain, std::strlen(plain) + 1);
+			}
+		} else {
+			std::snprintf(buffer, sizeof(buffer), "%.*g", precision, value);
 		}
 	}
 	wchar_t wide[64];

@@ -497,7 +497,10 @@ int CUnicodeString::CmpNoCase(const CUnicodeString& other) const
 	if (body == other.body) {
 		return 0;
 	}
-	return Compare<wchar_t, uint32>(Ptr(), Length(), other.Ptr(), other.Length(), ToLower);
+	// Lower case of the upper case folds the letters with two lower-case forms (final sigma, micro sign,
+	// long s) onto one.
+	return Compare<wchar_t, uint32>(Ptr(), Length(), other.Ptr(), other.Length(),
+		[](wchar_t c) { return ToLower(ToUpper(c)); });
 }
 
 CUnicodeString operator+(const CUnicodeString& a, const CUnicodeString& b)

@@ -93,8 +93,9 @@ public:
 	CUnicodeString MakeUpperCopy() const;
 	CUnicodeString MakeLowerCopy() const;
 
-	// Ordinal comparison of the character values: negative, 0 or positive. CmpNoCase compares the
-	// lower-case forms.
+	// Ordinal comparison of the character values: negative, 0 or positive. CmpNoCase compares the folded
+	// forms (the lower case of the upper case), so that final and medial sigma, or the micro sign and mu,
+	// are equal.
 	int Cmp(const CUnicodeString& other) const;
 	int CmpNoCase(const CUnicodeString& other) const;
 	bool operator==(const CUnicodeString& other) const { return Cmp(other) == 0; }
