@@ -4,6 +4,8 @@
 
 #include "StringBody.h"
 
+#include <cstddef>
+
 namespace ZObj {
 
 using namespace StringDetail;
@@ -16,7 +18,6 @@ namespace {
 // Named with the body type at the point of use, where the private CBody is accessible.
 template <class Body> using TOps = TBodyOps<char, Body>;
 
-TEmptyBody<char> emptyNarrowBody = {};
 
 bool isAsciiSpace(char ch)
 {
@@ -37,7 +38,9 @@ char asciiLower(char ch)
 
 CString::CBody* CString::emptyBody()
 {
-	return static_cast<CBody*>(&emptyNarrowBody.head);
+	static TEmptyBody<CBody, char> empty = {};
+	static_assert(offsetof(decltype(empty), terminator) == sizeof(CBody), "terminator must follow the header");
+	return &empty.head;
 }
 
 CString::CString() : body(emptyBody()) {}

@@ -25,9 +25,10 @@ template <class T> struct TBody {
 	const T* Text() const { return reinterpret_cast<const T*>(this + 1); }
 };
 
-// The static empty body: the header directly followed by its terminator.
-template <class T> struct TEmptyBody {
-	TBody<T> head;
+// The static empty body: the header directly followed by its terminator. Zero-initialised, so it is
+// constant-initialised and ready before any static constructor of any library runs.
+template <class Body, class T> struct TEmptyBody {
+	Body head;
 	T terminator;
 };
 static_assert(sizeof(TBody<wchar_t>) % alignof(wchar_t) == 0, "text must follow the header directly");
@@ -46,7 +47,7 @@ template <class T, class Body> struct TBodyOps {
 			ThrowMemoryException();
 		}
 		void* block = doAlloc(sizeof(TBody<T>) + (static_cast<std::size_t>(capacity) + 1) * sizeof(T));
-		Body* body = static_cast<Body*>(new (block) TBody<T>);
+		Body* body = new (block) Body;
 		body->refs.store(1, std::memory_order_relaxed);
 		body->length = 0;
 		body->capacity = capacity;

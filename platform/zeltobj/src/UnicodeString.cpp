@@ -6,6 +6,8 @@
 
 #include "StringBody.h"
 
+#include <cstddef>
+
 namespace ZObj {
 
 using namespace StringDetail;
@@ -18,8 +20,6 @@ namespace {
 // Named with the body type at the point of use, where the private CBody is accessible.
 template <class Body> using TOps = TBodyOps<wchar_t, Body>;
 
-// Constant-initialised, so strings built by other libraries' static objects find it ready.
-TEmptyBody<wchar_t> emptyWideBody = {};
 
 int checkedLength(std::size_t length)
 {
@@ -33,7 +33,9 @@ int checkedLength(std::size_t length)
 
 CUnicodeString::CBody* CUnicodeString::emptyBody()
 {
-	return static_cast<CBody*>(&emptyWideBody.head);
+	static TEmptyBody<CBody, wchar_t> empty = {};
+	static_assert(offsetof(decltype(empty), terminator) == sizeof(CBody), "terminator must follow the header");
+	return &empty.head;
 }
 
 CUnicodeString::CUnicodeString() : body(emptyBody()) {}

@@ -140,6 +140,12 @@ private:
 // Largest width or precision a format accepts; more is an error, not an allocation of gigabytes.
 const int MaxFormatField = 1 << 20;
 
+// The same as CUnicodeString::FormatV, for callers that pass their own argument lists along.
+inline CUnicodeString FormatV(const wchar_t* format, va_list args)
+{
+	return CUnicodeString::FormatV(format, args);
+}
+
 ZOBJ_API CUnicodeString operator+(const CUnicodeString& a, const CUnicodeString& b);
 ZOBJ_API CUnicodeString operator+(const CUnicodeString& a, const wchar_t* b);
 ZOBJ_API CUnicodeString operator+(const wchar_t* a, const CUnicodeString& b);
