@@ -1,0 +1,206 @@
+#include "Morvane/src/ResourceFile.h"
+
+#include <Corvin/Corvin.h>
+
+#include <cstring>
+#include <cwchar>
+#include <mutex>
+#include <vector>
+
+namespace Morvane {
+
+namespace {
+
+// The system code of a resource name that no module holds.
+const int ErrorResourceNameNotFound = 1814;
+
+struct CResource {
+	void* Module;
+	ZObj::CUnicodeString Name;
+	ZObj::CUnicodeString Type;
+	const void* Data;
+	int Size;
+};
+
+// Registered resources, searched under the registry's lock; few and looked up rarely.
+class CResourceRegistry {
+public:
+	static CResourceRegistry& Instance()
+	{
+		static CResourceRegistry registry;
+		return registry;
+	}
+
+	void Add(void* module, const wchar_t* name, const wchar_t* type, const void* data, int size)
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		for (CResource& resource : resources) {
+			if (resource.Module == module && resource.Name == name && resource.Type == type) {
+				resource.Data = data;
+				resource.Size = size;
+				return;
+			}
+		}
+		resources.push_back(CResource{module, ZObj::CUnicodeString(name), ZObj::CUnicodeString(type), data, size});
+	}
+
+	void Remove(void* module)
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		size_t kept = 0;
+		for (size_t i = 0; i < resources.size(); i++) {
+			if (resources[i].Module != module) {
+				resources[kept++] = resources[i];
+			}
+		}
+		resources.resize(kept);
+	}
+
+	// The resource of a module (any module for null); its registration record stands for the
+	// information handle.
+	const CResource* Find(void* module, const wchar_t* name, const wchar_t* type)
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		for (const CResource& resource : resources) {
+			if ((module == nullptr || resource.Module == module) && resource.Name == name && resource.Type == type) {
+				return &resource;
+			}
+		}
+		return nullptr;
+	}
+
+private:
+	std::mutex lock;
+	std::vector<CResource> resources;
+};
+
+} // namespace
+
+void RegisterModuleResource(void* module, const wchar_t* name, const wchar_t* type, const void* data, int size)
+{
+	ZOBJ_ASSERT(name != nullptr && type != nullptr && size >= 0 && (data != nullptr || size == 0));
+	CResourceRegistry::Instance().Add(module, name, type, data, size);
+}
+
+void UnregisterModuleResources(void* module)
+{
+	CResourceRegistry::Instance().Remove(module);
+}
+
+CResourceFile::CResourceFile()
+	: module(nullptr), information(nullptr), loaded(nullptr), data(nullptr), size(-1), position(-1)
+{
+}
+
+CResourceFile::CResourceFile(const wchar_t* name, const wchar_t* type, void* _module) : CResourceFile()
+{
+	Open(name, type, _module);
+}
+
+CResourceFile::~CResourceFile()
+{
+	Close();
+}
+
+void CResourceFile::Open(const wchar_t* name, const wchar_t* type, void* _module)
+{
+	ZOBJ_ASSERT(name != nullptr && type != nullptr);
+	ZOBJ_ASSERT(data == nullptr && information == nullptr);
+	const CResource* resource = CResourceRegistry::Instance().Find(_module, name, type);
+	if (resource == nullptr) {
+		throw new ZObj::CLastErrorException(ErrorResourceNameNotFound);
+	}
+	module = resource->Module;
+	information = resource;
+	loaded = resource->Data;
+	data = static_cast<const ZObj::uint8*>(resource->Data);
+	size = resource->Size;
+	position = 0;
+}
+
+ZObj::CUnicodeString CResourceFile::GetFileName() const
+{
+	const int bufferLength = 4096;
+	wchar_t buffer[bufferLength];
+	const DWORD length = Corvin::GetModuleFileName(static_cast<HMODULE>(module), buffer, bufferLength);
+	return ZObj::CUnicodeString(buffer, length < DWORD(bufferLength) ? static_cast<int>(length) : bufferLength - 1);
+}
+
+int CResourceFile::Read(void* buffer, int count)
+{
+	ZOBJ_ASSERT(count >= 0 && (buffer != nullptr || count == 0));
+	ZOBJ_ASSERT(information != nullptr);
+	if (count == 0) {
+		return 0;
+	}
+	if (position >= size) {
+		ZObj::ThrowFileException(ZObj::FEK_EndOfFile, GetFileName());
+	}
+	const ZObj::int64 left = size - position;
+	const int read = left < count ? static_cast<int>(left) : count;
+	std::memcpy(buffer, data + position, static_cast<size_t>(read));
+	position += read;
+	return read;
+}
+
+void CResourceFile::Write(const void*, int)
+{
+	ZOBJ_INTERNAL_ERROR();
+}
+
+ZObj::int64 CResourceFile::GetPosition() const
+{
+	return position;
+}
+
+ZObj::int64 CResourceFile::Seek(ZObj::int64 offset, TSeekPosition origin)
+{
+	ZObj::int64 target = 0;
+	switch (origin) {
+	case SP_Begin:
+		target = offset;
+		break;
+	case SP_Current:
+		target = position + offset;
+		break;
+	case SP_End:
+		target = size + offset;
+		break;
+	default:
+		ZOBJ_INTERNAL_ERROR();
+	}
+	if (target < 0) {
+		ZObj::ThrowFileException(ZObj::FEK_BadSeek, GetFileName());
+	}
+	position = target;
+	return position;
+}
+
+void CResourceFile::SetLength(ZObj::int64 length)
+{
+	ZOBJ_ASSERT(length == size);
+}
+
+ZObj::int64 CResourceFile::GetLength() const
+{
+	return size;
+}
+
+void CResourceFile::Abort()
+{
+	Close();
+}
+
+void CResourceFile::Flush() {}
+
+void CResourceFile::Close()
+{
+	size = -1;
+	position = -1;
+	data = nullptr;
+	loaded = nullptr;
+	information = nullptr;
+	module = nullptr;
+}
+
+} // namespace Morvane

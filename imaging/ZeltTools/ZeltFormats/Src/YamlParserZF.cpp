@@ -1,0 +1,395 @@
+#include "ZeltTools/ZeltFormats/Src/YamlParserZF.h"
+
+#include <ZObj/File.h>
+#include <ZObj/Memory.h>
+#include <ZObj/Message.h>
+
+#include <yaml.h>
+
+#include <cstring>
+#include <new>
+
+namespace ZeltFormats {
+
+namespace {
+
+// Nesting deeper than this is refused: the tree is built recursively.
+const int MaxTreeDepth = 1000;
+// Aliases copy their anchored subtree at every use; a document that expands beyond this many nodes is
+// refused rather than built.
+const long MaxTreeNodes = 1000000;
+
+const ZObj::CMessage& msgParseError()
+{
+	static const ZObj::CMessage message("ERR_ZF_YAML_PARSE_ERROR");
+	return message;
+}
+
+const ZObj::CMessage& msgComplexKey()
+{
+	static const ZObj::CMessage message("ERR_ZF_YAML_MAPPING_NODE_WITH_COMPLEX_KEY");
+	return message;
+}
+
+ZObj::CUnicodeString fromUtf8(const char* text)
+{
+	if (text == nullptr) {
+		return ZObj::CUnicodeString();
+	}
+	return ZObj::CUnicodeString(text, static_cast<int>(std::strlen(text)), ZObj::CP_UTF8_);
+}
+
+// The texts of MSG_ZF_YAML_PROBLEM_LINE_COLUMN and MSG_ZF_YAML_CONTEXT_LINE_COLUMN.
+ZObj::CUnicodeString lineColumnText(const char* what, const char* text, size_t line, size_t column)
+{
+	return ZObj::CUnicodeString::Format(L"%S: %s (line %lu, column %lu)", what, fromUtf8(text).Ptr(),
+		static_cast<unsigned long>(line), static_cast<unsigned long>(column));
+}
+
+[[noreturn]] void raiseParseError(const ZObj::CUnicodeString& details)
+{
+	ZObj::GenerateCheck(msgParseError(), L"YAML parse error: %1", details.Ptr());
+}
+
+unsigned keyHash(const ZObj::CUnicodeString& key)
+{
+	return ZObj::GetUnicodeStringHash(key);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Nodes
+
+IYamlBaseNode::~IYamlBaseNode() = default;
+
+ZObj::CPtr<CYamlScalarNode> IYamlBaseNode::AsScalarNode()
+{
+	return ZObj::CPtr<CYamlScalarNode>(dynamic_cast<CYamlScalarNode*>(this));
+}
+
+ZObj::CPtr<const CYamlScalarNode> IYamlBaseNode::AsScalarNode() const
+{
+	return ZObj::CPtr<const CYamlScalarNode>(dynamic_cast<const CYamlScalarNode*>(this));
+}
+
+ZObj::CPtr<CYamlSequenceNode> IYamlBaseNode::AsSequenceNode()
+{
+	return ZObj::CPtr<CYamlSequenceNode>(dynamic_cast<CYamlSequenceNode*>(this));
+}
+
+ZObj::CPtr<const CYamlSequenceNode> IYamlBaseNode::AsSequenceNode() const
+{
+	return ZObj::CPtr<const CYamlSequenceNode>(
+		dynamic_cast<const CYamlSequenceNode*>(this));
+}
+
+ZObj::CPtr<CYamlMappingNode> IYamlBaseNode::AsMappingNode()
+{
+	return ZObj::CPtr<CYamlMappingNode>(dynamic_cast<CYamlMappingNode*>(this));
+}
+
+ZObj::CPtr<const CYamlMappingNode> IYamlBaseNode::AsMappingNode() const
+{
+	return ZObj::CPtr<const CYamlMappingNode>(dynamic_cast<const CYamlMappingNode*>(this));
+}
+
+CYamlScalarNode::CYamlScalarNode(const ZObj::CUnicodeString& _tag, const ZObj::CUnicodeString& _value, int _line,
+	const ZObj::CUnicodeString& _fileName)
+	: tag(_tag), value(_value), line(_line), fileName(_fileName)
+{
+}
+
+CYamlSequenceNode::CYamlSequenceNode(const ZObj::CUnicodeString& _tag, int _line, const ZObj::CUnicodeString& _fileName)
+	: tag(_tag), line(_line), fileName(_fileName)
+{
+}
+
+CYamlSequenceNode::~CYamlSequenceNode() = default;
+
+void CYamlSequenceNode::AddChild(IYamlBaseNode* child)
+{
+	children.push_back(ZObj::CPtr<IYamlBaseNode>(child));
+}
+
+CYamlMappingNode::CYamlMappingNode(const ZObj::CUnicodeString& _tag, int _line, const ZObj::CUnicodeString& _fileName)
+	: tag(_tag), line(_line), fileName(_fileName)
+{
+}
+
+CYamlMappingNode::~CYamlMappingNode() = default;
+
+int CYamlMappingNode::find(const ZObj::CUnicodeString& key) const
+{
+	if (index.empty()) {
+		return -1;
+	}
+	const size_t mask = index.size() - 1;
+	for (size_t cell = keyHash(key) & mask;; cell = (cell + 1) & mask) {
+		const int entry = index[cell];
+		if (entry == 0) {
+			return -1;
+		}
+		if (keys[static_cast<size_t>(entry - 1)] == key) {
+			return entry - 1;
+		}
+	}
+}
+
+void CYamlMappingNode::rebuildIndex(size_t cells)
+{
+	index.assign(cells, 0);
+	const size_t mask = cells - 1;
+	for (size_t i = 0; i < keys.size(); i++) {
+		size_t cell = keyHash(keys[i]) & mask;
+		while (index[cell] != 0) {
+			cell = (cell + 1) & mask;
+		}
+		index[cell] = static_cast<int>(i + 1);
+	}
+}
+
+void CYamlMappingNode::AddElement(const ZObj::CUnicodeString& key, IYamlBaseNode* value)
+{
+	const int existing = find(key);
+	if (existing >= 0) {
+		values[static_cast<size_t>(existing)] = value;
+		return;
+	}
+	keys.push_back(key);
+	values.push_back(ZObj::CPtr<IYamlBaseNode>(value));
+	if (index.size() < 2 * keys.size()) {
+		rebuildIndex(index.empty() ? 8 : index.size() * 2);
+	} else {
+		const size_t mask = index.size() - 1;
+		size_t cell = keyHash(key) & mask;
+		while (index[cell] != 0) {
+			cell = (cell + 1) & mask;
+		}
+		index[cell] = static_cast<int>(keys.size());
+	}
+}
+
+IYamlBaseNode* CYamlMappingNode::GetElement(const ZObj::CUnicodeString& key) const
+{
+	const int found = find(key);
+	return found >= 0 ? values[static_cast<size_t>(found)].Ptr() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Parser
+
+struct CYamlParser::CBuildState {
+	// Nodes (by libyaml's 1-based index) on the path from the root to the node being built.
+	std::vector<bool> onPath;
+	int depth = 0;
+	long nodes = 0;
+};
+
+CYamlParser::CYamlParser() : build(nullptr) {}
+
+CYamlParser::~CYamlParser()
+{
+	empty();
+}
+
+void CYamlParser::empty()
+{
+	for (yaml_document_t* document : documents) {
+		yaml_document_delete(document);
+		ZObj::doFree(document);
+	}
+	documents.clear();
+	roots.clear();
+}
+
+void CYamlParser::ParseFile(const ZObj::CUnicodeString& path, unsigned)
+{
+	fileName = path;
+	const ZObj::CUnicodeString text = ZObj::ReadText(path);
+	parseString(text.ToUtf8());
+}
+
+void CYamlParser::ParseString(const ZObj::CUnicodeString& text)
+{
+	fileName.Empty();
+	parseString(text.ToUtf8());
+}
+
+namespace {
+
+// The libyaml parser record, on the current memory manager, released on every path.
+class CParserHolder {
+public:
+	CParserHolder() : parser(static_cast<yaml_parser_t*>(ZObj::doAlloc(sizeof(yaml_parser_t))))
+	{
+		std::memset(parser, 0, sizeof(yaml_parser_t));
+		if (yaml_parser_initialize(parser) != 1) {
+			ZObj::doFree(parser);
+			ZOBJ_INTERNAL_ERROR();
+		}
+	}
+	~CParserHolder()
+	{
+		yaml_parser_delete(parser);
+		ZObj::doFree(parser);
+	}
+	CParserHolder(const CParserHolder&) = delete;
+	CParserHolder& operator=(const CParserHolder&) = delete;
+	yaml_parser_t* Get() { return parser; }
+
+private:
+	yaml_parser_t* parser;
+};
+
+} // namespace
+
+void CYamlParser::parseString(const ZObj::CString& text)
+{
+	empty();
+	CParserHolder parser;
+	yaml_parser_set_input_string(parser.Get(), reinterpret_cast<const unsigned char*>(text.Ptr()),
+		static_cast<size_t>(text.Length()));
+	for (;;) {
+		yaml_document_t* document = static_cast<yaml_document_t*>(ZObj::doAlloc(sizeof(yaml_document_t)));
+		std::memset(document, 0, sizeof(yaml_document_t));
+		if (yaml_parser_load(parser.Get(), document) != 1) {
+			ZObj::doFree(document);
+			const yaml_parser_t* p = parser.Get();
+			ZObj::CUnicodeString details(L"\n\t");
+			details += lineColumnText("problem", p->problem, p->problem_mark.line, p->problem_mark.column);
+			details += L"\n\t";
+			details += lineColumnText("context", p->context, p->context_mark.line, p->context_mark.column);
+			raiseParseError(details);
+		}
+		yaml_node_t* root = yaml_document_get_root_node(document);
+		if (root == nullptr) {
+			yaml_document_delete(document);
+			ZObj::doFree(document);
+			break;
+		}
+		try {
+			documents.push_back(document);
+		} catch (...) {
+			yaml_document_delete(document);
+			ZObj::doFree(document);
+			throw;
+		}
+		roots.push_back(root);
+	}
+}
+
+ZObj::CPtr<IYamlBaseNode> CYamlParser::RootNode(int documentIndex) const
+{
+	ZOBJ_ASSERT(documentIndex >= 0 && documentIndex < GetDocumentsCount());
+	yaml_document_t* document = documents[static_cast<size_t>(documentIndex)];
+	CBuildState state;
+	state.onPath.assign(static_cast<size_t>(document->nodes.top - document->nodes.start) + 1, false);
+	build = &state;
+	try {
+		ZObj::CPtr<IYamlBaseNode> root = createNode(roots[static_cast<size_t>(documentIndex)], document);
+		build = nullptr;
+		return root;
+	} catch (...) {
+		build = nullptr;
+		throw;
+	}
+}
+
+ZObj::CPtr<IYamlBaseNode> CYamlParser::createNode(yaml_node_t* node, yaml_document_t* document) const
+{
+	ZOBJ_ASSERT(node != nullptr);
+	const ZObj::CUnicodeString tag = fromUtf8(reinterpret_cast<const char*>(node->tag));
+	switch (node->type) {
+	case YAML_MAPPING_NODE:
+		return createMappingNode(tag, node, document);
+	case YAML_SEQUENCE_NODE:
+		return createSequenceNode(tag, node, document);
+	case YAML_SCALAR_NODE:
+		return createScalarNode(tag, node);
+	default:
+		ZOBJ_INTERNAL_ERROR();
+	}
+}
+
+ZObj::CPtr<IYamlBaseNode> CYamlParser::buildChild(int nodeIndex, yaml_document_t* document) const
+{
+	yaml_node_t* child = yaml_document_get_node(document, nodeIndex);
+	ZOBJ_ASSERT(child != nullptr);
+	if (build == nullptr) {
+		return createNode(child, document);
+	}
+	const size_t slot = static_cast<size_t>(nodeIndex);
+	ZOBJ_ASSERT(slot < build->onPath.size());
+	if (build->onPath[slot]) {
+		raiseParseError(ZObj::CUnicodeString::Format(L"an alias refers to a node that contains it (line %lu)",
+			static_cast<unsigned long>(child->start_mark.line)));
+	}
+	if (build->depth >= MaxTreeDepth) {
+		raiseParseError(ZObj::CUnicodeString::Format(L"nodes nested deeper than %d (line %lu)", MaxTreeDepth,
+			static_cast<unsigned long>(child->start_mark.line)));
+	}
+	if (++build->nodes > MaxTreeNodes) {
+		raiseParseError(ZObj::CUnicodeString::Format(L"aliases expand the document beyond %ld nodes", MaxTreeNodes));
+	}
+	build->onPath[slot] = true;
+	build->depth++;
+	ZObj::CPtr<IYamlBaseNode> result;
+	try {
+		result = createNode(child, document);
+	} catch (...) {
+		build->onPath[slot] = false;
+		build->depth--;
+		throw;
+	}
+	build->onPath[slot] = false;
+	build->depth--;
+	return result;
+}
+
+ZObj::CPtr<IYamlBaseNode> CYamlParser::createScalarNode(const ZObj::CUnicodeString& tag, yaml_node_t* node) const
+{
+	ZOBJ_ASSERT(node->type == YAML_SCALAR_NODE);
+	// The value ends at its first zero character, as a C string does.
+	const char* text = reinterpret_cast<const char*>(node->data.scalar.value);
+	const size_t length = strnlen(text, node->data.scalar.length);
+	const ZObj::CUnicodeString value(text, static_cast<int>(length), ZObj::CP_UTF8_);
+	return ZObj::CPtr<IYamlBaseNode>(
+		new CYamlScalarNode(tag, value, static_cast<int>(node->start_mark.line), fileName));
+}
+
+ZObj::CPtr<IYamlBaseNode> CYamlParser::createSequenceNode(const ZObj::CUnicodeString& tag, yaml_node_t* node,
+	yaml_document_t* document) const
+{
+	ZOBJ_ASSERT(node->type == YAML_SEQUENCE_NODE);
+	ZObj::CPtr<CYamlSequenceNode> sequence(
+		new CYamlSequenceNode(tag, static_cast<int>(node->start_mark.line), fileName));
+	for (yaml_node_item_t* item = node->data.sequence.items.start; item < node->data.sequence.items.top; item++) {
+		ZObj::CPtr<IYamlBaseNode> child = buildChild(*item, document);
+		sequence->AddChild(child);
+	}
+	return ZObj::CPtr<IYamlBaseNode>(sequence.Ptr());
+}
+
+ZObj::CPtr<IYamlBaseNode> CYamlParser::createMappingNode(const ZObj::CUnicodeString& tag, yaml_node_t* node,
+	yaml_document_t* document) const
+{
+	ZOBJ_ASSERT(node->type == YAML_MAPPING_NODE);
+	ZObj::CPtr<CYamlMappingNode> mapping(new CYamlMappingNode(tag, static_cast<int>(node->start_mark.line), fileName));
+	for (yaml_node_pair_t* pair = node->data.mapping.pairs.start; pair < node->data.mapping.pairs.top; pair++) {
+		yaml_node_t* keyNode = yaml_document_get_node(document, pair->key);
+		ZOBJ_ASSERT(keyNode != nullptr);
+		ZOBJ_ASSERT(yaml_document_get_node(document, pair->value) != nullptr);
+		if (keyNode->type != YAML_SCALAR_NODE) {
+			ZObj::GenerateCheck(msgComplexKey(), L"A YAML mapping key must be a scalar.");
+		}
+		const char* keyText = reinterpret_cast<const char*>(keyNode->data.scalar.value);
+		const ZObj::CUnicodeString key(keyText, static_cast<int>(strnlen(keyText, keyNode->data.scalar.length)),
+			ZObj::CP_UTF8_);
+		ZObj::CPtr<IYamlBaseNode> value = buildChild(pair->value, document);
+		mapping->AddElement(key, value);
+	}
+	return ZObj::CPtr<IYamlBaseNode>(mapping.Ptr());
+}
+
+} // namespace ZeltFormats

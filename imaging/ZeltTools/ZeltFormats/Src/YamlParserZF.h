@@ -1,0 +1,174 @@
+#pragma once
+// YAML documents as trees of counted nodes, loaded with libyaml. Every node remembers its tag, the line it
+// starts on (counted from 0) and the file it came from, so that readers can say where a bad value sits.
+// Node trees copy every string and do not refer to the parser that built them.
+
+#include <ZObj/Object.h>
+#include <ZObj/UnicodeString.h>
+
+#include <vector>
+
+#define ZELTFORMATS_API __attribute__((visibility("default")))
+
+struct yaml_document_s;
+struct yaml_node_s;
+
+namespace ZeltFormats {
+
+class CYamlScalarNode;
+class CYamlSequenceNode;
+class CYamlMappingNode;
+
+// Node kinds; note that the sequence comes first.
+enum TYamlNodeType {
+	YNT_Sequence = 0,
+	YNT_Mapping = 1,
+	YNT_Scalar = 2
+};
+
+class ZELTFORMATS_API IYamlBaseNode : public virtual ZObj::IObject {
+public:
+	virtual TYamlNodeType GetNodeType() const = 0;
+	virtual const ZObj::CUnicodeString& GetTag() const = 0;
+	// -1 for a node that no document holds (the sequence of several documents' roots).
+	virtual int GetSourceLineNumber() const = 0;
+	// Empty for text parsed from memory.
+	virtual ZObj::CUnicodeString GetSourceFileName() const = 0;
+	~IYamlBaseNode() override;
+
+	// The same object as the concrete kind, or null when it is of another kind.
+	ZObj::CPtr<CYamlScalarNode> AsScalarNode();
+	ZObj::CPtr<const CYamlScalarNode> AsScalarNode() const;
+	ZObj::CPtr<CYamlSequenceNode> AsSequenceNode();
+	ZObj::CPtr<const CYamlSequenceNode> AsSequenceNode() const;
+	ZObj::CPtr<CYamlMappingNode> AsMappingNode();
+	ZObj::CPtr<const CYamlMappingNode> AsMappingNode() const;
+};
+
+class ZELTFORMATS_API CYamlScalarNode : public IYamlBaseNode {
+public:
+	CYamlScalarNode(const ZObj::CUnicodeString& tag, const ZObj::CUnicodeString& value, int line,
+		const ZObj::CUnicodeString& fileName);
+
+	TYamlNodeType GetNodeType() const override { return YNT_Scalar; }
+	const ZObj::CUnicodeString& GetTag() const override { return tag; }
+	int GetSourceLineNumber() const override { return line; }
+	ZObj::CUnicodeString GetSourceFileName() const override { return fileName; }
+	const ZObj::CUnicodeString& GetValue() const { return value; }
+
+private:
+	ZObj::CUnicodeString tag;
+	ZObj::CUnicodeString value;
+	int line;
+	ZObj::CUnicodeString fileName;
+};
+
+class ZELTFORMATS_API CYamlSequenceNode : public IYamlBaseNode {
+public:
+	CYamlSequenceNode(const ZObj::CUnicodeString& tag, int line, const ZObj::CUnicodeString& fileName);
+	~CYamlSequenceNode() override;
+
+	TYamlNodeType GetNodeType() const override { return YNT_Sequence; }
+	const ZObj::CUnicodeString& GetTag() const override { return tag; }
+	int GetSourceLineNumber() const override { return line; }
+	ZObj::CUnicodeString GetSourceFileName() const override { return fileName; }
+
+	void AddChild(IYamlBaseNode* child);
+	int GetChildrenCount() const { return static_cast<int>(children.size()); }
+	// An index outside the children is an internal error.
+	const ZObj::CPtr<IYamlBaseNode>& GetChild(int index) const
+	{
+		ZOBJ_ASSERT(index >= 0 && index < GetChildrenCount());
+		return children[static_cast<size_t>(index)];
+	}
+
+private:
+	ZObj::CUnicodeString tag;
+	std::vector<ZObj::CPtr<IYamlBaseNode>> children;
+	int line;
+	ZObj::CUnicodeString fileName;
+};
+
+// Keys are unique: adding an existing key replaces its value. Elements are enumerated in storage order
+// (the order of first insertion), which callers may not rely on as document order.
+class ZELTFORMATS_API CYamlMappingNode : public IYamlBaseNode {
+public:
+	CYamlMappingNode(const ZObj::CUnicodeString& tag, int line, const ZObj::CUnicodeString& fileName);
+	~CYamlMappingNode() override;
+
+	TYamlNodeType GetNodeType() const override { return YNT_Mapping; }
+	const ZObj::CUnicodeString& GetTag() const override { return tag; }
+	int GetSourceLineNumber() const override { return line; }
+	ZObj::CUnicodeString GetSourceFileName() const override { return fileName; }
+
+	void AddElement(const ZObj::CUnicodeString& key, IYamlBaseNode* value);
+	// The node stored under the key, or null.
+	IYamlBaseNode* GetElement(const ZObj::CUnicodeString& key) const;
+	int GetElementsCount() const { return static_cast<int>(keys.size()); }
+	const ZObj::CUnicodeString& GetKey(int index) const
+	{
+		ZOBJ_ASSERT(index >= 0 && index < GetElementsCount());
+		return keys[static_cast<size_t>(index)];
+	}
+	const ZObj::CPtr<IYamlBaseNode>& GetValue(int index) const
+	{
+		ZOBJ_ASSERT(index >= 0 && index < GetElementsCount());
+		return values[static_cast<size_t>(index)];
+	}
+
+private:
+	ZObj::CUnicodeString tag;
+	std::vector<ZObj::CUnicodeString> keys;
+	std::vector<ZObj::CPtr<IYamlBaseNode>> values;
+	// Open-addressing index over the keys: element index + 1, 0 for a free cell; its size is a power of
+	// two at least twice the element count.
+	std::vector<int> index;
+	int line;
+	ZObj::CUnicodeString fileName;
+
+	int find(const ZObj::CUnicodeString& key) const;
+	void rebuildIndex(size_t cells);
+};
+
+// Loads every document of a YAML stream and builds node trees of them on request. One parser serves one
+// thread at a time and can be reused; a failed parse keeps the documents read before the failing one.
+class ZELTFORMATS_API CYamlParser {
+public:
+	CYamlParser();
+	virtual ~CYamlParser();
+	CYamlParser(const CYamlParser&) = delete;
+	CYamlParser& operator=(const CYamlParser&) = delete;
+
+	// flags are passed through to the text reader; 0 serves every caller.
+	void ParseFile(const ZObj::CUnicodeString& path, unsigned flags);
+	void ParseString(const ZObj::CUnicodeString& text);
+	void empty();
+
+	int GetDocumentsCount() const { return static_cast<int>(documents.size()); }
+	// A fresh tree of the document at the index (internal error outside 0 .. count-1).
+	ZObj::CPtr<IYamlBaseNode> RootNode(int index) const;
+
+	ZObj::CPtr<IYamlBaseNode> createNode(yaml_node_s* node, yaml_document_s* document) const;
+	ZObj::CPtr<IYamlBaseNode> createScalarNode(const ZObj::CUnicodeString& tag, yaml_node_s* node) const;
+	ZObj::CPtr<IYamlBaseNode> createSequenceNode(const ZObj::CUnicodeString& tag, yaml_node_s* node,
+		yaml_document_s* document) const;
+	ZObj::CPtr<IYamlBaseNode> createMappingNode(const ZObj::CUnicodeString& tag, yaml_node_s* node,
+		yaml_document_s* document) const;
+
+protected:
+	void parseString(const ZObj::CString& text);
+
+private:
+	// Bounds a tree build, so that aliases that refer to their own ancestors, or that multiply each other
+	// into an enormous tree, are refused instead of exhausting the stack or the memory.
+	struct CBuildState;
+
+	std::vector<yaml_node_s*> roots;
+	std::vector<yaml_document_s*> documents;
+	ZObj::CUnicodeString fileName;
+	mutable CBuildState* build;
+
+	ZObj::CPtr<IYamlBaseNode> buildChild(int nodeIndex, yaml_document_s* document) const;
+};
+
+} // namespace ZeltFormats
