@@ -106,6 +106,11 @@ CUnicodeString executableFolder()
 	return *folder;
 }
 
+CUnicodeString withSubKey(const CUnicodeString& folder, const CUnicodeString& subKey)
+{
+	return subKey.IsEmpty() ? folder : FileSystem::Merge(folder, subKey);
+}
+
 void deleteTree(const CString& path)
 {
 	struct stat info;
@@ -438,9 +443,9 @@ void GetSharedFilesFolders(const CUnicodeString& resourcesDir, CArray<CUnicodeSt
 		}
 	}
 	for (CUnicodeString& folder : folders) {
-		folder = FileSystem::Merge(FileSystem::MergePath(resourcesDir, folder), subKey);
+		folder = withSubKey(FileSystem::MergePath(resourcesDir, folder), subKey);
 	}
-	folders.Add(FileSystem::Merge(resourcesDir, subKey));
+	folders.Add(withSubKey(resourcesDir, subKey));
 }
 
 void GetSharedFilesFolders(CArray<CUnicodeString>& folders, const CUnicodeString& group, const CUnicodeString& subKey)
