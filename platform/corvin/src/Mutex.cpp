@@ -406,11 +406,7 @@ bool OpenNamedCore(CMutexCore* core, bool initialOwner, bool* created)
 	bool ok = false;
 	core->refFd = OpenMutexFile(folder, core->key, ".ref");
 	core->lockFd = core->refFd >= 0 ? OpenMutexFile(folder, core->key, ".lock") : -1;
-	if (core->lockFd < 0)
-	{
-		ok = false;
-	}
-	else if (FlockRetrying(core->refFd, LOCK_EX | LOCK_NB) == 0)
+	if (core->lockFd >= 0 && FlockRetrying(core->refFd, LOCK_EX | LOCK_NB) == 0)
 	{
 		// No process has the mutex open: this one creates it, fresh even if an owner once died holding it.
 		// Nobody else can hold the lock file then, so taking it does not wait.
@@ -422,7 +418,7 @@ bool OpenNamedCore(CMutexCore* core, bool initialOwner, bool* created)
 			core->TakeInitialOwnership();
 		}
 	}
-	else if (errno == EWOULDBLOCK)
+	else if (core->lockFd >= 0 && errno == EWOULDBLOCK)
 	{
 		*created = false;
 		ok = FlockRetrying(core->refFd, LOCK_SH) == 0;
