@@ -1,4 +1,5 @@
 #include <ZObj/File.h>
+#include <ZObj/Module.h>
 #include <ZObj/Setup.h>
 
 #include <cstdlib>
@@ -138,6 +139,13 @@ void readSetupFile(CSetupStore& setup)
 		start = stop + 1;
 	}
 }
+
+// Clean forgets every cached setting, as it forgets the settings root.
+struct CSetupCleaning {
+	CSetupCleaning() { AddCleanHandler(&ResetSetupCache); }
+	~CSetupCleaning() { RemoveCleanHandler(&ResetSetupCache); }
+};
+const CSetupCleaning setupCleaning;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "FilesTestSupport.h"
 
+#include <ZObj/Module.h>
 #include <ZObj/Setup.h>
 
 #include <cstdlib>
@@ -107,6 +108,11 @@ TEST_F(SetupTest, CachedValuesStayUntilTheCacheIsReset)
 	RemoveSetupValue(L"Image", L"BinarizationDirectory");
 	text.ResetCache();
 	EXPECT_EQ(Std(text.Get()), L"");
+
+	// Cleaning the foundation drops the caches too.
+	SetSetupValue(L"Image", L"Choice", L"Id");
+	Clean();
+	EXPECT_EQ(choice.Get(), 3);
 }
 
 TEST_F(SetupTest, TheSetupFileOverridesTheStore)

@@ -41,7 +41,8 @@ ZOBJ_API void RemoveSetupValue(const CUnicodeString& section, const CUnicodeStri
 ZOBJ_API void RemoveAllSetupValues();
 // The stored text of a key; false when neither the setup file nor code gave one.
 ZOBJ_API bool GetSetupValue(const CUnicodeString& section, const CUnicodeString& key, CUnicodeString& text);
-// Drops the cached value of every setting object and the contents of the setup file.
+// Drops the cached value of every setting object and the contents of the setup file. Clean (Module.h)
+// calls it.
 ZOBJ_API void ResetSetupCache();
 
 // The lock all cached settings of the process share while they fill or read their cache. Recursive, so a
