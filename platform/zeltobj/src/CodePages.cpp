@@ -111,16 +111,30 @@ int decodeUtf8(const uint8* bytes, int length, wchar_t* out)
 	return count;
 }
 
-int utf8Size(uint32 c)
+// The code point at `*s` for UTF-8 output (`s` advanced past it), resolving pairs and invalid values
+// like nextCodePoint.
+inline uint32 takeCodePoint(const wchar_t*& s, const wchar_t* end)
 {
-	return c < 0x80 ? 1 : (c < 0x800 ? 2 : (c < FirstSupplementary ? 3 : 4));
+	uint32 c = static_cast<uint32>(*s++);
+	if (c >= FirstHighSurrogate && c <= LastSurrogate) {
+		if (isHighSurrogate(c) && s < end && isLowSurrogate(static_cast<uint32>(*s))) {
+			c = combineSurrogates(c, static_cast<uint32>(*s++));
+		} else {
+			c = ReplacementCharacter;
+		}
+	} else if (c > MaxCodePoint) {
+		c = ReplacementCharacter;
+	}
+	return c;
 }
 
 CString encodeUtf8(const wchar_t* text, int length)
 {
+	const wchar_t* const end = text + length;
 	long long size = 0;
-	for (int i = 0; i < length;) {
-		size += utf8Size(nextCodePoint(text, length, i));
+	for (const wchar_t* s = text; s < end;) {
+		const uint32 c = takeCodePoint(s, end);
+		size += c < 0x80 ? 1 : (c < 0x800 ? 2 : (c < FirstSupplementary ? 3 : 4));
 	}
 	if (size > 0x7FFFFFF0) {
 		ThrowMemoryException();
@@ -129,32 +143,30 @@ CString encodeUtf8(const wchar_t* text, int length)
 	if (size == 0) {
 		return result;
 	}
-	char* out = result.GetBuffer(static_cast<int>(size));
-	int n = 0;
-	for (int i = 0; i < length;) {
-		const uint32 c = nextCodePoint(text, length, i);
-		switch (utf8Size(c)) {
-		case 1:
-			out[n++] = static_cast<char>(c);
-			break;
-		case 2:
-			out[n++] = static_cast<char>(0xC0 | (c >> 6));
-			out[n++] = static_cast<char>(0x80 | (c & 0x3F));
-			break;
-		case 3:
-			out[n++] = static_cast<char>(0xE0 | (c >> 12));
-			out[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-			out[n++] = static_cast<char>(0x80 | (c & 0x3F));
-			break;
-		default:
-			out[n++] = static_cast<char>(0xF0 | (c >> 18));
-			out[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-			out[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-			out[n++] = static_cast<char>(0x80 | (c & 0x3F));
-			break;
+	char* const out = result.GetBuffer(static_cast<int>(size));
+	char* p = out;
+	for (const wchar_t* s = text; s < end;) {
+		const uint32 c = takeCodePoint(s, end);
+		if (c < 0x80) {
+			*p++ = static_cast<char>(c);
+		} else if (c < 0x800) {
+			p[0] = static_cast<char>(0xC0 | (c >> 6));
+			p[1] = static_cast<char>(0x80 | (c & 0x3F));
+			p += 2;
+		} else if (c < FirstSupplementary) {
+			p[0] = static_cast<char>(0xE0 | (c >> 12));
+			p[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+			p[2] = static_cast<char>(0x80 | (c & 0x3F));
+			p += 3;
+		} else {
+			p[0] = static_cast<char>(0xF0 | (c >> 18));
+			p[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+			p[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+			p[3] = static_cast<char>(0x80 | (c & 0x3F));
+			p += 4;
 		}
 	}
-	result.ReleaseBuffer(n);
+	result.ReleaseBuffer(static_cast<int>(p - out));
 	return result;
 }
 

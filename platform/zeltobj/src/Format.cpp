@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 
 #include <ZObj/UnicodeString.h>
@@ -99,9 +100,56 @@ public:
 	typedef typename TOutput<Char>::TString TString;
 	typedef typename TOutput<Char>::TOther TOther;
 
-	CFormatter(TString& output, CArguments* args) : out(output), args(args) {}
+	CFormatter(TString& output, CArguments* args) : result(output), args(args) {}
 
 	void Run(const Char* format)
+	{
+		run(format);
+		out.Flush();
+	}
+
+private:
+	// Collects output characters in a small local buffer and hands them to the string in blocks: most
+	// conversions write a few characters at a time.
+	class CBufferedOutput {
+	public:
+		explicit CBufferedOutput(TString& target) : target(target) {}
+		void Append(Char ch)
+		{
+			if (count == BufferSize) {
+				Flush();
+			}
+			buffer[count++] = ch;
+		}
+		void Append(const Char* text, int length)
+		{
+			if (length > BufferSize - count) {
+				Flush();
+				target.Append(text, length);
+				return;
+			}
+			std::memcpy(buffer + count, text, static_cast<std::size_t>(length) * sizeof(Char));
+			count += length;
+		}
+		void Flush()
+		{
+			target.Append(buffer, count);
+			count = 0;
+		}
+
+	private:
+		static const int BufferSize = 256;
+		TString& target;
+		Char buffer[BufferSize];
+		int count = 0;
+	};
+
+	TString& result;
+	CBufferedOutput out{result};
+	CArguments* args;
+	CSpec spec;
+
+	void run(const Char* format)
 	{
 		const Char* f = format;
 		while (*f != 0) {
@@ -127,11 +175,6 @@ public:
 			f++;
 		}
 	}
-
-private:
-	TString& out;
-	CArguments* args;
-	CSpec spec;
 
 	void repeat(Char ch, int count)
 	{
