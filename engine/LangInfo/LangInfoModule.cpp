@@ -1,9 +1,0 @@
-#include "LangInfoModule.h"
-
-CLangInfoModule::CLangInfoModule() {}
-
-CLangInfoModule::~CLangInfoModule() {}
-
-CLangInfoModule::CContext::CContext(CLangInfoModule* module) : CContextBase(module) {}
-
-CLangInfoModule::CContext::~CContext() {}
