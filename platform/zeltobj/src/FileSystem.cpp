@@ -184,6 +184,20 @@ CUnicodeString GetVirtualRootDir()
 	return L"/tmp";
 }
 
+bool IsVirtualObject(const CUnicodeString& path)
+{
+	if (path.IsEmpty()) {
+		return false;
+	}
+	const CUnicodeString root = GetFullPath(GetVirtualRootDir());
+	const CUnicodeString full = GetFullPath(path);
+	const int rootLength = root.Length();
+	// The root "/" already ends with its separator.
+	const int nameStart = rootLength == 1 ? 1 : rootLength + 1;
+	return full.Length() > nameStart && (rootLength == 1 || full[rootLength] == L'/') &&
+		CmpNames(full.Left(rootLength), root) == 0;
+}
+
 bool IsSeparator(wchar_t ch)
 {
 	return ch == L'/' || ch == L'\\';

@@ -164,7 +164,27 @@ TEST(FileSystemTest, ResourcesFolderComesFromCodeEnvironmentOrExecutable)
 	FileSystem::SetResourcesDir(L"");
 	::unsetenv(FileSystem::ResourcesDirVariable);
 	EXPECT_EQ(Utf8(FileSystem::GetResourcesDir()), executableFolder);
-	EXPECT_FALSE(FileSystem::GetVirtualRootDir().IsEmpty());
+}
+
+TEST(FileSystemTest, VirtualObjectsLieUnderTheVirtualRoot)
+{
+	const std::string root = Utf8(FileSystem::GetVirtualRootDir());
+	ASSERT_FALSE(root.empty());
+	const struct {
+		std::string path;
+		bool inside;
+	} cases[] = {
+		{root + "/doc.tmp", true},
+		{root + "/a/../doc.tmp/page", true},
+		{root, false},
+		{root + "/", false},
+		{root + "x/doc.tmp", false},
+		{root + "/../doc.tmp", false},
+		{"", false},
+	};
+	for (const auto& c : cases) {
+		EXPECT_EQ(FileSystem::IsVirtualObject(Wide(c.path)), c.inside) << c.path;
+	}
 }
 
 TEST(FileSystemTest, SharedFilesAreFoundInTheGroupsFoldersThenTheResources)

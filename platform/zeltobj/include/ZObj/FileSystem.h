@@ -20,8 +20,10 @@ const char ResourcesDirVariable[] = "ZOBJ_RESOURCES_DIR";
 ZOBJ_API CUnicodeString GetResourcesDir();
 // An empty folder returns to the environment and the executable's folder.
 ZOBJ_API void SetResourcesDir(const CUnicodeString& folder);
-// The folder for temporary files: TMPDIR, else "/tmp".
+// The folder for temporary files (the virtual file system): TMPDIR, else "/tmp".
 ZOBJ_API CUnicodeString GetVirtualRootDir();
+// True when the path lies inside the virtual root folder (the folder itself excluded).
+ZOBJ_API bool IsVirtualObject(const CUnicodeString& path);
 
 ZOBJ_API bool IsSeparator(wchar_t ch);
 ZOBJ_API bool IsAbsolutePath(const CUnicodeString& path);
