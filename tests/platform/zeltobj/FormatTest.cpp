@@ -85,27 +85,66 @@ TEST(FormatTest, FloatingPointMatchesTheCLibrary)
 	EXPECT_SAME_FORMAT("%Lf %Lg", static_cast<long double>(1.5), static_cast<long double>(1e-7));
 }
 
-TEST(FormatTest, DecimalPointIgnoresTheLocale)
+namespace {
+
+// Switches LC_NUMERIC to a locale whose decimal point is a comma: an installed one, or else one built
+// with localedef into a temporary folder (only its numeric category is defined).
+bool switchToDecimalComma(std::string& folder)
 {
-	const char* locales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8", "de_DE.utf8"};
-	const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-	const std::string saved = previous != nullptr ? previous : "C";
-	bool switched = false;
-	for (const char* name : locales) {
+	for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
 		if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-			switched = true;
-			break;
+			return true;
 		}
 	}
-	EXPECT_STREQ(CUnicodeString::Format(L"%.2f", 1.5).Ptr(), L"1.50");
+	char pattern[] = "/tmp/zobj-locale-XXXXXX";
+	if (mkdtemp(pattern) == nullptr) {
+		return false;
+	}
+	folder = pattern;
+	const std::string source = folder + "/comma.src";
+	FILE* file = std::fopen(source.c_str(), "w");
+	if (file == nullptr) {
+		return false;
+	}
+	std::fputs("LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n", file);
+	std::fclose(file);
+	const std::string command =
+		"localedef -c -i " + source + " -f UTF-8 " + folder + "/xx_XX.UTF-8 >/dev/null 2>&1";
+	if (std::system(command.c_str()) == -1) {
+		return false;
+	}
+	setenv("LOCPATH", folder.c_str(), 1);
+	return std::setlocale(LC_NUMERIC, "xx_XX.UTF-8") != nullptr;
+}
+
+} // namespace
+
+TEST(FormatTest, DecimalPointIgnoresTheLocale)
+{
+	const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+	const std::string saved = previous != nullptr ? previous : "C";
+	std::string folder;
+	const bool switched = switchToDecimalComma(folder);
+	if (switched) {
+		char probe[16];
+		std::snprintf(probe, sizeof(probe), "%.1f", 1.5);
+		EXPECT_STREQ(probe, "1,5"); // the C library follows the locale ...
+	}
+	// ... the foundation does not.
+	EXPECT_STREQ(CUnicodeString::Format(L"%.2f|%g", 1.5, 0.25).Ptr(), L"1.50|0.25");
+	EXPECT_STREQ(CString::Format("%.1e", 2.5).Ptr(), "2.5e+00");
 	EXPECT_STREQ(UnicodeStr(0.25).Ptr(), L"0.25");
 	double value = 0;
 	EXPECT_TRUE(CUnicodeString(L"2.5").Value(value));
 	EXPECT_EQ(value, 2.5);
 	EXPECT_FALSE(CUnicodeString(L"2,5").Value(value));
 	std::setlocale(LC_NUMERIC, saved.c_str());
+	if (!folder.empty()) {
+		unsetenv("LOCPATH");
+		std::system(("rm -rf " + folder).c_str());
+	}
 	if (!switched) {
-		GTEST_SKIP() << "no locale with a decimal comma installed; checked under the C locale only";
+		GTEST_SKIP() << "no locale with a decimal comma could be installed; checked under the C locale only";
 	}
 }
 
