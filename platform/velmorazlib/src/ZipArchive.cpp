@@ -296,10 +296,9 @@ private:
 
 } // namespace
 
-CZipArchive::CZipArchive() : file(nullptr), fileSize(0), directoryOffset(0) {}
+CZipArchive::CZipArchive() : fileSize(0), directoryOffset(0) {}
 
-CZipArchive::CZipArchive(const ZObj::CUnicodeString& path, int openFlags)
-	: file(nullptr), fileSize(0), directoryOffset(0)
+CZipArchive::CZipArchive(const ZObj::CUnicodeString& path, int openFlags) : fileSize(0), directoryOffset(0)
 {
 	Open(path, openFlags);
 }
@@ -311,11 +310,11 @@ CZipArchive::~CZipArchive()
 
 void CZipArchive::Open(const ZObj::CUnicodeString& path, int openFlags)
 {
-	ZOBJ_ASSERT(file == nullptr);
+	ZOBJ_ASSERT(!file.IsOpen());
 	ZOBJ_ASSERT((openFlags & ZObj::CFile::OF_Write) == 0 && (openFlags & ZObj::CFile::OF_Create) == 0);
-	file = new ZObj::CFile(path, openFlags);
+	file.Open(path, openFlags);
 	try {
-		fileSize = file->GetLength();
+		fileSize = file.GetLength();
 		readDirectory();
 	} catch (ZObj::CException*) {
 		Close();
@@ -327,10 +326,8 @@ void CZipArchive::Close()
 {
 	members.clear();
 	sortedByName.clear();
-	if (file != nullptr) {
-		file->Abort();
-		delete file;
-		file = nullptr;
+	if (file.IsOpen()) {
+		file.Abort();
 	}
 	fileSize = 0;
 	directoryOffset = 0;
@@ -352,7 +349,7 @@ bool CZipArchive::IsArchive(const ZObj::CUnicodeString& path)
 
 void CZipArchive::readDirectory()
 {
-	const ZObj::CUnicodeString& name = file->GetFileName();
+	const ZObj::CUnicodeString& name = file.GetFileName();
 	// 1. Find the end record: the last signature from which the record and its comment reach the end of
 	// the file exactly (some tools pad, so a record that falls short of the end is accepted as well).
 	if (fileSize < EndOfDirectorySize) {
@@ -361,7 +358,7 @@ void CZipArchive::readDirectory()
 	const ZObj::int64 tailSize =
 		fileSize < EndOfDirectorySize + MaxCommentLength ? fileSize : EndOfDirectorySize + MaxCommentLength;
 	std::vector<ZObj::uint8> tail(static_cast<size_t>(tailSize));
-	readAt(*file, fileSize - tailSize, tail.data(), static_cast<int>(tailSize));
+	readAt(file, fileSize - tailSize, tail.data(), static_cast<int>(tailSize));
 	int endRecord = -1;
 	for (int i = static_cast<int>(tailSize) - EndOfDirectorySize; i >= 0; i--) {
 		if (get32(&tail[i]) == EndOfDirectorySignature &&
@@ -385,7 +382,7 @@ void CZipArchive::readDirectory()
 	// 2. Only single-part archives without ZIP64 records are read.
 	if (endOffset >= Zip64EndLocatorSize) {
 		ZObj::uint8 locator[4];
-		readAt(*file, endOffset - Zip64EndLocatorSize, locator, 4);
+		readAt(file, endOffset - Zip64EndLocatorSize, locator, 4);
 		if (get32(locator) == Zip64EndLocatorSignature) {
 			raiseDamaged(name, L"ZIP64 archives are not supported");
 		}
@@ -400,7 +397,7 @@ void CZipArchive::readDirectory()
 	}
 	std::vector<ZObj::uint8> directory(static_cast<size_t>(directorySize));
 	if (directorySize > 0) {
-		readAt(*file, directoryOffset, directory.data(), static_cast<int>(directorySize));
+		readAt(file, directoryOffset, directory.data(), static_cast<int>(directorySize));
 	}
 
 	// 4. Each entry: fixed part, name, extra field and comment inside the directory; data before it.
@@ -507,35 +504,35 @@ int CZipArchive::findMember(const ZObj::CUnicodeString& name) const
 ZObj::int64 CZipArchive::dataOffset(const CMember& member)
 {
 	ZObj::uint8 header[LocalHeaderSize];
-	readAt(*file, member.LocalHeaderOffset, header, LocalHeaderSize);
+	readAt(file, member.LocalHeaderOffset, header, LocalHeaderSize);
 	if (get32(header) != LocalHeaderSignature) {
-		raiseDamaged(file->GetFileName(), L"bad local header");
+		raiseDamaged(file.GetFileName(), L"bad local header");
 	}
 	const ZObj::int64 offset = member.LocalHeaderOffset + LocalHeaderSize + get16(header + 26) + get16(header + 28);
 	if (offset + member.CompressedSize > directoryOffset) {
-		raiseDamaged(file->GetFileName(), L"member data lies outside the archive");
+		raiseDamaged(file.GetFileName(), L"member data lies outside the archive");
 	}
 	return offset;
 }
 
 ZObj::CBaseFile* CZipArchive::OpenFile(const ZObj::CUnicodeString& name)
 {
-	ZOBJ_ASSERT(file != nullptr);
+	ZOBJ_ASSERT(file.IsOpen());
 	const int index = findMember(name);
 	if (index < 0) {
 		return nullptr;
 	}
 	const CMember& member = members[static_cast<size_t>(index)];
 	if ((member.Flags & FlagEncrypted) != 0) {
-		raiseDamaged(file->GetFileName(), L"encrypted members are not supported");
+		raiseDamaged(file.GetFileName(), L"encrypted members are not supported");
 	}
 	if (member.Method != MethodStored && member.Method != MethodDeflated) {
-		raiseDamaged(file->GetFileName(), L"unsupported compression method");
+		raiseDamaged(file.GetFileName(), L"unsupported compression method");
 	}
 	if (member.Method == MethodStored && member.CompressedSize != member.UncompressedSize) {
-		raiseDamaged(file->GetFileName(), L"stored member with two sizes");
+		raiseDamaged(file.GetFileName(), L"stored member with two sizes");
 	}
-	return new CZipMemberFile(*file, member, dataOffset(member));
+	return new CZipMemberFile(file, member, dataOffset(member));
 }
 
 } // namespace Zlib

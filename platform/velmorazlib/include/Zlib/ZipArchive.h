@@ -34,7 +34,7 @@ public:
 	void Open(const ZObj::CUnicodeString& path, int openFlags);
 	// Files opened from the archive must be deleted before it is closed.
 	void Close();
-	bool IsOpen() const { return file != nullptr; }
+	bool IsOpen() const { return file.IsOpen(); }
 
 	// True when the path names a readable file that holds a zip directory.
 	static bool IsArchive(const ZObj::CUnicodeString& path);
@@ -61,7 +61,7 @@ public:
 	};
 
 private:
-	ZObj::CFile* file;
+	ZObj::CFile file;
 	ZObj::int64 fileSize;
 	// Where the central directory begins: every member's data lies before it.
 	ZObj::int64 directoryOffset;
