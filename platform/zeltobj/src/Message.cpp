@@ -23,10 +23,11 @@ public:
 		if (place != sorted.end() && std::strcmp(names[*place - 1], name) == 0) {
 			return *place;
 		}
-		// Reserve first so a failure leaves both lists consistent.
+		// The position is taken before reserving, which may move the list; reserving first leaves both
+		// lists consistent when it fails.
+		const std::size_t position = static_cast<std::size_t>(place - sorted.begin());
 		names.reserve(names.size() + 1);
 		sorted.reserve(sorted.size() + 1);
-		const std::size_t position = static_cast<std::size_t>(place - sorted.begin());
 		names.push_back(CopyToProcessHeap(name));
 		const int id = static_cast<int>(names.size());
 		sorted.insert(sorted.begin() + static_cast<std::ptrdiff_t>(position), id);
