@@ -85,16 +85,19 @@ TEST(FastHeapManagerTest, NeighboursMergeInAnyOrder)
 
 TEST(FastHeapManagerTest, FirstFitReusesFreedSpace)
 {
-	CFastHeapManager heap;
-	void* a = heap.Alloc(200);
+	// A small page: two blocks of 200 leave too little below them for a third of 100.
+	CFastHeapManager heap(512);
+	char* a = static_cast<char*>(heap.Alloc(200));
 	void* b = heap.Alloc(200);
+	EXPECT_LT(static_cast<void*>(b), static_cast<void*>(a)) << "blocks are cut from the end of free space";
 	heap.Free(a);
-	void* c = heap.Alloc(100);
-	EXPECT_EQ(1, heap.PageCount());
-	EXPECT_LE(a, c) << "the freed block at the lower address serves first";
-	EXPECT_LT(static_cast<char*>(c), static_cast<char*>(a) + 200);
+	char* c = static_cast<char*>(heap.Alloc(100));
+	EXPECT_EQ(1, heap.PageCount()) << "the freed block serves without a new page";
+	EXPECT_GE(c, a);
+	EXPECT_LE(c + 100, a + 200);
 	heap.Free(b);
 	heap.Free(c);
+	EXPECT_EQ(1, heap.FreeBlockCount());
 }
 
 TEST(FastHeapManagerTest, PagesGoBackToTheParentWhateverIsStillHandedOut)
