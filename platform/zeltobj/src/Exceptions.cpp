@@ -102,18 +102,33 @@ const wchar_t* fileKindText(TFileExceptionKind kind)
 // The memory exception of last resort, for when the heap cannot even hold a new exception object. It is
 // shared and never deleted.
 thread_local bool raisingMemoryException = false;
+thread_local bool buildingFallback = false;
 CMemoryException* fallbackMemoryException()
 {
+	if (buildingFallback) {
+		// The process heap failed before the last resort existed: there is nothing left to raise.
+		std::abort();
+	}
 	static CMemoryException* const instance = [] {
+		buildingFallback = true;
+		CMemoryManagerSwitcher processHeap(nullptr);
 		void* place = std::malloc(sizeof(CMemoryException));
 		if (place == nullptr) {
 			std::abort();
 		}
 		CMemoryException* exception = ::new (place) CMemoryException();
 		exception->MarkShared();
+		buildingFallback = false;
 		return exception;
 	}();
 	return instance;
+}
+
+// A fixed text built on the process heap, so not even the temporary touches the current manager.
+CUnicodeString processHeapText(const wchar_t* text)
+{
+	CMemoryManagerSwitcher processHeap(nullptr);
+	return CUnicodeString(text);
 }
 
 } // namespace
@@ -145,9 +160,9 @@ void CException::operator delete(void* block)
 	doFree(block);
 }
 
-CMemoryException::CMemoryException() : CException(EK_Memory, L"Not enough memory.") {}
+CMemoryException::CMemoryException() : CException(EK_Memory, processHeapText(L"Not enough memory.")) {}
 
-CUserException::CUserException() : CException(EK_User, L"Operation terminated by user.") {}
+CUserException::CUserException() : CException(EK_User, processHeapText(L"Operation terminated by user.")) {}
 
 namespace {
 CUnicodeString internalErrorText(const CUnicodeString& text, const char* sourceFile, int line)

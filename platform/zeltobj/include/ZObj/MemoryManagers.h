@@ -186,8 +186,17 @@ public:
 	}
 };
 
-// The default manager as the M of CAllocatedOn: objects that must live on the process heap.
-struct CProcessHeapPolicy {
+// Allocation policies: a type whose static Manager() names the manager to allocate on. Containers take one
+// as a template argument; CAllocatedOn takes one as M.
+
+// The thread's current manager at the time of each allocation (the containers' default). Not for
+// CAllocatedOn, whose delete must find the manager again without a block header.
+struct CurrentMemoryManager {
+	static IMemoryManager* Manager() { return CurrentManager(); }
+};
+
+// The process heap: objects and buffers that must outlive any call's manager.
+struct ProcessHeapMemoryManager {
 	static IMemoryManager* Manager() { return ProcessHeap(); }
 };
 
