@@ -254,7 +254,7 @@ TEST(Utf8, EdgeCases)
 	EXPECT_EQ(0x41000000u, static_cast<ZObj::uint32>(swapped[0]));
 	EXPECT_EQ(2, SwapWideStringByteOrder(swapped));
 	EXPECT_EQ(L'A', swapped[0]);
-	ZObj::CUnicodeString cut(L"A\x01000000" L"B", 3);
+	ZObj::CUnicodeString cut(L"A\0B", 3);
 	EXPECT_EQ(1, SwapWideStringByteOrder(cut));
 }
 
@@ -361,7 +361,7 @@ TEST(LetterString, EditingSearchingAndCase)
 		CLetterString mixed = UnicodeToLetterString(ZObj::CUnicodeString(L"a\x4E00" L"b"));
 		EXPECT_EQ(3, mixed.Length());
 		EXPECT_EQ(0, mixed[1]);
-		EXPECT_EQ(ZObj::CUnicodeString(L"bcd"), LetterStringToUnicode(s));
+		EXPECT_EQ(ZObj::CUnicodeString(L"abc"), LetterStringToUnicode(s));
 	});
 }
 

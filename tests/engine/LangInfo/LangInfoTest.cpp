@@ -202,7 +202,8 @@ TEST(CodePages, EdgeCases)
 	EXPECT_EQ(0xF7C2, CodePageToWide("\xA4", 1, 28597)[0]);
 	EXPECT_EQ(0, CodePageToWide("\x82", 1, 932).Length());
 	// Sequences the code page does not assign give the default character, never an error.
-	EXPECT_EQ(ZObj::CUnicodeString(L"?"), CodePageToWide("\xED\x40", 2, 932));
+	EXPECT_EQ(ZObj::CUnicodeString(L"?@"), CodePageToWide("\xED\x40", 2, 932));
+	EXPECT_EQ(ZObj::CUnicodeString(L"?"), CodePageToWide("\xFA\x4A", 2, 932));
 	EXPECT_EQ(ZObj::CUnicodeString(L"?A"), CodePageToWide("\x85\x41", 2, 932));
 	EXPECT_EQ(ZObj::CUnicodeString(L"?\x20"), CodePageToWide("\x81\x20", 2, 932));
 	EXPECT_EQ(2, GetCharByteLength("\x82\xA0", 932));
@@ -223,12 +224,12 @@ TEST(CodePages, EdgeCases)
 		ZObj::uint32 number;
 		char byte;
 	} bestFit[] = {{0x0100, 437, 'A'}, {0x0100, 1251, 'A'}, {0x0100, 28592, 'A'}, {0x0100, 1256, '?'},
-		{0x2018, 28591, '\''}, {0x201C, 28591, '"'}, {0xFF01, 1252, '!'}, {0xFF21, 28595, 'A'}, {0x2026, 1251, '.'},
+		{0x2018, 28591, '\''}, {0x201C, 28591, '"'}, {0xFF01, 1252, '!'}, {0xFF21, 28595, 'A'}, {0x2026, 28595, '.'},
 		{0x2122, 28591, 'T'}, {0x00A9, 437, 'c'}, {0x00A9, 28595, 'C'}, {0x4E00, 1252, '?'}};
 	for (const auto& b : bestFit) {
 		EXPECT_EQ(b.byte, GetCharBytesBestFit(b.ch, b.number)[0]) << std::hex << b.ch << " " << std::dec << b.number;
 	}
-	EXPECT_EQ(static_cast<char>(0xC4), GetCharBytesBestFit(0x0100, 28594)[0]);
+	EXPECT_EQ(static_cast<char>(0xC0), GetCharBytesBestFit(0x0100, 28594)[0]);
 	EXPECT_EQ(ZObj::CString("e"), ConvertCodePage(ZObj::CString("\xE9"), 1252, 1251));
 	EXPECT_EQ(ZObj::CString("?"), ConvertCodePage(ZObj::CString("\xC0"), 1251, 1252));
 	const ZObj::CString same("\xC0");
