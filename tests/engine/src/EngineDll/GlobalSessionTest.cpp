@@ -87,6 +87,8 @@ void zeltEvent(int kind, void* buffer)
 
 TEST_F(GlobalSessionTest, ForwardingCallbacks)
 {
+	zeltProgressCalls = 0;
+	receivedBuffer = nullptr;
 	EXPECT_EQ(1, ForwardZeltProgress(nullptr, 50, 0, nullptr)) << "no callback goes on";
 	EXPECT_EQ(0, ForwardZeltProgress(ZeltProgressUserData(zeltProgress), 42, 3, nullptr));
 	EXPECT_EQ(1, zeltProgressCalls);

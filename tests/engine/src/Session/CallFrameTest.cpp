@@ -284,6 +284,24 @@ TEST_F(CallFrameTest, ModuleSlotsHoldTheCallsContext)
 	EXPECT_EQ(nullptr, TlsGetValue(slot));
 }
 
+TEST_F(CallFrameTest, CallGoesOnWhenNoThreadSlotIsLeft)
+{
+	std::vector<DWORD> taken;
+	for (DWORD slot = TlsAlloc(); slot != TLS_OUT_OF_INDEXES; slot = TlsAlloc()) {
+		taken.push_back(slot);
+	}
+	CTraceRecorder trace;
+	DWORD callSlot = 0;
+	EXPECT_EQ(PAVO_RESULT_OK, run([&] {
+		callSlot = Quenta_PAVO4::CurrentContextOf<CLcDictModule::CContext>(record().LcDictModule.Get()).Slot();
+	}));
+	for (DWORD slot : taken) {
+		TlsFree(slot);
+	}
+	EXPECT_EQ(TLS_OUT_OF_INDEXES, callSlot);
+	EXPECT_EQ(1, trace.Count(L"Not enough TLS indices\n"));
+}
+
 TEST(WideBufferTest, StringsAcrossTheBoundary)
 {
 	const wchar_t empty[] = {0, L'x', 0};
