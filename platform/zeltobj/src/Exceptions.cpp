@@ -4,22 +4,14 @@
 #include <ZObj/Exceptions.h>
 #include <ZObj/Memory.h>
 #include <ZObj/Module.h>
+#include <ZObj/Trace.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 
 namespace ZObj {
 
 namespace {
-
-// Until the shared trace call lands, warnings go to standard error as UTF-8 lines.
-void writeTrace(const CUnicodeString& line)
-{
-	CString utf8 = line.ToUtf8();
-	std::fputs(utf8.Ptr(), stderr);
-	std::fflush(stderr);
-}
 
 // A deep copy built on the process heap, so the exception shares no buffer with the caller's manager.
 CUnicodeString onProcessHeap(const CUnicodeString& text)
@@ -330,10 +322,7 @@ void Warning(const CException* exception)
 		return;
 	}
 	CMemoryManagerSwitcher processHeap(nullptr);
-	CUnicodeString line(L"Warning: ");
-	line.Append(exception->Text());
-	line.Append(L'\n');
-	writeTrace(line);
+	Trace(L"Warning: %s\n", exception->Text().Ptr());
 }
 
 } // namespace ZObj

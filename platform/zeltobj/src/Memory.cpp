@@ -96,11 +96,10 @@ int MemoryPageSize()
 	return pageSize;
 }
 
-void* doAllocOn(IMemoryManager* manager, std::size_t size)
+namespace {
+// Shared by the exported entry points, so neither pays for a call through the other's interposable symbol.
+inline void* allocOn(IMemoryManager* manager, std::size_t size)
 {
-	if (manager == nullptr) {
-		manager = current();
-	}
 	if (size > MaxBlockSize) {
 		ThrowMemoryException();
 	}
@@ -114,10 +113,16 @@ void* doAllocOn(IMemoryManager* manager, std::size_t size)
 	header->check = reinterpret_cast<std::uintptr_t>(manager) ^ CheckMask;
 	return raw + HeaderSize;
 }
+} // namespace
+
+void* doAllocOn(IMemoryManager* manager, std::size_t size)
+{
+	return allocOn(manager != nullptr ? manager : current(), size);
+}
 
 void* doAlloc(std::size_t size)
 {
-	return doAllocOn(nullptr, size);
+	return allocOn(current(), size);
 }
 
 void doFree(void* block)

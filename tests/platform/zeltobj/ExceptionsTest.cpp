@@ -2,6 +2,7 @@
 
 #include <ZObj/Exceptions.h>
 #include <ZObj/Module.h>
+#include <ZObj/Trace.h>
 
 #include <gtest/gtest.h>
 
@@ -160,15 +161,16 @@ TEST(ExceptionsTest, AssertMacroRaisesOnlyWhenTheConditionFails)
 	});
 }
 
-TEST(ExceptionsTest, WarningWritesTheText)
+TEST(ExceptionsTest, WarningTracesTheText)
 {
+	std::wstring traced;
+	void* previousUser = nullptr;
+	TTraceSink previous = SetTraceSink(
+		[](const wchar_t* line, void* user) { *static_cast<std::wstring*>(user) += line; }, &traced, &previousUser);
 	expectRaised([] { GenerateCheck(CMessage("ERR_BAD_ARGUMENT"), L"reported text"); },
-		[](CException* exception) {
-			testing::internal::CaptureStderr();
-			Warning(exception);
-			const std::string output = testing::internal::GetCapturedStderr();
-			EXPECT_NE(output.find("reported text"), std::string::npos) << output;
-		});
+		[](CException* exception) { Warning(exception); });
+	SetTraceSink(previous, previousUser);
+	EXPECT_EQ(traced, L"Warning: reported text\n");
 }
 
 TEST(ExceptionsTest, RaisingInsideTheStaticPartMarksItsError)
