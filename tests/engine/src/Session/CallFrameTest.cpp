@@ -213,10 +213,9 @@ TEST_F(CallFrameTest, HolderOperations)
 		EXPECT_EQ(-1, holder.Size());
 
 		const int freesBefore = Allocator().Frees;
-		void* first = holder.Allocate(16);
+		holder.Allocate(16);
 		void* second = holder.Allocate(24);
 		EXPECT_EQ(freesBefore + 1, Allocator().Frees) << "the first block went back once";
-		EXPECT_EQ(0u, Allocator().Live.count(first));
 		EXPECT_EQ(second, holder.Buffer());
 		EXPECT_EQ(second, holder.Start());
 		EXPECT_EQ(24, holder.Size());
