@@ -86,7 +86,7 @@ CModelDataCache::~CModelDataCache()
 	for (CThreadTable* table : threadTables) {
 		delete table;
 	}
-	threadTables.clear();
+	threadTables.DeleteAll();
 	DeleteCriticalSection(&threadTablesLock);
 	delete sharedTable;
 	locator.Release();
@@ -115,14 +115,14 @@ CModelDataCache::CThreadTable& CModelDataCache::threadTable()
 	}
 	CLockGuard guard(threadTablesLock);
 	// Tables of threads that have ended go first, from the last to the first.
-	for (size_t i = threadTables.size(); i-- > 0;) {
+	for (int i = threadTables.Size() - 1; i >= 0; i--) {
 		if (threadTables[i]->OwnerEnded) {
 			delete threadTables[i];
-			threadTables.erase(threadTables.begin() + static_cast<std::ptrdiff_t>(i));
+			threadTables.DeleteAt(i);
 		}
 	}
 	table = new CThreadTable;
-	threadTables.push_back(table);
+	threadTables.Add(table);
 	slot->Set(table);
 	return *table;
 }

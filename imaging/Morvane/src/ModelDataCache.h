@@ -14,7 +14,6 @@
 #include <ZObj/ThreadData.h>
 
 #include <atomic>
-#include <vector>
 
 namespace Morvane {
 
@@ -113,7 +112,7 @@ private:
 	CTable* sharedTable;
 	// Per-thread tables: a thread-data slot with each thread's table, and the list of all of them.
 	std::atomic<ZObj::CThreadDataStorage*> threadSlot;
-	std::vector<CThreadTable*> threadTables;
+	ZObj::CArray<CThreadTable*> threadTables;
 	CRITICAL_SECTION threadTablesLock;
 
 	CTable& tableFor(int flags);

@@ -1,11 +1,12 @@
 #include "Morvane/src/ResourceFile.h"
 
 #include <Corvin/Corvin.h>
+#include <ZObj/Array.h>
+#include <ZObj/Memory.h>
 
 #include <cstring>
 #include <cwchar>
 #include <mutex>
-#include <vector>
 
 namespace Morvane {
 
@@ -34,6 +35,7 @@ public:
 	void Add(void* module, const wchar_t* name, const wchar_t* type, const void* data, int size)
 	{
 		std::lock_guard<std::mutex> guard(lock);
+		ZObj::CMemoryManagerSwitcher switcher(ZObj::ProcessHeap());
 		for (CResource& resource : resources) {
 			if (resource.Module == module && resource.Name == name && resource.Type == type) {
 				resource.Data = data;
@@ -41,19 +43,17 @@ public:
 				return;
 			}
 		}
-		resources.push_back(CResource{module, ZObj::CUnicodeString(name), ZObj::CUnicodeString(type), data, size});
+		resources.Add(CResource{module, ZObj::CUnicodeString(name), ZObj::CUnicodeString(type), data, size});
 	}
 
 	void Remove(void* module)
 	{
 		std::lock_guard<std::mutex> guard(lock);
-		size_t kept = 0;
-		for (size_t i = 0; i < resources.size(); i++) {
-			if (resources[i].Module != module) {
-				resources[kept++] = resources[i];
+		for (int i = resources.Size() - 1; i >= 0; i--) {
+			if (resources[i].Module == module) {
+				resources.DeleteAt(i);
 			}
 		}
-		resources.resize(kept);
 	}
 
 	// The resource of a module (any module for null); its registration record stands for the
@@ -71,7 +71,8 @@ public:
 
 private:
 	std::mutex lock;
-	std::vector<CResource> resources;
+	// On the process heap: the registry outlives every caller's memory manager.
+	ZObj::CArray<CResource, ZObj::ProcessHeapMemoryManager> resources;
 };
 
 } // namespace

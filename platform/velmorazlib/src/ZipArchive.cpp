@@ -324,8 +324,8 @@ void CZipArchive::Open(const ZObj::CUnicodeString& path, int openFlags)
 
 void CZipArchive::Close()
 {
-	members.clear();
-	sortedByName.clear();
+	members.DeleteAll();
+	sortedByName.DeleteAll();
 	if (file.IsOpen()) {
 		file.Abort();
 	}
@@ -357,8 +357,9 @@ void CZipArchive::readDirectory()
 	}
 	const ZObj::int64 tailSize =
 		fileSize < EndOfDirectorySize + MaxCommentLength ? fileSize : EndOfDirectorySize + MaxCommentLength;
-	std::vector<ZObj::uint8> tail(static_cast<size_t>(tailSize));
-	readAt(file, fileSize - tailSize, tail.data(), static_cast<int>(tailSize));
+	ZObj::CArray<ZObj::uint8> tail;
+	tail.SetSize(static_cast<int>(tailSize));
+	readAt(file, fileSize - tailSize, tail.GetPtr(), static_cast<int>(tailSize));
 	int endRecord = -1;
 	for (int i = static_cast<int>(tailSize) - EndOfDirectorySize; i >= 0; i--) {
 		if (get32(&tail[i]) == EndOfDirectorySignature &&
@@ -395,19 +396,20 @@ void CZipArchive::readDirectory()
 		static_cast<ZObj::int64>(entries) * DirectoryEntrySize > directorySize) {
 		raiseDamaged(name, L"the directory does not fit the archive");
 	}
-	std::vector<ZObj::uint8> directory(static_cast<size_t>(directorySize));
+	ZObj::CArray<ZObj::uint8> directory;
+	directory.SetSize(static_cast<int>(directorySize));
 	if (directorySize > 0) {
-		readAt(file, directoryOffset, directory.data(), static_cast<int>(directorySize));
+		readAt(file, directoryOffset, directory.GetPtr(), static_cast<int>(directorySize));
 	}
 
 	// 4. Each entry: fixed part, name, extra field and comment inside the directory; data before it.
-	members.reserve(entries);
+	members.SetBufferSize(static_cast<int>(entries));
 	ZObj::int64 at = 0;
 	for (ZObj::uint32 index = 0; index < entries; index++) {
 		if (at + DirectoryEntrySize > directorySize) {
 			raiseDamaged(name, L"the directory does not fit the archive");
 		}
-		const ZObj::uint8* entry = &directory[static_cast<size_t>(at)];
+		const ZObj::uint8* entry = directory.GetPtr() + at;
 		if (get32(entry) != DirectoryEntrySignature) {
 			raiseDamaged(name, L"bad directory entry");
 		}
@@ -436,45 +438,50 @@ void CZipArchive::readDirectory()
 		at += entrySize;
 
 		if (isContainedName(member.Name)) {
-			members.push_back(member);
+			members.Add(member);
 		}
 	}
 
 	// 5. A later entry of a name replaces an earlier one, as with zip tools that append: sort by name
 	// (stable, so directory order stays within a name) and keep the last of each run.
-	std::vector<int> order(members.size());
-	for (size_t i = 0; i < order.size(); i++) {
-		order[i] = static_cast<int>(i);
+	const int count = members.Size();
+	ZObj::CArray<int> order;
+	order.SetSize(count);
+	for (int i = 0; i < count; i++) {
+		order[i] = i;
 	}
-	std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-		return members[static_cast<size_t>(a)].Name < members[static_cast<size_t>(b)].Name;
-	});
-	std::vector<bool> keep(members.size(), true);
-	for (size_t i = 0; i + 1 < order.size(); i++) {
-		if (members[static_cast<size_t>(order[i])].Name == members[static_cast<size_t>(order[i + 1])].Name) {
-			keep[static_cast<size_t>(order[i])] = false;
+	std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return members[a].Name < members[b].Name; });
+	ZObj::CArray<char> keep;
+	keep.SetSize(count);
+	for (int i = 0; i < count; i++) {
+		keep[i] = 1;
+	}
+	for (int i = 0; i + 1 < count; i++) {
+		if (members[order[i]].Name == members[order[i + 1]].Name) {
+			keep[order[i]] = 0;
 		}
 	}
-	size_t kept = 0;
-	for (size_t i = 0; i < members.size(); i++) {
-		if (keep[i]) {
-			members[kept++] = members[i];
+	int kept = 0;
+	for (int i = 0; i < count; i++) {
+		if (keep[i] != 0) {
+			if (kept != i) {
+				members[kept] = members[i];
+			}
+			kept++;
 		}
 	}
-	members.resize(kept);
-	sortedByName.resize(kept);
-	for (size_t i = 0; i < kept; i++) {
-		sortedByName[i] = static_cast<int>(i);
+	members.SetSize(kept);
+	sortedByName.SetSize(kept);
+	for (int i = 0; i < kept; i++) {
+		sortedByName[i] = i;
 	}
-	std::sort(sortedByName.begin(), sortedByName.end(), [this](int a, int b) {
-		return members[static_cast<size_t>(a)].Name < members[static_cast<size_t>(b)].Name;
-	});
+	std::sort(sortedByName.begin(), sortedByName.end(), [this](int a, int b) { return members[a].Name < members[b].Name; });
 }
 
 void CZipArchive::GetContents(ZObj::CArray<ZObj::CUnicodeString>& names) const
 {
 	names.DeleteAll();
-	names.SetBufferSize(static_cast<int>(members.size()));
+	names.SetBufferSize(members.Size());
 	for (const CMember& member : members) {
 		names.Add(member.Name);
 	}
@@ -483,19 +490,19 @@ void CZipArchive::GetContents(ZObj::CArray<ZObj::CUnicodeString>& names) const
 const ZObj::CUnicodeString& CZipArchive::GetMemberName(int index) const
 {
 	ZOBJ_ASSERT(index >= 0 && index < GetMembersCount());
-	return members[static_cast<size_t>(index)].Name;
+	return members[index].Name;
 }
 
 int CZipArchive::findMember(const ZObj::CUnicodeString& name) const
 {
 	const auto found = std::lower_bound(sortedByName.begin(), sortedByName.end(), name,
-		[this](int index, const ZObj::CUnicodeString& key) { return members[static_cast<size_t>(index)].Name < key; });
-	if (found != sortedByName.end() && members[static_cast<size_t>(*found)].Name == name) {
+		[this](int index, const ZObj::CUnicodeString& key) { return members[index].Name < key; });
+	if (found != sortedByName.end() && members[*found].Name == name) {
 		return *found;
 	}
-	for (size_t i = 0; i < members.size(); i++) {
+	for (int i = 0; i < members.Size(); i++) {
 		if (ZObj::FileSystem::CmpNames(members[i].Name, name) == 0) {
-			return static_cast<int>(i);
+			return i;
 		}
 	}
 	return -1;
@@ -522,7 +529,7 @@ ZObj::CBaseFile* CZipArchive::OpenFile(const ZObj::CUnicodeString& name)
 	if (index < 0) {
 		return nullptr;
 	}
-	const CMember& member = members[static_cast<size_t>(index)];
+	const CMember& member = members[index];
 	if ((member.Flags & FlagEncrypted) != 0) {
 		raiseDamaged(file.GetFileName(), L"encrypted members are not supported");
 	}

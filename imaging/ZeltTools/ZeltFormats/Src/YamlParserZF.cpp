@@ -109,7 +109,7 @@ CYamlSequenceNode::~CYamlSequenceNode() = default;
 
 void CYamlSequenceNode::AddChild(IYamlBaseNode* child)
 {
-	children.push_back(ZObj::CPtr<IYamlBaseNode>(child));
+	children.Add(ZObj::CPtr<IYamlBaseNode>(child));
 }
 
 CYamlMappingNode::CYamlMappingNode(const ZObj::CUnicodeString& _tag, int _line, const ZObj::CUnicodeString& _fileName)
@@ -121,31 +121,34 @@ CYamlMappingNode::~CYamlMappingNode() = default;
 
 int CYamlMappingNode::find(const ZObj::CUnicodeString& key) const
 {
-	if (index.empty()) {
+	if (index.IsEmpty()) {
 		return -1;
 	}
-	const size_t mask = index.size() - 1;
-	for (size_t cell = keyHash(key) & mask;; cell = (cell + 1) & mask) {
-		const int entry = index[cell];
+	const unsigned mask = static_cast<unsigned>(index.Size() - 1);
+	for (unsigned cell = keyHash(key) & mask;; cell = (cell + 1) & mask) {
+		const int entry = index[static_cast<int>(cell)];
 		if (entry == 0) {
 			return -1;
 		}
-		if (keys[static_cast<size_t>(entry - 1)] == key) {
+		if (keys[entry - 1] == key) {
 			return entry - 1;
 		}
 	}
 }
 
-void CYamlMappingNode::rebuildIndex(size_t cells)
+void CYamlMappingNode::rebuildIndex(int cells)
 {
-	index.assign(cells, 0);
-	const size_t mask = cells - 1;
-	for (size_t i = 0; i < keys.size(); i++) {
-		size_t cell = keyHash(keys[i]) & mask;
-		while (index[cell] != 0) {
+	index.SetSize(cells);
+	for (int i = 0; i < cells; i++) {
+		index[i] = 0;
+	}
+	const unsigned mask = static_cast<unsigned>(cells - 1);
+	for (int i = 0; i < keys.Size(); i++) {
+		unsigned cell = keyHash(keys[i]) & mask;
+		while (index[static_cast<int>(cell)] != 0) {
 			cell = (cell + 1) & mask;
 		}
-		index[cell] = static_cast<int>(i + 1);
+		index[static_cast<int>(cell)] = i + 1;
 	}
 }
 
@@ -153,27 +156,27 @@ void CYamlMappingNode::AddElement(const ZObj::CUnicodeString& key, IYamlBaseNode
 {
 	const int existing = find(key);
 	if (existing >= 0) {
-		values[static_cast<size_t>(existing)] = value;
+		values[existing] = value;
 		return;
 	}
-	keys.push_back(key);
-	values.push_back(ZObj::CPtr<IYamlBaseNode>(value));
-	if (index.size() < 2 * keys.size()) {
-		rebuildIndex(index.empty() ? 8 : index.size() * 2);
+	keys.Add(key);
+	values.Add(ZObj::CPtr<IYamlBaseNode>(value));
+	if (index.Size() < 2 * keys.Size()) {
+		rebuildIndex(index.IsEmpty() ? 8 : index.Size() * 2);
 	} else {
-		const size_t mask = index.size() - 1;
-		size_t cell = keyHash(key) & mask;
-		while (index[cell] != 0) {
+		const unsigned mask = static_cast<unsigned>(index.Size() - 1);
+		unsigned cell = keyHash(key) & mask;
+		while (index[static_cast<int>(cell)] != 0) {
 			cell = (cell + 1) & mask;
 		}
-		index[cell] = static_cast<int>(keys.size());
+		index[static_cast<int>(cell)] = keys.Size();
 	}
 }
 
 IYamlBaseNode* CYamlMappingNode::GetElement(const ZObj::CUnicodeString& key) const
 {
 	const int found = find(key);
-	return found >= 0 ? values[static_cast<size_t>(found)].Ptr() : nullptr;
+	return found >= 0 ? values[found].Ptr() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -181,7 +184,7 @@ IYamlBaseNode* CYamlMappingNode::GetElement(const ZObj::CUnicodeString& key) con
 
 struct CYamlParser::CBuildState {
 	// Nodes (by libyaml's 1-based index) on the path from the root to the node being built.
-	std::vector<bool> onPath;
+	ZObj::CArray<char> onPath;
 	int depth = 0;
 	long nodes = 0;
 };
@@ -199,8 +202,8 @@ void CYamlParser::empty()
 		yaml_document_delete(document);
 		ZObj::doFree(document);
 	}
-	documents.clear();
-	roots.clear();
+	documents.DeleteAll();
+	roots.DeleteAll();
 }
 
 void CYamlParser::ParseFile(const ZObj::CUnicodeString& path, unsigned)
@@ -269,25 +272,29 @@ void CYamlParser::parseString(const ZObj::CString& text)
 			break;
 		}
 		try {
-			documents.push_back(document);
+			documents.Add(document);
 		} catch (...) {
 			yaml_document_delete(document);
 			ZObj::doFree(document);
 			throw;
 		}
-		roots.push_back(root);
+		roots.Add(root);
 	}
 }
 
 ZObj::CPtr<IYamlBaseNode> CYamlParser::RootNode(int documentIndex) const
 {
 	ZOBJ_ASSERT(documentIndex >= 0 && documentIndex < GetDocumentsCount());
-	yaml_document_t* document = documents[static_cast<size_t>(documentIndex)];
+	yaml_document_t* document = documents[documentIndex];
 	CBuildState state;
-	state.onPath.assign(static_cast<size_t>(document->nodes.top - document->nodes.start) + 1, false);
+	const int nodeCount = static_cast<int>(document->nodes.top - document->nodes.start);
+	state.onPath.SetSize(nodeCount + 1);
+	for (int i = 0; i <= nodeCount; i++) {
+		state.onPath[i] = 0;
+	}
 	build = &state;
 	try {
-		ZObj::CPtr<IYamlBaseNode> root = createNode(roots[static_cast<size_t>(documentIndex)], document);
+		ZObj::CPtr<IYamlBaseNode> root = createNode(roots[documentIndex], document);
 		build = nullptr;
 		return root;
 	} catch (...) {
@@ -319,9 +326,9 @@ ZObj::CPtr<IYamlBaseNode> CYamlParser::buildChild(int nodeIndex, yaml_document_t
 	if (build == nullptr) {
 		return createNode(child, document);
 	}
-	const size_t slot = static_cast<size_t>(nodeIndex);
-	ZOBJ_ASSERT(slot < build->onPath.size());
-	if (build->onPath[slot]) {
+	const int slot = nodeIndex;
+	ZOBJ_ASSERT(slot >= 0 && slot < build->onPath.Size());
+	if (build->onPath[slot] != 0) {
 		raiseParseError(ZObj::CUnicodeString::Format(L"an alias refers to a node that contains it (line %lu)",
 			static_cast<unsigned long>(child->start_mark.line)));
 	}
@@ -332,17 +339,17 @@ ZObj::CPtr<IYamlBaseNode> CYamlParser::buildChild(int nodeIndex, yaml_document_t
 	if (++build->nodes > MaxTreeNodes) {
 		raiseParseError(ZObj::CUnicodeString::Format(L"aliases expand the document beyond %ld nodes", MaxTreeNodes));
 	}
-	build->onPath[slot] = true;
+	build->onPath[slot] = 1;
 	build->depth++;
 	ZObj::CPtr<IYamlBaseNode> result;
 	try {
 		result = createNode(child, document);
 	} catch (...) {
-		build->onPath[slot] = false;
+		build->onPath[slot] = 0;
 		build->depth--;
 		throw;
 	}
-	build->onPath[slot] = false;
+	build->onPath[slot] = 0;
 	build->depth--;
 	return result;
 }

@@ -3,10 +3,9 @@
 // starts on (counted from 0) and the file it came from, so that readers can say where a bad value sits.
 // Node trees copy every string and do not refer to the parser that built them.
 
+#include <ZObj/Array.h>
 #include <ZObj/Object.h>
 #include <ZObj/UnicodeString.h>
-
-#include <vector>
 
 #define ZELTFORMATS_API __attribute__((visibility("default")))
 
@@ -74,17 +73,17 @@ public:
 	ZObj::CUnicodeString GetSourceFileName() const override { return fileName; }
 
 	void AddChild(IYamlBaseNode* child);
-	int GetChildrenCount() const { return static_cast<int>(children.size()); }
+	int GetChildrenCount() const { return children.Size(); }
 	// An index outside the children is an internal error.
 	const ZObj::CPtr<IYamlBaseNode>& GetChild(int index) const
 	{
 		ZOBJ_ASSERT(index >= 0 && index < GetChildrenCount());
-		return children[static_cast<size_t>(index)];
+		return children[index];
 	}
 
 private:
 	ZObj::CUnicodeString tag;
-	std::vector<ZObj::CPtr<IYamlBaseNode>> children;
+	ZObj::CArray<ZObj::CPtr<IYamlBaseNode>> children;
 	int line;
 	ZObj::CUnicodeString fileName;
 };
@@ -104,30 +103,30 @@ public:
 	void AddElement(const ZObj::CUnicodeString& key, IYamlBaseNode* value);
 	// The node stored under the key, or null.
 	IYamlBaseNode* GetElement(const ZObj::CUnicodeString& key) const;
-	int GetElementsCount() const { return static_cast<int>(keys.size()); }
+	int GetElementsCount() const { return keys.Size(); }
 	const ZObj::CUnicodeString& GetKey(int index) const
 	{
 		ZOBJ_ASSERT(index >= 0 && index < GetElementsCount());
-		return keys[static_cast<size_t>(index)];
+		return keys[index];
 	}
 	const ZObj::CPtr<IYamlBaseNode>& GetValue(int index) const
 	{
 		ZOBJ_ASSERT(index >= 0 && index < GetElementsCount());
-		return values[static_cast<size_t>(index)];
+		return values[index];
 	}
 
 private:
 	ZObj::CUnicodeString tag;
-	std::vector<ZObj::CUnicodeString> keys;
-	std::vector<ZObj::CPtr<IYamlBaseNode>> values;
+	ZObj::CArray<ZObj::CUnicodeString> keys;
+	ZObj::CArray<ZObj::CPtr<IYamlBaseNode>> values;
 	// Open-addressing index over the keys: element index + 1, 0 for a free cell; its size is a power of
 	// two at least twice the element count.
-	std::vector<int> index;
+	ZObj::CArray<int> index;
 	int line;
 	ZObj::CUnicodeString fileName;
 
 	int find(const ZObj::CUnicodeString& key) const;
-	void rebuildIndex(size_t cells);
+	void rebuildIndex(int cells);
 };
 
 // Loads every document of a YAML stream and builds node trees of them on request. One parser serves one
@@ -144,7 +143,7 @@ public:
 	void ParseString(const ZObj::CUnicodeString& text);
 	void empty();
 
-	int GetDocumentsCount() const { return static_cast<int>(documents.size()); }
+	int GetDocumentsCount() const { return documents.Size(); }
 	// A fresh tree of the document at the index (internal error outside 0 .. count-1).
 	ZObj::CPtr<IYamlBaseNode> RootNode(int index) const;
 
@@ -163,8 +162,8 @@ private:
 	// into an enormous tree, are refused instead of exhausting the stack or the memory.
 	struct CBuildState;
 
-	std::vector<yaml_node_s*> roots;
-	std::vector<yaml_document_s*> documents;
+	ZObj::CArray<yaml_node_s*> roots;
+	ZObj::CArray<yaml_document_s*> documents;
 	ZObj::CUnicodeString fileName;
 	mutable CBuildState* build;
 

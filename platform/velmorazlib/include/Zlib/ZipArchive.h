@@ -16,7 +16,6 @@
 #include <ZObj/File.h>
 #include <ZObj/UnicodeString.h>
 
-#include <vector>
 
 namespace Zlib {
 
@@ -41,7 +40,7 @@ public:
 
 	// The member names in directory order (folder entries end in "/").
 	void GetContents(ZObj::CArray<ZObj::CUnicodeString>& names) const;
-	int GetMembersCount() const { return static_cast<int>(members.size()); }
+	int GetMembersCount() const { return members.Size(); }
 	const ZObj::CUnicodeString& GetMemberName(int index) const;
 
 	// A new read-only file over the member's uncompressed bytes, or null when no member has that name.
@@ -65,9 +64,9 @@ private:
 	ZObj::int64 fileSize;
 	// Where the central directory begins: every member's data lies before it.
 	ZObj::int64 directoryOffset;
-	std::vector<CMember> members;
+	ZObj::CArray<CMember> members;
 	// Indexes of the members in name order, for exact lookups.
-	std::vector<int> sortedByName;
+	ZObj::CArray<int> sortedByName;
 
 	void readDirectory();
 	int findMember(const ZObj::CUnicodeString& name) const;
