@@ -12,6 +12,7 @@ command -v javac >/dev/null || need+=(openjdk-17-jdk-headless)
 [ -d /usr/include/gmock ] || need+=(libgmock-dev)
 [ -d /usr/include/benchmark ] || need+=(libbenchmark-dev)
 command -v pkg-config >/dev/null || need+=(pkg-config)
+command -v tiffcp >/dev/null || need+=(libtiff-tools)
 if [ ${#need[@]} -gt 0 ]; then
 	export DEBIAN_FRONTEND=noninteractive
 	apt-get update -qq
