@@ -60,7 +60,7 @@ private:
 class MORVANE_API CModelDataCache {
 public:
 	// The usage age of a pinned entry.
-	static const int PinnedAge = -2147483647 - 1;
+	static constexpr int PinnedAge = -2147483647 - 1;
 
 	CModelDataCache();
 	// Not virtual: each derived loader's destructor runs it.

@@ -86,7 +86,7 @@ public:
 	const CPackage& GetPackage(int index) const { return *packages[index]; }
 
 	// Longest redirect chain followed.
-	static const int MaxRedirects = 64;
+	static constexpr int MaxRedirects = 64;
 
 private:
 	ZObj::CArray<ZObj::CPtr<CPackage>> packages;

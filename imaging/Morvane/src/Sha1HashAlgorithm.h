@@ -12,7 +12,7 @@ struct TSha1Hash {
 
 class MORVANE_API CSha1HashAlgorithm : public CHashAlgorithm {
 public:
-	static const int HashSize = 20;
+	static constexpr int HashSize = 20;
 
 	CSha1HashAlgorithm();
 

@@ -30,7 +30,7 @@ public:
 
 	// The RFC 4648 alphabet and padding.
 	static const ZObj::CString& StandardAlphabet();
-	static const char StandardPadding = '=';
+	static constexpr char StandardPadding = '=';
 
 private:
 	static const int AlphabetSize = 64;

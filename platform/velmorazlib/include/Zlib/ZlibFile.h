@@ -41,7 +41,7 @@ public:
 	// Writing: finishes the stream into the inner file.
 	void Close() override;
 
-	static const int DefaultBufferSize = 4096;
+	static constexpr int DefaultBufferSize = 4096;
 
 private:
 	struct CState;
