@@ -1,0 +1,28 @@
+#pragma once
+// CRootMetadata: the root of an image's metadata tree. It stores entries like every node and also answers
+// derived keys: capture values brought to one form from the places different formats keep them, the
+// camera maker and model, and the decisions "isPhoto" and "isPDFWithTextLayer". Nothing derived is cached
+// or written into the tree.
+
+#include "MetadataImpl.h"
+
+namespace Image {
+
+class CRootMetadata : public CMetadata {
+public:
+	ZObj::CPtr<IMetadataEntry> GetEntry(const ZObj::CUnicodeString& path) const override;
+
+	bool IsPhoto() const;
+	int GetSourceFileFormat() const;
+	bool HasTextLayer() const;
+
+private:
+	ZObj::CPtr<IMetadataEntry> getOrientation() const;
+	ZObj::CPtr<IMetadataEntry> getLightSource() const;
+	ZObj::CPtr<IMetadataEntry> getFocalPlaneResolution(int tag, const wchar_t* propertyKey) const;
+	bool isPhotoByExif(const ZObj::CUnicodeString& maker, const ZObj::CUnicodeString& model) const;
+	bool hasGpsPosition() const;
+	bool hasPhotoProperties() const;
+};
+
+} // namespace Image
