@@ -8,6 +8,14 @@ function(lectra_target_defaults target)
 		VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
+# Link rules of every shared library of ours. Each library binds calls to functions it defines to its own
+# copies: template code of the standard library is emitted (and exported) by every library that uses it,
+# and a call that crossed into another library's copy would allocate with that library's module-wide
+# operator new.
+function(lectra_shared_library_defaults target)
+	target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic-functions)
+endfunction()
+
 # Collects the sources below the given folders. Folders grow file by file, so new files are picked up
 # without touching the build description.
 function(lectra_collect_sources out)
@@ -34,7 +42,7 @@ function(lectra_add_deliverable target)
 	lectra_target_defaults(${target})
 	target_link_libraries(${target} PRIVATE StaticPart PUBLIC ZeltObj Corvin ${ARG_LINK})
 	target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/include)
-	target_link_options(${target} PRIVATE -Wl,--no-undefined)
+	lectra_shared_library_defaults(${target})
 endfunction()
 
 # One test binary per source area: every *.cpp below the folder becomes part of it.

@@ -8,8 +8,9 @@
 //   - memory that compiled code outside the library allocates with the global operator new (libstdc++'s
 //     prebuilt std::string, iostreams and std::locale code among it) must never be released by the
 //     library's own delete, and the other way round. Library code therefore uses no std::string, iostreams
-//     or std::locale; header-only templates (std::vector, std::sort, std::atomic, std::mutex) are safe, as
-//     they allocate and free inside the library;
+//     or std::locale; header-only templates (std::vector, std::sort, std::atomic, std::mutex) are safe
+//     because every library of ours links with -Bsymbolic-functions, so the template code a library emits
+//     is the code it calls, even where another library exports a copy of the same instantiation;
 //   - a block freed by the library's delete that did not come from doAlloc is reported as a warning and
 //     left alone rather than handed to a wrong allocator;
 //   - operator new raises the foundation's memory exception (not std::bad_alloc) when memory runs out; the
