@@ -25,6 +25,8 @@
 
 #include <stddef.h>
 
+#include "PavoRecords.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -164,6 +166,22 @@ PAVO_API int PavoSetRecognizerThreadsCount(CEngineSession* session, int threadsC
  */
 PAVO_API int PavoGetRecognizerThreadsCount(CEngineSession* session, int* threadsCount);
 
+/*
+ * Converts an NV21 camera frame into an engine image, turned by the frame's rotation code.
+ * nv21image: the frame; its Data must hold Width * Height + Width * ceil(Height / 2) bytes.
+ * colour: nonzero for a 24-bit colour image (blue, green, red; BT.601 video range), zero for an 8-bit grey
+ *   image of the luma plane.
+ * imageBuff: receives one result buffer holding a CZeltImage record followed by its rows, each padded to a
+ *   multiple of 4 bytes (the record's Image points into the same buffer); free it with PavoFreeMemory. Set
+ *   to null once the arguments are checked and left null on failure.
+ * Returns PAVO_RESULT_INVALID_ARGUMENTS for a null `nv21image` ("`nv21image` argument is null."), a null
+ * `imageBuff` ("`imageBuff` argument is null."), a frame size below 1 ("Image size must be greater the
+ * zero"), a null Data ("`nv21image` data is null.") or a rotation code outside 0 to 3 ("`nv21image`
+ * rotation is invalid."); PAVO_RESULT_NOT_ENOUGH_MEMORY when the image does not fit in memory.
+ */
+PAVO_API int PavoConvertNV21ToZeltImage(CEngineSession* session, const CNV21Image* nv21image, unsigned char colour,
+	CZeltImage** imageBuff);
+
 /* ------------------------------------------------------------------------------------------------------
  * Global-session family
  *
@@ -194,6 +212,7 @@ PAVO_API int ZeltFreeMemory(void* ptr);
 PAVO_API int ZeltGetLastErrorMessage(const wchar_t** message);
 PAVO_API int ZeltUnpackDataFromMemory(const void* dataPtr, int dataSize, void** outputPtr);
 PAVO_API int ZeltSetRecognizerThreadsCount(int threadsCount);
+PAVO_API int ZeltConvertNV21ToZeltImage(const CNV21Image* nv21image, unsigned char colour, CZeltImage** imageBuff);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,25 @@
+#pragma once
+// Camera frames in NV21 layout as engine images: a grey view of the luma plane that copies nothing, a grey
+// copy turned by the frame's rotation code, or a 24-bit colour copy (BT.601 video range, Q15 integers)
+// turned by the rotation code. The grey view reads the caller's frame in place, so the frame must stay valid
+// while the view or anything obtained from it is used. Converters are read-only images.
+
+#include "MemoryImage.h"
+
+namespace Image_PAVO4 {
+
+// Width and height of a W x H frame after turning by a rotation code.
+void RotatedFrameSize(int width, int height, int rotationCode, int& newWidth, int& newHeight);
+
+// The record of the luma plane: W x H grey bytes at the frame's data.
+CZeltImage GetLumaPlaneRecord(const CNV21Image& frame);
+
+// The plain luma view, or (with `applyRotation` and a non-zero rotation code) the turned grey copy.
+ZObj::CPtr<IImage> CreateImageFromNv21(const CNV21Image* frame, bool applyRotation);
+// The colour copy; it always follows the rotation code (`applyRotation` is accepted and ignored).
+ZObj::CPtr<IImage> CreateRGBImageFromNv21(const CNV21Image* frame, bool applyRotation);
+
+ZObj::CPtr<CMemoryImage> CreateRotatedLumaImage(const CNV21Image& frame);
+ZObj::CPtr<CMemoryImage> ConvertNv21ToRGB(const CNV21Image& frame);
+
+} // namespace Image_PAVO4
