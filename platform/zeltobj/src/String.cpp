@@ -4,8 +4,6 @@
 
 #include "StringBody.h"
 
-#include <cstddef>
-
 namespace ZObj {
 
 using namespace StringDetail;
@@ -17,7 +15,6 @@ namespace {
 
 // Named with the body type at the point of use, where the private CBody is accessible.
 template <class Body> using TOps = TBodyOps<char, Body>;
-
 
 bool isAsciiSpace(char ch)
 {
@@ -38,44 +35,20 @@ char asciiLower(char ch)
 
 CString::CBody* CString::emptyBody()
 {
-	static TEmptyBody<CBody, char> empty = {};
-	static_assert(offsetof(decltype(empty), terminator) == sizeof(CBody), "terminator must follow the header");
-	return &empty.head;
+	return TOps<CBody>::Empty();
 }
 
 CString::CString() : body(emptyBody()) {}
 
-CString::CString(const char* text) : body(emptyBody())
-{
-	if (text != nullptr && text[0] != 0) {
-		const std::size_t length = std::strlen(text);
-		if (length > static_cast<std::size_t>(MaxLength<char>())) {
-			ThrowMemoryException();
-		}
-		body = TOps<CBody>::Create(text, static_cast<int>(length));
-	}
-}
+CString::CString(const char* text) : body(TOps<CBody>::CreateTerminated(text)) {}
 
-CString::CString(const char* text, int length) : body(emptyBody())
-{
-	ZOBJ_ASSERT(length >= 0 && (text != nullptr || length == 0));
-	if (length > 0) {
-		body = TOps<CBody>::Create(text, length);
-	}
-}
+CString::CString(const char* text, int length) : body(TOps<CBody>::CreateCounted(text, length)) {}
 
-CString::CString(char ch, int count) : body(emptyBody())
-{
-	if (count > 0) {
-		body = TOps<CBody>::Allocate(count);
-		std::memset(body->Text(), ch, static_cast<std::size_t>(count));
-		setLength(count);
-	}
-}
+CString::CString(char ch, int count) : body(TOps<CBody>::CreateRepeated(ch, count)) {}
 
 CString::CString(const CString& other) : body(other.body)
 {
-	TOps<CBody>::AddRef(body, emptyBody());
+	TOps<CBody>::AddRef(body);
 }
 
 CString::CString(CString&& other) noexcept : body(other.body)
@@ -85,26 +58,18 @@ CString::CString(CString&& other) noexcept : body(other.body)
 
 CString::~CString()
 {
-	TOps<CBody>::Release(body, emptyBody());
+	TOps<CBody>::Release(body);
 }
 
 CString& CString::operator=(const CString& other)
 {
-	if (body != other.body) {
-		TOps<CBody>::AddRef(other.body, emptyBody());
-		TOps<CBody>::Release(body, emptyBody());
-		body = other.body;
-	}
+	TOps<CBody>::Assign(body, other.body);
 	return *this;
 }
 
 CString& CString::operator=(CString&& other) noexcept
 {
-	if (this != &other) {
-		TOps<CBody>::Release(body, emptyBody());
-		body = other.body;
-		other.body = emptyBody();
-	}
+	TOps<CBody>::Take(body, other.body);
 	return *this;
 }
 
@@ -126,110 +91,49 @@ char CString::operator[](int index) const
 
 void CString::Empty()
 {
-	TOps<CBody>::Release(body, emptyBody());
-	body = emptyBody();
+	TOps<CBody>::Clear(body);
 }
 
 void CString::makeUnique(int capacity)
 {
-	TOps<CBody>::MakeUnique(body, emptyBody(), capacity);
+	TOps<CBody>::MakeUnique(body, capacity);
 }
 
 void CString::setLength(int length)
 {
-	body->length = length;
-	body->Text()[length] = 0;
+	TOps<CBody>::SetEnd(body, length);
 }
 
 char* CString::GetBuffer(int length)
 {
-	ZOBJ_ASSERT(length >= 0);
-	makeUnique(length > body->length ? length : body->length);
-	return body->Text();
+	return TOps<CBody>::GetBuffer(body, length);
 }
 
 void CString::ReleaseBuffer(int length)
 {
-	if (body == emptyBody()) {
-		ZOBJ_ASSERT(length <= 0);
-		return;
-	}
-	if (length < 0) {
-		const char* text = body->Text();
-		length = 0;
-		while (length < body->capacity && text[length] != 0) {
-			length++;
-		}
-	}
-	ZOBJ_ASSERT(length <= body->capacity);
-	setLength(length);
+	TOps<CBody>::ReleaseBuffer(body, length);
 }
 
 void CString::SetLength(int length)
 {
-	ZOBJ_ASSERT(length >= 0);
-	if (length == body->length) {
-		return;
-	}
-	if (length == 0) {
-		Empty();
-		return;
-	}
-	const int oldLength = body->length;
-	makeUnique(length);
-	if (length > oldLength) {
-		std::memset(body->Text() + oldLength, 0, static_cast<std::size_t>(length - oldLength));
-	}
-	setLength(length);
+	TOps<CBody>::SetLength(body, length);
 }
 
 CString& CString::Append(const char* text, int length)
 {
-	ZOBJ_ASSERT(length >= 0 && (text != nullptr || length == 0));
-	if (length == 0) {
-		return *this;
-	}
-	const int oldLength = body->length;
-	if (length > MaxLength<char>() - oldLength) {
-		ThrowMemoryException();
-	}
-	if (body == emptyBody()) {
-		body = TOps<CBody>::Create(text, length);
-		return *this;
-	}
-	const char* own = body->Text();
-	if (text >= own && text <= own + oldLength) {
-		CString copy(text, length);
-		return Append(copy.Ptr(), copy.Length());
-	}
-	makeUnique(oldLength + length);
-	std::memcpy(body->Text() + oldLength, text, static_cast<std::size_t>(length));
-	setLength(oldLength + length);
+	TOps<CBody>::Append(body, text, length);
 	return *this;
 }
 
 CString& CString::Append(const CString& text)
 {
-	if (body == emptyBody()) {
-		*this = text;
-		return *this;
-	}
-	if (&text == this) {
-		CString copy(text);
-		return Append(copy.Ptr(), copy.Length());
-	}
-	return Append(text.Ptr(), text.Length());
+	TOps<CBody>::Append(body, text.body);
+	return *this;
 }
 
 CString& CString::Append(char ch)
 {
-	const int oldLength = body->length;
-	if (oldLength == MaxLength<char>()) {
-		ThrowMemoryException();
-	}
-	makeUnique(oldLength + 1);
-	body->Text()[oldLength] = ch;
-	setLength(oldLength + 1);
+	TOps<CBody>::Append(body, ch);
 	return *this;
 }
 

@@ -6,8 +6,6 @@
 
 #include "StringBody.h"
 
-#include <cstddef>
-
 namespace ZObj {
 
 using namespace StringDetail;
@@ -20,53 +18,24 @@ namespace {
 // Named with the body type at the point of use, where the private CBody is accessible.
 template <class Body> using TOps = TBodyOps<wchar_t, Body>;
 
-
-int checkedLength(std::size_t length)
-{
-	if (length > static_cast<std::size_t>(MaxLength<wchar_t>())) {
-		ThrowMemoryException();
-	}
-	return static_cast<int>(length);
-}
-
 } // namespace
 
 CUnicodeString::CBody* CUnicodeString::emptyBody()
 {
-	static TEmptyBody<CBody, wchar_t> empty = {};
-	static_assert(offsetof(decltype(empty), terminator) == sizeof(CBody), "terminator must follow the header");
-	return &empty.head;
+	return TOps<CBody>::Empty();
 }
 
 CUnicodeString::CUnicodeString() : body(emptyBody()) {}
 
-CUnicodeString::CUnicodeString(const wchar_t* text) : body(emptyBody())
-{
-	if (text != nullptr && text[0] != 0) {
-		body = TOps<CBody>::Create(text, checkedLength(std::wcslen(text)));
-	}
-}
+CUnicodeString::CUnicodeString(const wchar_t* text) : body(TOps<CBody>::CreateTerminated(text)) {}
 
-CUnicodeString::CUnicodeString(const wchar_t* text, int length) : body(emptyBody())
-{
-	ZOBJ_ASSERT(length >= 0 && (text != nullptr || length == 0));
-	if (length > 0) {
-		body = TOps<CBody>::Create(text, length);
-	}
-}
+CUnicodeString::CUnicodeString(const wchar_t* text, int length) : body(TOps<CBody>::CreateCounted(text, length)) {}
 
-CUnicodeString::CUnicodeString(wchar_t ch, int count) : body(emptyBody())
-{
-	if (count > 0) {
-		body = TOps<CBody>::Allocate(count);
-		std::wmemset(body->Text(), ch, static_cast<std::size_t>(count));
-		setLength(count);
-	}
-}
+CUnicodeString::CUnicodeString(wchar_t ch, int count) : body(TOps<CBody>::CreateRepeated(ch, count)) {}
 
 CUnicodeString::CUnicodeString(const CUnicodeString& other) : body(other.body)
 {
-	TOps<CBody>::AddRef(body, emptyBody());
+	TOps<CBody>::AddRef(body);
 }
 
 CUnicodeString::CUnicodeString(CUnicodeString&& other) noexcept : body(other.body)
@@ -76,26 +45,18 @@ CUnicodeString::CUnicodeString(CUnicodeString&& other) noexcept : body(other.bod
 
 CUnicodeString::~CUnicodeString()
 {
-	TOps<CBody>::Release(body, emptyBody());
+	TOps<CBody>::Release(body);
 }
 
 CUnicodeString& CUnicodeString::operator=(const CUnicodeString& other)
 {
-	if (body != other.body) {
-		TOps<CBody>::AddRef(other.body, emptyBody());
-		TOps<CBody>::Release(body, emptyBody());
-		body = other.body;
-	}
+	TOps<CBody>::Assign(body, other.body);
 	return *this;
 }
 
 CUnicodeString& CUnicodeString::operator=(CUnicodeString&& other) noexcept
 {
-	if (this != &other) {
-		TOps<CBody>::Release(body, emptyBody());
-		body = other.body;
-		other.body = emptyBody();
-	}
+	TOps<CBody>::Take(body, other.body);
 	return *this;
 }
 
@@ -124,111 +85,49 @@ wchar_t CUnicodeString::operator[](int index) const
 
 void CUnicodeString::Empty()
 {
-	TOps<CBody>::Release(body, emptyBody());
-	body = emptyBody();
+	TOps<CBody>::Clear(body);
 }
 
 void CUnicodeString::makeUnique(int capacity)
 {
-	TOps<CBody>::MakeUnique(body, emptyBody(), capacity);
+	TOps<CBody>::MakeUnique(body, capacity);
 }
 
 void CUnicodeString::setLength(int length)
 {
-	body->length = length;
-	body->Text()[length] = 0;
+	TOps<CBody>::SetEnd(body, length);
 }
 
 wchar_t* CUnicodeString::GetBuffer(int length)
 {
-	ZOBJ_ASSERT(length >= 0);
-	makeUnique(length > body->length ? length : body->length);
-	return body->Text();
+	return TOps<CBody>::GetBuffer(body, length);
 }
 
 void CUnicodeString::ReleaseBuffer(int length)
 {
-	if (body == emptyBody()) {
-		ZOBJ_ASSERT(length <= 0);
-		return;
-	}
-	if (length < 0) {
-		const wchar_t* text = body->Text();
-		length = 0;
-		while (length < body->capacity && text[length] != 0) {
-			length++;
-		}
-	}
-	ZOBJ_ASSERT(length <= body->capacity);
-	setLength(length);
+	TOps<CBody>::ReleaseBuffer(body, length);
 }
 
 void CUnicodeString::SetLength(int length)
 {
-	ZOBJ_ASSERT(length >= 0);
-	if (length == body->length) {
-		return;
-	}
-	if (length == 0) {
-		Empty();
-		return;
-	}
-	const int oldLength = body->length;
-	makeUnique(length);
-	if (length > oldLength) {
-		std::wmemset(body->Text() + oldLength, 0, static_cast<std::size_t>(length - oldLength));
-	}
-	setLength(length);
+	TOps<CBody>::SetLength(body, length);
 }
 
 CUnicodeString& CUnicodeString::Append(const wchar_t* text, int length)
 {
-	ZOBJ_ASSERT(length >= 0 && (text != nullptr || length == 0));
-	if (length == 0) {
-		return *this;
-	}
-	const int oldLength = body->length;
-	if (length > MaxLength<wchar_t>() - oldLength) {
-		ThrowMemoryException();
-	}
-	if (body == emptyBody()) {
-		body = TOps<CBody>::Create(text, length);
-		return *this;
-	}
-	// `text` may lie in this string's own buffer, which growing would free.
-	const wchar_t* own = body->Text();
-	if (text >= own && text <= own + oldLength) {
-		CUnicodeString copy(text, length);
-		return Append(copy);
-	}
-	makeUnique(oldLength + length);
-	std::wmemcpy(body->Text() + oldLength, text, static_cast<std::size_t>(length));
-	setLength(oldLength + length);
+	TOps<CBody>::Append(body, text, length);
 	return *this;
 }
 
 CUnicodeString& CUnicodeString::Append(const CUnicodeString& text)
 {
-	if (body == emptyBody()) {
-		*this = text;
-		return *this;
-	}
-	if (&text == this) {
-		CUnicodeString copy(text);
-		return Append(copy.Ptr(), copy.Length());
-	}
-	return Append(text.Ptr(), text.Length());
+	TOps<CBody>::Append(body, text.body);
+	return *this;
 }
 
 CUnicodeString& CUnicodeString::Append(wchar_t ch)
 {
-	const int oldLength = body->length;
-	if (oldLength == MaxLength<wchar_t>()) {
-		ThrowMemoryException();
-	}
-	makeUnique(oldLength + 1);
-	body->Text()[oldLength] = ch;
-	setLength(oldLength + 1);
+	TOps<CBody>::Append(body, ch);
 	return *this;
 }
 
