@@ -3,6 +3,7 @@
 #include <ZObj/UnicodeString.h>
 
 #include "StringBody.h"
+#include "StringText.h"
 
 namespace ZObj {
 
@@ -139,21 +140,12 @@ CString& CString::Append(char ch)
 
 CString CString::Mid(int first, int count) const
 {
-	if (!ClampRange(body->length, first, count)) {
-		return CString();
-	}
-	if (count == body->length) {
-		return *this;
-	}
-	return CString(body->Text() + first, count);
+	return MidOf(*this, first, count);
 }
 
 CString CString::Mid(int first) const
 {
-	if (first < 0) {
-		first = 0;
-	}
-	return Mid(first, body->length - first);
+	return MidFrom(*this, first);
 }
 
 CString CString::Left(int count) const
@@ -163,13 +155,7 @@ CString CString::Left(int count) const
 
 CString CString::Right(int count) const
 {
-	if (count <= 0) {
-		return CString();
-	}
-	if (count > body->length) {
-		count = body->length;
-	}
-	return Mid(body->length - count, count);
+	return RightOf(*this, count);
 }
 
 int CString::Find(char ch, int from) const
@@ -195,61 +181,25 @@ CString& CString::Trim()
 
 CString& CString::TrimLeft()
 {
-	const char* text = body->Text();
-	int first = 0;
-	while (first < body->length && isAsciiSpace(text[first])) {
-		first++;
-	}
-	if (first > 0) {
-		*this = Mid(first);
-	}
+	TrimStart<isAsciiSpace>(*this);
 	return *this;
 }
 
 CString& CString::TrimRight()
 {
-	const char* text = body->Text();
-	int end = body->length;
-	while (end > 0 && isAsciiSpace(text[end - 1])) {
-		end--;
-	}
-	if (end < body->length) {
-		*this = Left(end);
-	}
+	TrimEnd<isAsciiSpace>(*this);
 	return *this;
 }
 
-namespace {
-
-template <char (*Map)(char)> void mapBytes(CString& text)
-{
-	const char* source = text.Ptr();
-	const int length = text.Length();
-	int i = 0;
-	while (i < length && Map(source[i]) == source[i]) {
-		i++;
-	}
-	if (i == length) {
-		return;
-	}
-	char* buffer = text.GetBuffer(length);
-	for (; i < length; i++) {
-		buffer[i] = Map(buffer[i]);
-	}
-	text.ReleaseBuffer(length);
-}
-
-} // namespace
-
 CString& CString::MakeUpper()
 {
-	mapBytes<asciiUpper>(*this);
+	MapCharacters<asciiUpper>(*this);
 	return *this;
 }
 
 CString& CString::MakeLower()
 {
-	mapBytes<asciiLower>(*this);
+	MapCharacters<asciiLower>(*this);
 	return *this;
 }
 
@@ -263,17 +213,7 @@ int CString::Cmp(const CString& other) const
 
 bool CString::operator==(const char* other) const
 {
-	const char* text = body->Text();
-	const int length = body->length;
-	if (other == nullptr) {
-		return length == 0;
-	}
-	for (int i = 0; i < length; i++) {
-		if (other[i] == 0 || other[i] != text[i]) {
-			return false;
-		}
-	}
-	return other[length] == 0;
+	return EqualsTerminated(body->Text(), body->length, other);
 }
 
 int CString::CmpNoCase(const CString& other) const
@@ -286,12 +226,7 @@ int CString::CmpNoCase(const CString& other) const
 
 CString operator+(const CString& a, const CString& b)
 {
-	if (a.IsEmpty()) {
-		return b;
-	}
-	CString result(a);
-	result.Append(b);
-	return result;
+	return Concatenate(a, b);
 }
 
 } // namespace ZObj

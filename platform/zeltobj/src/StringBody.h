@@ -1,5 +1,5 @@
 #pragma once
-// The shared buffer behind CUnicodeString and CString, and the text operations both classes share.
+// The shared buffer behind CUnicodeString and CString, and the buffer handling both classes share.
 //
 // A body is one block from doAlloc: the header below, then `capacity + 1` characters (room for the
 // terminator). The empty text of each character type is one static body that is never counted, changed
@@ -297,84 +297,6 @@ inline const CMessage& MsgBadArgument()
 {
 	static const CMessage message("ERR_BAD_ARGUMENT");
 	return message;
-}
-
-// Clamps [first, first + count) into [0, length); returns false when nothing is left.
-inline bool ClampRange(int length, int& first, int& count)
-{
-	long long begin = first;
-	long long end = static_cast<long long>(first) + count;
-	if (begin < 0) {
-		begin = 0;
-	}
-	if (end > length) {
-		end = length;
-	}
-	if (count <= 0 || begin >= end) {
-		first = 0;
-		count = 0;
-		return false;
-	}
-	first = static_cast<int>(begin);
-	count = static_cast<int>(end - begin);
-	return true;
-}
-
-template <class T> int FindChar(const T* text, int length, T ch, int from)
-{
-	if (from < 0) {
-		from = 0;
-	}
-	for (int i = from; i < length; i++) {
-		if (text[i] == ch) {
-			return i;
-		}
-	}
-	return -1;
-}
-
-template <class T> int FindText(const T* text, int length, const T* what, int whatLength, int from)
-{
-	if (from < 0) {
-		from = 0;
-	}
-	if (whatLength <= 0 || whatLength > length) {
-		return -1;
-	}
-	const T first = what[0];
-	const std::size_t restBytes = static_cast<std::size_t>(whatLength - 1) * sizeof(T);
-	for (int i = from; i <= length - whatLength; i++) {
-		if (text[i] == first && std::memcmp(text + i + 1, what + 1, restBytes) == 0) {
-			return i;
-		}
-	}
-	return -1;
-}
-
-template <class T> int ReverseFindChar(const T* text, int length, T ch)
-{
-	for (int i = length - 1; i >= 0; i--) {
-		if (text[i] == ch) {
-			return i;
-		}
-	}
-	return -1;
-}
-
-// Ordinal comparison; characters compare as unsigned values so that the order does not depend on the
-// signedness of the character type.
-template <class T, class Unsigned, class Map>
-int Compare(const T* a, int aLength, const T* b, int bLength, Map map)
-{
-	const int common = aLength < bLength ? aLength : bLength;
-	for (int i = 0; i < common; i++) {
-		const Unsigned ca = static_cast<Unsigned>(map(a[i]));
-		const Unsigned cb = static_cast<Unsigned>(map(b[i]));
-		if (ca != cb) {
-			return ca < cb ? -1 : 1;
-		}
-	}
-	return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
 }
 
 } // namespace StringDetail

@@ -5,6 +5,7 @@
 #include <ZObj/UnicodeString.h>
 
 #include "StringBody.h"
+#include "StringText.h"
 
 namespace ZObj {
 
@@ -169,21 +170,12 @@ void CUnicodeString::Delete(int position, int count)
 
 CUnicodeString CUnicodeString::Mid(int first, int count) const
 {
-	if (!ClampRange(body->length, first, count)) {
-		return CUnicodeString();
-	}
-	if (count == body->length) {
-		return *this;
-	}
-	return CUnicodeString(body->Text() + first, count);
+	return MidOf(*this, first, count);
 }
 
 CUnicodeString CUnicodeString::Mid(int first) const
 {
-	if (first < 0) {
-		first = 0;
-	}
-	return Mid(first, body->length - first);
+	return MidFrom(*this, first);
 }
 
 CUnicodeString CUnicodeString::Left(int count) const
@@ -193,13 +185,7 @@ CUnicodeString CUnicodeString::Left(int count) const
 
 CUnicodeString CUnicodeString::Right(int count) const
 {
-	if (count <= 0) {
-		return CUnicodeString();
-	}
-	if (count > body->length) {
-		count = body->length;
-	}
-	return Mid(body->length - count, count);
+	return RightOf(*this, count);
 }
 
 int CUnicodeString::Find(wchar_t ch, int from) const
@@ -299,62 +285,25 @@ CUnicodeString& CUnicodeString::Trim()
 
 CUnicodeString& CUnicodeString::TrimLeft()
 {
-	const wchar_t* text = body->Text();
-	int first = 0;
-	while (first < body->length && IsSpace(text[first])) {
-		first++;
-	}
-	if (first > 0) {
-		*this = Mid(first);
-	}
+	TrimStart<IsSpace>(*this);
 	return *this;
 }
 
 CUnicodeString& CUnicodeString::TrimRight()
 {
-	const wchar_t* text = body->Text();
-	int end = body->length;
-	while (end > 0 && IsSpace(text[end - 1])) {
-		end--;
-	}
-	if (end < body->length) {
-		*this = Left(end);
-	}
+	TrimEnd<IsSpace>(*this);
 	return *this;
 }
 
-namespace {
-
-// Changes the case in place, copying the shared buffer only when some character actually changes.
-template <wchar_t (*Map)(wchar_t)> void mapCharacters(CUnicodeString& text)
-{
-	const wchar_t* source = text.Ptr();
-	const int length = text.Length();
-	int i = 0;
-	while (i < length && Map(source[i]) == source[i]) {
-		i++;
-	}
-	if (i == length) {
-		return;
-	}
-	wchar_t* buffer = text.GetBuffer(length);
-	for (; i < length; i++) {
-		buffer[i] = Map(buffer[i]);
-	}
-	text.ReleaseBuffer(length);
-}
-
-} // namespace
-
 CUnicodeString& CUnicodeString::MakeUpper()
 {
-	mapCharacters<ToUpper>(*this);
+	MapCharacters<ToUpper>(*this);
 	return *this;
 }
 
 CUnicodeString& CUnicodeString::MakeLower()
 {
-	mapCharacters<ToLower>(*this);
+	MapCharacters<ToLower>(*this);
 	return *this;
 }
 
@@ -380,17 +329,7 @@ int CUnicodeString::Cmp(const CUnicodeString& other) const
 
 bool CUnicodeString::operator==(const wchar_t* other) const
 {
-	const wchar_t* text = body->Text();
-	const int length = body->length;
-	if (other == nullptr) {
-		return length == 0;
-	}
-	for (int i = 0; i < length; i++) {
-		if (other[i] == 0 || other[i] != text[i]) {
-			return false;
-		}
-	}
-	return other[length] == 0;
+	return EqualsTerminated(body->Text(), body->length, other);
 }
 
 int CUnicodeString::CmpNoCase(const CUnicodeString& other) const
@@ -406,15 +345,7 @@ int CUnicodeString::CmpNoCase(const CUnicodeString& other) const
 
 CUnicodeString operator+(const CUnicodeString& a, const CUnicodeString& b)
 {
-	if (a.IsEmpty()) {
-		return b;
-	}
-	CUnicodeString result;
-	wchar_t* buffer = result.GetBuffer(a.Length() + b.Length());
-	std::wmemcpy(buffer, a.Ptr(), static_cast<std::size_t>(a.Length()));
-	std::wmemcpy(buffer + a.Length(), b.Ptr(), static_cast<std::size_t>(b.Length()));
-	result.ReleaseBuffer(a.Length() + b.Length());
-	return result;
+	return Concatenate(a, b);
 }
 
 CUnicodeString operator+(const CUnicodeString& a, const wchar_t* b)
