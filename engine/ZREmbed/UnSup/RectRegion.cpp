@@ -97,7 +97,17 @@ void CRectRegion::buildIntersection(const CRectRegion& a, const CRectRegion& b)
 	int c = std::max(a.FirstTop(), b.FirstTop());
 	int i = 0;
 	int j = 0;
-	while (i < na && j < nb) {
+	for (;;) {
+		// Rectangles that end at or above the current row take no part any more.
+		while (i < na && ra[i].bottom <= c) {
+			i++;
+		}
+		while (j < nb && rb[j].bottom <= c) {
+			j++;
+		}
+		if (i >= na || j >= nb) {
+			break;
+		}
 		const CRect& p = ra[i];
 		const CRect& q = rb[j];
 		if (c < p.top || c < q.top) {
@@ -108,12 +118,6 @@ void CRectRegion::buildIntersection(const CRectRegion& a, const CRectRegion& b)
 		c = piece.bottom;
 		if (piece.left < piece.right) {
 			AppendRect(piece);
-		}
-		while (i < na && ra[i].bottom <= c) {
-			i++;
-		}
-		while (j < nb && rb[j].bottom <= c) {
-			j++;
 		}
 	}
 }
