@@ -465,17 +465,26 @@ private:
 		if (spec.precision < 0 && spec.zero && !spec.left && spec.width > prefixLength + digitCount) {
 			zeros = spec.width - prefixLength - digitCount;
 		}
-		const int padding = spec.width - prefixLength - zeros - digitCount;
+		writeField(prefixLength + zeros + digitCount, [&] {
+			for (int i = 0; i < prefixLength; i++) {
+				out.Append(static_cast<Char>(prefix[i]));
+			}
+			repeat('0', zeros);
+			for (int i = first; i < IntegerBufferSize; i++) {
+				out.Append(static_cast<Char>(buffer[i]));
+			}
+		});
+	}
+
+	// Writes `length` characters (put out by `write`) padded with spaces to the field width, on the
+	// left unless the field is left-aligned.
+	template <class Write> void writeField(int length, Write write)
+	{
+		const int padding = spec.width - length;
 		if (!spec.left) {
 			repeat(' ', padding);
 		}
-		for (int i = 0; i < prefixLength; i++) {
-			out.Append(static_cast<Char>(prefix[i]));
-		}
-		repeat('0', zeros);
-		for (int i = first; i < IntegerBufferSize; i++) {
-			out.Append(static_cast<Char>(buffer[i]));
-		}
+		write();
 		if (spec.left) {
 			repeat(' ', padding);
 		}
@@ -487,28 +496,16 @@ private:
 		if (spec.precision >= 0 && length > spec.precision) {
 			length = spec.precision;
 		}
-		const int padding = spec.width - length;
-		if (!spec.left) {
-			repeat(' ', padding);
-		}
-		for (int i = 0; i < length; i++) {
-			out.Append(static_cast<Char>(text[i]));
-		}
-		if (spec.left) {
-			repeat(' ', padding);
-		}
+		writeField(length, [&] {
+			for (int i = 0; i < length; i++) {
+				out.Append(static_cast<Char>(text[i]));
+			}
+		});
 	}
 
 	void writePadded(const Char* text, int length)
 	{
-		const int padding = spec.width - length;
-		if (!spec.left) {
-			repeat(' ', padding);
-		}
-		out.Append(text, length);
-		if (spec.left) {
-			repeat(' ', padding);
-		}
+		writeField(length, [&] { out.Append(text, length); });
 	}
 
 	void writeCharacter()
@@ -622,22 +619,28 @@ private:
 	}
 };
 
-} // namespace
-
-CUnicodeString CUnicodeString::FormatV(const wchar_t* format, va_list args)
+// Works on a copy of the caller's list, which stays usable by the caller (and is ended by it).
+template <class Char> typename TOutput<Char>::TString formatList(const Char* format, va_list args)
 {
 	ZOBJ_ASSERT(format != nullptr);
 	CArguments arguments;
 	va_copy(arguments.list, args);
-	CUnicodeString result;
+	typename TOutput<Char>::TString result;
 	try {
-		CFormatter<wchar_t>(result, &arguments).Run(format);
+		CFormatter<Char>(result, &arguments).Run(format);
 	} catch (...) {
 		va_end(arguments.list);
 		throw;
 	}
 	va_end(arguments.list);
 	return result;
+}
+
+} // namespace
+
+CUnicodeString CUnicodeString::FormatV(const wchar_t* format, va_list args)
+{
+	return formatList(format, args);
 }
 
 CUnicodeString CUnicodeString::Format(const wchar_t* format, ...)
@@ -657,18 +660,7 @@ CUnicodeString CUnicodeString::Format(const wchar_t* format, ...)
 
 CString CString::FormatV(const char* format, va_list args)
 {
-	ZOBJ_ASSERT(format != nullptr);
-	CArguments arguments;
-	va_copy(arguments.list, args);
-	CString result;
-	try {
-		CFormatter<char>(result, &arguments).Run(format);
-	} catch (...) {
-		va_end(arguments.list);
-		throw;
-	}
-	va_end(arguments.list);
-	return result;
+	return formatList(format, args);
 }
 
 CString CString::Format(const char* format, ...)
