@@ -33,8 +33,9 @@ public:
 	// Only the operations that rebuild an unshared block change the size.
 	void SetWidth(int newWidth);
 	void SetHeight(int newHeight);
-	CRleStroke* Lines() { return reinterpret_cast<CRleStroke*>(this + 1); }
-	const CRleStroke* Lines() const { return reinterpret_cast<const CRleStroke*>(this + 1); }
+	// The run words start right after the leading guard.
+	CRleStroke* Lines() { return reinterpret_cast<CRleStroke*>(&leadingGuard + 1); }
+	const CRleStroke* Lines() const { return reinterpret_cast<const CRleStroke*>(&leadingGuard + 1); }
 	const CRleStroke* LinesLimit() const { return Lines() + words; }
 
 	// Copy-on-write: gives the holder a block of its own.
@@ -100,6 +101,8 @@ private:
 	ZObj::uint32* trailingGuard() { return reinterpret_cast<ZObj::uint32*>(Lines() + words); }
 	const ZObj::uint32* trailingGuard() const { return reinterpret_cast<const ZObj::uint32*>(Lines() + words); }
 	static TPtr checkedCombine(const CRLEImageData* a, const CRLEImageData* b, Image::TRleLineOperation operation);
+	static TPtr verticalMorphology(const CRLEImageData* block, int amount, int newHeight,
+		Image::TRleLineOperation operation, ZObj::int64 words);
 };
 
 namespace Image {

@@ -162,8 +162,8 @@ public:
 	const CBandEntry* Bands() const { return index.GetPtr(); }
 	const CStroke* Strokes() const { return strokes.GetPtr(); }
 
-	class CRegionConnectivityComponent;
-	typedef ZObj::CFastArray<CBandEntry, 1> TIndex;
+	// Two entries inline: the empty region and its moved-from husks allocate nothing.
+	typedef ZObj::CFastArray<CBandEntry, 2> TIndex;
 	typedef ZObj::CFastArray<CStroke, 2> TStrokes;
 
 private:
@@ -212,7 +212,7 @@ private:
 	const CStroke* pattern(int band) const { return strokes.GetPtr() + index.GetPtr()[band].FirstStroke; }
 	bool isBandEmpty(int band) const { return IsTerminator(*pattern(band)); }
 
-	friend class CRegionBuilder;
+	friend struct CRegionAccess;
 };
 
 } // namespace Rgn

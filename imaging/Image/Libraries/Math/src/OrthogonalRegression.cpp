@@ -1,0 +1,104 @@
+// Orthogonal regression of a line through points.
+
+#include "../OrthogonalRegression.h"
+
+#include <ZObj/Exceptions.h>
+
+#include <cfloat>
+#include <cmath>
+
+namespace Image {
+namespace Math {
+
+using Morvane::Geometry::CFPoint;
+using Morvane::Geometry::CHomogeneousPoint;
+
+namespace {
+
+const char* const RegressionSource = "Image/Libraries/Math/src/OrthogonalRegression";
+const int ErrNoPoints = 51;
+// Two points closer than this (in the sum of coordinate differences) do not define a line.
+const double CoincidentPoints = 1e-15;
+
+// Fields set one by one: the homogeneous constructor would flip the sign of a line whose c is negative.
+CHomogeneousPoint makeLine(double a, double b, double c)
+{
+	CHomogeneousPoint line;
+	line.x = a;
+	line.y = b;
+	line.w = c;
+	return line;
+}
+
+// The line through two points with its normal (p0.y - p1.y, p1.x - p0.x) scaled to unit length.
+CHomogeneousPoint lineThroughPoints(const CFPoint& p0, const CFPoint& p1)
+{
+	const double a = p0.y - p1.y;
+	const double b = p1.x - p0.x;
+	const double length = std::sqrt(a * a + b * b);
+	if (std::fabs(b) + std::fabs(a) <= CoincidentPoints || !(length > 0)) {
+		ZObj::GenerateInternalError(0, L"coinciding points", L"", RegressionSource, __LINE__, 0);
+	}
+	const double na = a / length;
+	const double nb = b / length;
+	return makeLine(na, nb, -(na * p0.x + nb * p0.y));
+}
+
+} // namespace
+
+CHomogeneousPoint OrthogonalRegression(const ZObj::CArray<CFPoint>& points, CFPoint& centre)
+{
+	const int n = points.Size();
+	// Step 1.
+	if (n <= 0) {
+		ZObj::GenerateInternalError(0, L"no points", L"", RegressionSource, ErrNoPoints, 0);
+	}
+	const CFPoint* p = points.GetPtr();
+	// Step 2.
+	if (n == 1) {
+		centre = p[0];
+		return makeLine(1, 0, -p[0].x);
+	}
+	// Step 3.
+	if (n == 2) {
+		centre = CFPoint((p[0].x + p[1].x) * 0.5, (p[0].y + p[1].y) * 0.5);
+		return lineThroughPoints(p[0], p[1]);
+	}
+	// Step 4.
+	double mx = 0;
+	double my = 0;
+	for (int i = 0; i < n; i++) {
+		mx += p[i].x;
+		my += p[i].y;
+	}
+	mx /= n;
+	my /= n;
+	centre = CFPoint(mx, my);
+	double s = 0;
+	double d = 0;
+	for (int i = 0; i < n; i++) {
+		const double dx = p[i].x - mx;
+		const double dy = p[i].y - my;
+		s += 2 * dx * dy;
+		d += dx * dx - dy * dy;
+	}
+	const double r = std::sqrt(s * s + d * d);
+	// Step 5: no preferred direction.
+	if (r < DBL_MIN) {
+		return makeLine(1, 0, -mx);
+	}
+	// Step 6: the normal of the direction of the largest spread.
+	const double theta = std::atan2(s, d) * 0.5;
+	const double a = -std::sin(theta);
+	const double b = std::cos(theta);
+	return makeLine(a, b, -(a * mx + b * my));
+}
+
+CHomogeneousPoint OrthogonalRegression(const ZObj::CArray<CFPoint>& points)
+{
+	CFPoint centre;
+	return OrthogonalRegression(points, centre);
+}
+
+} // namespace Math
+} // namespace Image
