@@ -23,6 +23,18 @@ void checkBuffer(const void* buffer, int count)
 	ZOBJ_ASSERT(buffer != nullptr || count == 0);
 }
 
+// One read or write of at most MaxSystemTransfer of the `remaining` bytes, repeated while a signal
+// interrupts it; returns what the system call returns.
+template <class Transfer, class Bytes> ssize_t transferStep(Transfer transfer, int handle, Bytes* bytes, int remaining)
+{
+	const int step = remaining < MaxSystemTransfer ? remaining : MaxSystemTransfer;
+	ssize_t done;
+	do {
+		done = transfer(handle, bytes, static_cast<size_t>(step));
+	} while (done < 0 && errno == EINTR);
+	return done;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -126,12 +138,8 @@ int CFile::Read(void* buffer, int count)
 	uint8* out = static_cast<uint8*>(buffer);
 	int total = 0;
 	while (total < count) {
-		const int step = count - total < MaxSystemTransfer ? count - total : MaxSystemTransfer;
-		const ssize_t done = ::read(handle, out + total, static_cast<size_t>(step));
+		const ssize_t done = transferStep(::read, handle, out + total, count - total);
 		if (done < 0) {
-			if (errno == EINTR) {
-				continue;
-			}
 			throwError(errno);
 		}
 		if (done == 0) {
@@ -149,12 +157,8 @@ void CFile::Write(const void* buffer, int count)
 	const uint8* in = static_cast<const uint8*>(buffer);
 	int total = 0;
 	while (total < count) {
-		const int step = count - total < MaxSystemTransfer ? count - total : MaxSystemTransfer;
-		const ssize_t done = ::write(handle, in + total, static_cast<size_t>(step));
+		const ssize_t done = transferStep(::write, handle, in + total, count - total);
 		if (done < 0) {
-			if (errno == EINTR) {
-				continue;
-			}
 			throwError(errno);
 		}
 		if (done == 0) {
