@@ -185,9 +185,9 @@ void changeBits(uint32* words, int from, int to, bool value)
 	}
 }
 
-} // namespace
-
-void CUnicodeSet::AddRange(wchar_t first, wchar_t last)
+// Splits the inclusive range first..last, clipped to the set's codes, at page borders and calls
+// `change(page, from, to)` with each part's positions within its page.
+template <class Change> void forEachPagePart(wchar_t first, wchar_t last, Change change)
 {
 	int from, to;
 	if (!clipRange(first, last, from, to)) {
@@ -196,25 +196,27 @@ void CUnicodeSet::AddRange(wchar_t first, wchar_t last)
 	while (from <= to) {
 		const int page = from >> 10;
 		const int pageLast = (page << 10) + 1023 < to ? (page << 10) + 1023 : to;
-		changeBits(GetOrCreatePage(page)->GetWords(), from & 1023, pageLast & 1023, true);
+		change(page, from & 1023, pageLast & 1023);
 		from = pageLast + 1;
 	}
 }
 
+} // namespace
+
+void CUnicodeSet::AddRange(wchar_t first, wchar_t last)
+{
+	forEachPagePart(first, last, [this](int page, int from, int to) {
+		changeBits(GetOrCreatePage(page)->GetWords(), from, to, true);
+	});
+}
+
 void CUnicodeSet::RemoveRange(wchar_t first, wchar_t last)
 {
-	int from, to;
-	if (!clipRange(first, last, from, to)) {
-		return;
-	}
-	while (from <= to) {
-		const int page = from >> 10;
-		const int pageLast = (page << 10) + 1023 < to ? (page << 10) + 1023 : to;
+	forEachPagePart(first, last, [this](int page, int from, int to) {
 		if (pages[page] != nullptr) {
-			changeBits(pages[page]->GetWords(), from & 1023, pageLast & 1023, false);
+			changeBits(pages[page]->GetWords(), from, to, false);
 		}
-		from = pageLast + 1;
-	}
+	});
 }
 
 void CUnicodeSet::Empty()
