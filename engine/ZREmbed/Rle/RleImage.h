@@ -33,9 +33,9 @@ struct CRleImageBody {
 	static CRleImageBody* Create(int words);
 	static void Destroy(CRleImageBody* body);
 
-	static const int HeaderSize = 20;
+	static constexpr int HeaderSize = 20;
 	// Count of bodies that live for the whole process.
-	static const int32_t Permanent = 0x7FFFFFFF;
+	static constexpr int32_t Permanent = 0x7FFFFFFF;
 };
 
 // A body of the same byte size, height, width and rows; its count is 0.

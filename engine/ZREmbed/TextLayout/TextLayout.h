@@ -169,9 +169,9 @@ struct CTextLineImage {
 class CTextBlock {
 public:
 	// Set by transposition: the block holds vertical text turned into horizontal lines.
-	static const uint32_t TransposedAttribute = 0x1;
+	static constexpr uint32_t TransposedAttribute = 0x1;
 	// Light text on a dark background.
-	static const uint32_t InvertedAttribute = 0x2;
+	static constexpr uint32_t InvertedAttribute = 0x2;
 
 	COwnedPtrArray<CTextLine> Lines;
 	ZObj::CArray<CTextLineImage> LineImages;

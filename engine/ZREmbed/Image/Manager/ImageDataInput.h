@@ -78,12 +78,12 @@ private:
 // The processing-flags word of the page functions.
 class CProcessingFlags {
 public:
-	static const unsigned int DetectPageOrientation = 0x2;
-	static const unsigned int PrebuildWordsInfo = 0x400;
+	static constexpr unsigned int DetectPageOrientation = 0x2;
+	static constexpr unsigned int PrebuildWordsInfo = 0x400;
 	// Set for CJK languages: the document-analysis variant for CJK pages.
-	static const unsigned int CjkAnalysis = 0x10;
-	static const unsigned int CjkRecognizer = 0x40;
-	static const unsigned int BusinessCardCleared = 0x100;
+	static constexpr unsigned int CjkAnalysis = 0x10;
+	static constexpr unsigned int CjkRecognizer = 0x40;
+	static constexpr unsigned int BusinessCardCleared = 0x100;
 
 	CProcessingFlags() : value(0) {}
 	void Clear() { value = 0; }

@@ -78,6 +78,7 @@ inline std::wstring Tree(int syntax, const std::wstring& pattern)
 // The error position a parser reports for a refused pattern (-1 when it parses).
 inline int ErrorPosition(int syntax, const std::wstring& pattern)
 {
+	CRegExpCompiler holdsStaticData;
 	std::unique_ptr<CRegExpParser> parser(CreateRegExpParser(
 		ZObj::CUnicodeString(pattern.c_str(), static_cast<int>(pattern.size())), syntax, 0));
 	int position = -1;

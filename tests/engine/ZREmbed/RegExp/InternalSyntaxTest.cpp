@@ -1,0 +1,160 @@
+// The internal syntax, the term printer and the shared static data.
+
+#include "RegExpTestSupport.h"
+
+#include "ZREmbed/RegExp/InternalFormat.h"
+
+#include <gtest/gtest.h>
+
+using namespace RegExpTest;
+using ZObj::CUnicodeSet;
+using ZObj::CUnicodeString;
+
+namespace {
+
+const char* const SyntaxError = "ERR_REGEXP_INTERNAL_SYNTAX_ERROR";
+const char* const TooComplex = "ERR_REGEXP_EXPRESSION_TOO_COMPLEX";
+
+struct CParseCase {
+	const wchar_t* Pattern;
+	const wchar_t* Expected; // one-line print, or the raised identifier
+};
+
+std::wstring wide(const char* text)
+{
+	return std::wstring(text, text + std::strlen(text));
+}
+
+} // namespace
+
+TEST(RegExpInternalSyntax, ParsesAndPrintsForms)
+{
+	const CParseCase cases[] = {
+		{L"(cat)", L"(cat)"},
+		{L"(alt)", L"(alt)"},
+		{L"  ( cat\n\t(set inc a)  (loop 0 inf (set inc b)))  ", L"(cat (set inc a) (loop 0 inf (set inc b)))"},
+		{L"(set inc abc)", L"(set inc abc)"},
+		{L"(set inc cba)", L"(set inc abc)"},
+		{L"(set inc)", L"(set inc)"},
+		{L"(set exc)", L"(set exc)"},
+		{L"(set inc std)", L"(set inc dst)"},
+		{L"(set inc std Unicode.Lu)", L"(set inc std Unicode.Lu)"},
+		{L"(set exc std Misc.EuropeanDigits)", L"(set exc std Misc.EuropeanDigits)"},
+		{L"(set inc 0123456789)", L"(set inc std Misc.EuropeanDigits)"},
+		{L"(set inc \"( )\")", L"(set inc \" ()\")"},
+		{L"(set inc \"a\"\"b\")", L"(set inc \"\"\"ab\")"},
+		{L"(\"set\" \"inc\" x)", L"(set inc x)"},
+		{L"(loop 2 2 (set inc a))", L"(loop 2 2 (set inc a))"},
+		{L"(exp sub (set inc 2))", L"(exp sub (set inc 2))"},
+		{L"(exp super (cat))", L"(exp super (cat))"},
+		{L"(alt (cat) (set inc a))", L"(alt (cat) (set inc a))"},
+		{L"", nullptr},
+		{L"   ", nullptr},
+		{L"abc", nullptr},
+		{L"(cat) x", nullptr},
+		{L"(cat))", nullptr},
+		{L"(cat", nullptr},
+		{L"(set inc std Unicode.X)", nullptr},
+		{L"(set any a)", nullptr},
+		{L"(set inc \"abc)", nullptr},
+		{L"(loop 3 2 (set inc a))", nullptr},
+		{L"(loop -1 2 (set inc a))", nullptr},
+		{L"(loop x 2 (set inc a))", nullptr},
+		{L"(loop 1 y (set inc a))", nullptr},
+		{L"(loop 1 2)", nullptr},
+		{L"(exp bold (set inc a))", nullptr},
+		{L"(exp sub)", nullptr},
+		{L"(dic name)", nullptr},
+		{L"(word)", nullptr},
+		{L"()", nullptr},
+	};
+	for (const CParseCase& c : cases) {
+		const std::wstring expected = c.Expected != nullptr ? c.Expected : wide(SyntaxError);
+		EXPECT_EQ(Tree(RST_Internal, c.Pattern), expected) << "pattern: " << std::string(c.Pattern, c.Pattern + wcslen(c.Pattern));
+	}
+}
+
+TEST(RegExpInternalSyntax, PrintsWithLineBreaksAndTabs)
+{
+	CRegExpCompiler compiler;
+	CUnicodeSet alphabets[RegExpCharacterKindCount];
+	const CUnicodeString printed =
+		compiler.ConvertToInternalSyntax(L"(cat (set inc a) (loop 0 inf (set inc b)))", RST_Internal, 0, alphabets, false);
+	EXPECT_EQ(Wide(printed), L"(cat\r\n\t(set inc a)\r\n\t(loop 0 inf\r\n\t\t(set inc b)))");
+}
+
+TEST(RegExpInternalSyntax, PrintsControlCharactersAsHexadecimal)
+{
+	CRegExpCompiler compiler;
+	CUnicodeSet set;
+	set.Add(L'\t');
+	set.Add(L'a');
+	set.Add(static_cast<wchar_t>(0xFFFF));
+	CCharacterSetRegExpTerm term(set, false);
+	// The tab is a delimiter, but it is written as an escape, so nothing needs quoting.
+	EXPECT_EQ(Wide(term.ToString()), L"(set inc \\x9a\\xffff)");
+	CUnicodeSet withSpace(L"ab ");
+	EXPECT_EQ(Wide(CCharacterSetRegExpTerm(withSpace, true).ToString()), L"(set exc \" ab\")");
+	CUnicodeSet withNull;
+	withNull.Add(static_cast<wchar_t>(0));
+	EXPECT_EQ(Outcome([&] { CCharacterSetRegExpTerm(withNull, false).ToString(); }), "internal");
+}
+
+TEST(RegExpInternalSyntax, NestingLimit)
+{
+	auto nested = [](int count) {
+		std::wstring text;
+		for (int i = 0; i < count; i++) {
+			text += L"(cat ";
+		}
+		return text + std::wstring(count, L')');
+	};
+	CRegExpCompiler compiler;
+	EXPECT_EQ(Outcome([&] { delete compiler.ParseExpression(nested(1024).c_str(), RST_Internal, 0); }), "");
+	EXPECT_EQ(Outcome([&] { delete compiler.ParseExpression(nested(1025).c_str(), RST_Internal, 0); }), TooComplex);
+}
+
+TEST(RegExpInternalSyntax, StaticDataSets)
+{
+	CRegExpCompiler compiler;
+	using namespace InternalFormat;
+	EXPECT_EQ(GetWhitespaceSet(), CUnicodeSet(L" \t\r\n\x0B\x0C"));
+	EXPECT_EQ(GetDelimiterSet(), CUnicodeSet(L" \t\r\n\x0B\x0C()\""));
+	EXPECT_TRUE(GetLetterSet().Has(L'a') && GetLetterSet().Has(0x4E00) && !GetLetterSet().Has(0x02B0));
+	EXPECT_TRUE(GetUppercaseLetterSet().Has(L'Q') && !GetUppercaseLetterSet().Has(L'q'));
+	EXPECT_TRUE(GetLowercaseLetterSet().Has(L'q') && !GetLowercaseLetterSet().Has(L'Q'));
+	EXPECT_TRUE(GetWordCharacterSet().Has(L'_') && GetWordCharacterSet().Has(0x200C) &&
+		GetWordCharacterSet().Has(0x0663) && !GetWordCharacterSet().Has(L'-'));
+	EXPECT_TRUE(GetDecimalDigitSet().Has(0x0966) && !GetDecimalDigitSet().Has(0x00B2));
+	EXPECT_TRUE(GetSpaceSet().Has(0x3000) && GetSpaceSet().Has(0x2028) && GetSpaceSet().Has(L'\t') &&
+		!GetSpaceSet().Has(0x0B) && !GetSpaceSet().Has(0x85));
+	EXPECT_EQ(GetVerticalSpaceSet(), CUnicodeSet(L"\n\x0B\x0C\r\x85\x2028\x2029"));
+	EXPECT_TRUE(GetHorizontalSpaceSet().Has(L'\t') && GetHorizontalSpaceSet().Has(0x00A0) &&
+		!GetHorizontalSpaceSet().Has(L'\n'));
+	const CUnicodeSet* any = GetAnyCharacterSet();
+	for (int kind = 0; kind < RegExpCharacterKindCount; kind++) {
+		EXPECT_EQ(any[kind].Count(), 65536);
+	}
+	EXPECT_EQ(Wide(FindNamedSetName(CUnicodeSet(L"0123456789"))), L"Misc.EuropeanDigits");
+	EXPECT_EQ(Wide(FindNamedSetName(CUnicodeSet(L"012"))), L"");
+	EXPECT_EQ(Wide(FindNamedSetName(GetLetterSet())), L"Unicode.L");
+	EXPECT_EQ(FindNamedSet(L"Unicode.lu"), nullptr);
+	EXPECT_EQ(*FindNamedSet(L"Misc.EuropeanDigitsAndLetters"), GetLetterSet() | CUnicodeSet(L"0123456789"));
+	EXPECT_EQ(Wide(QuoteInternalWord(L"abc")), L"abc");
+	EXPECT_EQ(Wide(QuoteInternalWord(L"a(b")), L"\"a(b\"");
+	EXPECT_EQ(Wide(QuoteInternalWord(L"a \"b")), L"\"a \"\"b\"");
+}
+
+TEST(RegExpInternalSyntax, StaticDataLivesWhileReferenced)
+{
+	ASSERT_EQ(InternalFormat::PeekRegExpStaticData(), nullptr);
+	{
+		CRegExpCompiler first;
+		InternalFormat::CRegExpStaticData* data = InternalFormat::PeekRegExpStaticData();
+		ASSERT_NE(data, nullptr);
+		CRegExpCompiler second;
+		EXPECT_EQ(InternalFormat::PeekRegExpStaticData(), data);
+		EXPECT_EQ(data->RefCount(), 2);
+	}
+	EXPECT_EQ(InternalFormat::PeekRegExpStaticData(), nullptr);
+}
