@@ -115,7 +115,7 @@ TEST(RegExpTablixSyntax, Table)
 		{L"\"a\"", L"(cat (set inc a))", -1},
 		{L"\"\"", L"(cat)", -1},
 		{L"\" x \"", L"(cat (set inc \" \") (set inc x) (set inc \" \"))", -1},
-		{L"\"\\\"\\\\\\s\"", L"(cat (set inc \"\"\"\"\"\") (set inc \\) (set inc \" \"))", -1},
+		{L"\"\\\"\\\\\\s\"", L"(cat (set inc \"\"\"\") (set inc \\) (set inc \" \"))", -1},
 		{L"N\"ab", L"ERR_REGEXP_LEFT_QUOTATION_WITHOUT_RIGHT", 2},
 		{L"\"a\\", L"ERR_REGEXP_ESCAPE_MUST_BE_FOLLOWED_BY_CHARACTER", 2},
 		{L"\"\\u0\"", L"ERR_REGEXP_INVALID_CHARACTER_CODE", 3},
