@@ -51,16 +51,16 @@ void CHolderMemoryManager::Free(void* userBlock)
 		return;
 	}
 	CBlockHeader* block = reinterpret_cast<CBlockHeader*>(static_cast<char*>(userBlock) - HeaderSize);
-	{
-		std::lock_guard<std::recursive_mutex> guard(lock);
-		if (block->previous != nullptr) {
-			block->previous->next = block->next;
-		} else {
-			head = block->next;
-		}
-		if (block->next != nullptr) {
-			block->next->previous = block->previous;
-		}
+	// The parent is returned the block under the lock too: it may be a manager without a lock of its own
+	// (a bare fast heap, the caller's callbacks) that the holder's users share through the holder.
+	std::lock_guard<std::recursive_mutex> guard(lock);
+	if (block->previous != nullptr) {
+		block->previous->next = block->next;
+	} else {
+		head = block->next;
+	}
+	if (block->next != nullptr) {
+		block->next->previous = block->previous;
 	}
 	parent->Free(block);
 }

@@ -5,6 +5,7 @@
 #include <ZObj/MemoryManagers.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -187,6 +188,61 @@ TEST(HolderMemoryManagerTest, FreeAllAndDestructionReturnEveryBlockOnce)
 	EXPECT_EQ(0, parent.Live());
 	EXPECT_EQ(7, parent.Allocs());
 	EXPECT_EQ(7, parent.Frees());
+}
+
+// A parent without a lock of its own that notes when two threads are inside it at once.
+class COverlapWatchingManager : public ZObj::IMemoryManager {
+public:
+	void* Alloc(int size) override
+	{
+		enter();
+		void* block = ZObj::DefaultManager()->Alloc(size);
+		leave();
+		return block;
+	}
+	void Free(void* block) override
+	{
+		enter();
+		ZObj::DefaultManager()->Free(block);
+		leave();
+	}
+	bool Overlapped() const { return overlapped; }
+
+private:
+	std::atomic<int> inside{0};
+	std::atomic<bool> overlapped{false};
+
+	void enter()
+	{
+		if (inside.fetch_add(1) != 0) {
+			overlapped = true;
+		}
+		// Stay long enough for another thread to come in if the holder lets it.
+		for (int i = 0; i < 20; i++) {
+			std::this_thread::yield();
+		}
+	}
+	void leave() { inside.fetch_sub(1); }
+};
+
+TEST(HolderMemoryManagerTest, ParentIsNeverEnteredByTwoThreadsAtOnce)
+{
+	COverlapWatchingManager parent;
+	{
+		CHolderMemoryManager holder(&parent);
+		std::vector<std::thread> threads;
+		for (int t = 0; t < 4; t++) {
+			threads.emplace_back([&holder] {
+				for (int i = 0; i < 300; i++) {
+					holder.Free(holder.Alloc(32));
+				}
+			});
+		}
+		for (std::thread& thread : threads) {
+			thread.join();
+		}
+	}
+	EXPECT_FALSE(parent.Overlapped());
 }
 
 TEST(HolderMemoryManagerTest, NullParentIsAnInternalError)
