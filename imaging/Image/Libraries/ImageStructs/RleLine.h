@@ -28,6 +28,14 @@ struct CRleStroke {
 	int16 End;
 };
 static_assert(sizeof(CRleStroke) == 4, "a stroke is one 32-bit word");
+inline bool operator==(const CRleStroke& a, const CRleStroke& b)
+{
+	return a.Start == b.Start && a.End == b.End;
+}
+inline bool operator!=(const CRleStroke& a, const CRleStroke& b)
+{
+	return !(a == b);
+}
 
 // The terminator read as one little-endian word: start 0x7FFF in the low half, end -1 in the high half.
 const int32 RleTerminatorWord = -32769;
