@@ -43,6 +43,52 @@ TEST(FastHeapManagerTest, BlockSizes)
 	}
 }
 
+TEST(FastHeapManagerTest, FreeBlockIsCutOnlyFromBlockSizePlus80)
+{
+	const int request = 40;
+	const int block = CFastHeapManager::BlockSizeFor(request);
+	// The page's one free block is exactly the page size here.
+	const struct {
+		int freeSize;
+		int handedOut;
+		int freeLeft;
+	} cases[] = {
+		{block + 16, block + 16, 0},
+		{block + 80 - Step, block + 80 - Step, 0},
+		{block + 80, block, 80},
+		{block + 208, block, 208},
+	};
+	for (const auto& c : cases) {
+		CFastHeapManager heap(c.freeSize);
+		heap.Alloc(request);
+		EXPECT_EQ(static_cast<std::size_t>(c.freeSize), heap.PageBytes());
+		EXPECT_EQ(static_cast<std::size_t>(c.handedOut), heap.AllocatedBytes()) << c.freeSize;
+		EXPECT_EQ(c.freeLeft, heap.LargestFreeBlock()) << c.freeSize;
+	}
+}
+
+TEST(FastHeapManagerTest, FirstFitTakesTheLowestHoleThatFits)
+{
+	// Eight blocks fill a page; they are cut from the end, so the first lies highest.
+	const int request = 120;
+	const int block = CFastHeapManager::BlockSizeFor(request);
+	CFastHeapManager heap(8 * block);
+	char* blocks[8];
+	for (char*& b : blocks) {
+		b = static_cast<char*>(heap.Alloc(request));
+	}
+	ASSERT_EQ(1, heap.PageCount());
+	ASSERT_EQ(0, heap.FreeBlockCount());
+	// A large hole low in the page and a snug one higher up: first fit takes the low one.
+	heap.Free(blocks[7]);
+	heap.Free(blocks[6]);
+	heap.Free(blocks[2]);
+	char* taken = static_cast<char*>(heap.Alloc(request - Step));
+	EXPECT_GE(taken, blocks[7]);
+	EXPECT_LT(taken, blocks[5]);
+	EXPECT_EQ(1, heap.PageCount());
+}
+
 TEST(FastHeapManagerTest, LargeRequestGetsAPageOfItsOwnSize)
 {
 	CFailingManager parent;
