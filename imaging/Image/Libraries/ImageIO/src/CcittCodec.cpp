@@ -211,15 +211,17 @@ private:
 	std::vector<int> changes;
 	std::vector<uint8> pending;
 	size_t pendingPosition;
+	// Rows follow each other bit by bit; only the end of the data is padded to a byte.
+	CBitWriter writer;
 	bool ended;
 
 	void encodeRow();
-	void putRun(CBitWriter& writer, int color, int run);
+	void putRun(int color, int run);
 };
 
 CCcittEncoder::CCcittEncoder(ZObj::IObject* _callback, const ICcittParameters& parameters) :
 	callback(_callback), width(parameters.GetWidth()), blackOne(parameters.IsBlackOne()), rowBytes((width + 7) / 8),
-	pendingPosition(0), ended(false)
+	pendingPosition(0), writer(pending), ended(false)
 {
 	ZOBJ_ASSERT(width >= 1);
 	row.reserve(rowBytes);
@@ -251,13 +253,12 @@ void CCcittEncoder::EndOfInput()
 		ReportCodecError(callback, MsgCcittCodecError(), L"the data ends inside a row");
 	}
 	ended = true;
-	CBitWriter writer(pending);
 	writer.Put(EndOfLineCode, EndOfLineLength);
 	writer.Put(EndOfLineCode, EndOfLineLength);
 	writer.Flush();
 }
 
-void CCcittEncoder::putRun(CBitWriter& writer, int color, int run)
+void CCcittEncoder::putRun(int color, int run)
 {
 	const CColorCodes& codes = colorCodes(color);
 	while (run >= RepeatedMakeUpFrom) {
@@ -278,7 +279,6 @@ void CCcittEncoder::encodeRow()
 	// Vertical codes for a1 - b1 from -3 to 3.
 	static const CCode Vertical[7] = {{2, 7}, {2, 6}, {2, 3}, {1, 1}, {3, 3}, {3, 6}, {3, 7}};
 	findChanges(row.data(), width, blackOne, changes);
-	CBitWriter writer(pending);
 	int a0 = -1;
 	int color = White;
 	size_t codingFrom = 0;
@@ -301,8 +301,8 @@ void CCcittEncoder::encodeRow()
 		} else {
 			const int a2 = codingFrom + 1 < changes.size() ? changes[codingFrom + 1] : width;
 			writer.Put(Horizontal);
-			putRun(writer, color, a1 - std::max(a0, 0));
-			putRun(writer, 1 - color, a2 - a1);
+			putRun(color, a1 - std::max(a0, 0));
+			putRun(1 - color, a2 - a1);
 			a0 = a2;
 		}
 		if (a0 >= width) {
@@ -310,7 +310,6 @@ void CCcittEncoder::encodeRow()
 		}
 	}
 	// Every row is coded against the one before it.
-	writer.Flush();
 	reference.swap(changes);
 }
 
