@@ -75,9 +75,10 @@ bool CPackedDataReader::ReadHeader()
 	if (computed != checksum) {
 		return false;
 	}
-	// 4. A known size covers exactly the header, the packed data and the trailer.
-	if (isSizeKnown() &&
-		static_cast<long long>(size) != static_cast<long long>(headerSize) + packedSize + TrailerSize) {
+	// 4. A known size covers exactly the header, the packed data and the trailer. An unknown one is
+	// trusted, but no blob is longer than the largest size a caller can give.
+	const long long blobSize = static_cast<long long>(headerSize) + packedSize + TrailerSize;
+	if (isSizeKnown() ? blobSize != size : blobSize > UnknownPackedDataSize) {
 		return false;
 	}
 	valid = true;

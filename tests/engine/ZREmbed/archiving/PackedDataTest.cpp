@@ -219,6 +219,22 @@ TEST(PackedDataTest, HeaderTooShortForItsChecksumIsRefused)
 	}
 }
 
+TEST(PackedDataTest, UnknownSizeStillBoundsTheBlob)
+{
+	// H 20 and the trailer: the largest packed size whose blob a signed 32-bit size can still cover.
+	const std::uint32_t largest = 0x7FFFFFFFu - 24;
+	const struct {
+		std::uint32_t packedSize;
+		bool accepted;
+	} cases[] = {{largest, true}, {largest + 1, false}, {0x7FFFFFFFu, false}};
+	for (const auto& c : cases) {
+		TBytes blob = bytesOf(EmptyStored);
+		putInt32(blob, 8, c.packedSize);
+		resealHeader(blob);
+		EXPECT_EQ(c.accepted, readsHeader(blob, UnknownPackedDataSize)) << c.packedSize;
+	}
+}
+
 TEST(PackedDataTest, DataThatDoesNotMatchItsHeaderIsRefused)
 {
 	TBytes result;
