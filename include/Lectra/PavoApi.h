@@ -141,7 +141,8 @@ PAVO_API void PavoGetVersionInfo(int* majorVersion, int* minorVersion, int* rele
 /*
  * Unpacks a packed data archive (recognition patterns and dictionaries may be shipped packed; such
  * archives begin with the bytes "MDA" and a zero byte).
- * dataPtr, dataSize: the whole archive.
+ * dataPtr, dataSize: the whole archive. A `dataSize` of 0x7FFFFFFF stands for "length not known": the
+ *   archive's own header then says how many bytes are read, and they must all be readable.
  * outputPtr: receives the unpacked block, allocated through the session's allocation callback and freed
  *   with PavoFreeMemory; its size is the unpacked size recorded in the archive. An archive of no data
  *   gives a null block. The variable is set to null once the arguments are checked.
