@@ -65,6 +65,9 @@ TEST(FieldQuadrangleTest, DegenerateQuadranglesAreRefused)
 	// P1, P2, P3 on one line.
 	EXPECT_FALSE(CalcFieldQuadrangle(mapping, ZObj::CPoint(0, 0), ZObj::CPoint(0, 100), ZObj::CPoint(50, 50),
 		ZObj::CPoint(100, 0), 4095, 4095));
+	// P0, P1, P3 on one line, P2 off it.
+	EXPECT_FALSE(CalcFieldQuadrangle(mapping, ZObj::CPoint(0, 0), ZObj::CPoint(0, 100), ZObj::CPoint(100, 100),
+		ZObj::CPoint(0, 50), 4095, 4095));
 }
 
 std::vector<int> lastCells(const wchar_t* first, const wchar_t* second)
