@@ -24,9 +24,9 @@ const double CoincidentPoints = 1e-15;
 CHomogeneousPoint makeLine(double a, double b, double c)
 {
 	CHomogeneousPoint line;
-	line.x = a;
-	line.y = b;
-	line.w = c;
+	line.X = a;
+	line.Y = b;
+	line.W = c;
 	return line;
 }
 
