@@ -1,0 +1,273 @@
+#include "ImageModelTestTools.h"
+
+#include <Image/Services/Core/src/MetadataImpl.h>
+#include <Image/Services/Core/src/RootMetadata.h>
+
+using namespace ImageModelTest;
+using Image::CMetadataEntry;
+using Image::IMetadata;
+using Image::IMetadataEntry;
+using ZObj::CPtr;
+using ZObj::CUnicodeString;
+using ZObj::rational;
+
+namespace {
+
+CPtr<IMetadata> newRoot()
+{
+	return ZObj::CreateObject<IMetadata>("Image.RootMetadata");
+}
+
+void setInteger(IMetadata* node, const CUnicodeString& path, ZObj::int64 value, int type = Image::MT_Short)
+{
+	CPtr<IMetadataEntry> entry(new CMetadataEntry());
+	entry->SetValue(value, type);
+	node->SetEntry(path, entry);
+}
+
+void setRational(IMetadata* node, const CUnicodeString& path, rational value, int type = Image::MT_Rational)
+{
+	CPtr<IMetadataEntry> entry(new CMetadataEntry());
+	entry->SetValue(value, type);
+	node->SetEntry(path, entry);
+}
+
+void setText(IMetadata* node, const CUnicodeString& path, const wchar_t* text)
+{
+	CPtr<IMetadataEntry> entry(new CMetadataEntry());
+	entry->SetValue(CUnicodeString(text));
+	node->SetEntry(path, entry);
+}
+
+void setDouble(IMetadata* node, const CUnicodeString& path, double value)
+{
+	CPtr<IMetadataEntry> entry(new CMetadataEntry());
+	entry->SetDoubleValue(value, Image::MT_Double);
+	node->SetEntry(path, entry);
+}
+
+CUnicodeString exif(int tag)
+{
+	return CUnicodeString(L"/ifd/exif/") + Image::FormatMetadataTagId(tag);
+}
+
+ZObj::int64 integerOf(const CPtr<IMetadataEntry>& entry)
+{
+	ZObj::int64 value = -999;
+	EXPECT_FALSE(entry.IsNull());
+	if (!entry.IsNull()) {
+		EXPECT_TRUE(entry->GetValue(value));
+	}
+	return value;
+}
+
+rational rationalOf(const CPtr<IMetadataEntry>& entry)
+{
+	rational value(-999, 1);
+	EXPECT_FALSE(entry.IsNull());
+	if (!entry.IsNull()) {
+		EXPECT_TRUE(entry->GetValue(value));
+	}
+	return value;
+}
+
+} // namespace
+
+TEST(Metadata, PathsNodesAndCopies)
+{
+	EXPECT_TRUE(Image::FormatMetadataTagId(274) == L"{id=274}");
+	EXPECT_TRUE(Image::FormatMetadataTagId(0x12345) == L"{id=9029}");
+	CPtr<IMetadata> node(new Image::CMetadata());
+	setInteger(node, L"/a/b/c", 5);
+	setInteger(node, L"top", 1);
+	EXPECT_EQ(5, integerOf(node->GetEntry(L"a/b/c")));
+	EXPECT_FALSE(node->GetChild(L"/a/b").IsNull());
+	EXPECT_TRUE(node->GetEntry(L"a/x/c").IsNull());
+	EXPECT_TRUE(node->GetEntry(L"a/b").IsNull());
+
+	CPtr<IMetadata> copy(new Image::CMetadata());
+	copy->CopyFrom(node);
+	setInteger(node, L"a/b/c", 6);
+	EXPECT_EQ(5, integerOf(copy->GetEntry(L"a/b/c")));
+	copy->RemoveEntry(L"a/b/c");
+	copy->RemoveEntry(L"missing/entry");
+	EXPECT_TRUE(copy->GetEntry(L"a/b/c").IsNull());
+	EXPECT_INTERNAL_ERROR(copy->CopyFrom(nullptr));
+
+	// Entries refuse values their type cannot hold.
+	CMetadataEntry entry;
+	EXPECT_INTERNAL_ERROR(entry.SetValue(static_cast<ZObj::int64>(-1), Image::MT_Short));
+	EXPECT_INTERNAL_ERROR(entry.SetValue(rational(-1, 2), Image::MT_Rational));
+	EXPECT_INTERNAL_ERROR(entry.SetValue(static_cast<ZObj::int64>(1), Image::MT_Rational));
+	entry.SetValue(rational(-1, 2), Image::MT_SignedRational);
+	ZObj::int64 integer = 0;
+	EXPECT_FALSE(entry.GetValue(integer));
+}
+
+TEST(Metadata, TreesRoundTripThroughArchives)
+{
+	CPtr<IMetadata> root = newRoot();
+	setInteger(root, L"/ifd/{id=274}", 3);
+	setText(root, L"/ifd/{id=271}", L"Canon");
+	setRational(root, exif(37386), rational(35, 1));
+	setDouble(root, L"System.Photo.Brightness", -1.5);
+	const std::vector<ZObj::uint8> bytes = Store([&](ZObj::CArchive& archive) { archive.WriteObject(root); });
+	CPtr<IMetadata> back;
+	Load(bytes, [&](ZObj::CArchive& archive) { archive.ReadObject(back); });
+	ASSERT_FALSE(back.IsNull());
+	EXPECT_NE(nullptr, dynamic_cast<Image::CRootMetadata*>(back.Ptr()));
+	EXPECT_EQ(3, integerOf(back->GetEntry(L"orientation")));
+	EXPECT_EQ(rational(-3, 2), rationalOf(back->GetEntry(L"exif.brightness")));
+
+	// Every truncation of the archive is refused as bad data.
+	for (std::size_t size = 0; size < bytes.size(); size++) {
+		std::vector<ZObj::uint8> part(bytes.begin(), bytes.begin() + size);
+		CPtr<IMetadata> partial;
+		EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", Load(part, [&](ZObj::CArchive& archive) { archive.ReadObject(partial); }))
+			<< size;
+	}
+}
+
+TEST(RootMetadata, DerivedValueChains)
+{
+	CPtr<IMetadata> root = newRoot();
+	// Orientation: the tag qualifies as an integer, so an out-of-range value ends the chain.
+	setInteger(root, L"/ifd/{id=274}", 9);
+	setInteger(root, L"System.Photo.Orientation", 1);
+	EXPECT_TRUE(root->GetEntry(L"orientation").IsNull());
+	setText(root, L"/ifd/{id=274}", L"left");
+	EXPECT_EQ(1, integerOf(root->GetEntry(L"orientation")));
+
+	// Light source: EXIF 2.2 codes and 255 only.
+	const struct {
+		int Value;
+		bool Answered;
+	} lightSources[] = {{0, true}, {4, true}, {5, false}, {9, true}, {16, false}, {24, true}, {25, false}, {255, true}};
+	for (const auto& row : lightSources) {
+		setInteger(root, exif(37384), row.Value);
+		EXPECT_EQ(row.Answered, !root->GetEntry(L"exif.lightSource").IsNull()) << row.Value;
+	}
+
+	// Floating property values become fresh rationals.
+	setDouble(root, L"System.Photo.Brightness", -1.5);
+	CPtr<IMetadataEntry> brightness = root->GetEntry(L"exif.brightness");
+	EXPECT_EQ(Image::MT_SignedRational, brightness->GetType());
+	EXPECT_EQ(rational(-3, 2), rationalOf(brightness));
+	EXPECT_TRUE(root->GetEntry(L"System.Photo.Brightness")->GetType() == Image::MT_Double);
+	setDouble(root, L"System.Photo.FocalLength", 3.14159265358979);
+	const rational pi = rationalOf(root->GetEntry(L"exif.focalLength"));
+	EXPECT_EQ(103993, pi.Numerator());
+	EXPECT_EQ(33102, pi.Denominator());
+	// A negative or huge value no unsigned rational can hold does not qualify.
+	setDouble(root, L"System.Photo.SubjectDistance", -2.0);
+	EXPECT_TRUE(root->GetEntry(L"exif.subjectDistance").IsNull());
+	setDouble(root, L"System.Photo.SubjectDistance", 1e12);
+	EXPECT_TRUE(root->GetEntry(L"exif.subjectDistance").IsNull());
+
+	// Focal-plane resolutions per inch.
+	setRational(root, exif(41486), rational(300, 1));
+	rational x = rationalOf(root->GetEntry(L"exif.focalPlaneXResolution"));
+	EXPECT_EQ(300, x.Numerator());
+	EXPECT_EQ(1, x.Denominator());
+	setInteger(root, exif(41488), 3);
+	x = rationalOf(root->GetEntry(L"exif.focalPlaneXResolution"));
+	EXPECT_EQ(76200, x.Numerator());
+	EXPECT_EQ(100, x.Denominator());
+	setInteger(root, exif(41488), 2);
+	EXPECT_EQ(rational(300, 1), rationalOf(root->GetEntry(L"exif.focalPlaneXResolution")));
+
+	// Flash: any integer value; maker and model as text.
+	setInteger(root, L"/xmp/Flash/Fired", 7);
+	EXPECT_EQ(7, integerOf(root->GetEntry(L"exif.flashPresence")));
+	setText(root, L"/xmp/Make", L"Maker");
+	CUnicodeString maker;
+	EXPECT_TRUE(root->GetEntry(L"manufacturerInformation")->GetValue(maker));
+	EXPECT_TRUE(maker == L"Maker");
+}
+
+TEST(RootMetadata, PhotoDecision)
+{
+	struct CCase {
+		const wchar_t* Maker;
+		const wchar_t* Model;
+		bool ExifNode;
+		int ExifTag;
+		int GpsTags;
+		int SourceFormat;
+		bool PhotoProperty;
+		bool Photo;
+	};
+	const CCase cases[] = {
+		{L"Canon", L"Canon EOS 5D", true, 0, 0, 0, false, true},
+		{L"Canon", L"Canon EOS 5D", false, 0, 0, 0, false, false},
+		{L"Canon", L"Canon EOS 5D", false, 0, 0, 14, true, true},
+		{L"Canon", L"CanoScan LiDE 300", true, 33434, 0, 0, false, false},
+		{L"HP", L"SCANJET 5590", true, 33434, 0, 0, false, true},
+		{L"HP", L"Scanjet 5590", true, 33434, 0, 0, false, false},
+		{L"NIKON CORPORATION", L"NIKON D750", true, 0, 0, 0, false, true},
+		{L"", L"", true, 34869, 0, 0, false, true},
+		{L"", L"", true, 0, 3, 0, false, false},
+		{L"", L"", true, 0, 4, 0, false, true},
+		{L"", L"", false, 0, 0, 13, true, false},
+		{L"", L"", false, 0, 0, 0, false, false},
+	};
+	for (const CCase& row : cases) {
+		CPtr<IMetadata> root = newRoot();
+		if (row.Maker[0] != 0) {
+			setText(root, L"/ifd/{id=271}", row.Maker);
+			setText(root, L"/ifd/{id=272}", row.Model);
+		}
+		if (row.ExifNode) {
+			root->SetEntry(L"/ifd/exif/placeholder", CPtr<IMetadataEntry>(new CMetadataEntry()));
+		}
+		if (row.ExifTag != 0) {
+			setInteger(root, exif(row.ExifTag), 1);
+		}
+		// GPS tags 1, 2 and 4 (three) leave the position incomplete; all four complete it.
+		const int gpsTags[] = {1, 2, 4, 3};
+		for (int i = 0; i < row.GpsTags; i++) {
+			setInteger(root, CUnicodeString(L"/ifd/gps/") + Image::FormatMetadataTagId(gpsTags[i]), 1);
+		}
+		if (row.SourceFormat != 0) {
+			setInteger(root, L"img/sourceFileFormat", row.SourceFormat, Image::MT_SignedLong);
+		}
+		if (row.PhotoProperty) {
+			setText(root, L"System.Photo.WhiteBalanceText", L"auto");
+		}
+		EXPECT_EQ(row.Photo ? 1 : 0, integerOf(root->GetEntry(L"isPhoto"))) << row.Maker << " " << row.Model;
+	}
+
+	// A stored answer wins over the tables.
+	CPtr<IMetadata> root = newRoot();
+	setText(root, L"/ifd/{id=271}", L"Apple");
+	setText(root, L"/ifd/{id=272}", L"iPhone 7");
+	setInteger(root, exif(33434), 1);
+	EXPECT_EQ(1, integerOf(root->GetEntry(L"isPhoto")));
+	setInteger(root, L"isPhoto", 0);
+	EXPECT_EQ(0, integerOf(root->GetEntry(L"isPhoto")));
+}
+
+TEST(RootMetadata, TextLayerAndEmptyRoot)
+{
+	CPtr<IMetadata> root = newRoot();
+	const wchar_t* derived[] = {L"orientation", L"exif.brightness", L"exif.subjectDistance", L"exif.lightSource",
+		L"exif.flashPresence", L"exif.focalLength", L"exif.focalPlaneXResolution", L"exif.focalPlaneYResolution",
+		L"manufacturerInformation", L"modelInformation"};
+	for (const wchar_t* key : derived) {
+		EXPECT_TRUE(root->GetEntry(key).IsNull()) << key;
+	}
+	EXPECT_EQ(0, integerOf(root->GetEntry(L"isPhoto")));
+	EXPECT_EQ(0, integerOf(root->GetEntry(L"isPDFWithTextLayer")));
+	EXPECT_EQ(Image::MT_Short, root->GetEntry(L"isPDFWithTextLayer")->GetType());
+
+	setInteger(root, L"img/sourceFileFormat", 8, Image::MT_SignedLong);
+	setInteger(root, L"img/hasTextLayer", 0);
+	EXPECT_EQ(0, integerOf(root->GetEntry(L"isPDFWithTextLayer")));
+	setInteger(root, L"img/hasTextLayer", 1);
+	EXPECT_EQ(1, integerOf(root->GetEntry(L"isPDFWithTextLayer")));
+	setInteger(root, L"img/sourceFileFormat", 9, Image::MT_SignedLong);
+	EXPECT_EQ(0, integerOf(root->GetEntry(L"isPDFWithTextLayer")));
+	// A stored entry named like a derived key is never returned by the root.
+	setInteger(root, L"orientation", 3);
+	EXPECT_TRUE(root->GetEntry(L"orientation").IsNull());
+}
