@@ -97,11 +97,9 @@ public:
 	~CRegion();
 
 	// Construction.
-	// Appends the bands of one rectangle from row `firstRow` on (see AddRect); on fresh arrays with
-	// firstRow = MinRow the region becomes the rectangle.
-	void SetRect(const ZObj::CRect& rect, int32 firstRow = MinRow);
-	// The region becomes exactly the rectangle.
-	void SetToRect(const ZObj::CRect& rect);
+	// The region becomes exactly the rectangle (an empty rectangle gives the empty region).
+	void SetRect(const ZObj::CRect& rect);
+	void SetToRect(const ZObj::CRect& rect) { SetRect(rect); }
 	void SetEmpty();
 	void SetFromRects(const ZObj::CArray<ZObj::CRect>& rects);
 	void SetFromRects(const ZObj::CRect* rects, int count);
@@ -206,6 +204,8 @@ private:
 		line.Clear();
 	}
 	void initEmpty();
+	// Appends the bands of one rectangle from row `firstRow` on, to arrays that hold no end entry.
+	void appendRect(const ZObj::CRect& rect, int32 firstRow);
 	void takeArrays(TIndex& newIndex, TStrokes& newStrokes);
 	int findBand(int32 y) const;
 	int patternSize(int band) const { return index[band + 1].FirstStroke - index[band].FirstStroke; }

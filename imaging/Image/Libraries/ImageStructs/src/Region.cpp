@@ -154,7 +154,7 @@ void CRegion::SetEmpty()
 	changed();
 }
 
-void CRegion::SetRect(const ZObj::CRect& rect, int32 firstRow)
+void CRegion::appendRect(const ZObj::CRect& rect, int32 firstRow)
 {
 	const bool empty = rect.left >= rect.right || rect.top >= rect.bottom;
 	CRegionBuilder builder;
@@ -174,11 +174,11 @@ void CRegion::SetRect(const ZObj::CRect& rect, int32 firstRow)
 	takeArrays(builder.Index, builder.Strokes);
 }
 
-void CRegion::SetToRect(const ZObj::CRect& rect)
+void CRegion::SetRect(const ZObj::CRect& rect)
 {
 	index.DeleteAll();
 	strokes.DeleteAll();
-	SetRect(rect, MinRow);
+	appendRect(rect, MinRow);
 }
 
 // ---- rectangle sweep --------------------------------------------------------------------------------

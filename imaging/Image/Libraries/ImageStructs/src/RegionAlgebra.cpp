@@ -259,7 +259,7 @@ void CRegion::AddRect(const ZObj::CRect& rect)
 		// Appending below the region needs no combining pass.
 		strokes.DeleteLast();
 		index.DeleteAt(index.Size() - 2, 2);
-		SetRect(rect, d);
+		appendRect(rect, d);
 		return;
 	}
 	CRegion single;
