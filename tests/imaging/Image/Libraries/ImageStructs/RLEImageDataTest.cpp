@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace ImageStructsTest;
 using Image::CRleStroke;
 typedef CRLEImageData::TPtr TBlock;
@@ -545,6 +547,57 @@ TEST(RLEImageDataTest, Shear)
 	EXPECT_EQ(801, InternalErrorLine([&] { CRLEImageData::Shear(blank, 1, 2, left, nullptr, -1); }));
 	TBlock wide = BlockOf("(0,1);(0,1)", 2);
 	EXPECT_EQ(824, InternalErrorLine([&] { CRLEImageData::Shear(wide, 40000, 1, left, nullptr, 0); }));
+}
+
+TEST(RLEImageDataTest, ShearMatchesPixels)
+{
+	// Line t moves left by round((first + t) * slope), halves toward zero, and the black extent is then
+	// moved to column 0.
+	const int slopes[][2] = {{1, 3}, {-2, 5}, {3, 2}, {-1, 1}, {0, 1}};
+	for (const std::vector<TRow>& rows : RandomImages()) {
+		for (const auto& slope : slopes) {
+			const int first = 3;
+			const int w = static_cast<int>(rows[0].size());
+			const int h = static_cast<int>(rows.size());
+			std::vector<int> displacement(h);
+			int lo = 1 << 30;
+			int hi = -(1 << 30);
+			for (int t = 0; t < h; t++) {
+				const double exact = static_cast<double>((first + t) * slope[0]) / slope[1];
+				const double magnitude = std::fabs(exact);
+				const int rounded = static_cast<int>(magnitude - std::floor(magnitude) > 0.5 ? std::ceil(magnitude)
+																						  : std::floor(magnitude));
+				displacement[t] = exact < 0 ? -rounded : rounded;
+				for (int x = 0; x < w; x++) {
+					if (rows[t][x]) {
+						lo = std::min(lo, x - displacement[t]);
+						hi = std::max(hi, x + 1 - displacement[t]);
+					}
+				}
+			}
+			if (hi < lo) {
+				lo = 0;
+				hi = 1;
+			}
+			std::vector<TRow> expected(h, TRow(hi - lo, false));
+			for (int t = 0; t < h; t++) {
+				for (int x = 0; x < w; x++) {
+					if (rows[t][x]) {
+						expected[t][x - displacement[t] - lo] = true;
+					}
+				}
+			}
+			TBlock block = BlockOf(rows);
+			int left = 0;
+			std::vector<ZObj::int32> shifts(h);
+			CRLEImageData::Shear(block, slope[0], slope[1], left, shifts.data(), first);
+			ExpectBlock(expected, block, "shear");
+			EXPECT_EQ(lo, left);
+			for (int t = 0; t < h; t++) {
+				EXPECT_EQ(-(displacement[t] + lo), shifts[t]);
+			}
+		}
+	}
 }
 
 TEST(RLEImageDataTest, CopyOnWrite)
