@@ -18,25 +18,19 @@ bool isSmall(double value)
 
 } // namespace
 
-// --- CHomogeneousPoint
+// --- meeting points
 
-bool CHomogeneousPoint::IsEqual(const CHomogeneousPoint& other) const
+CFPoint ToCartesian(const CHomogeneousPoint& point)
 {
-	return std::fabs(x * other.w - other.x * w) <= GeometryTolerance &&
-		std::fabs(y * other.w - other.y * w) <= GeometryTolerance;
+	MORVANE_GEOMETRY_CHECK(point.W > GeometryTolerance || point.W < -GeometryTolerance, HomogeneousPointSource);
+	return CFPoint(point.X / point.W, point.Y / point.W);
 }
 
-CFPoint CHomogeneousPoint::ToCartesian() const
-{
-	MORVANE_GEOMETRY_CHECK(!IsAtInfinity(), HomogeneousPointSource);
-	return CFPoint(x / w, y / w);
-}
-
-CHomogeneousPoint CHomogeneousPoint::Cross(const CFloatLine& line1, const CFloatLine& line2)
+CHomogeneousPoint Cross(const CFloatLine& line1, const CFloatLine& line2)
 {
 	const CHomogeneousPoint point(line1.b * line2.c - line1.c * line2.b, line1.c * line2.a - line2.c * line1.a,
 		line2.b * line1.a - line1.b * line2.a);
-	if (isSmall(point.x) && isSmall(point.y) && isSmall(point.w)) {
+	if (isSmall(point.X) && isSmall(point.Y) && isSmall(point.W)) {
 		return CHomogeneousPoint(-line1.b, line1.a, 0);
 	}
 	return point;
@@ -66,11 +60,11 @@ CFloatLine::CFloatLine(const CFSegment& segment) : CFloatLine(segment.start, seg
 
 CFloatLine::CFloatLine(const CHomogeneousPoint& p, const CHomogeneousPoint& q)
 {
-	MORVANE_GEOMETRY_CHECK(p.w > GeometryTolerance || q.w > GeometryTolerance, FloatLineSource);
-	a = p.y * q.w - p.w * q.y;
-	b = q.x * p.w - p.x * q.w;
+	MORVANE_GEOMETRY_CHECK(p.W > GeometryTolerance || q.W > GeometryTolerance, FloatLineSource);
+	a = p.Y * q.W - p.W * q.Y;
+	b = q.X * p.W - p.X * q.W;
 	MORVANE_GEOMETRY_CHECK(std::fabs(a) + std::fabs(b) > GeometryTolerance, FloatLineSource);
-	const CFPoint finite = (p.w > GeometryTolerance ? p : q).ToCartesian();
+	const CFPoint finite = ToCartesian(p.W > GeometryTolerance ? p : q);
 	c = -finite.x * a - b * finite.y;
 	Normalize();
 }
@@ -253,9 +247,7 @@ CFSegment CFloatLine::GetExtremeVertices(const CFPolygon& polygon) const
 
 CFPoint CFloatLine::Project(const CFPoint& point) const
 {
-	const CHomogeneousPoint foot = CHomogeneousPoint::Cross(GetPerpendicular(point), *this);
-	MORVANE_GEOMETRY_CHECK(foot.w > GeometryTolerance, HomogeneousPointSource);
-	return CFPoint(foot.x / foot.w, foot.y / foot.w);
+	return ToCartesian(Cross(GetPerpendicular(point), *this));
 }
 
 CFSegment CFloatLine::Project(const CFSegment& segment) const
@@ -268,10 +260,10 @@ bool FindIntersection(const CFloatLine& line1, const CFloatLine& line2, CFPoint&
 	// The raw product, without the replacement Cross makes for a line given twice: w decides alone.
 	const CHomogeneousPoint meeting(line1.b * line2.c - line1.c * line2.b, line1.c * line2.a - line2.c * line1.a,
 		line2.b * line1.a - line1.b * line2.a);
-	if (!(meeting.w > GeometryTolerance)) {
+	if (!(meeting.W > GeometryTolerance)) {
 		return false;
 	}
-	point = CFPoint(meeting.x / meeting.w, meeting.y / meeting.w);
+	point = CFPoint(meeting.X / meeting.W, meeting.Y / meeting.W);
 	return true;
 }
 

@@ -7,9 +7,9 @@
 // absolute tolerance 1e-8, which on a normalised line reads as a distance or as the sine or cosine of an
 // angle.
 
-#include "Morvane/Geometry/HomogeneousPoint.h"
 #include "Morvane/Geometry/Line.h"
 #include "Morvane/Geometry/Polygon.h"
+#include "Morvane/src/Geometry.HomogeneousPoint.h"
 
 #include <utility>
 
@@ -17,6 +17,7 @@ namespace Morvane {
 namespace Geometry {
 
 extern const char* const FloatLineSource;
+extern const char* const HomogeneousPointSource;
 
 // Least and greatest position along a line.
 typedef std::pair<double, double> CProjectionInterval;
@@ -79,6 +80,12 @@ public:
 	CFPoint Project(const CFPoint& point) const;
 	CFSegment Project(const CFSegment& segment) const;
 };
+
+// Where two lines meet, as a homogeneous point with w >= 0 (w = 0 for parallel lines); (−b1, a1, 0),
+// line1's direction at infinity, when both are the same line.
+CHomogeneousPoint Cross(const CFloatLine& line1, const CFloatLine& line2);
+// (x / w, y / w); a point at infinity (w within the tolerance) is an internal error.
+CFPoint ToCartesian(const CHomogeneousPoint& point);
 
 // True and the meeting point when the lines are not parallel; otherwise false and the point untouched.
 bool FindIntersection(const CFloatLine& line1, const CFloatLine& line2, CFPoint& point);

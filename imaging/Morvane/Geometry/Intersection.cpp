@@ -85,7 +85,7 @@ bool isDegenerate(const CFSegment& segment)
 // The homogeneous product of two lines with the replacement Cross makes for a line given twice.
 CHomogeneousPoint meetingPoint(const CFloatLine& line1, const CFloatLine& line2)
 {
-	return CHomogeneousPoint::Cross(line1, line2);
+	return Cross(line1, line2);
 }
 
 } // namespace
@@ -212,8 +212,8 @@ bool FindIntersection(const CFSegment& s1, const CFSegment& s2, CFPoint& point)
 	const CFloatLine line1(s1);
 	const CFloatLine line2(s2);
 	const CHomogeneousPoint meeting = meetingPoint(line1, line2);
-	if (meeting.w > GeometryTolerance) {
-		point = CFPoint(meeting.x / meeting.w, meeting.y / meeting.w);
+	if (meeting.W > GeometryTolerance) {
+		point = CFPoint(meeting.X / meeting.W, meeting.Y / meeting.W);
 		return true;
 	}
 	// Parallel and, having passed the test above, collinear: the middle of the overlap.
@@ -235,10 +235,10 @@ bool FindIntersection(const CFSegment& segment, const CFloatLine& line, CFPoint&
 		return false;
 	}
 	const CHomogeneousPoint meeting = meetingPoint(CFloatLine(segment), line);
-	if (!(meeting.w > GeometryTolerance)) {
+	if (!(meeting.W > GeometryTolerance)) {
 		point = midPoint(segment.start, segment.end);
 	} else {
-		point = CFPoint(meeting.x / meeting.w, meeting.y / meeting.w);
+		point = CFPoint(meeting.X / meeting.W, meeting.Y / meeting.W);
 	}
 	return true;
 }
