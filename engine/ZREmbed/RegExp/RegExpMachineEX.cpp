@@ -79,19 +79,53 @@ void CCompileTimeRegExpMachine::AddTransitions(const CRegExpStateSet& from, int 
 void CCompileTimeRegExpMachine::AddCharacters(const CUnicodeSet& characters, int kind, int state)
 {
 	ZObj::CArray<int>& map = characterMaps[checkedKind(kind)];
-	int hint = -1;
-	for (int c = characters.FirstElement(); c >= 0; c = characters.NextElement(c)) {
-		if (map.Size() <= c) {
-			map.SetSize(c + 1);
+	// The map grows once to cover the highest character; the entries in between are the empty class,
+	// as they would be had it grown character by character.
+	int highest = -1;
+	for (int page = CUnicodeSet::PageCount - 1; page >= 0 && highest < 0; page--) {
+		const ZObj::CUnicodeSetPage* bits = characters.GetPage(page);
+		if (bits != nullptr && !bits->IsEmpty()) {
+			int last = -1;
+			for (int b = bits->FirstElement(); b >= 0; b = bits->NextElement(b)) {
+				last = b;
+			}
+			highest = page * CUnicodeSet::PageSize + last;
 		}
-		const int current = map[c];
-		if (classSets[current].Has(state)) {
+	}
+	if (highest < 0) {
+		return;
+	}
+	if (map.Size() <= highest) {
+		map.SetSize(highest + 1);
+	}
+	int* entries = map.GetPtr();
+	int hint = -1;
+	// Characters that had the same class move together to the same new class: remember the last move so
+	// that a run of them costs one comparison each.
+	int lastFrom = -1;
+	for (int page = 0; page < CUnicodeSet::PageCount; page++) {
+		const ZObj::CUnicodeSetPage* bits = characters.GetPage(page);
+		if (bits == nullptr) {
 			continue;
 		}
-		CRegExpStateSet states = classSets[current];
-		states.Set(state);
-		hint = FindOrAddClass(states, hint);
-		map[c] = hint;
+		for (int word = 0; word < ZObj::CUnicodeSetPage::WordCount; word++) {
+			for (ZObj::uint32 rest = bits->GetWords()[word]; rest != 0; rest &= rest - 1) {
+				const int c = page * CUnicodeSet::PageSize + word * 32 + __builtin_ctz(rest);
+				const int current = entries[c];
+				if (current == lastFrom) {
+					entries[c] = hint;
+					continue;
+				}
+				if (classSets[current].Has(state)) {
+					continue;
+				}
+				CRegExpStateSet states = classSets[current];
+				states.Set(state);
+				hint = FindOrAddClass(states, hint);
+				lastFrom = current;
+				entries[c] = hint;
+			}
+		}
 	}
 }
 

@@ -267,10 +267,19 @@ void CRegExpMachineEX<StateSet, Index>::GetAlphabets(ZObj::CUnicodeSet* alphabet
 		classUsed[k] = !classSets[k].IsEmpty();
 	}
 	for (int kind = 0; kind < RegExpCharacterKindCount; kind++) {
-		const ZObj::CArray<Index>& map = characterMaps[kind];
-		for (int c = 0; c < map.Size(); c++) {
-			if (classUsed[static_cast<int>(map[c])]) {
-				alphabets[kind].Add(static_cast<wchar_t>(c));
+		const Index* map = characterMaps[kind].GetPtr();
+		const int length = characterMaps[kind].Size();
+		// Page by page, so that a page is created only when it gets a member.
+		for (int first = 0; first < length; first += ZObj::CUnicodeSet::PageSize) {
+			ZObj::CUnicodeSetPage page;
+			const int end = first + ZObj::CUnicodeSet::PageSize < length ? first + ZObj::CUnicodeSet::PageSize : length;
+			for (int c = first; c < end; c++) {
+				if (classUsed[static_cast<int>(map[c])]) {
+					page.GetWords()[(c - first) >> 5] |= 1u << (c & 31);
+				}
+			}
+			if (!page.IsEmpty()) {
+				*alphabets[kind].GetOrCreatePage(first / ZObj::CUnicodeSet::PageSize) |= page;
 			}
 		}
 	}
