@@ -35,6 +35,10 @@ constexpr CTransitionTable Transitions;
 CRleStroke* PackedBitsToRleLines(const unsigned char* rows, int width, CRleStroke* output, int ink, int alignment,
 	int rowCount)
 {
+	// Positions are written as 16-bit values: a wider row would wrap them.
+	if (width > RleMaxWidth) {
+		RleCheckSize(width, 1);
+	}
 	const unsigned char background = ink != 0 ? 0x00 : 0xFF;
 	const int64 stride = PackedRowStride(width, alignment);
 	const int dataBytes = width > 0 ? (width + 7) / 8 : 0;

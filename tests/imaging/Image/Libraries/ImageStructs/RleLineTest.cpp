@@ -268,6 +268,9 @@ TEST(RleLineTest, PackedRowsMatchPixelsAndRoundTrip)
 	EXPECT_EQ("(0,9)", Text(out));
 	PackedBitsToRleLines(bytes, 10, out, 0, 1, 1);
 	EXPECT_EQ("", Text(out));
+	// A row wider than the 16-bit positions allow is refused before anything is written.
+	std::vector<unsigned char> wide(4097, 0xFF);
+	EXPECT_NE(-1, InternalErrorLine([&] { PackedBitsToRleLines(wide.data(), 32767, out, 1, 1, 1); }));
 }
 
 namespace {
