@@ -37,6 +37,10 @@ const int32 MaxRow = 0x7fffffff;
 struct CStroke {
 	int32 Start;
 	int32 End;
+	// Left unset on purpose: combining reserves room for a band's worst case before writing it, and
+	// zeroing that room first would cost as much as the writing.
+	CStroke() {}
+	CStroke(int32 start, int32 end) : Start(start), End(end) {}
 	bool operator==(const CStroke& other) const { return Start == other.Start && End == other.End; }
 	bool operator!=(const CStroke& other) const { return !(*this == other); }
 };

@@ -124,11 +124,38 @@ void CRegion::GetConnectivityComponents(ZObj::CArray<CRegion>& output) const
 			rects[slot[root]].Add(ZObj::CRect(p[i].Start, index[k].Row, p[i].End, index[k + 1].Row));
 		}
 	}
-	// Step 5.
+	// Step 5. A component's rectangles arrive band by band, left to right, and never overlap, so its
+	// region is built directly (the same canonical result as the rectangle sweep, without sorting).
 	output.SetBufferSize(rootCount);
 	for (int r = 0; r < rootCount; r++) {
+		CRegionBuilder builder;
+		const ZObj::CRect* list = rects[r].GetPtr();
+		const int count = rects[r].Size();
+		if (count == 0 || list[0].top != MinRow) {
+			builder.AddEmptyBand(MinRow);
+		}
+		int32 previousBottom = MinRow;
+		for (int i = 0; i < count;) {
+			const int32 top = list[i].top;
+			const int32 bottom = list[i].bottom;
+			if (top > previousBottom && i > 0) {
+				builder.AddEmptyBand(previousBottom);
+			}
+			const int position = builder.Reserve(0);
+			int n = 0;
+			for (; i < count && list[i].top == top; i++, n++) {
+				builder.Strokes.Add(MakeStroke(list[i].left, list[i].right));
+			}
+			builder.Strokes.Add(TerminatorStroke());
+			builder.Commit(top, position, n + 1);
+			previousBottom = bottom;
+		}
+		if (count > 0 && previousBottom != MaxRow) {
+			builder.AddEmptyBand(previousBottom);
+		}
+		builder.Finish();
 		CRegion& component = output.Append();
-		component.SetFromRects(rects[r]);
+		component.takeArrays(builder.Index, builder.Strokes);
 	}
 }
 
