@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace RegExpTest;
 
 namespace {
@@ -243,4 +245,28 @@ TEST(RegExpDialects, LongChainsAreRefusedNotRecursed)
 		intervals += L"{1}";
 	}
 	EXPECT_EQ(Tree(RST_Tablix, intervals), L"ERR_REGEXP_EXPRESSION_TOO_COMPLEX");
+}
+
+TEST(RegExpDialects, RandomTextIsParsedOrRefusedWithASyntaxMessage)
+{
+	// Whatever the text, every syntax either compiles it or raises one of its own messages: no internal
+	// error, no crash, no hang and no leak.
+	const wchar_t alphabet[] = L"ab01()[]{}|*+?.^$-,@_\\\"\" sutxdRNAXC\t";
+	const int alphabetSize = static_cast<int>(sizeof(alphabet) / sizeof(alphabet[0])) - 1;
+	std::mt19937 random(99);
+	CRegExpCompiler compiler;
+	for (int round = 0; round < 800; round++) {
+		std::wstring text;
+		const int length = static_cast<int>(random() % 14);
+		for (int i = 0; i < length; i++) {
+			text += alphabet[random() % alphabetSize];
+		}
+		for (int syntax : {RST_ZeltReader, RST_Tablix, RST_Kitora}) {
+			const std::string outcome = Outcome([&] {
+				compiler.CreateChecker(ZObj::CUnicodeString(text.c_str(), static_cast<int>(text.size())), syntax);
+			});
+			EXPECT_TRUE(outcome.empty() || outcome.rfind("ERR_REGEXP_", 0) == 0)
+				<< outcome << " for syntax " << syntax << ": " << std::string(text.begin(), text.end());
+		}
+	}
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace RegExpTest;
+using ZObj::CPtr;
 using ZObj::CUnicodeSet;
 using ZObj::CUnicodeString;
 
@@ -157,4 +158,50 @@ TEST(RegExpInternalSyntax, StaticDataLivesWhileReferenced)
 		EXPECT_EQ(data->RefCount(), 2);
 	}
 	EXPECT_EQ(InternalFormat::PeekRegExpStaticData(), nullptr);
+}
+
+TEST(RegExpInternalSyntax, PrintedTreesReadBack)
+{
+	// Trees printed from the dialects read back into trees that print the same, as long as no set holds a
+	// control character (those print as "\x" escapes that the internal syntax reads literally).
+	const struct {
+		int Syntax;
+		const wchar_t* Pattern;
+	} cases[] = {
+		{RST_Kitora, L"a(b|cd)*e?[^x-z]{2,}"},
+		{RST_Kitora, L"[( )\"]+|\\d"},
+		{RST_ZeltReader, L"@^(a|b)+@_[0-9]*."},
+		{RST_Tablix, L"A{1-2}\"-\"N{3}|X{-}"},
+	};
+	CRegExpCompiler compiler;
+	CUnicodeSet alphabets[RegExpCharacterKindCount];
+	for (const auto& c : cases) {
+		const CUnicodeString printed = compiler.ConvertToInternalSyntax(c.Pattern, c.Syntax, 0, alphabets, false);
+		const CUnicodeString again = compiler.ConvertToInternalSyntax(printed, RST_Internal, 0, alphabets, false);
+		EXPECT_EQ(Wide(again), Wide(printed));
+	}
+	// The exception: a control character reads back as the characters of its escape.
+	CUnicodeSet tab(L"\t");
+	const CUnicodeString printedTab = CCharacterSetRegExpTerm(tab, false).ToString();
+	EXPECT_EQ(Tree(RST_Internal, Wide(printedTab)), L"(set inc 9\\x)");
+}
+
+TEST(RegExpInternalSyntax, CharactersAboveTheBasicPlaneMatchNothing)
+{
+	// Sets hold U+0000..U+FFFF only: a larger character in a pattern is kept out of every set.
+	CRegExpCompiler compiler;
+	const std::wstring emoji(1, static_cast<wchar_t>(0x1F600));
+	for (int syntax : {RST_Internal, RST_ZeltReader, RST_Kitora}) {
+		const std::wstring pattern = syntax == RST_Internal ? L"(set inc " + emoji + L")" : emoji;
+		CPtr<IRegExpChecker> checker = compiler.CreateChecker(CUnicodeString(pattern.c_str()), syntax);
+		const int codes[] = {0x1F600};
+		EXPECT_EQ(checker->Check(codes, 1), 0) << syntax;
+	}
+	EXPECT_EQ(Tree(RST_Kitora, L"[a-\\x10FFFF]"), L"ERR_REGEXP_INVALID_CHARACTER_CODE");
+	// A range that reaches past U+FFFF keeps its part inside the plane.
+	CPtr<IRegExpChecker> range = compiler.CreateChecker(CUnicodeString((L"[\xFFF0-" + emoji + L"]").c_str()), RST_ZeltReader);
+	const int inside[] = {0xFFF5};
+	const int outside[] = {0x1F000};
+	EXPECT_EQ(range->Check(inside, 1), -1);
+	EXPECT_EQ(range->Check(outside, 1), 0);
 }
