@@ -48,6 +48,19 @@ CRleStroke* PackedBitsToRleLines(const unsigned char* rows, int width, CRleStrok
 		const unsigned char* row = rows + y * stride;
 		unsigned char colour = background;
 		for (int i = 0; i < dataBytes; i++) {
+			// Stretches of one colour (most of a page) are passed eight bytes at a time.
+			const ZObj::uint64 sameColour = colour != 0 ? ~static_cast<ZObj::uint64>(0) : 0;
+			while (i + 8 <= dataBytes) {
+				ZObj::uint64 word;
+				std::memcpy(&word, row + i, sizeof(word));
+				if (word != sameColour) {
+					break;
+				}
+				i += 8;
+			}
+			if (i >= dataBytes) {
+				break;
+			}
 			unsigned int x = colour ^ row[i];
 			while (x != 0) {
 				const CTransition t = Transitions.Entries[x];
