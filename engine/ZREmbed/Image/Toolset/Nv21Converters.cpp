@@ -1,6 +1,7 @@
 #include "Nv21Converters.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Image_PAVO4 {
 
@@ -15,16 +16,30 @@ const int UToGreen = 12812;
 const int UToBlue = 66126;
 const int LumaOffset = 16;
 const int ChromaOffset = 128;
+// Turned frames are converted in tiles, so that the destination rows a tile writes (one per source
+// column) stay in the cache while the tile is done. Tiles start at even columns and rows.
+const int TileRows = 16;
+const int TileColumns = 64;
 // Rounds to nearest (ties up) when dropping the 15 fraction bits.
 const int RoundingHalf = 16384;
 
+// Drops the 15 fraction bits rounding to nearest (ties up) and clamps to a byte; values below -0.5 give 0.
+// Written without branches: camera noise makes the clamps unpredictable.
 inline unsigned char clampQ15(int value)
 {
-	if (value < -RoundingHalf) {
-		return 0;
-	}
 	const int rounded = (value + RoundingHalf) >> 15;
-	return static_cast<unsigned char>(rounded < 255 ? rounded : 255);
+	// Negative values become 0; values above 255 set every bit of the low byte.
+	const int positive = rounded & ~(rounded >> 31);
+	return static_cast<unsigned char>(positive | ((255 - positive) >> 31));
+}
+
+// One colour pixel from its luma and the chroma terms of its pair.
+inline void writeColourPixel(unsigned char* pixel, int luma, int redTerm, int greenTerm, int blueTerm)
+{
+	const int c = std::max(luma - LumaOffset, 0) * LumaScale;
+	pixel[0] = clampQ15(c + blueTerm);
+	pixel[1] = clampQ15(c - greenTerm);
+	pixel[2] = clampQ15(c + redTerm);
 }
 
 // Where source pixel (0, y) lands in a destination of `stride` bytes per row and `pixelBytes` per pixel,
@@ -147,31 +162,7 @@ ZObj::CPtr<IImage> CreateRGBImageFromNv21(const CNV21Image* frame, bool)
 	return ZObj::CPtr<IImage>(new CNv21ToRGBConverter(*frame));
 }
 
-ZObj::CPtr<CMemoryImage> CreateRotatedLumaImage(const CNV21Image& frame)
-{
-	ZOBJ_ASSERT(frame.Rotation >= 1 && frame.Rotation <= 3);
-	const int width = frame.Width;
-	const int height = frame.Height;
-	int newWidth = 0;
-	int newHeight = 0;
-	RotatedFrameSize(width, height, frame.Rotation, newWidth, newHeight);
-	ZObj::CPtr<CMemoryImage> image(new CMemoryImage(newWidth, newHeight, 8, frame.Resolution));
-	CZeltImage* record = image->GetZeltImage();
-	unsigned char* out = static_cast<unsigned char*>(record->Image);
-	const unsigned char* luma = static_cast<const unsigned char*>(frame.Data);
-	for (int y = 0; y < height; y++) {
-		long long at = 0;
-		long long step = 0;
-		destinationOfRow(frame.Rotation, width, height, y, record->ImageByteWidth, 1, at, step);
-		const unsigned char* row = luma + static_cast<long long>(y) * width;
-		for (int x = 0; x < width; x++, at += step) {
-			out[at] = row[x];
-		}
-	}
-	return image;
-}
-
-ZObj::CPtr<CMemoryImage> ConvertNv21ToRGB(const CNV21Image& frame)
+void RotateLumaInto(const CNV21Image& frame, const CZeltImage& destination)
 {
 	ZOBJ_ASSERT(frame.Rotation >= 0 && frame.Rotation <= 3);
 	const int width = frame.Width;
@@ -179,33 +170,113 @@ ZObj::CPtr<CMemoryImage> ConvertNv21ToRGB(const CNV21Image& frame)
 	int newWidth = 0;
 	int newHeight = 0;
 	RotatedFrameSize(width, height, frame.Rotation, newWidth, newHeight);
-	ZObj::CPtr<CMemoryImage> image(new CMemoryImage(newWidth, newHeight, 24, frame.Resolution));
-	CZeltImage* record = image->GetZeltImage();
-	unsigned char* out = static_cast<unsigned char*>(record->Image);
+	ZOBJ_ASSERT(destination.BitsPerPixel == 8 && destination.ImageWidth == newWidth &&
+		destination.ImageHeight == newHeight && destination.ImageByteWidth >= newWidth);
+	unsigned char* out = static_cast<unsigned char*>(destination.Image);
 	const unsigned char* luma = static_cast<const unsigned char*>(frame.Data);
-	const unsigned char* chroma = luma + static_cast<long long>(width) * height;
-	// The last column of an odd width has a V of its own but borrows the U of the pair before; a frame one
-	// column wide has no U at all and gets neutral chroma.
-	const int lastU = width >= 2 ? width - 2 : -1;
-	for (int y = 0; y < height; y++) {
-		long long at = 0;
-		long long step = 0;
-		destinationOfRow(frame.Rotation, width, height, y, record->ImageByteWidth, 3, at, step);
-		const unsigned char* lumaRow = luma + static_cast<long long>(y) * width;
-		const unsigned char* chromaRow = chroma + static_cast<long long>(y / 2) * width;
-		for (int x = 0; x < width; x++, at += step) {
-			const int pair = x & ~1;
-			const int v = chromaRow[pair] - ChromaOffset;
-			const int u = pair + 1 < width ? chromaRow[pair + 1] - ChromaOffset
-				: (lastU >= 0 ? chromaRow[lastU] - ChromaOffset : 0);
-			const int yValue = lumaRow[x];
-			const int c = yValue >= LumaOffset ? (yValue - LumaOffset) * LumaScale : 0;
-			unsigned char* pixel = out + at;
-			pixel[0] = clampQ15(c + UToBlue * u);
-			pixel[1] = clampQ15(c - VToGreen * v - UToGreen * u);
-			pixel[2] = clampQ15(c + VToRed * v);
+	if (frame.Rotation == 0) {
+		for (int y = 0; y < height; y++) {
+			std::memcpy(out + static_cast<long long>(y) * destination.ImageByteWidth,
+				luma + static_cast<long long>(y) * width, static_cast<size_t>(width));
+		}
+		return;
+	}
+	for (int y0 = 0; y0 < height; y0 += TileRows) {
+		const int y1 = std::min(height, y0 + TileRows);
+		for (int x0 = 0; x0 < width; x0 += TileColumns) {
+			const int x1 = std::min(width, x0 + TileColumns);
+			for (int y = y0; y < y1; y++) {
+				long long at = 0;
+				long long step = 0;
+				destinationOfRow(frame.Rotation, width, height, y, destination.ImageByteWidth, 1, at, step);
+				const unsigned char* row = luma + static_cast<long long>(y) * width;
+				at += x0 * step;
+				for (int x = x0; x < x1; x++, at += step) {
+					out[at] = row[x];
+				}
+			}
 		}
 	}
+}
+
+ZObj::CPtr<CMemoryImage> CreateRotatedLumaImage(const CNV21Image& frame)
+{
+	ZOBJ_ASSERT(frame.Rotation >= 1 && frame.Rotation <= 3);
+	int newWidth = 0;
+	int newHeight = 0;
+	RotatedFrameSize(frame.Width, frame.Height, frame.Rotation, newWidth, newHeight);
+	ZObj::CPtr<CMemoryImage> image(new CMemoryImage(newWidth, newHeight, 8, frame.Resolution));
+	RotateLumaInto(frame, *image->GetConstZeltImage());
+	return image;
+}
+
+namespace {
+
+// Converts source columns [x0, x1) of row y; x0 is even.
+void convertRowSegment(const unsigned char* lumaRow, const unsigned char* chromaRow, int width, int x0, int x1,
+	unsigned char* pixel, long long step)
+{
+	int x = x0;
+	// Two columns share one V, U pair.
+	for (; x + 1 < x1; x += 2) {
+		const int v = chromaRow[x] - ChromaOffset;
+		const int u = chromaRow[x + 1] - ChromaOffset;
+		const int redTerm = VToRed * v;
+		const int greenTerm = VToGreen * v + UToGreen * u;
+		const int blueTerm = UToBlue * u;
+		writeColourPixel(pixel, lumaRow[x], redTerm, greenTerm, blueTerm);
+		writeColourPixel(pixel + step, lumaRow[x + 1], redTerm, greenTerm, blueTerm);
+		pixel += 2 * step;
+	}
+	if (x < x1) {
+		// The last column of an odd width has a V of its own but borrows the U of the pair before; a frame
+		// one column wide has no U at all and gets neutral chroma.
+		const int v = chromaRow[x] - ChromaOffset;
+		const int u = width >= 2 ? chromaRow[width - 2] - ChromaOffset : 0;
+		writeColourPixel(pixel, lumaRow[x], VToRed * v, VToGreen * v + UToGreen * u, UToBlue * u);
+	}
+}
+
+} // namespace
+
+void ConvertNv21ToRGBInto(const CNV21Image& frame, const CZeltImage& destination)
+{
+	ZOBJ_ASSERT(frame.Rotation >= 0 && frame.Rotation <= 3);
+	const int width = frame.Width;
+	const int height = frame.Height;
+	int newWidth = 0;
+	int newHeight = 0;
+	RotatedFrameSize(width, height, frame.Rotation, newWidth, newHeight);
+	ZOBJ_ASSERT(destination.BitsPerPixel == 24 && destination.ImageWidth == newWidth &&
+		destination.ImageHeight == newHeight && destination.ImageByteWidth >= 3LL * newWidth);
+	unsigned char* out = static_cast<unsigned char*>(destination.Image);
+	const unsigned char* luma = static_cast<const unsigned char*>(frame.Data);
+	const unsigned char* chroma = luma + static_cast<long long>(width) * height;
+	const int tileColumns = frame.Rotation == 0 ? width : TileColumns;
+	const int tileRows = frame.Rotation == 0 ? height : TileRows;
+	for (int y0 = 0; y0 < height; y0 += tileRows) {
+		const int y1 = std::min(height, y0 + tileRows);
+		for (int x0 = 0; x0 < width; x0 += tileColumns) {
+			const int x1 = std::min(width, x0 + tileColumns);
+			for (int y = y0; y < y1; y++) {
+				long long at = 0;
+				long long step = 0;
+				destinationOfRow(frame.Rotation, width, height, y, destination.ImageByteWidth, 3, at, step);
+				convertRowSegment(luma + static_cast<long long>(y) * width,
+					chroma + static_cast<long long>(y / 2) * width, width, x0, x1, out + at + x0 * step, step);
+			}
+		}
+	}
+}
+
+ZObj::CPtr<CMemoryImage> ConvertNv21ToRGB(const CNV21Image& frame)
+{
+	ZOBJ_ASSERT(frame.Rotation >= 0 && frame.Rotation <= 3);
+	int newWidth = 0;
+	int newHeight = 0;
+	RotatedFrameSize(frame.Width, frame.Height, frame.Rotation, newWidth, newHeight);
+	ZObj::CPtr<CMemoryImage> image(new CMemoryImage(newWidth, newHeight, 24, frame.Resolution));
+	ConvertNv21ToRGBInto(frame, *image->GetConstZeltImage());
 	return image;
 }
 

@@ -20,6 +20,10 @@ ZObj::CPtr<IImage> CreateImageFromNv21(const CNV21Image* frame, bool applyRotati
 ZObj::CPtr<IImage> CreateRGBImageFromNv21(const CNV21Image* frame, bool applyRotation);
 
 ZObj::CPtr<CMemoryImage> CreateRotatedLumaImage(const CNV21Image& frame);
+// The same conversions into a record the caller sized (the turned size, 8 or 24 bits, any row padding):
+// callers that hand the pixels on write them once, where they go.
+void RotateLumaInto(const CNV21Image& frame, const CZeltImage& destination);
+void ConvertNv21ToRGBInto(const CNV21Image& frame, const CZeltImage& destination);
 ZObj::CPtr<CMemoryImage> ConvertNv21ToRGB(const CNV21Image& frame);
 
 } // namespace Image_PAVO4

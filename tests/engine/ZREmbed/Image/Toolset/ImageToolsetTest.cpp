@@ -188,9 +188,10 @@ void turned(int code, int width, int height, int x, int y, int& dx, int& dy)
 TEST(Nv21ConverterTest, ColourMatchesBt601Reference)
 {
 	std::mt19937 random(9);
-	for (int width : { 1, 7, 8 }) {
+	// The larger frame spans several conversion tiles in both directions.
+	for (int width : { 1, 7, 8, 131 }) {
 		for (int rotation = 0; rotation < 4; rotation++) {
-			const int height = 5;
+			const int height = width > 100 ? 37 : 5;
 			const TFrame frame = randomFrame(random, width, height, rotation);
 			CPtr<IImage> image = CreateRGBImageFromNv21(&frame.Record, false);
 			const CZeltImage* out = image->GetConstZeltImage();
@@ -247,6 +248,19 @@ TEST(Nv21ConverterTest, ExactQ15Values)
 TEST(Nv21ConverterTest, GreyViewsAndRotation)
 {
 	std::mt19937 random(2);
+	for (int code = 1; code < 4; code++) {
+		const TFrame big = randomFrame(random, 131, 37, code);
+		CPtr<IImage> turnedImage = CreateImageFromNv21(&big.Record, true);
+		const CZeltImage* record = turnedImage->GetConstZeltImage();
+		for (int y = 0; y < 37; y++) {
+			for (int x = 0; x < 131; x++) {
+				int dx = 0;
+				int dy = 0;
+				turned(code, 131, 37, x, y, dx, dy);
+				ASSERT_EQ(static_cast<const unsigned char*>(record->Image)[dy * record->ImageByteWidth + dx], big.Bytes[y * 131 + x]);
+			}
+		}
+	}
 	const TFrame frame = randomFrame(random, 4, 2, 1);
 	CPtr<IImage> plain = CreateImageFromNv21(&frame.Record, false);
 	EXPECT_EQ(plain->GetConstZeltImage()->Image, frame.Bytes.data());
