@@ -329,8 +329,6 @@ void CRegExpMachineEX<StateSet, Index>::StepFrom(const StateSet& set, IMachineSt
 	}
 }
 
-// The compile-time machine: the widest instance plus its state counter; built completely by its constructor
-// from a term tree and never changed afterwards.
 class CRegExpTerm;
 class CCompileTimeRegExpMachine;
 
@@ -345,6 +343,8 @@ struct CRegExpBuildContext {
 // Most states of any machine, the start state included.
 const int RegExpMaxStateCount = 1024;
 
+// The compile-time machine: the widest instance plus its state counter; built completely by its constructor
+// from a term tree and never changed afterwards, so it can also be run as it is.
 class CCompileTimeRegExpMachine : public CRegExpMachineEX<CRegExpStateSet, int> {
 public:
 	// `alphabets`: three sets restricting what each kind may accept.
