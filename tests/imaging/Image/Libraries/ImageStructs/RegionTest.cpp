@@ -600,6 +600,24 @@ TEST(RegionTest, ScaleKeepsThinPartsInsideTheBox)
 	EXPECT_TRUE(block.IsEqual(expected));
 }
 
+TEST(RegionTest, ResultsBeyondThe32BitPlaneAreClamped)
+{
+	// Scaled coordinates that leave the 32-bit range stop at its edges instead of wrapping.
+	CRegion block;
+	block.SetToRect(CRect(-5000, 1, 5000, 3));
+	block.Scale(1000000, 1, 1, 1);
+	EXPECT_TRUE(block.IsValid());
+	EXPECT_EQ(Rgn::MinRow, block.GetBoundingBox().left);
+	EXPECT_EQ(Rgn::MaxRow, block.GetBoundingBox().right);
+	CRegion unbounded;
+	unbounded.SetToRect(CRect(Rgn::MinRow, 0, Rgn::MaxRow, 2));
+	unbounded.DilateHorizontally(3);
+	EXPECT_TRUE(unbounded.IsValid());
+	unbounded.DilateVertically(2);
+	EXPECT_TRUE(unbounded.IsValid());
+	EXPECT_TRUE(unbounded.ContainsPoint(0, -2));
+}
+
 TEST(RegionTest, DilationEdgeCases)
 {
 	CRegion stroke;
