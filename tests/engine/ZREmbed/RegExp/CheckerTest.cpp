@@ -432,33 +432,40 @@ TEST(RegExpCompiler, SizeLimits)
 
 TEST(RegExpCompiler, TwoSessionsOnTwoThreads)
 {
-	// Each thread stands for a session: it creates and drops its own compilers and checkers, so the shared
-	// data is created, shared and destroyed under both threads' feet, and one checker is also shared.
+	// Each thread stands for a session with its own compilers and checkers. In the first phase both also
+	// run one shared checker (so both use the one block store at once); in the second nothing is shared,
+	// so the shared data is created and destroyed again and again under both threads' feet.
 	CPtr<IRegExpChecker> shared;
 	{
 		CRegExpCompiler compiler;
 		shared = compiler.CreateChecker(L"[A-Z]{2}\\d{4,6}", RST_Kitora);
 	}
-	auto session = [&](int seed, int* failures) {
+	auto session = [&](int seed, bool useShared, int* failures) {
 		std::mt19937 random(seed);
 		for (int round = 0; round < 150; round++) {
 			CRegExpCompiler compiler;
-			CPtr<IRegExpChecker> own = compiler.CreateChecker(round % 2 ? L"(ab|c)+d?" : L"N{2-3}\"-\"A", round % 2 ? RST_Kitora : RST_Tablix);
+			CPtr<IRegExpChecker> own = compiler.CreateChecker(round % 2 ? L"(ab|c)+d?" : L"N{2-3}\"-\"A",
+				round % 2 ? RST_Kitora : RST_Tablix);
 			const std::wstring text = round % 2 ? L"abcabd" : L"12-Q";
 			const int expected = round % 2 ? 6 : 4;
 			*failures += LongestMatch(own, text) != expected;
-			const std::wstring plate = std::wstring(L"XY") + std::to_wstring(1000 + random() % 90000);
-			*failures += LongestMatch(shared, plate) != static_cast<int>(plate.size());
-			*failures += Outcome([&] { compiler.CreateChecker(L"a{", RST_Kitora); }) != "ERR_REGEXP_DIGIT_OR_MINUS_SIGN_EXPECTED";
+			if (useShared) {
+				const std::wstring plate = std::wstring(L"XY") + std::to_wstring(1000 + random() % 90000);
+				*failures += LongestMatch(shared, plate) != static_cast<int>(plate.size());
+			}
+			*failures += Outcome([&] { compiler.CreateChecker(L"a{", RST_Kitora); }) !=
+				"ERR_REGEXP_DIGIT_OR_MINUS_SIGN_EXPECTED";
 		}
 	};
-	int failures[2] = {0, 0};
-	std::thread first(session, 1, &failures[0]);
-	std::thread second(session, 2, &failures[1]);
-	first.join();
-	second.join();
-	EXPECT_EQ(failures[0], 0);
-	EXPECT_EQ(failures[1], 0);
-	shared.Release();
+	for (bool useShared : {true, false}) {
+		int failures[2] = {0, 0};
+		std::thread first(session, 1, useShared, &failures[0]);
+		std::thread second(session, 2, useShared, &failures[1]);
+		first.join();
+		second.join();
+		EXPECT_EQ(failures[0], 0);
+		EXPECT_EQ(failures[1], 0);
+		shared.Release();
+	}
 	EXPECT_EQ(InternalFormat::PeekRegExpStaticData(), nullptr);
 }
