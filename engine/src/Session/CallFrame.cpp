@@ -9,11 +9,23 @@ namespace {
 // The last-error text of failures that are not foundation exceptions.
 const wchar_t* const UnknownFailureText = L"Unspecified internal error.";
 
+// The trace lines of a call are diagnostics: a line that cannot be formatted (no memory) is dropped, since
+// the "Begin" line is written outside the call's handler and nothing may be thrown out of an export.
+void traceCall(const wchar_t* format, const char* name)
+{
+	try {
+		ZObj::Trace(format, name);
+	} catch (ZObj::CException* exception) {
+		exception->Delete();
+	} catch (...) {
+	}
+}
+
 } // namespace
 
 CExportCall::CSessionSwitch::CSessionSwitch(CEngineSession* session, const char* name) : saved(nullptr)
 {
-	ZObj::Trace(L"Begin %S\n", name);
+	traceCall(L"Begin %S\n", name);
 	SwitchCurrentSession(saved, session);
 }
 
@@ -32,7 +44,7 @@ CExportCall::CExportCall(CEngineSession* session_, const char* name_) :
 
 int CExportCall::Succeed()
 {
-	ZObj::Trace(L"End %S\n", name);
+	traceCall(L"End %S\n", name);
 	return PAVO_RESULT_OK;
 }
 

@@ -13,6 +13,7 @@
 #include <Session/OutputBufferHolder.h>
 #include <Session/QuentaEngineModule.h>
 #include <Session/WideBuffer.h>
+#include <Session/ZObjPavoModule.h>
 #include <ZeltObjects/Src/CurrentSession.h>
 #include <ZeltObjects/Src/EngineMessages.h>
 
@@ -168,6 +169,87 @@ TEST_F(CallFrameTest, CurrentSessionAndMemoryManagerComeBack)
 	EXPECT_EQ(other, GetCurrentSession());
 	EXPECT_EQ(before, ZObj::CurrentManager());
 	SetCurrentSession(nullptr);
+}
+
+TEST_F(CallFrameTest, ContextsAfterTheFirstLiveOnTheCallHeap)
+{
+	CFailingManager callerManager;
+	ZObj::CMemoryManagerSwitcher switcher(&callerManager);
+	EXPECT_EQ(PAVO_RESULT_OK, run([&] {
+		CEngineSession& s = record();
+		auto* zobj = static_cast<CZObjPavoModule::CContext*>(s.ZObjModule.CurrentContext());
+		// The heap's own context cannot live on the heap; it comes from the caller's current manager.
+		EXPECT_EQ(&callerManager, ZObj::ManagerOfBlock(zobj));
+		const std::vector<const void*> all = contexts();
+		for (size_t i = 0; i + 1 < all.size(); i++) {
+			EXPECT_EQ(zobj->CallHeap(), ZObj::ManagerOfBlock(all[i])) << "context " << i;
+		}
+	}));
+	EXPECT_EQ(0, callerManager.Live());
+}
+
+bool logRanUnderDefaultManager = false;
+void logRecordingManager(const wchar_t* text)
+{
+	logRanUnderDefaultManager = ZObj::CurrentManager() == ZObj::DefaultManager();
+	TestLog(text);
+}
+
+TEST_F(CallFrameTest, NoMemoryForTheCallHeapFailsCleanly)
+{
+	CTestSession logged(logRecordingManager);
+	logRanUnderDefaultManager = false;
+	CFailingManager callerManager(1);
+	const int before = liveBlocks();
+	{
+		ZObj::CMemoryManagerSwitcher switcher(&callerManager);
+		EXPECT_EQ(PAVO_RESULT_NOT_ENOUGH_MEMORY, RunInCallFrame(logged.Get(), "TestCall", [] {
+			ADD_FAILURE() << "the work runs only once the contexts exist";
+		}));
+		EXPECT_EQ(&callerManager, ZObj::CurrentManager());
+	}
+	EXPECT_EQ(L"Not enough memory.", logged.LastError());
+	EXPECT_EQ(std::vector<std::wstring>{L"Not enough memory."}, LogTexts());
+	EXPECT_TRUE(logRanUnderDefaultManager) << "the caller's callbacks never run on the call's heap";
+	EXPECT_EQ(nullptr, logged.Get()->ZObjModule.CurrentContext());
+	EXPECT_EQ(nullptr, logged.Get()->ActiveCalls);
+	EXPECT_EQ(before, liveBlocks());
+	EXPECT_EQ(0, callerManager.Live());
+}
+
+// Refuses its first allocation only.
+class CFirstAllocationFails : public CFailingManager {
+public:
+	void* Alloc(int size) override
+	{
+		if (!refused) {
+			refused = true;
+			ZObj::ThrowMemoryException();
+		}
+		return CFailingManager::Alloc(size);
+	}
+
+private:
+	bool refused = false;
+};
+
+TEST_F(CallFrameTest, TraceLineWithoutMemoryIsDroppedNotThrown)
+{
+	CTraceRecorder trace;
+	CFirstAllocationFails callerManager;
+	int result = -1;
+	{
+		ZObj::CMemoryManagerSwitcher switcher(&callerManager);
+		try {
+			result = run([] {});
+		} catch (ZObj::CException* exception) {
+			exception->Delete();
+			ADD_FAILURE() << "an exception left the call";
+		}
+	}
+	EXPECT_EQ(PAVO_RESULT_OK, result);
+	EXPECT_EQ(std::vector<std::wstring>{L"End TestCall\n"}, trace.Lines());
+	EXPECT_EQ(0, callerManager.Live());
 }
 
 TEST_F(CallFrameTest, FailedCallFreesEveryResultBufferAndCallBlock)
