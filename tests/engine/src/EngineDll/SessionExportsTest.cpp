@@ -1,8 +1,20 @@
 #include "../../EngineTestSupport.h"
 
+#include <Barcode/FrontEnd/BarcodeModule.h>
+#include <BusinessCard/Analysis/BusinessCardAnalyserModule.h>
+#include <BusinessCard/FuzzyMatcher/BusinessCardTextMatcherModule.h>
+#include <Grinfo/GrinfoModule.h>
+#include <LangInfo/LangInfoModule.h>
+#include <LcDict/LcDictModule.h>
+#include <Manager/ZREmbedModule.h>
+#include <Ocr/RecPage/OcrCjkModule.h>
 #include <Session/EngineSession.h>
+#include <Session/QuentaEngineModule.h>
 #include <ZeltObjects/Src/CurrentSession.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace EngineTest;
@@ -81,6 +93,92 @@ TEST_F(SessionExportsTest, ModuleFailuresDuringCreationFreeEverything)
 		EXPECT_EQ(0, manager.Live()) << failAt;
 		EXPECT_EQ(Allocator().Allocs, Allocator().Frees) << failAt;
 		EXPECT_EQ(nullptr, GetCurrentSession());
+	}
+}
+
+// A foundation manager over the C heap that records the order of its allocations and frees.
+class CRecordingManager : public ZObj::IMemoryManager {
+public:
+	void* Alloc(int size) override
+	{
+		const std::size_t rounded = (static_cast<std::size_t>(size) + ZObj::BlockAlignment - 1) /
+			ZObj::BlockAlignment * ZObj::BlockAlignment;
+		char* block = static_cast<char*>(std::aligned_alloc(ZObj::BlockAlignment, rounded + ZObj::BlockAlignment));
+		allocs.push_back({block, size});
+		return block;
+	}
+	void Free(void* block) override
+	{
+		if (block != nullptr) {
+			frees.push_back(block);
+			std::free(block);
+		}
+	}
+	// The allocation (0-based) whose block holds the object at `object`; -1 when none does.
+	int AllocIndexOf(const void* object) const
+	{
+		for (std::size_t i = 0; i < allocs.size(); i++) {
+			const char* begin = allocs[i].first;
+			if (object > begin && object < begin + allocs[i].second + ZObj::BlockAlignment) {
+				return static_cast<int>(i);
+			}
+		}
+		return -1;
+	}
+	void* Block(int index) const { return allocs[index].first; }
+	// The position of a block among the frees; -1 when it was not freed.
+	int FreeIndexOf(const void* block) const
+	{
+		auto found = std::find(frees.begin(), frees.end(), block);
+		return found == frees.end() ? -1 : static_cast<int>(found - frees.begin());
+	}
+
+private:
+	std::vector<std::pair<char*, int>> allocs;
+	std::vector<void*> frees;
+};
+
+TEST_F(SessionExportsTest, ModulesAreCreatedInOrderAndDeletedInReverseOwnerOrder)
+{
+	CRecordingManager manager;
+	CEngineSession* session = nullptr;
+	{
+		ZObj::CMemoryManagerSwitcher switcher(&manager);
+		ASSERT_EQ(PAVO_RESULT_OK, PavoCreateSession(TestAlloc, TestFree, nullptr, &session));
+	}
+	// Creation order: the C API layer's module comes after the dictionaries, the CJK recognizer's last.
+	const std::vector<std::pair<const char*, const void*>> created = {
+		{"barcode", &session->BarcodeModule.Get()},
+		{"text matcher", &session->BusinessCardTextMatcherModule.Get()},
+		{"card analyser", &session->BusinessCardAnalyserModule.Get()},
+		{"recognition engine", &session->ZREmbedModule.Get()},
+		{"letter codes", &session->GrinfoModule.Get()},
+		{"language tables", &session->LangInfoModule.Get()},
+		{"dictionaries", &session->LcDictModule.Get()},
+		{"C API layer", &session->QuentaEngineModule.Get()},
+		{"CJK recognizer", &session->OcrCjkModule.Get()},
+	};
+	std::map<std::string, void*> blocks;
+	int previous = -1;
+	for (const auto& module : created) {
+		const int index = manager.AllocIndexOf(module.second);
+		ASSERT_GT(index, previous) << module.first << " is built on the creating thread's manager, in order";
+		previous = index;
+		blocks[module.first] = manager.Block(index);
+	}
+
+	{
+		ZObj::CMemoryManagerSwitcher switcher(&manager);
+		ASSERT_EQ(PAVO_RESULT_OK, PavoDestroySession(&session));
+	}
+	// Deletion runs backwards through the owners' declaration order, which is not the creation order.
+	const char* const deleted[] = {"C API layer", "recognition engine", "CJK recognizer", "dictionaries",
+		"language tables", "letter codes", "card analyser", "text matcher", "barcode"};
+	previous = -1;
+	for (const char* name : deleted) {
+		const int index = manager.FreeIndexOf(blocks[name]);
+		ASSERT_GT(index, previous) << name;
+		previous = index;
 	}
 }
 
@@ -185,6 +283,82 @@ TEST_F(SessionExportsTest, VersionNeedsNoSession)
 	EXPECT_EQ(0, numbers[1]);
 	EXPECT_EQ(12, numbers[2]);
 	EXPECT_EQ(168760, numbers[3]);
+}
+
+TEST_F(SessionExportsTest, FunctionsWithoutTheFrameTraceAndLogNothingAndKeepTheCurrentSession)
+{
+	CTestSession session(TestLog);
+	void* block = nullptr;
+	ASSERT_EQ(PAVO_RESULT_OK, PavoAllocMemory(session, 32, &block));
+	ASSERT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoAllocMemory(session, 0, &block));
+	LogTexts().clear();
+
+	const auto createAndDestroy = [](int failAt, ZObj::IMemoryManager* moduleManager) {
+		Allocator().FailAt = failAt == 0 ? 0 : static_cast<int>(Allocator().Sizes.size()) + failAt;
+		CEngineSession* created = nullptr;
+		int result;
+		{
+			ZObj::CMemoryManagerSwitcher switcher(moduleManager);
+			result = PavoCreateSession(TestAlloc, TestFree, TestLog, &created);
+		}
+		Allocator().FailAt = 0;
+		if (result == PAVO_RESULT_OK) {
+			ZObj::CMemoryManagerSwitcher switcher(moduleManager);
+			result = PavoDestroySession(&created);
+		}
+		return result;
+	};
+	CFailingManager failingModules(1);
+	const struct {
+		const char* name;
+		std::function<int()> call;
+		int result;
+	} cases[] = {
+		{"create and destroy", [&] { return createAndDestroy(0, nullptr); }, PAVO_RESULT_OK},
+		{"create without memory", [&] { return createAndDestroy(1, nullptr); }, PAVO_RESULT_NOT_ENOUGH_MEMORY},
+		{"create with a failing module", [&] { return createAndDestroy(0, &failingModules); },
+			PAVO_RESULT_NOT_ENOUGH_MEMORY},
+		{"create without callbacks",
+			[] {
+				CEngineSession* created = nullptr;
+				return PavoCreateSession(nullptr, TestFree, TestLog, &created);
+			},
+			PAVO_RESULT_INVALID_ARGUMENTS},
+		{"destroy a null handle",
+			[] {
+				CEngineSession* none = nullptr;
+				return PavoDestroySession(&none);
+			},
+			PAVO_RESULT_INVALID_ARGUMENTS},
+		{"free", [&] { return PavoFreeMemory(session, block); }, PAVO_RESULT_OK},
+		{"free without session", [] { return PavoFreeMemory(nullptr, nullptr); }, PAVO_RESULT_INVALID_ARGUMENTS},
+		{"last error",
+			[&] {
+				const wchar_t* text = nullptr;
+				return PavoGetLastErrorMessage(session, &text);
+			},
+			PAVO_RESULT_OK},
+		{"version",
+			[] {
+				int numbers[4];
+				PavoGetVersionInfo(&numbers[0], &numbers[1], &numbers[2], &numbers[3]);
+				return PAVO_RESULT_OK;
+			},
+			PAVO_RESULT_OK},
+	};
+	// A session another call left current must survive every one of them.
+	CEngineSession* const outer = session.Get();
+	for (const auto& c : cases) {
+		CTraceRecorder trace;
+		SetCurrentSession(outer);
+		EXPECT_EQ(c.result, c.call()) << c.name;
+		EXPECT_EQ(outer, GetCurrentSession()) << c.name;
+		EXPECT_TRUE(trace.Lines().empty()) << c.name;
+		EXPECT_TRUE(LogTexts().empty()) << c.name;
+		EXPECT_EQ(L"`size` argument is less or equal to zero.", session.LastError()) << c.name;
+	}
+	SetCurrentSession(nullptr);
+	EXPECT_EQ(0, failingModules.Live());
 }
 
 TEST_F(SessionExportsTest, TracesOnlyCallsInTheFrame)
