@@ -14,6 +14,15 @@ namespace {
 const int EntryArchiveVersion = 0;
 const int NodeArchiveVersion = 0;
 const int MaxTagId = 0xFFFF;
+// Trees of real images are a few levels deep; a forged archive could nest nodes until the stack runs out.
+const int MaxLoadedNesting = 64;
+
+thread_local int loadingNesting = 0;
+
+struct CNestingGuard {
+	CNestingGuard() { loadingNesting++; }
+	~CNestingGuard() { loadingNesting--; }
+};
 
 ZObj::CSerializableClassRegistration<CMetadata> metadataRegistration("Image.Metadata");
 ZObj::CSerializableClassRegistration<CMetadataEntry> metadataEntryRegistration("Image.MetadataEntry");
@@ -418,6 +427,10 @@ void CMetadata::Serialize(CArchive& archive)
 			archive.WriteObject(child.Child);
 		}
 		return;
+	}
+	const CNestingGuard nesting;
+	if (loadingNesting > MaxLoadedNesting) {
+		archive.ThrowBadArchive();
 	}
 	ZObj::CArray<CNamedEntry> newEntries;
 	ZObj::CArray<CNamedChild> newChildren;

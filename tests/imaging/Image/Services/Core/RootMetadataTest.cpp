@@ -128,6 +128,32 @@ TEST(Metadata, TreesRoundTripThroughArchives)
 	}
 }
 
+TEST(Metadata, DeeplyNestedArchivesAreRefused)
+{
+	// A chain of nodes, each the only child of the one before; the last has no child.
+	auto chain = [](int levels) {
+		CBytes bytes;
+		const char name[] = "Image.Metadata";
+		for (int level = 0; level < levels; level++) {
+			bytes.Small(static_cast<int>(sizeof(name) - 1));
+			for (const char* c = name; *c != 0; c++) {
+				bytes.Byte(*c);
+			}
+			bytes.Small(0).Int(0);
+			if (level + 1 < levels) {
+				bytes.Int(1).Small(1).Byte('c');
+			} else {
+				bytes.Int(0);
+			}
+		}
+		return bytes.Data;
+	};
+	CPtr<IMetadata> node;
+	Load(chain(20), [&](ZObj::CArchive& archive) { archive.ReadObject(node); });
+	EXPECT_FALSE(node->GetChild(L"c/c/c/c/c/c/c/c/c/c/c/c/c/c/c/c/c/c/c").IsNull());
+	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", Load(chain(200), [&](ZObj::CArchive& archive) { archive.ReadObject(node); }));
+}
+
 TEST(RootMetadata, DerivedValueChains)
 {
 	CPtr<IMetadata> root = newRoot();
