@@ -67,6 +67,34 @@ TEST_F(GlobalSessionTest, TwinsNeedGlobalSessionOne)
 	EXPECT_EQ(GlobalSession1(), GlobalSession2OrSession1());
 }
 
+TEST_F(GlobalSessionTest, FailedInitialiseLeavesTheSlotFree)
+{
+	Allocator().FailAt = 1;
+	EXPECT_EQ(PAVO_RESULT_NOT_ENOUGH_MEMORY, ZeltInitialize(TestAlloc, TestFree, nullptr));
+	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, ZeltInitialize2Session(TestAlloc, nullptr, nullptr));
+	EXPECT_EQ(nullptr, GlobalSession1());
+	EXPECT_EQ(nullptr, GlobalSession2());
+	void* block = nullptr;
+	EXPECT_EQ(PAVO_RESULT_NOT_INITIALIZED, ZeltAllocMemory(8, &block));
+	EXPECT_EQ(PAVO_RESULT_NOT_INITIALIZED, ZeltDeinitialize());
+	EXPECT_EQ(PAVO_RESULT_NOT_INITIALIZED, ZeltDeinitialize2Session());
+
+	LogTexts().clear();
+	ASSERT_EQ(PAVO_RESULT_OK, ZeltInitialize(TestAlloc, TestFree, TestLog));
+	ASSERT_EQ(PAVO_RESULT_OK, ZeltInitialize2Session(TestAlloc, TestFree, nullptr));
+	CEngineSession* const second = GlobalSession2();
+	EXPECT_NE(GlobalSession1(), second);
+	// The twin's failure reaches the log callback given to ZeltInitialize.
+	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, ZeltAllocMemory(0, &block));
+	EXPECT_EQ(std::vector<std::wstring>{L"`size` argument is less or equal to zero."}, LogTexts());
+	// Each deinitialise call touches its own session only.
+	EXPECT_EQ(PAVO_RESULT_OK, ZeltDeinitialize());
+	EXPECT_EQ(second, GlobalSession2());
+	EXPECT_EQ(PAVO_RESULT_OK, ZeltInitialize(TestAlloc, TestFree, nullptr));
+	EXPECT_EQ(PAVO_RESULT_OK, ZeltDeinitialize2Session());
+	EXPECT_NE(nullptr, GlobalSession1());
+}
+
 int zeltProgressCalls = 0;
 int lastPercent = -1;
 int zeltProgress(int percent, int eventId, void* data)
