@@ -142,6 +142,26 @@ TEST(MappedRasterImage, LinesBandsAndMemory)
 		EXPECT_EQ(row.LinesPerView, image->GetLinesPerView());
 	}
 
+	// Line size 12, 100000 lines: two bands, the second from line 87381 on, 1048572 bytes after the header.
+	CPtr<CMappedGrayImage> tall(new CMappedGrayImage(L"", 16, ZObj::CMapping::MM_ReadWrite, 10, 100000, 0, 4));
+	EXPECT_EQ(2, tall->GetBandCount());
+	{
+		CPtr<IGrayImageWriter> writer = tall->GetImageWriter<IGrayImageWriter>();
+		writer->GetLine(87381)[0] = 0x5A;
+		writer->ReleaseLine(87381);
+		EXPECT_FALSE(tall->IsBandMapped(0));
+		EXPECT_TRUE(tall->IsBandMapped(1));
+	}
+	tall->FreeUnusedMemory();
+	{
+		ZObj::CFile file(tall->GetFileName(), ZObj::CFile::OpenForReading);
+		file.Seek(16 + 1048572, ZObj::CBaseFile::SP_Begin);
+		unsigned char byte = 0;
+		ASSERT_EQ(1, file.Read(&byte, 1));
+		EXPECT_EQ(0x5A, byte);
+	}
+	tall.Release();
+
 	// Three bands: a held line keeps its band; the others are closed and map again on use.
 	CPtr<CMappedGrayImage> image(
 		new CMappedGrayImage(L"", 100, ZObj::CMapping::MM_ReadWrite, 524288, 6, 0, 4));

@@ -1,6 +1,7 @@
 #include "ImageModelTestTools.h"
 #include "TestPropertySet.h"
 
+#include <Image/ImageFiles.h>
 #include <Image/ImageInfoEditor.h>
 #include <Image/Services/Core/src/ImageWrappers.h>
 #include <Image/Services/Core/src/MemoryImage.h>
@@ -53,6 +54,43 @@ TEST(MemoryImage, StridesAndAlignment)
 	EXPECT_INTERNAL_ERROR(CMemoryGrayImage(open, 4));
 	// A block whose size does not fit 32 bits is a memory failure, not a wrapped size.
 	EXPECT_EQ("memory", Raised([] { CMemoryRGBImage(30000, 30000, 0, 4); }));
+}
+
+TEST(MemoryImage, OverTheCallersBlock)
+{
+	std::vector<CRGBColor> block(6);
+	CPtr<CMemoryRGBImage> image(new CMemoryRGBImage(3, 2, 0, block.data()));
+	EXPECT_EQ(9, image->GetStride());
+	image->GetImageWriter<IRGBImageWriter>()->GetLine(1)[2] = CRGBColor{7, 8, 9};
+	EXPECT_EQ(9, block[5].Red);
+	EXPECT_INTERNAL_ERROR(CMemoryGrayImage(3, 2, 0, static_cast<void*>(nullptr)));
+}
+
+TEST(ImageFiles, SeeksAndTemporaryNames)
+{
+	const std::vector<ZObj::uint8> bytes(10, 0);
+	ZObj::CMemoryFile file(bytes.data(), 10);
+	file.SetFileName(L"ten.bin");
+	EXPECT_TRUE(IsSeekTargetInside(file, 9, 0));
+	EXPECT_FALSE(IsSeekTargetInside(file, 10, 0));
+	EXPECT_FALSE(IsSeekTargetInside(file, 0, 2));
+	EXPECT_TRUE(IsSeekTargetInside(file, -1, 2));
+	EXPECT_INTERNAL_ERROR(IsSeekTargetInside(file, 0, 3));
+	CheckedSeek(file, 4, 0);
+	CheckedSeek(file, 2, 1);
+	EXPECT_EQ(6, file.GetPosition());
+	EXPECT_CHECK_ERROR("ERR_IMAGE_INVALID_IMAGE_FILE", CheckedSeek(file, -7, 1));
+	EXPECT_EQ(6, file.GetPosition());
+
+	ZObj::CUnicodeString first;
+	ZObj::CUnicodeString second;
+	MakeTempFileName(first, L"/some/folder", L"tmp");
+	MakeTempFileName(second, L"", L"");
+	EXPECT_EQ(0, first.Find(L"/some/folder/"));
+	EXPECT_EQ(first.Length() - 4, first.Find(L".tmp"));
+	EXPECT_EQ(-1, second.Find(L'/'));
+	EXPECT_EQ(-1, second.Find(L'.'));
+	EXPECT_FALSE(first == second);
 }
 
 TEST(MemoryImage, ReadersOrOneWriter)
