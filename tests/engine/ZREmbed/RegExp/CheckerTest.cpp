@@ -156,8 +156,9 @@ const wchar_t* const TableTexts[] = {L"", L"a", L"b", L"c", L"d", L"ab", L"abc",
 	L"\t\n\r\x0C\x07\x1B", L"12\x0663\x0966", L"7x", L"a_b\x00E9\x4E2D", L"a-b !", L"  \t\n\r\x0C\x00A0\x3000\x2028",
 	L"]-]", L"abba", L"acbd", L"\n", L"a\nc"};
 
-// A random expression over a, b, c valid in both syntaxes.
-std::wstring randomPattern(std::mt19937& random, int depth)
+// A random expression over a, b, c, valid in Python and in the "Kitora" syntax, or with `zeltReader` set in
+// Python and in the "ZeltReader" syntax (whose only quantifiers are "*" and "+").
+std::wstring randomPattern(std::mt19937& random, int depth, bool zeltReader = false)
 {
 	auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
 	std::wstring result;
@@ -179,7 +180,7 @@ std::wstring randomPattern(std::mt19937& random, int depth)
 			}
 			case 5:
 			case 6:
-				result += L'(' + randomPattern(random, depth + 1) + L')';
+				result += L'(' + randomPattern(random, depth + 1, zeltReader) + L')';
 				break;
 			default:
 				result += static_cast<wchar_t>(L'a' + pick(3));
@@ -187,7 +188,7 @@ std::wstring randomPattern(std::mt19937& random, int depth)
 			}
 			static const wchar_t* const quantifiers[] = {L"", L"", L"", L"*", L"+", L"?", L"{2}", L"{1,2}", L"{2,}",
 				L"{,1}", L"{0,3}"};
-			result += quantifiers[pick(11)];
+			result += quantifiers[pick(zeltReader ? 5 : 11)];
 		}
 	}
 	return result;
@@ -236,6 +237,36 @@ TEST(RegExpChecker, KitoraAgreesWithPython)
 	for (std::size_t i = 0; i < cases.size() && mismatches < 20; i++) {
 		EXPECT_EQ(ours[i], python[i]) << labels[i];
 		mismatches += ours[i] != python[i];
+	}
+}
+
+TEST(RegExpChecker, ZeltReaderAgreesWithPython)
+{
+	CRegExpCompiler compiler;
+	std::vector<CJudgeCase> cases;
+	std::vector<std::string> ours;
+	std::mt19937 random(4711);
+	for (int p = 0; p < 150; p++) {
+		const std::wstring pattern = randomPattern(random, 0, true);
+		CPtr<IRegExpChecker> checker = compiler.CreateChecker(CUnicodeString(pattern.c_str()), RST_ZeltReader);
+		for (int t = 0; t < 6; t++) {
+			std::wstring text;
+			const int length = static_cast<int>(random() % 7);
+			for (int i = 0; i < length; i++) {
+				text += static_cast<wchar_t>(L'a' + random() % 4);
+			}
+			cases.push_back({pattern, text});
+			ours.push_back(verdict(checker, text));
+		}
+	}
+	const std::vector<std::string> python = askPython(cases);
+	if (python.empty()) {
+		GTEST_SKIP() << "python3 is not available";
+	}
+	ASSERT_EQ(python.size(), cases.size());
+	for (std::size_t i = 0; i < cases.size(); i++) {
+		EXPECT_EQ(ours[i], python[i]) << std::string(cases[i].PythonPattern.begin(), cases[i].PythonPattern.end())
+									  << " on " << hexField(cases[i].Text);
 	}
 }
 
