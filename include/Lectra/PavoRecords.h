@@ -183,20 +183,28 @@ typedef struct TPavoPrebuiltLayout {
 	int BlockCount;
 } TPavoPrebuiltLayout;
 
-#if defined(__SIZEOF_POINTER__) && __SIZEOF_POINTER__ == 4 && defined(__cplusplus)
-static_assert(sizeof(CZeltImage) == 24, "CZeltImage is 24 bytes");
-static_assert(sizeof(CNV21Image) == 20, "CNV21Image is 20 bytes");
-static_assert(sizeof(TPavoLayout) == 16, "layout header is 16 bytes");
-static_assert(sizeof(TPavoTextBlock) == 20, "text block record is 20 bytes");
-static_assert(sizeof(TPavoTextLine) == 72, "line record is 72 bytes");
-static_assert(sizeof(TPavoWord) == 32, "word record is 32 bytes");
-static_assert(sizeof(TPavoWordVariant) == 20, "word variant record is 20 bytes");
-static_assert(sizeof(TPavoChar) == 84, "character record is 84 bytes");
-static_assert(sizeof(TPavoCharVariant) == 8, "character variant record is 8 bytes");
-static_assert(sizeof(TPavoBarcode) == 92, "barcode record is 92 bytes");
-static_assert(sizeof(TPavoPrebuiltLayout) == 8, "prebuilt header is 8 bytes");
-static_assert(sizeof(TPavoPrebuiltBlock) == 16, "prebuilt block record is 16 bytes");
-static_assert(sizeof(TPavoPrebuiltLine) == 24, "prebuilt line record is 24 bytes");
+/* The 32-bit build keeps the reference sizes of every record. */
+#if defined(__SIZEOF_POINTER__) && __SIZEOF_POINTER__ == 4
+#ifdef __cplusplus
+#define PAVO_RECORD_SIZE(type, size) static_assert(sizeof(type) == (size), #type " keeps its 32-bit size")
+#else
+#define PAVO_RECORD_SIZE(type, size) _Static_assert(sizeof(type) == (size), #type " keeps its 32-bit size")
+#endif
+PAVO_RECORD_SIZE(CZeltImage, 24);
+PAVO_RECORD_SIZE(CNV21Image, 20);
+PAVO_RECORD_SIZE(TPavoLayout, 16);
+PAVO_RECORD_SIZE(TPavoTextBlock, 20);
+PAVO_RECORD_SIZE(TPavoTextLine, 72);
+PAVO_RECORD_SIZE(TPavoWord, 32);
+PAVO_RECORD_SIZE(TPavoWordVariant, 20);
+PAVO_RECORD_SIZE(TPavoChar, 84);
+PAVO_RECORD_SIZE(TPavoCharVariant, 8);
+PAVO_RECORD_SIZE(TPavoBarcode, 92);
+PAVO_RECORD_SIZE(TPavoRectList, 8);
+PAVO_RECORD_SIZE(TPavoPrebuiltLayout, 8);
+PAVO_RECORD_SIZE(TPavoPrebuiltBlock, 16);
+PAVO_RECORD_SIZE(TPavoPrebuiltLine, 24);
+#undef PAVO_RECORD_SIZE
 #endif
 
 #ifdef __cplusplus

@@ -300,33 +300,19 @@ CRleImage CRleImage::CropToRect(const ZObj::CRect& rect) const
 	return result;
 }
 
-CRleImage CRleImage::Transpose() const
+namespace {
+
+// Images up to this size transpose with their column lists on the stack.
+const int SmallTransposeSide = 82;
+
+// Walks the row pairs (y - 1, y) from an empty row above the first to an empty row below the last and hands
+// every column range where exactly one of the two rows is black, with the row y, to `changed`.
+template <class TChanged>
+void forEachVerticalChange(const TRleRun* rows, int height, TChanged changed)
 {
-	const int width = body->Width;
-	const int height = body->Height;
-	// Vertical runs per column size the result exactly; the same pass over row pairs then fills it.
-	ZObj::CArray<int16_t> counts;
-	counts.SetSize(width + 1);
-	RleColumnRunCounts(body->Rows(), counts.GetPtr(), width, height);
-	ZObj::CArray<int16_t*> writers;
-	writers.SetSize(width);
-	int total = 0;
-	for (int x = 0; x < width; x++) {
-		total += counts[x] + 1;
-	}
-	CRleImage result(newBody(total, width, height));
-	int16_t* base = reinterpret_cast<int16_t*>(result.body->Rows());
-	int16_t** write = writers.GetPtr();
-	int offset = 0;
-	for (int x = 0; x < width; x++) {
-		write[x] = base + 2 * offset;
-		offset += counts[x] + 1;
-		base[2 * (offset - 1)] = RleTerminatorStart;
-		base[2 * (offset - 1) + 1] = RleTerminatorEnd;
-	}
 	const TRleRun emptyRow = RleTerminator();
 	const TRleRun* above = &emptyRow;
-	const TRleRun* current = body->Rows();
+	const TRleRun* current = rows;
 	for (int y = 0; y <= height; y++) {
 		const TRleRun* below = y < height ? current : &emptyRow;
 		const TRleRun* a = above;
@@ -356,9 +342,7 @@ CRleImage CRleImage::Transpose() const
 			if (!before && after) {
 				changeStart = x;
 			} else if (before && !after) {
-				for (int column = changeStart; column < x; column++) {
-					*write[column]++ = static_cast<int16_t>(y);
-				}
+				changed(changeStart, x, y);
 			}
 		}
 		above = below;
@@ -366,6 +350,63 @@ CRleImage CRleImage::Transpose() const
 			current = RleNextRow(current);
 		}
 	}
+}
+
+} // namespace
+
+CRleImage CRleImage::Transpose() const
+{
+	const int width = body->Width;
+	const int height = body->Height;
+	if (width <= SmallTransposeSide && height <= SmallTransposeSide) {
+		// Column lists collected in fixed buffers (one slot per row plus the closing one), then copied into
+		// a body of exactly their size.
+		int16_t lists[SmallTransposeSide][SmallTransposeSide + 1];
+		int lengths[SmallTransposeSide] = {};
+		forEachVerticalChange(body->Rows(), height, [&](int from, int to, int y) {
+			for (int column = from; column < to; column++) {
+				lists[column][lengths[column]++] = static_cast<int16_t>(y);
+			}
+		});
+		int total = 0;
+		for (int x = 0; x < width; x++) {
+			total += lengths[x] / 2 + 1;
+		}
+		CRleImage result(newBody(total, width, height));
+		TRleRun* out = result.body->Rows();
+		for (int x = 0; x < width; x++) {
+			for (int k = 0; k < lengths[x]; k += 2) {
+				*out++ = TRleRun{ lists[x][k], lists[x][k + 1] };
+			}
+			*out++ = RleTerminator();
+		}
+		return result;
+	}
+	// Vertical runs per column size the result exactly; the same pass over row pairs then fills it.
+	ZObj::CArray<int16_t> counts;
+	counts.SetSize(width + 1);
+	RleColumnRunCounts(body->Rows(), counts.GetPtr(), width, height);
+	ZObj::CArray<int16_t*> writers;
+	writers.SetSize(width);
+	int total = 0;
+	for (int x = 0; x < width; x++) {
+		total += counts[x] + 1;
+	}
+	CRleImage result(newBody(total, width, height));
+	int16_t* base = reinterpret_cast<int16_t*>(result.body->Rows());
+	int16_t** write = writers.GetPtr();
+	int offset = 0;
+	for (int x = 0; x < width; x++) {
+		write[x] = base + 2 * offset;
+		offset += counts[x] + 1;
+		base[2 * (offset - 1)] = RleTerminatorStart;
+		base[2 * (offset - 1) + 1] = RleTerminatorEnd;
+	}
+	forEachVerticalChange(body->Rows(), height, [&](int from, int to, int y) {
+		for (int column = from; column < to; column++) {
+			*write[column]++ = static_cast<int16_t>(y);
+		}
+	});
 	return result;
 }
 

@@ -116,6 +116,7 @@ void RotateGrayImage(CZeltImage& record, CByteArray& pixels, int code)
 	ZOBJ_ASSERT(code >= 1 && code <= 3);
 	const int w = record.ImageWidth;
 	const int h = record.ImageHeight;
+	ZOBJ_ASSERT(w >= 0 && h >= 0 && static_cast<long long>(w) * h <= pixels.Size());
 	CByteArray turned;
 	turned.SetSize(pixels.Size());
 	const unsigned char* in = static_cast<const unsigned char*>(record.Image);
@@ -175,6 +176,8 @@ void TransposeGrayImage(CZeltImage& record)
 
 void ShiftRowWithFill(unsigned char* row, int n, int shift, unsigned char fill)
 {
+	// A shift of the whole row or more leaves only fill; holding it there keeps i - shift in range.
+	shift = shift < -n ? -n : (shift > n ? n : shift);
 	if (shift < 0) {
 		for (int i = 0; i < n; i++) {
 			row[i] = (i - shift < n) ? row[i - shift] : fill;
