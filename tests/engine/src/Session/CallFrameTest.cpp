@@ -17,8 +17,11 @@
 #include <ZeltObjects/Src/CurrentSession.h>
 #include <ZeltObjects/Src/EngineMessages.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace EngineTest;
 
@@ -381,6 +384,53 @@ TEST_F(CallFrameTest, CallGoesOnWhenNoThreadSlotIsLeft)
 	}
 	EXPECT_EQ(TLS_OUT_OF_INDEXES, callSlot);
 	EXPECT_EQ(1, trace.Count(L"Not enough TLS indices\n"));
+}
+
+std::atomic<int> threadSafeLive(0);
+void* threadSafeAlloc(int size)
+{
+	threadSafeLive++;
+	return std::malloc(static_cast<std::size_t>(size));
+}
+void threadSafeFree(void* block)
+{
+	threadSafeLive--;
+	std::free(block);
+}
+
+TEST(CallFrameThreadsTest, SessionsOnTwoThreadsKeepTheirOwnCurrentSessionAndText)
+{
+	const auto worker = [](const wchar_t* text, int* mismatches) {
+		CEngineSession* session = nullptr;
+		if (PavoCreateSession(threadSafeAlloc, threadSafeFree, nullptr, &session) != PAVO_RESULT_OK) {
+			(*mismatches)++;
+			return;
+		}
+		for (int i = 0; i < 200; i++) {
+			const int result = RunInCallFrame(session, "TestCall", [&] {
+				if (GetCurrentSession() != session) {
+					(*mismatches)++;
+				}
+				ZObj::GenerateCheck(ERR_BAD_ARGUMENT, text);
+			});
+			const wchar_t* stored = nullptr;
+			PavoGetLastErrorMessage(session, &stored);
+			if (result != PAVO_RESULT_INVALID_ARGUMENTS || std::wstring(text) != stored ||
+				GetCurrentSession() != nullptr) {
+				(*mismatches)++;
+			}
+		}
+		PavoDestroySession(&session);
+	};
+	int firstMismatches = 0;
+	int secondMismatches = 0;
+	std::thread first(worker, L"first", &firstMismatches);
+	std::thread second(worker, L"second", &secondMismatches);
+	first.join();
+	second.join();
+	EXPECT_EQ(0, firstMismatches);
+	EXPECT_EQ(0, secondMismatches);
+	EXPECT_EQ(0, threadSafeLive.load());
 }
 
 TEST(WideBufferTest, StringsAcrossTheBoundary)
