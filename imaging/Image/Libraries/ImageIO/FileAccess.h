@@ -6,6 +6,7 @@
 // The swap flag reverses the bytes of a 2, 4 or 8 byte value as a whole; without it values are taken and
 // written as the machine stores them (little-endian).
 
+#include <Image/ColorMap.h>
 #include <Image/ImageFiles.h>
 
 #include <ZObj/File.h>
@@ -57,6 +58,10 @@ void WriteUInt32(ZObj::CBaseFile& file, bool swap, ZObj::uint32 value);
 // internal error. The name form opens the file for reading and closes it again.
 bool FileStartsWith(ZObj::CBaseFile& file, const void* expected, int count);
 bool FileStartsWith(const ZObj::CUnicodeString& fileName, const void* expected, int count);
+
+// Sets the map's colour count to `count` and fills it from 3 x count bytes stored red, green, blue. A short
+// file is "ERR_IMAGE_INVALID_IMAGE_FILE"; the map then keeps its new count and no entry is set.
+void ReadColorMap(ZObj::CBaseFile& file, int count, IRGBColorMap& map);
 
 // A GUID text with the extension (when not empty), inside the folder (when not empty); the value form of
 // the image model's MakeTempFileName.

@@ -134,6 +134,20 @@ bool FileStartsWith(const ZObj::CUnicodeString& fileName, const void* expected, 
 	return result;
 }
 
+void ReadColorMap(ZObj::CBaseFile& file, int count, IRGBColorMap& map)
+{
+	ZOBJ_ASSERT(count >= 0 && count <= 0x7FFFFFFF / 3);
+	map.SetColorCount(count);
+	std::vector<uint8_t> bytes(static_cast<size_t>(count) * 3);
+	if (count > 0) {
+		ReadExact(file, bytes.data(), 3 * count);
+	}
+	for (int i = 0; i < count; i++) {
+		const CRGBColor color = {bytes[3 * i + 2], bytes[3 * i + 1], bytes[3 * i]};
+		map.SetColor(i, color);
+	}
+}
+
 ZObj::CUnicodeString MakeTempFileName(const ZObj::CUnicodeString& folder, const ZObj::CUnicodeString& extension)
 {
 	ZObj::CUnicodeString name;

@@ -133,6 +133,19 @@ TEST(FileAccess, SignaturesAndTemporaryNames)
 	EXPECT_EQ(0, Image::MakeTempFileName(L"/tmp", L"tmp").Find(L"/tmp/"));
 }
 
+TEST(FileAccess, ColorMaps)
+{
+	CPtr<Image::IRGBColorMap> map = ZObj::CreateObject<Image::IRGBColorMap>("Image.RgbColorMap");
+	std::unique_ptr<ZObj::CMemoryFile> file(memoryFile({10, 20, 30, 40, 50, 60}));
+	Image::ReadColorMap(*file, 2, *map);
+	EXPECT_EQ(2, map->GetColorCount());
+	EXPECT_EQ(Image::CRGBColor({30, 20, 10}), map->GetColor(0));
+	EXPECT_EQ(Image::CRGBColor({60, 50, 40}), map->GetColor(1));
+	file->Seek(0, ZObj::CBaseFile::SP_Begin);
+	EXPECT_CHECK("ERR_IMAGE_INVALID_IMAGE_FILE", Image::ReadColorMap(*file, 3, *map));
+	EXPECT_EQ(3, map->GetColorCount());
+}
+
 TEST(StorageStreams, FileRanges)
 {
 	CPtr<CMemoryOpener> opener(new CMemoryOpener(sequence(12)));
