@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace PAVO4;
@@ -423,6 +424,82 @@ TEST_F(CTextLayoutTest, ElementRectsAndPrebuiltInfo)
 		nothing.ExportToBuffer(empty);
 		EXPECT_EQ(empty.Size(), padded(sizeof(TPavoPrebuiltLayout)));
 		EXPECT_EQ(static_cast<const TPavoPrebuiltLayout*>(empty.Buffer())->Blocks, nullptr);
+	});
+}
+
+
+TEST_F(CTextLayoutTest, SmallestBuffers)
+{
+	run([&] {
+		CTextLayout empty;
+		COutputBufferHolder holder;
+		empty.ExportToBuffer(holder);
+		ASSERT_EQ(holder.Size(), padded(sizeof(TPavoLayout)));
+		const TPavoLayout* header = static_cast<const TPavoLayout*>(holder.Buffer());
+		EXPECT_EQ(header->Blocks, nullptr);
+		EXPECT_EQ(header->BlockCount, 0);
+		EXPECT_EQ(header->Barcodes, nullptr);
+		EXPECT_EQ(header->BarcodeCount, 0);
+
+		CTextLayout one;
+		one.Blocks.Add(new CTextBlock()).Region.AddRect(CRect(1, 2, 3, 4));
+		COutputBufferHolder block;
+		one.ExportToBuffer(block);
+		EXPECT_EQ(block.Size(), padded(sizeof(TPavoLayout)) + static_cast<int>(sizeof(TPavoTextBlock)) + 16);
+		const TPavoTextBlock& record = static_cast<const TPavoLayout*>(block.Buffer())->Blocks[0];
+		EXPECT_EQ(record.Lines, nullptr);
+		EXPECT_EQ(record.RegionRectCount, 1);
+		EXPECT_EQ(record.RegionRects[0].Bottom, 4);
+
+		CTextChar single = makeChar('q', CRect(0, 0, 1, 1));
+		COutputBufferHolder character;
+		single.ExportToBuffer(character);
+		EXPECT_EQ(character.Size(), static_cast<int>(sizeof(TPavoChar)));
+		EXPECT_EQ(static_cast<const TPavoChar*>(character.Buffer())->ExtraVariantCount, 0);
+	});
+}
+
+TEST_F(CTextLayoutTest, DamagedBuffersAreRefusedNeverRead)
+{
+	CTextLayout layout;
+	fillLayout(layout);
+	run([&] {
+		COutputBufferHolder holder;
+		layout.ExportToBuffer(holder);
+		const int size = holder.Size();
+		std::vector<char> pristine(static_cast<const char*>(holder.Buffer()),
+			static_cast<const char*>(holder.Buffer()) + size);
+		char* buffer = static_cast<char*>(holder.Buffer());
+		std::mt19937 random(31);
+		std::uniform_int_distribution<int> word(0, size / 4 - 1);
+		std::uniform_int_distribution<int> change(0, 3);
+		int refused = 0;
+		for (int round = 0; round < 3000; round++) {
+			std::memcpy(buffer, pristine.data(), size);
+			for (int k = 0; k < 3; k++) {
+				int32_t value = 0;
+				switch (change(random)) {
+					case 0:
+						value = static_cast<int32_t>(random());
+						break;
+					case 1:
+						value = -1;
+						break;
+					case 2:
+						value = 0x7FFFFFFF;
+						break;
+					default:
+						value = static_cast<int32_t>(random() % 64);
+						break;
+				}
+				std::memcpy(buffer + 4 * word(random), &value, 4);
+			}
+			CTextLayout target;
+			const ModelTest::TCaught caught = ModelTest::Catch([&] { target.ImportFromBuffer(buffer, size); });
+			ASSERT_TRUE(!caught.Thrown || caught.Kind == ZObj::EK_Check) << round;
+			refused += caught.Thrown ? 1 : 0;
+		}
+		EXPECT_GT(refused, 0);
 	});
 }
 
