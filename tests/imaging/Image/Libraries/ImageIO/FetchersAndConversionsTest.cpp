@@ -283,30 +283,32 @@ TEST(PixelFetchers, RunLengthFromBytesPackedRowsAndWords)
 	EXPECT_EQ(std::vector<int>({2}), packedImage->Truncated);
 	EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 8}}), strokes(packedImage->rle[2]));
 
-	// Run-length words, a row split across two chunks of 8 x width bytes.
-	std::vector<CRleStroke> words = {MakeRleStroke(0, 1), RleTerminator(), MakeRleStroke(1, 2), MakeRleStroke(3, 4),
-		RleTerminator()};
+	// Run-length words: chunks of 8 x width bytes hold 10 words, so the fourth row of 3 words is split.
+	std::vector<CRleStroke> words;
+	for (int r = 0; r < 4; r++) {
+		words.insert(words.end(), {MakeRleStroke(r % 2, 2), MakeRleStroke(3, 4 + r % 2), RleTerminator()});
+	}
 	CBytes wordBytes(reinterpret_cast<const unsigned char*>(words.data()),
 		reinterpret_cast<const unsigned char*>(words.data() + words.size()));
-	CPtr<CTestInfo> narrow(new CTestInfo(1, 2));
-	CPtr<CTestInfo> wordInfo(new CTestInfo(5, 2));
+	CPtr<CTestInfo> wordInfo(new CTestInfo(5, 4));
 	std::vector<Image::CReadImageStreamPtr> wordStrips = {new CMemoryReadStream(wordBytes)};
-	CPtr<Image::IRLEImageFetcher> wordFetcher(new Image::CRLEImageFetcherByRLEStrips(wordStrips, wordInfo, 2, 0));
-	CPtr<CTestImage> wordImage(new CTestImage(Image::CT_BW, 5, 2));
+	CPtr<Image::IRLEImageFetcher> wordFetcher(new Image::CRLEImageFetcherByRLEStrips(wordStrips, wordInfo, 4, 0));
+	CPtr<CTestImage> wordImage(new CTestImage(Image::CT_BW, 5, 4));
 	wordFetcher->Fetch(0, *wordImage);
-	EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 2}, {3, 4}}), strokes(wordImage->rle[1]));
+	for (int r = 0; r < 4; r++) {
+		EXPECT_EQ((std::vector<std::pair<int, int>>{{r % 2, 2}, {3, 4 + r % 2}}), strokes(wordImage->rle[r])) << r;
+	}
 	for (const CRleStroke bad : {MakeRleStroke(2, 2), MakeRleStroke(2, 6)}) {
 		std::vector<CRleStroke> badWords = {bad, RleTerminator(), RleTerminator()};
 		std::vector<Image::CReadImageStreamPtr> badStrips = {new CMemoryReadStream(
 			CBytes(reinterpret_cast<const unsigned char*>(badWords.data()),
 				reinterpret_cast<const unsigned char*>(badWords.data() + 3)))};
-		CPtr<Image::IRLEImageFetcher> badFetcher(new Image::CRLEImageFetcherByRLEStrips(badStrips, wordInfo, 2, 0));
+		CPtr<Image::IRLEImageFetcher> badFetcher(new Image::CRLEImageFetcherByRLEStrips(badStrips, wordInfo, 4, 0));
 		EXPECT_INTERNAL(badFetcher->Fetch(0, *wordImage));
 	}
 	std::vector<Image::CReadImageStreamPtr> ragged = {new CMemoryReadStream({1, 2, 3})};
-	CPtr<Image::IRLEImageFetcher> raggedFetcher(new Image::CRLEImageFetcherByRLEStrips(ragged, wordInfo, 2, 5));
+	CPtr<Image::IRLEImageFetcher> raggedFetcher(new Image::CRLEImageFetcherByRLEStrips(ragged, wordInfo, 4, 5));
 	EXPECT_CHECK("ERR_IMAGE_INVALID_IMAGE_FILE", raggedFetcher->Fetch(0, *wordImage));
-	(void)narrow;
 }
 
 TEST(PixelFetchers, StripCountsAndPositions)

@@ -284,9 +284,70 @@ TEST(CmykStreams, RuleAndPalette)
 	EXPECT_CHECK("ERR_IMAGE_INVALID_IMAGE_FILE", ReadAll(*palette, 3));
 }
 
-TEST(CmykStreams, ProfileStreamNeedsTheComponent)
+namespace {
+
+// A colour-management component that counts its calls; `available` says what IsAvailable answers.
+struct CCmsLog {
+	bool Available = false;
+	int Transforms = 0;
+	int Deleted = 0;
+	int Closed = 0;
+};
+CCmsLog cmsLog;
+
+class CTestTransform : public Image::IProfileTransform {
+public:
+	void Apply(const unsigned char*, unsigned char* colors, int count) override { std::memset(colors, 7, 3 * count); }
+};
+CTestTransform testTransform;
+int cmykProfile = 0;
+int rgbProfile = 0;
+
+class CTestCms : public Image::IColorManagementSystemHelper {
+public:
+	bool IsAvailable() override { return cmsLog.Available; }
+	void* GetCMYKProfile() override { return &cmykProfile; }
+	void* GetRGBProfile() override { return &rgbProfile; }
+	void CloseProfile(void*) override { cmsLog.Closed++; }
+	Image::IProfileTransform* CreateTransform(void* input, int inputCode, void* output, int outputCode) override
+	{
+		EXPECT_EQ(&cmykProfile, input);
+		EXPECT_EQ(2, inputCode);
+		EXPECT_EQ(&rgbProfile, output);
+		EXPECT_EQ(1, outputCode);
+		cmsLog.Transforms++;
+		return &testTransform;
+	}
+	void DeleteTransform(Image::IProfileTransform*) override { cmsLog.Deleted++; }
+};
+
+CPtr<ZObj::IObject> createCms()
+{
+	return new CTestCms();
+}
+
+const char cmsToken = 0;
+
+} // namespace
+
+TEST(CmykStreams, ProfileStreamWithAndWithoutTheComponent)
 {
 	EXPECT_INTERNAL(Image::CCMYKToRGBStreamWithColorProfiles(source({})));
+	ZObj::RegisterCreateObjectFunction(&createCms, &cmsToken, "Image.ColorManagementSystemHelper");
+	const CBytes cmyk = {0, 64, 200, 10, 1, 1, 1, 1};
+	for (const bool available : {false, true}) {
+		cmsLog = CCmsLog();
+		cmsLog.Available = available;
+		{
+			CPtr<Image::CReadImageStream> stream(new Image::CCMYKToRGBStreamWithColorProfiles(source(cmyk)));
+			const CBytes expected = available ? CBytes(6, 7) : CBytes({52, 183, 245, 253, 253, 253});
+			EXPECT_EQ(expected, ReadAll(*stream, 6));
+		}
+		EXPECT_EQ(available ? 1 : 0, cmsLog.Transforms);
+		EXPECT_EQ(available ? 1 : 0, cmsLog.Deleted);
+		EXPECT_EQ(available ? 2 : 0, cmsLog.Closed);
+	}
+	ZObj::UnregisterCreateObjectFunction(&cmsToken);
 }
 
 TEST(DiffPredictor, EncodeAndDecode)

@@ -455,3 +455,76 @@ TEST(CodecServices, BadDataIsTheCodecsError)
 	CPtr<Image::CReadImageStream> nothing(new Image::CReadStreamWithSimpleCodec(new CMemoryReadStream({}), zip));
 	EXPECT_EQ(0u, ReadAll(*nothing, 100).size());
 }
+
+namespace {
+
+// JPEG services for the test: the decoder hands out the file's bytes from the offset, the encoder records
+// its calls.
+class CTestJpegDecoder : public Image::IJpegDecoder {
+public:
+	void Start(ZObj::CBaseFile* _file, ZObj::int64 offset) override
+	{
+		file = _file;
+		file->Seek(offset, ZObj::CBaseFile::SP_Begin);
+	}
+	void Decode(Image::ICodecBuffer* output) override
+	{
+		output->SetDataLength(file->Read(output->GetBuffer(), output->GetCapacity()));
+	}
+	ZObj::CBaseFile* file = nullptr;
+};
+
+class CTestJpegEncoder : public Image::IJpegEncoder {
+public:
+	void Start(void* output) override { Target = static_cast<CBytes*>(output); }
+	void Write(const void* buffer, int count) override
+	{
+		Target->insert(Target->end(), static_cast<const unsigned char*>(buffer),
+			static_cast<const unsigned char*>(buffer) + count);
+	}
+	void Finish() override { Target->push_back('!'); }
+	CBytes* Target = nullptr;
+};
+
+class CTestJpegServices : public Image::IJpegServices {
+public:
+	CPtr<Image::IJpegEncoder> CreateEncoder(ZObj::IObject*) override { return new CTestJpegEncoder(); }
+	CPtr<Image::IJpegDecoder> CreateDecoder(ZObj::IObject*, ZObj::IObject*) override { return new CTestJpegDecoder(); }
+};
+
+CPtr<ZObj::IObject> createJpegServices()
+{
+	return new CTestJpegServices();
+}
+
+const char jpegServicesToken = 0;
+
+} // namespace
+
+TEST(CodecStreams, JpegStreamsThroughAService)
+{
+	ZObj::RegisterCreateObjectFunction(&createJpegServices, &jpegServicesToken, "Image.JpegServices");
+	CPtr<ZObj::IObject> argument(new Image::CCcittParameters());
+	CPtr<CMemoryOpener> opener(new CMemoryOpener(sequence(20)));
+	CPtr<Image::CReadImageStream> reader(
+		new Image::CReadStreamWithJpegCodec(opener, 15, new Image::CJpegDecoderCreator(argument, argument)));
+	EXPECT_EQ(CBytes({15, 16, 17}), ReadAll(*reader, 3));
+	EXPECT_EQ(1, reader->Skip(1));
+	reader->Reset();
+	EXPECT_EQ(CBytes({15, 16, 17, 18, 19}), ReadAll(*reader, 10));
+	EXPECT_EQ(L"data.bin", std::wstring(reader->GetFileName().Ptr()));
+	EXPECT_INTERNAL(ReadAll(*reader, 0));
+
+	CBytes output;
+	CPtr<Image::CWriteImageStream> writer(
+		new Image::CWriteStreamWithJpegCodec(&output, new Image::CJpegEncoderCreator(argument)));
+	const unsigned char data[2] = {7, 8};
+	EXPECT_INTERNAL(writer->Write(data, 2));
+	writer->Begin();
+	writer->Write(data, 2);
+	writer->End();
+	EXPECT_EQ(CBytes({7, 8, '!'}), output);
+	EXPECT_INTERNAL(writer->Begin());
+	ZObj::UnregisterCreateObjectFunction(&jpegServicesToken);
+	EXPECT_INTERNAL(Image::CReadStreamWithJpegCodec(opener, -1, new Image::CJpegDecoderCreator(argument, argument)));
+}
