@@ -76,7 +76,7 @@ public:
 };
 
 template <class StateSet>
-std::set<int> stateMembers(IMachineState* state, int)
+std::set<int> stateMembers(IMachineState* state)
 {
 	typedef CRegExpMachineState<StateSet, unsigned char> TState;
 	const TState* typed = dynamic_cast<const TState*>(state);
@@ -289,13 +289,13 @@ TEST(RegExpRunTimeMachine, StepsAndStates)
 	EXPECT_TRUE(step(initial, {-5}, RCK_Normal).empty());
 	EXPECT_TRUE(step(initial, {0x10000}, RCK_Normal).empty());
 	EXPECT_TRUE(step(initial, {'c'}, RCK_Normal).empty());
-	EXPECT_EQ(stateMembers<TSet>(step(initial, {'a'}, RCK_Normal).at(0), 0), std::set<int>({1}));
+	EXPECT_EQ(stateMembers<TSet>(step(initial, {'a'}, RCK_Normal).at(0)), std::set<int>({1}));
 	EXPECT_TRUE(step(initial, {'a'}, RCK_Subscript).empty());
 	EXPECT_TRUE(step(initial, {'x'}, RCK_Normal).empty());
-	EXPECT_EQ(stateMembers<TSet>(step(initial, {'x'}, RCK_Subscript).at(0), 0), std::set<int>({2}));
+	EXPECT_EQ(stateMembers<TSet>(step(initial, {'x'}, RCK_Subscript).at(0)), std::set<int>({2}));
 	const std::vector<CPtr<IMachineState>> both = step(initial, {'a', 'x'}, RCK_Normal);
 	ASSERT_EQ(both.size(), 1u);
-	EXPECT_EQ(stateMembers<TSet>(both[0], 0), std::set<int>({1}));
+	EXPECT_EQ(stateMembers<TSet>(both[0]), std::set<int>({1}));
 	EXPECT_EQ(Outcome([&] { step(initial, {'a'}, 3); }), "internal");
 	const CPtr<IMachineState> afterA = step(initial, {'a'}, RCK_Normal).at(0);
 	const CPtr<IMachineState> afterC = step(afterA, {'c'}, RCK_Normal).at(0);
@@ -306,10 +306,10 @@ TEST(RegExpRunTimeMachine, StepsAndStates)
 	EXPECT_NE(afterA->Compare(other), 0);
 	EXPECT_EQ(afterA->Compare(other), -other->Compare(afterA));
 	EXPECT_TRUE(other->Merge(afterA));
-	EXPECT_EQ(stateMembers<TSet>(other, 0), std::set<int>({1, 2}));
+	EXPECT_EQ(stateMembers<TSet>(other), std::set<int>({1, 2}));
 	CPtr<IMachineState> withParent = machine->CreateInitialState(afterC);
 	EXPECT_FALSE(withParent->Merge(initial));
-	EXPECT_EQ(stateMembers<TSet>(withParent, 0), std::set<int>({0}));
+	EXPECT_EQ(stateMembers<TSet>(withParent), std::set<int>({0}));
 	// Alphabets: every accepted code per kind; pages present before are zeroed, not kept.
 	CUnicodeSet alphabets[RegExpCharacterKindCount];
 	alphabets[RCK_Superscript].Add(L'q');
