@@ -134,6 +134,15 @@ int HalveIntervalListInner(TBandInterval* list)
 	return halveList(list, false);
 }
 
+int HalveIntervalListShifted(TBandInterval* list, int leftOffset, int rightOffset)
+{
+	for (TBandInterval* p = list; !IsBandSentinel(*p); p++) {
+		p->Left += leftOffset;
+		p->Right += rightOffset;
+	}
+	return halveList(list, true);
+}
+
 // ---- construction
 
 CBandRegion::CBandRegion(TBlankTag) : cachedBand(-1) {}

@@ -54,11 +54,13 @@ long long IntervalListsOverlap(const TBandInterval* a, const TBandInterval* b);
 typedef int (*TIntervalListHalving)(TBandInterval* list);
 int HalveIntervalListOuter(TBandInterval* list);
 int HalveIntervalListInner(TBandInterval* list);
+// The outer halving of [left + leftOffset, right + rightOffset).
+int HalveIntervalListShifted(TBandInterval* list, int leftOffset, int rightOffset);
 
 class CBandRegion;
 
-// One connected part of a region, as found by CBandRegion::GetConnectedComponents.
-typedef ZObj::CArray<CBandRegion> CRegionCCList;
+// Regions handed out by the component and hole queries.
+typedef ZObj::CArray<CBandRegion> CBandRegionArray;
 
 class CBandRegion {
 public:
@@ -112,8 +114,8 @@ public:
 	int CachedBand() const { return cachedBand; }
 	// Moves rows firstRow, firstRow + 1 ... each by its own offset.
 	void ShiftRows(int firstRow, const int* offsets, int count);
-	void GetConnectedComponents(CRegionCCList& components) const;
-	void GetHoles(CRegionCCList& holes) const;
+	void GetConnectedComponents(CBandRegionArray& components) const;
+	void GetHoles(CBandRegionArray& holes) const;
 	bool IsValid() const;
 
 	// Conversions and transformations.

@@ -185,16 +185,21 @@ int CBandRegion::GetRowRuns(int row)
 
 namespace {
 
-// Component nodes of the intervals; a node links to the node it was merged into.
-int findRoot(ZObj::CArray<int>& links, int node)
+// The component node of one interval: the node it was merged into, itself for a root.
+struct CRegionCC {
+	int Link;
+};
+typedef ZObj::CArray<CRegionCC> CRegionCCList;
+
+int findRoot(CRegionCCList& nodes, int node)
 {
 	int root = node;
-	while (links[root] != root) {
-		root = links[root];
+	while (nodes[root].Link != root) {
+		root = nodes[root].Link;
 	}
-	while (links[node] != root) {
-		const int next = links[node];
-		links[node] = root;
+	while (nodes[node].Link != root) {
+		const int next = nodes[node].Link;
+		nodes[node].Link = root;
 		node = next;
 	}
 	return root;
@@ -202,14 +207,14 @@ int findRoot(ZObj::CArray<int>& links, int node)
 
 } // namespace
 
-void CBandRegion::GetConnectedComponents(CRegionCCList& components) const
+void CBandRegion::GetConnectedComponents(CBandRegionArray& components) const
 {
 	ZOBJ_ASSERT(intervals.Size() > 0);
 	// 1. One node per interval (sentinels included, never linked).
-	ZObj::CArray<int> links;
+	CRegionCCList links;
 	links.SetSize(intervals.Size());
 	for (int k = 0; k < intervals.Size(); k++) {
-		links[k] = k;
+		links[k].Link = k;
 	}
 	// 2, 3. Bands from the top: an interval joins every interval of the band above that it touches.
 	for (int band = 1; band + 1 < bands.Size(); band++) {
@@ -223,7 +228,7 @@ void CBandRegion::GetConnectedComponents(CRegionCCList& components) const
 					const int a = findRoot(links, u);
 					const int b = findRoot(links, k);
 					if (a != b) {
-						links[std::max(a, b)] = std::min(a, b);
+						links[std::max(a, b)].Link = std::min(a, b);
 					}
 				}
 			}
@@ -253,7 +258,7 @@ void CBandRegion::GetConnectedComponents(CRegionCCList& components) const
 	}
 }
 
-void CBandRegion::GetHoles(CRegionCCList& holes) const
+void CBandRegion::GetHoles(CBandRegionArray& holes) const
 {
 	if (IsEmpty()) {
 		return;
@@ -264,7 +269,7 @@ void CBandRegion::GetHoles(CRegionCCList& holes) const
 	CBandRegion frame = Blank();
 	frame.AppendRect(bounds, BandMinusInfinity);
 	frame.Combine(*this, SubtractIntervalLists);
-	CRegionCCList parts;
+	CBandRegionArray parts;
 	if (!frame.IsEmpty()) {
 		frame.GetConnectedComponents(parts);
 	}

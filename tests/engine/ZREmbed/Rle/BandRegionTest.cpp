@@ -241,7 +241,7 @@ TEST(BandRegionTest, ConnectedComponentsAndHoles)
 	for (int round = 0; round < 60; round++) {
 		const TBitmap bitmap = RandomBitmap(random, Size, Size, 30 + round % 30);
 		const CBandRegion region = regionOfBitmap(bitmap);
-		CRegionCCList components;
+		CBandRegionArray components;
 		if (region.IsEmpty()) {
 			continue;
 		}
@@ -298,11 +298,11 @@ TEST(BandRegionTest, ConnectedComponentsAndHoles)
 	CBandRegion centre;
 	centre.AddRect(CRect(3, 3, 6, 6));
 	const CBandRegion frame(ring, centre, SubtractIntervalLists);
-	CRegionCCList holes;
+	CBandRegionArray holes;
 	frame.GetHoles(holes);
 	ASSERT_EQ(holes.Size(), 1);
 	EXPECT_EQ(holes[0].GetBoundingRect(), CRect(3, 3, 6, 6));
-	CRegionCCList none;
+	CBandRegionArray none;
 	hole.GetHoles(none);
 	EXPECT_EQ(none.Size(), 0);
 }
@@ -374,6 +374,17 @@ TEST(BandRegionTransformsTest, SpecifiedCases)
 	rows.HalveRows(UnionIntervalLists, HalveIntervalListOuter);
 	EXPECT_TRUE(rows.IsValid());
 	EXPECT_EQ(rows.GetBoundingRect(), CRect(1, 0, 3, 2));
+
+	TBandInterval list[] = { { 1, 5 }, { 9, 11 }, BandSentinel() };
+	EXPECT_EQ(HalveIntervalListShifted(list, 1, 1), 3);
+	EXPECT_EQ(list[0].Left, 1);
+	EXPECT_EQ(list[0].Right, 3);
+	EXPECT_EQ(list[1].Left, 5);
+	EXPECT_EQ(list[1].Right, 6);
+	TBandInterval inner[] = { { 1, 4 }, { 5, 6 }, BandSentinel() };
+	EXPECT_EQ(HalveIntervalListInner(inner), 2);
+	EXPECT_EQ(inner[0].Left, 1);
+	EXPECT_EQ(inner[0].Right, 2);
 
 	CBandRegion shifted;
 	shifted.AddRect(CRect(0, 0, 4, 4));
