@@ -62,8 +62,6 @@ std::vector<std::tuple<int, int, int>> rowsOf(const IRegion* region)
 	return rows;
 }
 
-class CForeignRegion : public CRegionImpl {};
-
 } // namespace
 
 TEST(RegionImpl, EmptyRegionAndArguments)
