@@ -132,23 +132,40 @@ void findChanges(const uint8* row, int width, bool blackOne, std::vector<int>& c
 	}
 }
 
-// Paints the runs between changing positions into a packed row.
+// Paints the span [start, end) black in a packed row.
+void paintSpan(uint8* row, int start, int end, bool blackOne)
+{
+	if (start >= end) {
+		return;
+	}
+	const int first = start >> 3;
+	const int last = (end - 1) >> 3;
+	const uint8 head = static_cast<uint8>(0xFF >> (start & 7));
+	const uint8 tail = static_cast<uint8>(0xFF << (7 - ((end - 1) & 7)));
+	auto paint = [&](int index, uint8 mask) {
+		if (blackOne) {
+			row[index] |= mask;
+		} else {
+			row[index] &= static_cast<uint8>(~mask);
+		}
+	};
+	if (first == last) {
+		paint(first, static_cast<uint8>(head & tail));
+		return;
+	}
+	paint(first, head);
+	std::memset(row + first + 1, blackOne ? 0xFF : 0x00, last - first - 1);
+	paint(last, tail);
+}
+
+// Paints the runs between changing positions into a packed row. Bits past the width stay white, so a row
+// reads the same whatever the padding convention.
 void paintRow(const std::vector<int>& changes, int width, bool blackOne, uint8* row, int rowBytes)
 {
 	std::memset(row, blackOne ? 0x00 : 0xFF, rowBytes);
 	for (size_t i = 0; i < changes.size(); i += 2) {
-		const int start = changes[i];
-		const int end = i + 1 < changes.size() ? changes[i + 1] : width;
-		for (int x = start; x < end; x++) {
-			const uint8 mask = static_cast<uint8>(0x80 >> (x & 7));
-			if (blackOne) {
-				row[x >> 3] |= mask;
-			} else {
-				row[x >> 3] &= static_cast<uint8>(~mask);
-			}
-		}
+		paintSpan(row, changes[i], i + 1 < changes.size() ? changes[i + 1] : width, blackOne);
 	}
-	// Bits past the width stay white, so a row reads the same whatever the padding convention.
 }
 
 // b1 and b2 of the reference row: b1 is the first change right of a0 whose new colour is the opposite of
@@ -347,6 +364,7 @@ private:
 	bool finished;
 	std::vector<int> reference;
 	std::vector<int> changes;
+	std::vector<int> normal;
 	std::vector<uint8> pending;
 	size_t pendingPosition;
 
@@ -537,8 +555,7 @@ CCcittDecoder::TRowResult CCcittDecoder::decodeRow()
 		}
 	}
 	// Equal neighbours are empty runs and changes at the width change nothing.
-	std::vector<int> normal;
-	normal.reserve(changes.size());
+	normal.clear();
 	for (int change : changes) {
 		if (!normal.empty() && normal.back() == change) {
 			normal.pop_back();

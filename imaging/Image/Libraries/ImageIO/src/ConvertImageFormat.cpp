@@ -62,6 +62,7 @@ void expandRleRow(const CRleStroke* strokes, int width, TPixel* row, const TPixe
 template <class TReader, class TWriter, class TConvert>
 void convertStrip(IImage* source, TWriter* writer, int first, int last, TConvert convert)
 {
+	ZOBJ_ASSERT(writer != nullptr);
 	ZObj::CPtr<TReader> reader = source->GetImageReader<TReader>();
 	for (int y = first; y < last; y++) {
 		auto* target = writer->GetLine(y);
@@ -75,6 +76,7 @@ void convertStrip(IImage* source, TWriter* writer, int first, int last, TConvert
 template <class TReader, class TIsBlack>
 void convertStripToRle(IImage* source, IRLEImageWriter* writer, int first, int last, int width, TIsBlack isBlack)
 {
+	ZOBJ_ASSERT(writer != nullptr);
 	ZObj::CPtr<TReader> reader = source->GetImageReader<TReader>();
 	for (int y = first; y < last; y++) {
 		CRleStroke* target = writer->GetLineBuffer(y);
