@@ -528,3 +528,50 @@ TEST(CodecStreams, JpegStreamsThroughAService)
 	ZObj::UnregisterCreateObjectFunction(&jpegServicesToken);
 	EXPECT_INTERNAL(Image::CReadStreamWithJpegCodec(opener, -1, new Image::CJpegDecoderCreator(argument, argument)));
 }
+
+TEST(CodecServices, CcittDecoderOnDamagedData)
+{
+	// Valid data cut at every length, and random bytes: every outcome is rows or the codec's error, never a
+	// read outside the data or a hang.
+	const int width = 37;
+	const int rowBytes = (width + 7) / 8;
+	std::mt19937 random(23);
+	CBytes image(static_cast<size_t>(rowBytes) * 12);
+	for (auto& b : image) {
+		b = static_cast<unsigned char>(random() % 3 == 0 ? random() : 0xFF);
+	}
+	// The bits past the width come back white.
+	for (size_t row = 0; row < 12; row++) {
+		image[row * rowBytes + rowBytes - 1] |= static_cast<unsigned char>(0xFF >> (width % 8));
+	}
+	CPtr<Image::CCcittParameters> parameters(new Image::CCcittParameters());
+	parameters->SetWidth(width);
+	CPtr<CMemoryWriteStream> sink(new CMemoryWriteStream());
+	CPtr<Image::ISimpleCodecCreator> encoder(new Image::CCcittEncoderCreator(new Image::CCcittParameters(), parameters));
+	{
+		CPtr<Image::CWriteImageStream> writer(new Image::CWriteStreamWithSimpleCodec(sink, encoder));
+		writer->Begin();
+		writer->Write(image.data(), static_cast<int>(image.size()));
+		writer->End();
+	}
+	const CBytes coded = sink->Bytes;
+	CPtr<Image::ISimpleCodecCreator> decoder(new Image::CCcittDecoderCreator(
+		new Image::CProcessingCallback(Image::MsgCcittCodecError(), L"cut"), parameters));
+	auto decode = [&](const CBytes& data) {
+		CPtr<Image::CReadImageStream> stream(new Image::CReadStreamWithSimpleCodec(new CMemoryReadStream(data), decoder));
+		const CCaught caught = ImageIOTest::Run([&] { ReadAll(*stream, 1 << 16); });
+		EXPECT_TRUE(caught.Outcome == O_None || caught.Message == "ERR_IMAGE_CCITT_CODEC_ERROR");
+	};
+	for (size_t length = 0; length <= coded.size(); length++) {
+		decode(CBytes(coded.begin(), coded.begin() + length));
+	}
+	for (int i = 0; i < 300; i++) {
+		CBytes noise(1 + random() % 64);
+		for (auto& b : noise) {
+			b = static_cast<unsigned char>(random());
+		}
+		decode(noise);
+	}
+	CPtr<Image::CReadImageStream> whole(new Image::CReadStreamWithSimpleCodec(new CMemoryReadStream(coded), decoder));
+	EXPECT_EQ(image, ReadAll(*whole, 1 << 16));
+}
