@@ -14,7 +14,7 @@ namespace Image {
 class CUnpackBitStream : public CReadImageStream {
 public:
 	CUnpackBitStream(CReadImageStream* source, int bitsPerSample, int samplesPerRow, bool rowsOnByteBoundary,
-		bool scaleToByte);
+					 bool scaleToByte);
 	void Reset() override;
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override;

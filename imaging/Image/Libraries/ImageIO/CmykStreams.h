@@ -35,7 +35,7 @@ public:
 	virtual void* GetRGBProfile() = 0;
 	virtual void CloseProfile(void* profile) = 0;
 	virtual IProfileTransform* CreateTransform(void* inputProfile, int inputCode, void* outputProfile,
-		int outputCode) = 0;
+											   int outputCode) = 0;
 	virtual void DeleteTransform(IProfileTransform* transform) = 0;
 };
 

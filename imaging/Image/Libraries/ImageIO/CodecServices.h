@@ -143,8 +143,7 @@ public:
 
 // The service of the name as its interface, or "ERR_IMAGE_COMPONENT_NOT_AVAILABLE" when nothing is
 // registered under the name; a registered object of another interface is an internal error.
-template <class TService>
-ZObj::CPtr<TService> CreateCodecService(const char* name);
+template <class TService> ZObj::CPtr<TService> CreateCodecService(const char* name);
 
 // The kept arguments are passed on unchanged and in order; `Required` says whether null is refused.
 class CLzwDecoderCreator : public ISimpleCodecCreator {

@@ -29,7 +29,7 @@ private:
 class CYCCToRGBExtStream : public CReadImageStream, public CYCCToRGBConverter {
 public:
 	CYCCToRGBExtStream(CReadImageStream* source, const std::vector<ZObj::rational>& luma,
-		const std::vector<ZObj::rational>& reference);
+					   const std::vector<ZObj::rational>& reference);
 	void Reset() override { source->Reset(); }
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override;
@@ -42,7 +42,7 @@ private:
 class CMergeYCCStreamsToRGBExt : public CReadImageStream, public CYCCToRGBConverter {
 public:
 	CMergeYCCStreamsToRGBExt(CReadImageStream* y, CReadImageStream* cb, CReadImageStream* cr,
-		const std::vector<ZObj::rational>& luma, const std::vector<ZObj::rational>& reference);
+							 const std::vector<ZObj::rational>& luma, const std::vector<ZObj::rational>& reference);
 	void Reset() override;
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override;

@@ -22,8 +22,7 @@ namespace Image {
 // Whole image from one stream, read in blocks of `rowsPerBlock` rows. The colour and grey forms skip whole
 // blocks forward and start over only when asked for a row above their position; the run-length form never
 // skips.
-template <class TFetcher, class TWriter, class TPixel>
-class CSimpleImageFetcher : public TFetcher {
+template <class TFetcher, class TWriter, class TPixel> class CSimpleImageFetcher : public TFetcher {
 public:
 	CSimpleImageFetcher(const IImageInfo* info, CReadImageStream* source, int rowsPerBlock, int missingRowsAllowed);
 	void Fetch(int line, TWriter* writer) override;
@@ -43,11 +42,10 @@ typedef CSimpleImageFetcher<IRLEImageFetcher, IRLEImageWriter, CRleStroke> CSimp
 
 // One stream per strip of `rowsPerStrip` rows (the last strip holds the rest); one block position per strip,
 // so strips may be visited in any order.
-template <class TFetcher, class TWriter, class TPixel>
-class CImageFetcherByStrips : public TFetcher {
+template <class TFetcher, class TWriter, class TPixel> class CImageFetcherByStrips : public TFetcher {
 public:
 	CImageFetcherByStrips(const std::vector<CReadImageStreamPtr>& strips, const IImageInfo* info, int rowsPerStrip,
-		int rowsPerBlock, int missingRowsAllowed);
+						  int rowsPerBlock, int missingRowsAllowed);
 	void Fetch(int line, TWriter* writer) override;
 
 private:
@@ -66,8 +64,8 @@ typedef CImageFetcherByStrips<IGrayImageFetcher, IGrayImageWriter, CGrayColor> C
 // Packed strips; each Fetch writes the whole strip of the row.
 class CRLEImageFetcherByBWStrips : public IRLEImageFetcher {
 public:
-	CRLEImageFetcherByBWStrips(const std::vector<CReadImageStreamPtr>& strips, const IImageInfo* info,
-		int rowsPerStrip, int missingRowsAllowed);
+	CRLEImageFetcherByBWStrips(const std::vector<CReadImageStreamPtr>& strips, const IImageInfo* info, int rowsPerStrip,
+							   int missingRowsAllowed);
 	void Fetch(int line, IRLEImageWriter* writer) override;
 
 private:
@@ -83,7 +81,7 @@ private:
 class CRLEImageFetcherByRLEStrips : public IRLEImageFetcher {
 public:
 	CRLEImageFetcherByRLEStrips(const std::vector<CReadImageStreamPtr>& strips, const IImageInfo* info,
-		int rowsPerStrip, int missingRowsAllowed);
+								int rowsPerStrip, int missingRowsAllowed);
 	void Fetch(int line, IRLEImageWriter* writer) override;
 
 private:
@@ -96,18 +94,18 @@ private:
 
 // Cached images over fetchers of the kinds above; the size limit is checked before anything is fetched.
 ZObj::CPtr<IImage> CreateRGBImageOverStream(const IImageInfo* info, CReadImageStream* source, int rowsPerBlock,
-	int missingRowsAllowed);
+											int missingRowsAllowed);
 ZObj::CPtr<IImage> CreateGrayImageOverStream(const IImageInfo* info, CReadImageStream* source, int rowsPerBlock,
-	int missingRowsAllowed);
+											 int missingRowsAllowed);
 ZObj::CPtr<IImage> CreateRLEImageOverStream(const IImageInfo* info, CReadImageStream* source, int rowsPerBlock,
-	int missingRowsAllowed);
+											int missingRowsAllowed);
 ZObj::CPtr<IImage> CreateRGBImageOverStrips(const std::vector<CReadImageStreamPtr>& strips, const IImageInfo* info,
-	int rowsPerStrip, int rowsPerBlock, int missingRowsAllowed);
+											int rowsPerStrip, int rowsPerBlock, int missingRowsAllowed);
 ZObj::CPtr<IImage> CreateGrayImageOverStrips(const std::vector<CReadImageStreamPtr>& strips, const IImageInfo* info,
-	int rowsPerStrip, int rowsPerBlock, int missingRowsAllowed);
+											 int rowsPerStrip, int rowsPerBlock, int missingRowsAllowed);
 ZObj::CPtr<IImage> CreateRLEImageOverBWStrips(const std::vector<CReadImageStreamPtr>& strips, const IImageInfo* info,
-	int rowsPerStrip, int missingRowsAllowed);
+											  int rowsPerStrip, int missingRowsAllowed);
 ZObj::CPtr<IImage> CreateRLEImageOverRLEStrips(const std::vector<CReadImageStreamPtr>& strips, const IImageInfo* info,
-	int rowsPerStrip, int missingRowsAllowed);
+											   int rowsPerStrip, int missingRowsAllowed);
 
 } // namespace Image

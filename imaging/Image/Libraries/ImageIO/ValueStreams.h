@@ -11,10 +11,7 @@ namespace Image {
 // Bit-field pixel layout of an outside image reader.
 class IColorMask : public virtual ZObj::IObject {
 public:
-	enum TPixelWidth {
-		PW_16 = 1,
-		PW_32 = 2
-	};
+	enum TPixelWidth { PW_16 = 1, PW_32 = 2 };
 	virtual int GetPixelWidth() const = 0;
 	virtual ZObj::uint32 GetRedMask() const = 0;
 	virtual ZObj::uint32 GetGreenMask() const = 0;

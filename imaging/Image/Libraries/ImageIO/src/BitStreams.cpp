@@ -19,10 +19,10 @@ int ceilDiv(int value, int divisor)
 } // namespace
 
 CUnpackBitStream::CUnpackBitStream(CReadImageStream* _source, int _bitsPerSample, int _samplesPerRow,
-	bool _rowsOnByteBoundary, bool _scaleToByte) :
-	source(_source), samplesPerRow(_samplesPerRow), bitsPerSample(_bitsPerSample),
-	rowsOnByteBoundary(_rowsOnByteBoundary), scaleToByte(_scaleToByte), shift(ByteBits - _bitsPerSample),
-	delivered(0), bitOffset(ByteBits)
+								   bool _rowsOnByteBoundary, bool _scaleToByte)
+	: source(_source), samplesPerRow(_samplesPerRow), bitsPerSample(_bitsPerSample),
+	  rowsOnByteBoundary(_rowsOnByteBoundary), scaleToByte(_scaleToByte), shift(ByteBits - _bitsPerSample),
+	  delivered(0), bitOffset(ByteBits)
 {
 	ZOBJ_ASSERT(source != nullptr);
 	ZOBJ_ASSERT(bitsPerSample >= 1 && bitsPerSample < ByteBits);
@@ -145,8 +145,8 @@ int CUnpackBitStream::Skip(int count)
 	return total;
 }
 
-C16BpsTo8BpsStream::C16BpsTo8BpsStream(CReadImageStream* _source, int _byteOrder) :
-	source(_source), byteOrder(_byteOrder)
+C16BpsTo8BpsStream::C16BpsTo8BpsStream(CReadImageStream* _source, int _byteOrder)
+	: source(_source), byteOrder(_byteOrder)
 {
 	ZOBJ_ASSERT(source != nullptr);
 }

@@ -54,8 +54,8 @@ int CCMYKToRGBStream::Skip(int count)
 	return count;
 }
 
-CCMYKToRGBStreamWithColorProfiles::CCMYKToRGBStreamWithColorProfiles(CReadImageStream* source) :
-	CCMYKToRGBStream(source), cmykProfile(nullptr), rgbProfile(nullptr), transform(nullptr)
+CCMYKToRGBStreamWithColorProfiles::CCMYKToRGBStreamWithColorProfiles(CReadImageStream* source)
+	: CCMYKToRGBStream(source), cmykProfile(nullptr), rgbProfile(nullptr), transform(nullptr)
 {
 	ZObj::CPtr<IColorManagementSystemHelper> helper = createHelper();
 	if (helper->IsAvailable()) {
@@ -99,8 +99,8 @@ int CCMYKToRGBStreamWithColorProfiles::Read(void* buffer, int count)
 	return count;
 }
 
-CCMYKColorMapToRGB::CCMYKColorMapToRGB(CReadImageStream* _source, ICMYKColorMap* _palette) :
-	source(_source), palette(_palette)
+CCMYKColorMapToRGB::CCMYKColorMapToRGB(CReadImageStream* _source, ICMYKColorMap* _palette)
+	: source(_source), palette(_palette)
 {
 	ZOBJ_ASSERT(source != nullptr);
 	ZOBJ_ASSERT(palette != nullptr);

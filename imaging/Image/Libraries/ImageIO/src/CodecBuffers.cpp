@@ -4,8 +4,8 @@
 
 namespace Image {
 
-CCodecBufferInMemory::CCodecBufferInMemory(void* _buffer, int _capacity) :
-	buffer(static_cast<ZObj::uint8*>(_buffer)), capacity(_capacity), dataLength(0)
+CCodecBufferInMemory::CCodecBufferInMemory(void* _buffer, int _capacity)
+	: buffer(static_cast<ZObj::uint8*>(_buffer)), capacity(_capacity), dataLength(0)
 {
 	ZOBJ_ASSERT(buffer != nullptr);
 	ZOBJ_ASSERT(capacity >= 1);
@@ -23,8 +23,7 @@ CCodecBufferOnHeap::CCodecBufferOnHeap(int _capacity) : capacity(_capacity), dat
 	block = new ZObj::uint8[capacity];
 }
 
-CCodecBufferOnHeap::CCodecBufferOnHeap(const void* source, int length) :
-	capacity(length), dataLength(0), block(nullptr)
+CCodecBufferOnHeap::CCodecBufferOnHeap(const void* source, int length) : capacity(length), dataLength(0), block(nullptr)
 {
 	ZOBJ_ASSERT(source != nullptr);
 	ZOBJ_ASSERT(length >= 1);

@@ -11,8 +11,7 @@ const char* const VelmoraLosslessServicesName = "Image.VelmoraLosslessServices";
 const char* const JpegServicesName = "Image.JpegServices";
 const char* const CcittParametersName = "Image.CcittParameters";
 
-template <class TService>
-ZObj::CPtr<TService> CreateCodecService(const char* name)
+template <class TService> ZObj::CPtr<TService> CreateCodecService(const char* name)
 {
 	if (!ZObj::IsRegisteredClassName(name)) {
 		RaiseImageCheck(MsgComponentNotAvailable(), ZObj::CUnicodeString());
@@ -29,10 +28,9 @@ template ZObj::CPtr<IZipServices> CreateCodecService<IZipServices>(const char*);
 template ZObj::CPtr<IVelmoraLosslessServices> CreateCodecService<IVelmoraLosslessServices>(const char*);
 template ZObj::CPtr<IJpegServices> CreateCodecService<IJpegServices>(const char*);
 
-CProcessingCallback::CProcessingCallback(const ZObj::CMessage& _error, const ZObj::CUnicodeString& _text) :
-	error(_error), text(_text)
-{
-}
+CProcessingCallback::CProcessingCallback(const ZObj::CMessage& _error, const ZObj::CUnicodeString& _text)
+	: error(_error), text(_text)
+{}
 
 void CProcessingCallback::ReportError(const ZObj::CUnicodeString& message)
 {
@@ -45,8 +43,7 @@ void CCcittParameters::SetWidth(int value)
 	width = value;
 }
 
-CLzwDecoderCreator::CLzwDecoderCreator(ZObj::IObject* _first, ZObj::IObject* _second) :
-	first(_first), second(_second)
+CLzwDecoderCreator::CLzwDecoderCreator(ZObj::IObject* _first, ZObj::IObject* _second) : first(_first), second(_second)
 {
 	ZOBJ_ASSERT(first != nullptr && second != nullptr);
 }
@@ -66,8 +63,8 @@ ZObj::CPtr<ISimpleCodec> CLzwEncoderCreator::Create()
 	return CreateCodecService<ILzwServices>(LzwServicesName)->CreateEncoder(first);
 }
 
-CCcittDecoderCreator::CCcittDecoderCreator(ZObj::IObject* _first, ZObj::IObject* _second) :
-	first(_first), second(_second)
+CCcittDecoderCreator::CCcittDecoderCreator(ZObj::IObject* _first, ZObj::IObject* _second)
+	: first(_first), second(_second)
 {
 	ZOBJ_ASSERT(first != nullptr && second != nullptr);
 }
@@ -77,8 +74,8 @@ ZObj::CPtr<ISimpleCodec> CCcittDecoderCreator::Create()
 	return CreateCodecService<ICcittServices>(CcittServicesName)->CreateDecoder(first, second);
 }
 
-CCcittEncoderCreator::CCcittEncoderCreator(ZObj::IObject* _first, ZObj::IObject* _second) :
-	first(_first), second(_second)
+CCcittEncoderCreator::CCcittEncoderCreator(ZObj::IObject* _first, ZObj::IObject* _second)
+	: first(_first), second(_second)
 {
 	ZOBJ_ASSERT(first != nullptr && second != nullptr);
 }
@@ -115,8 +112,8 @@ ZObj::CPtr<ISimpleCodec> CZipEncoderCreator::Create()
 	return CreateCodecService<IZipServices>(ZipServicesName)->CreateEncoder(first);
 }
 
-CVelmoraLosslessDecoderCreator::CVelmoraLosslessDecoderCreator(ZObj::IObject* _first, ZObj::IObject* _second) :
-	first(_first), second(_second)
+CVelmoraLosslessDecoderCreator::CVelmoraLosslessDecoderCreator(ZObj::IObject* _first, ZObj::IObject* _second)
+	: first(_first), second(_second)
 {
 	ZOBJ_ASSERT(first != nullptr && second != nullptr);
 }
@@ -136,8 +133,7 @@ ZObj::CPtr<ISimpleCodec> CVelmoraLosslessEncoderCreator::Create()
 	return CreateCodecService<IVelmoraLosslessServices>(VelmoraLosslessServicesName)->CreateEncoder(first);
 }
 
-CJpegDecoderCreator::CJpegDecoderCreator(ZObj::IObject* _first, ZObj::IObject* _second) :
-	first(_first), second(_second)
+CJpegDecoderCreator::CJpegDecoderCreator(ZObj::IObject* _first, ZObj::IObject* _second) : first(_first), second(_second)
 {
 	ZOBJ_ASSERT(first != nullptr && second != nullptr);
 }

@@ -49,7 +49,7 @@ private:
 // Reports through the callback when there is one, otherwise raises the codec's message directly. Never
 // returns: a callback that does not raise is followed by the direct error.
 [[noreturn]] inline void ReportCodecError(ZObj::IObject* callbackObject, const ZObj::CMessage& message,
-	const wchar_t* text)
+										  const wchar_t* text)
 {
 	IProcessingCallback* callback = dynamic_cast<IProcessingCallback*>(callbackObject);
 	if (callback != nullptr) {

@@ -19,8 +19,8 @@ int skipByReading(CReadImageStream& stream, int count)
 
 } // namespace
 
-CStripReader::CStripReader(IBaseFileOpener* opener, ZObj::int64 offset, int _stripSize) :
-	stripSize(_stripSize), bytesLeft(_stripSize)
+CStripReader::CStripReader(IBaseFileOpener* opener, ZObj::int64 offset, int _stripSize)
+	: stripSize(_stripSize), bytesLeft(_stripSize)
 {
 	ZOBJ_ASSERT(opener != nullptr);
 	ZOBJ_ASSERT(stripSize >= 1);
@@ -64,8 +64,8 @@ int CStripReader::Skip(int count)
 	return total;
 }
 
-CReadStreamWithSimpleCodec::CReadStreamWithSimpleCodec(CReadImageStream* _source, ISimpleCodecCreator* _creator) :
-	source(_source), creator(_creator), status(ISimpleCodec::S_NeedInput), endOfInput(false)
+CReadStreamWithSimpleCodec::CReadStreamWithSimpleCodec(CReadImageStream* _source, ISimpleCodecCreator* _creator)
+	: source(_source), creator(_creator), status(ISimpleCodec::S_NeedInput), endOfInput(false)
 {
 	ZOBJ_ASSERT(source != nullptr && creator != nullptr);
 }
@@ -116,8 +116,8 @@ int CReadStreamWithSimpleCodec::Skip(int count)
 	return skipByReading(*this, count);
 }
 
-CWriteStreamWithSimpleCodec::CWriteStreamWithSimpleCodec(CWriteImageStream* _target, ISimpleCodecCreator* _creator) :
-	target(_target), creator(_creator), ended(false)
+CWriteStreamWithSimpleCodec::CWriteStreamWithSimpleCodec(CWriteImageStream* _target, ISimpleCodecCreator* _creator)
+	: target(_target), creator(_creator), ended(false)
 {
 	ZOBJ_ASSERT(target != nullptr && creator != nullptr);
 	outputBuffer = new CCodecBufferOnHeap(OutputBlockBytes);
@@ -169,8 +169,8 @@ void CWriteStreamWithSimpleCodec::End()
 }
 
 CReadStreamWithJpegCodec::CReadStreamWithJpegCodec(IBaseFileOpener* opener, ZObj::int64 _offset,
-	IJpegDecoderCreator* _creator) :
-	file(nullptr), offset(_offset), creator(_creator)
+												   IJpegDecoderCreator* _creator)
+	: file(nullptr), offset(_offset), creator(_creator)
 {
 	ZOBJ_ASSERT(opener != nullptr && creator != nullptr);
 	ZOBJ_ASSERT(offset >= 0);
@@ -209,8 +209,8 @@ int CReadStreamWithJpegCodec::Skip(int count)
 	return skipByReading(*this, count);
 }
 
-CWriteStreamWithJpegCodec::CWriteStreamWithJpegCodec(void* _output, IJpegEncoderCreator* _creator) :
-	output(_output), creator(_creator)
+CWriteStreamWithJpegCodec::CWriteStreamWithJpegCodec(void* _output, IJpegEncoderCreator* _creator)
+	: output(_output), creator(_creator)
 {
 	ZOBJ_ASSERT(output != nullptr && creator != nullptr);
 }

@@ -33,7 +33,7 @@ uint8 clampByte(ZObj::int64 value)
 } // namespace
 
 CYCCToRGBConverter::CYCCToRGBConverter(const std::vector<ZObj::rational>& luma,
-	const std::vector<ZObj::rational>& reference)
+									   const std::vector<ZObj::rational>& reference)
 {
 	using ZObj::rational;
 	ZOBJ_ASSERT(luma.size() == 3);
@@ -51,9 +51,16 @@ CYCCToRGBConverter::CYCCToRGBConverter(const std::vector<ZObj::rational>& luma,
 	const rational yWeight = full / yRange;
 	const rational yOffset = -(full * reference[0] / yRange);
 	const rational blueCb = rational(127) * (rational(2) - rational(2) * kb) / cbRange;
-	const rational values[CoefficientCount] = {redCr, yWeight, yOffset - redCr * reference[4], blueCb, yWeight,
-		yOffset - blueCb * reference[2], -(kr / kg), -(kb / kg), full / (kg * yRange),
-		-(full * reference[0] / (kg * yRange))};
+	const rational values[CoefficientCount] = {redCr,
+											   yWeight,
+											   yOffset - redCr * reference[4],
+											   blueCb,
+											   yWeight,
+											   yOffset - blueCb * reference[2],
+											   -(kr / kg),
+											   -(kb / kg),
+											   full / (kg * yRange),
+											   -(full * reference[0] / (kg * yRange))};
 	for (int i = 0; i < CoefficientCount; i++) {
 		coefficients[i] = toFixed(values[i]);
 	}
@@ -62,17 +69,20 @@ CYCCToRGBConverter::CYCCToRGBConverter(const std::vector<ZObj::rational>& luma,
 void CYCCToRGBConverter::Convert(int y, int cb, int cr, uint8* color) const
 {
 	const int* c = coefficients;
-	const ZObj::int64 red = (static_cast<ZObj::int64>(c[1]) * y + static_cast<ZObj::int64>(c[0]) * cr + c[2] + YccRounding) >> FixedShift;
-	const ZObj::int64 blue = (static_cast<ZObj::int64>(c[4]) * y + static_cast<ZObj::int64>(c[3]) * cb + c[5] + YccRounding) >> FixedShift;
-	const ZObj::int64 green = (static_cast<ZObj::int64>(c[8]) * y + c[6] * red + c[7] * blue + c[9] + YccRounding) >> FixedShift;
+	const ZObj::int64 red =
+		(static_cast<ZObj::int64>(c[1]) * y + static_cast<ZObj::int64>(c[0]) * cr + c[2] + YccRounding) >> FixedShift;
+	const ZObj::int64 blue =
+		(static_cast<ZObj::int64>(c[4]) * y + static_cast<ZObj::int64>(c[3]) * cb + c[5] + YccRounding) >> FixedShift;
+	const ZObj::int64 green =
+		(static_cast<ZObj::int64>(c[8]) * y + c[6] * red + c[7] * blue + c[9] + YccRounding) >> FixedShift;
 	color[0] = clampByte(blue);
 	color[1] = clampByte(green);
 	color[2] = clampByte(red);
 }
 
 CYCCToRGBExtStream::CYCCToRGBExtStream(CReadImageStream* _source, const std::vector<ZObj::rational>& luma,
-	const std::vector<ZObj::rational>& reference) :
-	CYCCToRGBConverter(luma, reference), source(_source)
+									   const std::vector<ZObj::rational>& reference)
+	: CYCCToRGBConverter(luma, reference), source(_source)
 {
 	ZOBJ_ASSERT(source != nullptr);
 }
@@ -96,9 +106,10 @@ int CYCCToRGBExtStream::Skip(int count)
 	return count;
 }
 
-CMergeYCCStreamsToRGBExt::CMergeYCCStreamsToRGBExt(CReadImageStream* _y, CReadImageStream* _cb,
-	CReadImageStream* _cr, const std::vector<ZObj::rational>& luma, const std::vector<ZObj::rational>& reference) :
-	CYCCToRGBConverter(luma, reference), y(_y), cb(_cb), cr(_cr)
+CMergeYCCStreamsToRGBExt::CMergeYCCStreamsToRGBExt(CReadImageStream* _y, CReadImageStream* _cb, CReadImageStream* _cr,
+												   const std::vector<ZObj::rational>& luma,
+												   const std::vector<ZObj::rational>& reference)
+	: CYCCToRGBConverter(luma, reference), y(_y), cb(_cb), cr(_cr)
 {
 	ZOBJ_ASSERT(y != nullptr && cb != nullptr && cr != nullptr);
 }

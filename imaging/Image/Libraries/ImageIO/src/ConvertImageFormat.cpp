@@ -90,8 +90,8 @@ void convertStripToRle(IImage* source, IRLEImageWriter* writer, int first, int l
 
 } // namespace
 
-CConvertFormatImplBase::CConvertFormatImplBase(IImage* _source, TColorType sourceType) :
-	source(_source), width(0), height(0), linesPerStrip(1)
+CConvertFormatImplBase::CConvertFormatImplBase(IImage* _source, TColorType sourceType)
+	: source(_source), width(0), height(0), linesPerStrip(1)
 {
 	ZOBJ_ASSERT(source != nullptr);
 	ZObj::CPtr<IImageInfo> info = source->GetImageInfo();
@@ -144,8 +144,8 @@ void CConvertRGBToGrayImpl::Fetch(int row, IGrayImageWriter* writer)
 	});
 }
 
-CConvertRGBToRLEImpl::CConvertRGBToRLEImpl(IImage* source) :
-	CConvertFormatImplBase(source, CT_RGB), threshold(DefaultThreshold)
+CConvertRGBToRLEImpl::CConvertRGBToRLEImpl(IImage* source)
+	: CConvertFormatImplBase(source, CT_RGB), threshold(DefaultThreshold)
 {
 	setStripRows(rleRowBytes(width));
 }
@@ -156,8 +156,9 @@ void CConvertRGBToRLEImpl::Fetch(int row, IRLEImageWriter* writer)
 	int last = 0;
 	stripOf(row, first, last);
 	const uint8_t limit = threshold;
-	convertStripToRle<IRGBImageReader>(source, writer, first, last, width,
-		[limit](const CRGBColor& pixel) { return static_cast<uint8_t>(255 - luminance(pixel)) >= limit; });
+	convertStripToRle<IRGBImageReader>(source, writer, first, last, width, [limit](const CRGBColor& pixel) {
+		return static_cast<uint8_t>(255 - luminance(pixel)) >= limit;
+	});
 }
 
 CConvertTrivialRGBToGrayImpl::CConvertTrivialRGBToGrayImpl(IImage* source) : CConvertFormatImplBase(source, CT_RGB)
@@ -191,7 +192,7 @@ void CConvertTrivialRGBToRLEImpl::Fetch(int row, IRLEImageWriter* writer)
 	int last = 0;
 	stripOf(row, first, last);
 	convertStripToRle<IRGBImageReader>(source, writer, first, last, width,
-		[](const CRGBColor& pixel) { return pixel.Red == 0; });
+									   [](const CRGBColor& pixel) { return pixel.Red == 0; });
 }
 
 CConvertGrayToRGBImpl::CConvertGrayToRGBImpl(IImage* source) : CConvertFormatImplBase(source, CT_Gray)
@@ -215,8 +216,8 @@ void CConvertGrayToRGBImpl::Fetch(int row, IRGBImageWriter* writer)
 	});
 }
 
-CConvertGrayToRLEImpl::CConvertGrayToRLEImpl(IImage* source) :
-	CConvertFormatImplBase(source, CT_Gray), threshold(DefaultThreshold)
+CConvertGrayToRLEImpl::CConvertGrayToRLEImpl(IImage* source)
+	: CConvertFormatImplBase(source, CT_Gray), threshold(DefaultThreshold)
 {
 	ZOBJ_ASSERT(width >= 1);
 	setStripRows(rleRowBytes(width));
@@ -230,7 +231,7 @@ void CConvertGrayToRLEImpl::Fetch(int row, IRLEImageWriter* writer)
 	stripOf(row, first, last);
 	const uint8_t limit = threshold;
 	convertStripToRle<IGrayImageReader>(source, writer, first, last, width,
-		[limit](CGrayColor gray) { return gray >= limit; });
+										[limit](CGrayColor gray) { return gray >= limit; });
 }
 
 CConvertRLEToRGBImpl::CConvertRLEToRGBImpl(IImage* source) : CConvertFormatImplBase(source, CT_BW)
@@ -246,8 +247,9 @@ void CConvertRLEToRGBImpl::Fetch(int row, IRGBImageWriter* writer)
 	const int w = width;
 	const CRGBColor white = {255, 255, 255};
 	const CRGBColor black = {0, 0, 0};
-	convertStrip<IRLEImageReader>(source, writer, first, last,
-		[&](int, const CRleStroke* from, CRGBColor* to) { expandRleRow(from, w, to, white, black); });
+	convertStrip<IRLEImageReader>(source, writer, first, last, [&](int, const CRleStroke* from, CRGBColor* to) {
+		expandRleRow(from, w, to, white, black);
+	});
 }
 
 CConvertRLEToGrayImpl::CConvertRLEToGrayImpl(IImage* source) : CConvertFormatImplBase(source, CT_BW)
@@ -263,8 +265,9 @@ void CConvertRLEToGrayImpl::Fetch(int row, IGrayImageWriter* writer)
 	const int w = width;
 	const CGrayColor white = White;
 	const CGrayColor black = Black;
-	convertStrip<IRLEImageReader>(source, writer, first, last,
-		[&](int, const CRleStroke* from, CGrayColor* to) { expandRleRow(from, w, to, white, black); });
+	convertStrip<IRLEImageReader>(source, writer, first, last, [&](int, const CRleStroke* from, CGrayColor* to) {
+		expandRleRow(from, w, to, white, black);
+	});
 }
 
 } // namespace Image

@@ -36,43 +36,44 @@ ZObj::CPtr<IImage> cachedRLE(const IImageInfo* info, IRLEImageFetcher* fetcher)
 } // namespace
 
 ZObj::CPtr<IImage> CreateRGBImageOverStream(const IImageInfo* info, CReadImageStream* source, int rowsPerBlock,
-	int missingRowsAllowed)
+											int missingRowsAllowed)
 {
 	return cachedRGB(info, new CSimpleRGBImageFetcher(info, source, rowsPerBlock, missingRowsAllowed));
 }
 
 ZObj::CPtr<IImage> CreateGrayImageOverStream(const IImageInfo* info, CReadImageStream* source, int rowsPerBlock,
-	int missingRowsAllowed)
+											 int missingRowsAllowed)
 {
 	return cachedGray(info, new CSimpleGrayImageFetcher(info, source, rowsPerBlock, missingRowsAllowed));
 }
 
 ZObj::CPtr<IImage> CreateRLEImageOverStream(const IImageInfo* info, CReadImageStream* source, int rowsPerBlock,
-	int missingRowsAllowed)
+											int missingRowsAllowed)
 {
 	return cachedRLE(info, new CSimpleRLEImageFetcher(info, source, rowsPerBlock, missingRowsAllowed));
 }
 
 ZObj::CPtr<IImage> CreateRGBImageOverStrips(const std::vector<CReadImageStreamPtr>& strips, const IImageInfo* info,
-	int rowsPerStrip, int rowsPerBlock, int missingRowsAllowed)
+											int rowsPerStrip, int rowsPerBlock, int missingRowsAllowed)
 {
 	return cachedRGB(info, new CRGBImageFetcherByStrips(strips, info, rowsPerStrip, rowsPerBlock, missingRowsAllowed));
 }
 
 ZObj::CPtr<IImage> CreateGrayImageOverStrips(const std::vector<CReadImageStreamPtr>& strips, const IImageInfo* info,
-	int rowsPerStrip, int rowsPerBlock, int missingRowsAllowed)
+											 int rowsPerStrip, int rowsPerBlock, int missingRowsAllowed)
 {
-	return cachedGray(info, new CGrayImageFetcherByStrips(strips, info, rowsPerStrip, rowsPerBlock, missingRowsAllowed));
+	return cachedGray(info,
+					  new CGrayImageFetcherByStrips(strips, info, rowsPerStrip, rowsPerBlock, missingRowsAllowed));
 }
 
 ZObj::CPtr<IImage> CreateRLEImageOverBWStrips(const std::vector<CReadImageStreamPtr>& strips, const IImageInfo* info,
-	int rowsPerStrip, int missingRowsAllowed)
+											  int rowsPerStrip, int missingRowsAllowed)
 {
 	return cachedRLE(info, new CRLEImageFetcherByBWStrips(strips, info, rowsPerStrip, missingRowsAllowed));
 }
 
 ZObj::CPtr<IImage> CreateRLEImageOverRLEStrips(const std::vector<CReadImageStreamPtr>& strips, const IImageInfo* info,
-	int rowsPerStrip, int missingRowsAllowed)
+											   int rowsPerStrip, int missingRowsAllowed)
 {
 	return cachedRLE(info, new CRLEImageFetcherByRLEStrips(strips, info, rowsPerStrip, missingRowsAllowed));
 }

@@ -1,7 +1,6 @@
 #include "../FileAccess.h"
 #include "../ImageIOMessages.h"
 
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -13,8 +12,7 @@ namespace {
 // Signatures up to this length are compared without a heap block.
 const int InlineSignatureBytes = 16;
 
-template <class T>
-T swapped(T value)
+template <class T> T swapped(T value)
 {
 	uint8_t bytes[sizeof(T)];
 	std::memcpy(bytes, &value, sizeof(T));
@@ -23,8 +21,7 @@ T swapped(T value)
 	return value;
 }
 
-template <class T>
-bool tryReadValue(ZObj::CBaseFile& file, bool swap, T& value)
+template <class T> bool tryReadValue(ZObj::CBaseFile& file, bool swap, T& value)
 {
 	T read;
 	if (file.Read(&read, sizeof(T)) != static_cast<int>(sizeof(T))) {
@@ -34,8 +31,7 @@ bool tryReadValue(ZObj::CBaseFile& file, bool swap, T& value)
 	return true;
 }
 
-template <class T>
-T readValue(ZObj::CBaseFile& file, bool swap)
+template <class T> T readValue(ZObj::CBaseFile& file, bool swap)
 {
 	T value = 0;
 	if (!tryReadValue(file, swap, value)) {
@@ -44,8 +40,7 @@ T readValue(ZObj::CBaseFile& file, bool swap)
 	return value;
 }
 
-template <class T>
-void writeValue(ZObj::CBaseFile& file, bool swap, T value)
+template <class T> void writeValue(ZObj::CBaseFile& file, bool swap, T value)
 {
 	const T stored = swap ? swapped(value) : value;
 	const ZObj::int64 before = file.GetPosition();
@@ -87,29 +82,92 @@ void ReadExact(ZObj::CBaseFile& file, void* buffer, int size)
 	CheckFileResult(TryRead(file, buffer, size), file.GetFileName());
 }
 
-bool TryReadInt8(ZObj::CBaseFile& file, ZObj::int8& value) { return tryReadValue(file, false, value); }
-bool TryReadInt16(ZObj::CBaseFile& file, bool swap, ZObj::int16& value) { return tryReadValue(file, swap, value); }
-bool TryReadInt32(ZObj::CBaseFile& file, bool swap, ZObj::int32& value) { return tryReadValue(file, swap, value); }
-bool TryReadInt64(ZObj::CBaseFile& file, bool swap, ZObj::int64& value) { return tryReadValue(file, swap, value); }
-bool TryReadUInt8(ZObj::CBaseFile& file, ZObj::uint8& value) { return tryReadValue(file, false, value); }
-bool TryReadUInt16(ZObj::CBaseFile& file, bool swap, ZObj::uint16& value) { return tryReadValue(file, swap, value); }
-bool TryReadUInt32(ZObj::CBaseFile& file, bool swap, ZObj::uint32& value) { return tryReadValue(file, swap, value); }
+bool TryReadInt8(ZObj::CBaseFile& file, ZObj::int8& value)
+{
+	return tryReadValue(file, false, value);
+}
+bool TryReadInt16(ZObj::CBaseFile& file, bool swap, ZObj::int16& value)
+{
+	return tryReadValue(file, swap, value);
+}
+bool TryReadInt32(ZObj::CBaseFile& file, bool swap, ZObj::int32& value)
+{
+	return tryReadValue(file, swap, value);
+}
+bool TryReadInt64(ZObj::CBaseFile& file, bool swap, ZObj::int64& value)
+{
+	return tryReadValue(file, swap, value);
+}
+bool TryReadUInt8(ZObj::CBaseFile& file, ZObj::uint8& value)
+{
+	return tryReadValue(file, false, value);
+}
+bool TryReadUInt16(ZObj::CBaseFile& file, bool swap, ZObj::uint16& value)
+{
+	return tryReadValue(file, swap, value);
+}
+bool TryReadUInt32(ZObj::CBaseFile& file, bool swap, ZObj::uint32& value)
+{
+	return tryReadValue(file, swap, value);
+}
 
-ZObj::int8 ReadInt8(ZObj::CBaseFile& file) { return readValue<ZObj::int8>(file, false); }
-ZObj::int16 ReadInt16(ZObj::CBaseFile& file, bool swap) { return readValue<ZObj::int16>(file, swap); }
-ZObj::int32 ReadInt32(ZObj::CBaseFile& file, bool swap) { return readValue<ZObj::int32>(file, swap); }
-ZObj::int64 ReadInt64(ZObj::CBaseFile& file, bool swap) { return readValue<ZObj::int64>(file, swap); }
-ZObj::uint8 ReadUInt8(ZObj::CBaseFile& file) { return readValue<ZObj::uint8>(file, false); }
-ZObj::uint16 ReadUInt16(ZObj::CBaseFile& file, bool swap) { return readValue<ZObj::uint16>(file, swap); }
-ZObj::uint32 ReadUInt32(ZObj::CBaseFile& file, bool swap) { return readValue<ZObj::uint32>(file, swap); }
+ZObj::int8 ReadInt8(ZObj::CBaseFile& file)
+{
+	return readValue<ZObj::int8>(file, false);
+}
+ZObj::int16 ReadInt16(ZObj::CBaseFile& file, bool swap)
+{
+	return readValue<ZObj::int16>(file, swap);
+}
+ZObj::int32 ReadInt32(ZObj::CBaseFile& file, bool swap)
+{
+	return readValue<ZObj::int32>(file, swap);
+}
+ZObj::int64 ReadInt64(ZObj::CBaseFile& file, bool swap)
+{
+	return readValue<ZObj::int64>(file, swap);
+}
+ZObj::uint8 ReadUInt8(ZObj::CBaseFile& file)
+{
+	return readValue<ZObj::uint8>(file, false);
+}
+ZObj::uint16 ReadUInt16(ZObj::CBaseFile& file, bool swap)
+{
+	return readValue<ZObj::uint16>(file, swap);
+}
+ZObj::uint32 ReadUInt32(ZObj::CBaseFile& file, bool swap)
+{
+	return readValue<ZObj::uint32>(file, swap);
+}
 
-void WriteInt8(ZObj::CBaseFile& file, ZObj::int8 value) { writeValue(file, false, value); }
-void WriteInt16(ZObj::CBaseFile& file, bool swap, ZObj::int16 value) { writeValue(file, swap, value); }
-void WriteInt32(ZObj::CBaseFile& file, bool swap, ZObj::int32 value) { writeValue(file, swap, value); }
-void WriteInt64(ZObj::CBaseFile& file, bool swap, ZObj::int64 value) { writeValue(file, swap, value); }
-void WriteUInt8(ZObj::CBaseFile& file, ZObj::uint8 value) { writeValue(file, false, value); }
-void WriteUInt16(ZObj::CBaseFile& file, bool swap, ZObj::uint16 value) { writeValue(file, swap, value); }
-void WriteUInt32(ZObj::CBaseFile& file, bool swap, ZObj::uint32 value) { writeValue(file, swap, value); }
+void WriteInt8(ZObj::CBaseFile& file, ZObj::int8 value)
+{
+	writeValue(file, false, value);
+}
+void WriteInt16(ZObj::CBaseFile& file, bool swap, ZObj::int16 value)
+{
+	writeValue(file, swap, value);
+}
+void WriteInt32(ZObj::CBaseFile& file, bool swap, ZObj::int32 value)
+{
+	writeValue(file, swap, value);
+}
+void WriteInt64(ZObj::CBaseFile& file, bool swap, ZObj::int64 value)
+{
+	writeValue(file, swap, value);
+}
+void WriteUInt8(ZObj::CBaseFile& file, ZObj::uint8 value)
+{
+	writeValue(file, false, value);
+}
+void WriteUInt16(ZObj::CBaseFile& file, bool swap, ZObj::uint16 value)
+{
+	writeValue(file, swap, value);
+}
+void WriteUInt32(ZObj::CBaseFile& file, bool swap, ZObj::uint32 value)
+{
+	writeValue(file, swap, value);
+}
 
 bool FileStartsWith(ZObj::CBaseFile& file, const void* expected, int count)
 {

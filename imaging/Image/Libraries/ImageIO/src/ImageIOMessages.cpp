@@ -27,18 +27,45 @@ const CImageIOMessages& builtAtLoad = messages();
 
 } // namespace
 
-const ZObj::CMessage& MsgUnsupportedImageFileFormat() { return messages().UnsupportedImageFileFormat; }
-const ZObj::CMessage& MsgInvalidImageFile() { return messages().InvalidImageFile; }
-const ZObj::CMessage& MsgBadParamCall() { return messages().BadParamCall; }
-const ZObj::CMessage& MsgInvalidImageDocumentFile() { return messages().InvalidImageDocumentFile; }
-const ZObj::CMessage& MsgSizeOfImageTooBig() { return messages().SizeOfImageTooBig; }
-const ZObj::CMessage& MsgComponentNotAvailable() { return messages().ComponentNotAvailable; }
-const ZObj::CMessage& MsgZipCodecError() { return messages().ZipCodecError; }
-const ZObj::CMessage& MsgCcittCodecError() { return messages().CcittCodecError; }
-const ZObj::CMessage& MsgJpegCodecError() { return messages().JpegCodecError; }
+const ZObj::CMessage& MsgUnsupportedImageFileFormat()
+{
+	return messages().UnsupportedImageFileFormat;
+}
+const ZObj::CMessage& MsgInvalidImageFile()
+{
+	return messages().InvalidImageFile;
+}
+const ZObj::CMessage& MsgBadParamCall()
+{
+	return messages().BadParamCall;
+}
+const ZObj::CMessage& MsgInvalidImageDocumentFile()
+{
+	return messages().InvalidImageDocumentFile;
+}
+const ZObj::CMessage& MsgSizeOfImageTooBig()
+{
+	return messages().SizeOfImageTooBig;
+}
+const ZObj::CMessage& MsgComponentNotAvailable()
+{
+	return messages().ComponentNotAvailable;
+}
+const ZObj::CMessage& MsgZipCodecError()
+{
+	return messages().ZipCodecError;
+}
+const ZObj::CMessage& MsgCcittCodecError()
+{
+	return messages().CcittCodecError;
+}
+const ZObj::CMessage& MsgJpegCodecError()
+{
+	return messages().JpegCodecError;
+}
 
 void RaiseImageCheck(const ZObj::CMessage& message, const ZObj::CUnicodeString& param1,
-	const ZObj::CUnicodeString& param2, const ZObj::CUnicodeString& param3)
+					 const ZObj::CUnicodeString& param2, const ZObj::CUnicodeString& param3)
 {
 	// The identifier's own text lives in the foundation's message tables; the exception text lists the
 	// parameters so that the three stay readable wherever the message is shown.

@@ -33,8 +33,7 @@ int rleLineBytes(const CRleStroke* line)
 	return static_cast<int>(stroke - line + 1) * static_cast<int>(sizeof(CRleStroke));
 }
 
-template <class TReader>
-void writePlain(IImage* image, TColorType type, int bytesPerPixel, CWriteImageStream* stream)
+template <class TReader> void writePlain(IImage* image, TColorType type, int bytesPerPixel, CWriteImageStream* stream)
 {
 	int width = 0;
 	int height = 0;
@@ -44,7 +43,8 @@ void writePlain(IImage* image, TColorType type, int bytesPerPixel, CWriteImageSt
 	stream->Begin();
 	for (int y = 0; y < height; y++) {
 		const auto* row = reader->GetLine(y);
-		const int bytes = type == CT_BW ? rleLineBytes(reinterpret_cast<const CRleStroke*>(row)) : bytesPerPixel * width;
+		const int bytes =
+			type == CT_BW ? rleLineBytes(reinterpret_cast<const CRleStroke*>(row)) : bytesPerPixel * width;
 		stream->Write(row, bytes);
 		reader->ReleaseLine(y);
 	}
@@ -54,7 +54,7 @@ void writePlain(IImage* image, TColorType type, int bytesPerPixel, CWriteImageSt
 // Writes each row with a transparency byte per pixel; `put` writes one pixel's colour bytes.
 template <class TReader, class TPut>
 void writeWithRegion(IImage* image, TColorType type, IRegion* region, CWriteImageStream* stream, int outputBytes,
-	TPut put)
+					 TPut put)
 {
 	int width = 0;
 	int height = 0;
@@ -135,7 +135,7 @@ void WriteGrayImageWithRegionToStream(IImage* image, IRegion* region, CWriteImag
 		return;
 	}
 	writeWithRegion<IGrayImageReader>(image, CT_Gray, region, stream, 2,
-		[](CGrayColor gray, uint8* out) { out[0] = static_cast<uint8>(255 - gray); });
+									  [](CGrayColor gray, uint8* out) { out[0] = static_cast<uint8>(255 - gray); });
 }
 
 void WriteRGBImageWithRegionToStream(IImage* image, IRegion* region, CWriteImageStream* stream)

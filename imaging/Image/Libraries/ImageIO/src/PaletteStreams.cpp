@@ -20,8 +20,8 @@ void lookUp(CReadImageStream& source, uint8* bytes, int count, const uint8* tabl
 
 } // namespace
 
-CCheckPaletteCodesStream::CCheckPaletteCodesStream(CReadImageStream* _source, int _paletteSize) :
-	source(_source), paletteSize(0)
+CCheckPaletteCodesStream::CCheckPaletteCodesStream(CReadImageStream* _source, int _paletteSize)
+	: source(_source), paletteSize(0)
 {
 	ZOBJ_ASSERT(source != nullptr);
 	ZOBJ_ASSERT(_paletteSize >= 1 && _paletteSize <= MaxCheckedPaletteSize);
@@ -41,8 +41,7 @@ int CCheckPaletteCodesStream::Read(void* buffer, int count)
 	return delivered;
 }
 
-CColorMapToRGB::CColorMapToRGB(CReadImageStream* _source, IRGBColorMap* _palette) :
-	source(_source), palette(_palette)
+CColorMapToRGB::CColorMapToRGB(CReadImageStream* _source, IRGBColorMap* _palette) : source(_source), palette(_palette)
 {
 	ZOBJ_ASSERT(source != nullptr);
 	ZOBJ_ASSERT(palette != nullptr);

@@ -13,18 +13,15 @@ const int RleWordBytes = 4;
 // Scratch rows of one byte per pixel are at least this long.
 const int MinimumScratchRow = 8;
 
-template <class TPixel>
-struct CPixelTraits;
+template <class TPixel> struct CPixelTraits;
 
-template <>
-struct CPixelTraits<CRGBColor> {
+template <> struct CPixelTraits<CRGBColor> {
 	static const int Bytes = 3;
 	// Colour rows hold brightness: white is 255 in every byte.
 	static const uint8 Fill = 255;
 };
 
-template <>
-struct CPixelTraits<CGrayColor> {
+template <> struct CPixelTraits<CGrayColor> {
 	static const int Bytes = 1;
 	// Grey rows hold ink density: white is 0.
 	static const uint8 Fill = 0;
@@ -39,7 +36,7 @@ int stripCount(int height, int rowsPerStrip)
 // the first pixel not fully read.
 template <class TWriter>
 void completeShortRow(CReadImageStream& stream, TWriter* writer, int row, int height, int missingRowsAllowed,
-	uint8* bytes, int firstMissingByte, int rowBytes, uint8 fill)
+					  uint8* bytes, int firstMissingByte, int rowBytes, uint8 fill)
 {
 	if (row < height - missingRowsAllowed) {
 		RaiseImageCheck(MsgInvalidImageFile(), stream.GetFileName());
@@ -51,8 +48,8 @@ void completeShortRow(CReadImageStream& stream, TWriter* writer, int row, int he
 // Reads rows first .. last - 1 of a block from the stream into the writer; `imageRow` maps a local row to
 // the image's row.
 template <class TWriter, class TPixel>
-void readBlock(CReadImageStream& stream, TWriter* writer, int first, int last, int imageOffset, int width,
-	int height, int missingRowsAllowed)
+void readBlock(CReadImageStream& stream, TWriter* writer, int first, int last, int imageOffset, int width, int height,
+			   int missingRowsAllowed)
 {
 	typedef CPixelTraits<TPixel> TTraits;
 	const int rowBytes = TTraits::Bytes * width;
@@ -62,7 +59,7 @@ void readBlock(CReadImageStream& stream, TWriter* writer, int first, int last, i
 		const int read = stream.Read(row, rowBytes);
 		if (read != rowBytes) {
 			completeShortRow(stream, writer, y, height, missingRowsAllowed, row, read / TTraits::Bytes * TTraits::Bytes,
-				rowBytes, TTraits::Fill);
+							 rowBytes, TTraits::Fill);
 		}
 		writer->ReleaseLine(y);
 	}
@@ -72,7 +69,7 @@ void readBlock(CReadImageStream& stream, TWriter* writer, int first, int last, i
 // the bottom block of `rows`.
 template <class TWriter, class TPixel>
 void fetchBlock(CReadImageStream& stream, int& block, TWriter* writer, int local, int rows, int imageOffset, int width,
-	int height, int rowsPerBlock, int missingRowsAllowed)
+				int height, int rowsPerBlock, int missingRowsAllowed)
 {
 	const ZObj::int64 blockBytes = static_cast<ZObj::int64>(rowsPerBlock) * CPixelTraits<TPixel>::Bytes * width;
 	ZOBJ_ASSERT(blockBytes <= 0x7FFFFFFF);
@@ -106,9 +103,9 @@ void readSize(const IImageInfo* info, int& width, int& height)
 
 template <class TFetcher, class TWriter, class TPixel>
 CSimpleImageFetcher<TFetcher, TWriter, TPixel>::CSimpleImageFetcher(const IImageInfo* info, CReadImageStream* _source,
-	int _rowsPerBlock, int _missingRowsAllowed) :
-	source(_source), currentBlock(0), width(0), height(0), rowsPerBlock(_rowsPerBlock),
-	missingRowsAllowed(_missingRowsAllowed)
+																	int _rowsPerBlock, int _missingRowsAllowed)
+	: source(_source), currentBlock(0), width(0), height(0), rowsPerBlock(_rowsPerBlock),
+	  missingRowsAllowed(_missingRowsAllowed)
 {
 	ZOBJ_ASSERT(source != nullptr);
 	readSize(info, width, height);
@@ -121,7 +118,7 @@ void CSimpleImageFetcher<TFetcher, TWriter, TPixel>::Fetch(int line, TWriter* wr
 	ZOBJ_ASSERT(line >= 0 && line < height);
 	ZOBJ_ASSERT(writer != nullptr);
 	fetchBlock<TWriter, TPixel>(*source, currentBlock, writer, line, height, 0, width, height, rowsPerBlock,
-		missingRowsAllowed);
+								missingRowsAllowed);
 }
 
 // Run-length rows from one byte per pixel; every row from the current block to the requested one is read.
@@ -135,7 +132,8 @@ void CSimpleImageFetcher<IRLEImageFetcher, IRLEImageWriter, CRleStroke>::Fetch(i
 		source->Reset();
 		start = 0;
 	}
-	const int last = static_cast<int>(std::min<ZObj::int64>((static_cast<ZObj::int64>(line) / rowsPerBlock + 1) * rowsPerBlock, height));
+	const int last = static_cast<int>(
+		std::min<ZObj::int64>((static_cast<ZObj::int64>(line) / rowsPerBlock + 1) * rowsPerBlock, height));
 	std::vector<uint8> scratch(std::max(width, MinimumScratchRow));
 	for (int r = start; r < last; r++) {
 		const int read = source->Read(scratch.data(), width);
@@ -167,9 +165,10 @@ template class CSimpleImageFetcher<IRLEImageFetcher, IRLEImageWriter, CRleStroke
 
 template <class TFetcher, class TWriter, class TPixel>
 CImageFetcherByStrips<TFetcher, TWriter, TPixel>::CImageFetcherByStrips(const std::vector<CReadImageStreamPtr>& _strips,
-	const IImageInfo* info, int _rowsPerStrip, int _rowsPerBlock, int _missingRowsAllowed) :
-	strips(_strips), blockPositions(_strips.size(), 0), width(0), height(0), rowsPerStrip(_rowsPerStrip),
-	rowsPerBlock(_rowsPerBlock), missingRowsAllowed(_missingRowsAllowed)
+																		const IImageInfo* info, int _rowsPerStrip,
+																		int _rowsPerBlock, int _missingRowsAllowed)
+	: strips(_strips), blockPositions(_strips.size(), 0), width(0), height(0), rowsPerStrip(_rowsPerStrip),
+	  rowsPerBlock(_rowsPerBlock), missingRowsAllowed(_missingRowsAllowed)
 {
 	readSize(info, width, height);
 	// A rows-per-strip below 1 has no strip count to compare with.
@@ -191,15 +190,16 @@ void CImageFetcherByStrips<TFetcher, TWriter, TPixel>::Fetch(int line, TWriter* 
 	const int first = strip * rowsPerStrip;
 	const int rows = std::min(rowsPerStrip, height - first);
 	fetchBlock<TWriter, TPixel>(*strips[strip], blockPositions[strip], writer, line - first, rows, first, width, height,
-		rowsPerBlock, missingRowsAllowed);
+								rowsPerBlock, missingRowsAllowed);
 }
 
 template class CImageFetcherByStrips<IRGBImageFetcher, IRGBImageWriter, CRGBColor>;
 template class CImageFetcherByStrips<IGrayImageFetcher, IGrayImageWriter, CGrayColor>;
 
 CRLEImageFetcherByBWStrips::CRLEImageFetcherByBWStrips(const std::vector<CReadImageStreamPtr>& _strips,
-	const IImageInfo* info, int _rowsPerStrip, int _missingRowsAllowed) :
-	strips(_strips), width(0), height(0), rowsPerStrip(_rowsPerStrip), missingRowsAllowed(_missingRowsAllowed)
+													   const IImageInfo* info, int _rowsPerStrip,
+													   int _missingRowsAllowed)
+	: strips(_strips), width(0), height(0), rowsPerStrip(_rowsPerStrip), missingRowsAllowed(_missingRowsAllowed)
 {
 	readSize(info, width, height);
 	ZOBJ_ASSERT(rowsPerStrip >= 1);
@@ -239,8 +239,9 @@ void CRLEImageFetcherByBWStrips::Fetch(int line, IRLEImageWriter* writer)
 }
 
 CRLEImageFetcherByRLEStrips::CRLEImageFetcherByRLEStrips(const std::vector<CReadImageStreamPtr>& _strips,
-	const IImageInfo* info, int _rowsPerStrip, int _missingRowsAllowed) :
-	strips(_strips), width(0), height(0), rowsPerStrip(_rowsPerStrip), missingRowsAllowed(_missingRowsAllowed)
+														 const IImageInfo* info, int _rowsPerStrip,
+														 int _missingRowsAllowed)
+	: strips(_strips), width(0), height(0), rowsPerStrip(_rowsPerStrip), missingRowsAllowed(_missingRowsAllowed)
 {
 	readSize(info, width, height);
 	ZOBJ_ASSERT(rowsPerStrip >= 1);

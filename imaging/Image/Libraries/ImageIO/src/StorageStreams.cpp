@@ -19,8 +19,8 @@ ZObj::CBaseFile* CBaseFileOpener::OpenFile()
 	return new ZObj::CFile(fileName, ZObj::CFile::OpenForReading);
 }
 
-CFileReadStream::CFileReadStream(IBaseFileOpener* opener, ZObj::int64 _start, ZObj::int64 maximumLength) :
-	file(nullptr), start(_start), length(0), position(0), chunkPosition(0), chunkEnd(0)
+CFileReadStream::CFileReadStream(IBaseFileOpener* opener, ZObj::int64 _start, ZObj::int64 maximumLength)
+	: file(nullptr), start(_start), length(0), position(0), chunkPosition(0), chunkEnd(0)
 {
 	ZOBJ_ASSERT(opener != nullptr);
 	ZOBJ_ASSERT(start >= 0);
@@ -125,7 +125,8 @@ void CArchiveReadStream::Reset()
 
 int CArchiveReadStream::available(int count) const
 {
-	return static_cast<int>(std::max<ZObj::int64>(0, std::min<ZObj::int64>(count, endPosition - archive.GetPosition())));
+	return static_cast<int>(
+		std::max<ZObj::int64>(0, std::min<ZObj::int64>(count, endPosition - archive.GetPosition())));
 }
 
 int CArchiveReadStream::Read(void* buffer, int count)
@@ -171,8 +172,8 @@ void CArchiveWriteStream::Write(const void* data, int count)
 	archive.Write(data, count);
 }
 
-CGuillotineStream::CGuillotineStream(CReadImageStream* _source, int _before, int _keep, int after) :
-	source(_source), before(_before), keep(_keep), recordLength(0), carry(0)
+CGuillotineStream::CGuillotineStream(CReadImageStream* _source, int _before, int _keep, int after)
+	: source(_source), before(_before), keep(_keep), recordLength(0), carry(0)
 {
 	ZOBJ_ASSERT(source != nullptr);
 	ZOBJ_ASSERT(before >= 0 && after >= 0 && keep >= 1);

@@ -29,8 +29,8 @@ private:
 	[[noreturn]] void fail(const wchar_t* text) { ReportCodecError(callback, MsgZipCodecError(), text); }
 };
 
-CZipCodec::CZipCodec(bool _encoder, ZObj::IObject* _callback) :
-	encoder(_encoder), callback(_callback), endOfInput(false), finished(false)
+CZipCodec::CZipCodec(bool _encoder, ZObj::IObject* _callback)
+	: encoder(_encoder), callback(_callback), endOfInput(false), finished(false)
 {
 	std::memset(&stream, 0, sizeof(stream));
 	const int result = encoder ? deflateInit(&stream, Z_DEFAULT_COMPRESSION) : inflateInit(&stream);
@@ -71,7 +71,8 @@ int CZipCodec::Process(ICodecBuffer* output)
 		stream.avail_in = inputBytes;
 		stream.next_out = output->GetBuffer() + output->GetDataLength();
 		stream.avail_out = static_cast<uInt>(room);
-		const int result = encoder ? deflate(&stream, endOfInput ? Z_FINISH : Z_NO_FLUSH) : inflate(&stream, Z_NO_FLUSH);
+		const int result =
+			encoder ? deflate(&stream, endOfInput ? Z_FINISH : Z_NO_FLUSH) : inflate(&stream, Z_NO_FLUSH);
 		input.Consume(inputBytes - stream.avail_in);
 		output->SetDataLength(output->GetCapacity() - static_cast<int>(stream.avail_out));
 		if (result == Z_STREAM_END) {

@@ -87,10 +87,14 @@ void writeTiff(const std::string& path, const CTiff& tiff)
 		int Tag, Type;
 		long Count, Value;
 	};
-	const std::vector<CEntry> entries = {{TagWidth, 4, 1, tiff.Width}, {TagHeight, 4, 1, tiff.Height},
-		{TagBitsPerSample, 3, 1, tiff.Bits}, {TagCompression, 3, 1, tiff.Compression},
+	const std::vector<CEntry> entries = {
+		{TagWidth, 4, 1, tiff.Width},
+		{TagHeight, 4, 1, tiff.Height},
+		{TagBitsPerSample, 3, 1, tiff.Bits},
+		{TagCompression, 3, 1, tiff.Compression},
 		{TagPhotometric, 3, 1, tiff.Bits == 1 ? 0 : 1},
-		{TagStripOffsets, 4, strips, strips > 1 ? offsetsArray : offsets[0]}, {TagSamplesPerPixel, 3, 1, 1},
+		{TagStripOffsets, 4, strips, strips > 1 ? offsetsArray : offsets[0]},
+		{TagSamplesPerPixel, 3, 1, 1},
 		{TagRowsPerStrip, 4, 1, tiff.RowsPerStrip},
 		{TagStripByteCounts, 4, strips, strips > 1 ? countsArray : static_cast<long>(tiff.Strips[0].size())}};
 	put16(out, static_cast<int>(entries.size()));
@@ -227,8 +231,9 @@ CBytes makeBilevelImage(int width, int height, unsigned seed)
 			int color = static_cast<int>(random() % 2);
 			while (x < width) {
 				const int scale = static_cast<int>(random() % 10);
-				const int run = scale < 5 ? 1 + static_cast<int>(random() % 8) :
-					scale < 8 ? 8 + static_cast<int>(random() % 200) : 500 + static_cast<int>(random() % 2700);
+				const int run = scale < 5	? 1 + static_cast<int>(random() % 8)
+								: scale < 8 ? 8 + static_cast<int>(random() % 200)
+											: 500 + static_cast<int>(random() % 2700);
 				for (int i = x; i < std::min(width, x + run); i++) {
 					row[i] = color;
 				}
@@ -268,7 +273,7 @@ ZObj::CPtr<Image::ISimpleCodecCreator> g4Decoder(int width)
 	parameters->SetWidth(width);
 	parameters->SetBlackOne(true);
 	return new Image::CCcittDecoderCreator(new Image::CProcessingCallback(Image::MsgCcittCodecError(), L"strip"),
-		parameters);
+										   parameters);
 }
 
 ZObj::CPtr<Image::ISimpleCodecCreator> g4Encoder(int width)
@@ -277,15 +282,16 @@ ZObj::CPtr<Image::ISimpleCodecCreator> g4Encoder(int width)
 	parameters->SetWidth(width);
 	parameters->SetBlackOne(true);
 	return new Image::CCcittEncoderCreator(new Image::CProcessingCallback(Image::MsgCcittCodecError(), L"strip"),
-		parameters);
+										   parameters);
 }
 
 // Decodes every strip of a compressed file through the strip reader and a codec read stream.
 CBytes decodeStrips(const std::string& file, const CTiff& tiff, int rowBytes,
-	const std::function<ZObj::CPtr<Image::ISimpleCodecCreator>()>& creator)
+					const std::function<ZObj::CPtr<Image::ISimpleCodecCreator>()>& creator)
 {
 	CBytes image;
-	ZObj::CPtr<Image::IBaseFileOpener> opener(new Image::CBaseFileOpener(ZObj::CUnicodeString(file.c_str(), -1, ZObj::CP_UTF8_)));
+	ZObj::CPtr<Image::IBaseFileOpener> opener(
+		new Image::CBaseFileOpener(ZObj::CUnicodeString(file.c_str(), -1, ZObj::CP_UTF8_)));
 	for (size_t k = 0; k < tiff.Offsets.size(); k++) {
 		const int rows = std::min(tiff.RowsPerStrip, tiff.Height - static_cast<int>(k) * tiff.RowsPerStrip);
 		ZObj::CPtr<Image::CReadImageStream> strip(
@@ -300,7 +306,7 @@ CBytes decodeStrips(const std::string& file, const CTiff& tiff, int rowBytes,
 
 // Encodes the rows as strips of `rowsPerStrip` rows, each through its own codec write stream.
 std::vector<CBytes> encodeStrips(const CBytes& image, int rowBytes, int height, int rowsPerStrip,
-	const std::function<ZObj::CPtr<Image::ISimpleCodecCreator>()>& creator)
+								 const std::function<ZObj::CPtr<Image::ISimpleCodecCreator>()>& creator)
 {
 	std::vector<CBytes> strips;
 	for (int first = 0; first < height; first += rowsPerStrip) {
@@ -384,8 +390,9 @@ TEST_F(CodecInterchange, ZipStripsBothWays)
 	CTiff ours = plain;
 	ours.Compression = CompressionDeflate;
 	ours.RowsPerStrip = 100;
-	ours.Strips = encodeStrips(image, width, height, 100,
-		[] { return ZObj::CPtr<Image::ISimpleCodecCreator>(new Image::CZipEncoderCreator(nullptr)); });
+	ours.Strips = encodeStrips(image, width, height, 100, [] {
+		return ZObj::CPtr<Image::ISimpleCodecCreator>(new Image::CZipEncoderCreator(nullptr));
+	});
 	writeTiff(path("ours.tif"), ours);
 	tiffcp("-c none -r 300", path("ours.tif"), path("back.tif"));
 	const CTiff back = parseTiff(readFile(path("back.tif")));

@@ -95,9 +95,9 @@ public:
 // An image of any colour type whose rows are vectors.
 class CTestImage : public Image::IImage {
 public:
-	CTestImage(Image::TColorType _type, int width, int height) :
-		type(_type), info(new CTestInfo(width, height)), gray(height, CBytes(width, 0)),
-		color(height, std::vector<CRGBColor>(width, CRGBColor{255, 255, 255})), rle(height, CRleRow{RleTerminator()})
+	CTestImage(Image::TColorType _type, int width, int height)
+		: type(_type), info(new CTestInfo(width, height)), gray(height, CBytes(width, 0)),
+		  color(height, std::vector<CRGBColor>(width, CRGBColor{255, 255, 255})), rle(height, CRleRow{RleTerminator()})
 	{
 		if (type == Image::CT_Gray) {
 			reader = new CGrayAccess(this);
@@ -116,11 +116,7 @@ public:
 	CPtr<Image::IImageWriter> GetWriter() override { return writer; }
 	bool IsTruncated() const override { return !Truncated.empty(); }
 	// The writer of the image as the fetchers take it.
-	template <class T>
-	T* Writer()
-	{
-		return dynamic_cast<T*>(writer.Ptr());
-	}
+	template <class T> T* Writer() { return dynamic_cast<T*>(writer.Ptr()); }
 	operator Image::IGrayImageWriter*() { return Writer<Image::IGrayImageWriter>(); }
 	operator Image::IRGBImageWriter*() { return Writer<Image::IRGBImageWriter>(); }
 	operator Image::IRLEImageWriter*() { return Writer<Image::IRLEImageWriter>(); }
@@ -136,20 +132,62 @@ public:
 	CPtr<Image::IImageWriter> writer;
 };
 
-void CGrayAccess::ReleaseLine(int y) { image->Released.push_back(y); }
-const Image::CGrayColor* CGrayAccess::GetLine(int y) { return image->gray.at(y).data(); }
-void CRGBAccess::ReleaseLine(int y) { image->Released.push_back(y); }
-const CRGBColor* CRGBAccess::GetLine(int y) { return image->color.at(y).data(); }
-void CRLEAccess::ReleaseLine(int y) { image->Released.push_back(y); }
-const CRleStroke* CRLEAccess::GetLine(int y) { return image->rle.at(y).data(); }
-void CGrayWriter::ReleaseLine(int y) { image->Released.push_back(y); }
-void CGrayWriter::SetTruncated(int y) { image->Truncated.push_back(y); }
-Image::CGrayColor* CGrayWriter::GetLine(int y) { return image->gray.at(y).data(); }
-void CRGBWriter::ReleaseLine(int y) { image->Released.push_back(y); }
-void CRGBWriter::SetTruncated(int y) { image->Truncated.push_back(y); }
-CRGBColor* CRGBWriter::GetLine(int y) { return image->color.at(y).data(); }
-void CRLEWriter::ReleaseLine(int y) { image->Released.push_back(y); }
-void CRLEWriter::SetTruncated(int y) { image->Truncated.push_back(y); }
+void CGrayAccess::ReleaseLine(int y)
+{
+	image->Released.push_back(y);
+}
+const Image::CGrayColor* CGrayAccess::GetLine(int y)
+{
+	return image->gray.at(y).data();
+}
+void CRGBAccess::ReleaseLine(int y)
+{
+	image->Released.push_back(y);
+}
+const CRGBColor* CRGBAccess::GetLine(int y)
+{
+	return image->color.at(y).data();
+}
+void CRLEAccess::ReleaseLine(int y)
+{
+	image->Released.push_back(y);
+}
+const CRleStroke* CRLEAccess::GetLine(int y)
+{
+	return image->rle.at(y).data();
+}
+void CGrayWriter::ReleaseLine(int y)
+{
+	image->Released.push_back(y);
+}
+void CGrayWriter::SetTruncated(int y)
+{
+	image->Truncated.push_back(y);
+}
+Image::CGrayColor* CGrayWriter::GetLine(int y)
+{
+	return image->gray.at(y).data();
+}
+void CRGBWriter::ReleaseLine(int y)
+{
+	image->Released.push_back(y);
+}
+void CRGBWriter::SetTruncated(int y)
+{
+	image->Truncated.push_back(y);
+}
+CRGBColor* CRGBWriter::GetLine(int y)
+{
+	return image->color.at(y).data();
+}
+void CRLEWriter::ReleaseLine(int y)
+{
+	image->Released.push_back(y);
+}
+void CRLEWriter::SetTruncated(int y)
+{
+	image->Truncated.push_back(y);
+}
 CRleStroke* CRLEWriter::GetLineBuffer(int y)
 {
 	image->rle.at(y).assign(Image::RleLineCapacity(image->info->width), MakeRleStroke(-5, -5));
@@ -272,7 +310,7 @@ TEST(PixelFetchers, RunLengthFromBytesPackedRowsAndWords)
 
 	// Packed strips: width 10 uses 2 bytes a row and ignores the bits past the width.
 	std::vector<Image::CReadImageStreamPtr> strips = {new CMemoryReadStream({0x3F, 0x00, 0xFF, 0xC0}),
-		new CMemoryReadStream({0x00})};
+													  new CMemoryReadStream({0x00})};
 	CPtr<CTestInfo> packedInfo(new CTestInfo(10, 3));
 	CPtr<Image::IRLEImageFetcher> packed(new Image::CRLEImageFetcherByBWStrips(strips, packedInfo, 2, 1));
 	CPtr<CTestImage> packedImage(new CTestImage(Image::CT_BW, 10, 3));
@@ -289,7 +327,7 @@ TEST(PixelFetchers, RunLengthFromBytesPackedRowsAndWords)
 		words.insert(words.end(), {MakeRleStroke(r % 2, 2), MakeRleStroke(3, 4 + r % 2), RleTerminator()});
 	}
 	CBytes wordBytes(reinterpret_cast<const unsigned char*>(words.data()),
-		reinterpret_cast<const unsigned char*>(words.data() + words.size()));
+					 reinterpret_cast<const unsigned char*>(words.data() + words.size()));
 	CPtr<CTestInfo> wordInfo(new CTestInfo(5, 4));
 	std::vector<Image::CReadImageStreamPtr> wordStrips = {new CMemoryReadStream(wordBytes)};
 	CPtr<Image::IRLEImageFetcher> wordFetcher(new Image::CRLEImageFetcherByRLEStrips(wordStrips, wordInfo, 4, 0));
@@ -300,9 +338,9 @@ TEST(PixelFetchers, RunLengthFromBytesPackedRowsAndWords)
 	}
 	for (const CRleStroke bad : {MakeRleStroke(2, 2), MakeRleStroke(2, 6)}) {
 		std::vector<CRleStroke> badWords = {bad, RleTerminator(), RleTerminator()};
-		std::vector<Image::CReadImageStreamPtr> badStrips = {new CMemoryReadStream(
-			CBytes(reinterpret_cast<const unsigned char*>(badWords.data()),
-				reinterpret_cast<const unsigned char*>(badWords.data() + 3)))};
+		std::vector<Image::CReadImageStreamPtr> badStrips = {
+			new CMemoryReadStream(CBytes(reinterpret_cast<const unsigned char*>(badWords.data()),
+										 reinterpret_cast<const unsigned char*>(badWords.data() + 3)))};
 		CPtr<Image::IRLEImageFetcher> badFetcher(new Image::CRLEImageFetcherByRLEStrips(badStrips, wordInfo, 4, 0));
 		EXPECT_INTERNAL(badFetcher->Fetch(0, *wordImage));
 	}
@@ -352,7 +390,7 @@ TEST(PixelFetchers, CachedImagesOverStreams)
 	EXPECT_TRUE(shortGray->IsTruncated());
 	CPtr<Image::IImageInfo> huge = editor->CreateImageInfo(32513, 1, 300);
 	EXPECT_CHECK("ERR_IMAGE_SIZE_OF_IMAGE_TOO_BIG",
-		Image::CreateRLEImageOverStream(huge, new CMemoryReadStream({}), 1, 0));
+				 Image::CreateRLEImageOverStream(huge, new CMemoryReadStream({}), 1, 0));
 }
 
 TEST(ImageTransfer, RowsOutAndBack)
@@ -374,9 +412,9 @@ TEST(ImageTransfer, RowsOutAndBack)
 	EXPECT_TRUE(strokes(back->rle[1]).empty());
 
 	for (const CRleRow& bad : {CRleRow{MakeRleStroke(1, 3), MakeRleStroke(3, 5), RleTerminator()},
-			 CRleRow{MakeRleStroke(6, 9), RleTerminator()}}) {
+							   CRleRow{MakeRleStroke(6, 9), RleTerminator()}}) {
 		CBytes badBytes(reinterpret_cast<const unsigned char*>(bad.data()),
-			reinterpret_cast<const unsigned char*>(bad.data() + bad.size()));
+						reinterpret_cast<const unsigned char*>(bad.data() + bad.size()));
 		CPtr<CTestImage> target(new CTestImage(Image::CT_BW, 8, 1));
 		EXPECT_CHECK("ERR_IMAGE_INVALID_IMAGE_FILE", Image::ReadRLEImageFromStream(target, memory(badBytes)));
 	}
@@ -384,8 +422,9 @@ TEST(ImageTransfer, RowsOutAndBack)
 	CRleRow longRow(40, MakeRleStroke(0, 1));
 	CPtr<CTestImage> target(new CTestImage(Image::CT_BW, 8, 1));
 	EXPECT_CHECK("ERR_IMAGE_INVALID_IMAGE_FILE",
-		Image::ReadRLEImageFromStream(target, memory(CBytes(reinterpret_cast<const unsigned char*>(longRow.data()),
-			reinterpret_cast<const unsigned char*>(longRow.data() + longRow.size())))));
+				 Image::ReadRLEImageFromStream(
+					 target, memory(CBytes(reinterpret_cast<const unsigned char*>(longRow.data()),
+										   reinterpret_cast<const unsigned char*>(longRow.data() + longRow.size())))));
 
 	CPtr<CTestImage> grayTarget(new CTestImage(Image::CT_Gray, 2, 2));
 	EXPECT_CHECK("ERR_IMAGE_INVALID_IMAGE_FILE", Image::ReadGrayImageFromStream(grayTarget, memory({1, 2, 3})));
@@ -472,7 +511,7 @@ TEST(ConvertImageFormat, LuminanceGreyAndThresholds)
 	for (auto& row : noise->color) {
 		for (auto& p : row) {
 			p = CRGBColor{static_cast<unsigned char>(random()), static_cast<unsigned char>(random()),
-				static_cast<unsigned char>(random())};
+						  static_cast<unsigned char>(random())};
 		}
 	}
 	auto noiseGray = convertAll<Image::CConvertRGBToGrayImpl, Image::IGrayImageFetcher>(
@@ -511,8 +550,8 @@ TEST(ConvertImageFormat, TrivialGreyAndRunLengthMembers)
 
 	CPtr<CTestImage> gray(new CTestImage(Image::CT_Gray, 4, 1));
 	gray->gray[0] = {0, 128, 127, 255};
-	auto rgb = convertAll<Image::CConvertGrayToRGBImpl, Image::IRGBImageFetcher>(
-		new Image::CConvertGrayToRGBImpl(gray), Image::CT_RGB, 4, 1);
+	auto rgb = convertAll<Image::CConvertGrayToRGBImpl, Image::IRGBImageFetcher>(new Image::CConvertGrayToRGBImpl(gray),
+																				 Image::CT_RGB, 4, 1);
 	EXPECT_EQ(CRGBColor({255, 255, 255}), rgb->color[0][0]);
 	EXPECT_EQ(CRGBColor({127, 127, 127}), rgb->color[0][1]);
 	auto grayBw = convertAll<Image::CConvertGrayToRLEImpl, Image::IRLEImageFetcher>(

@@ -16,12 +16,7 @@
 
 namespace ImageIOTest {
 
-enum TOutcome {
-	O_None,
-	O_Internal,
-	O_Check,
-	O_Other
-};
+enum TOutcome { O_None, O_Internal, O_Check, O_Other };
 
 struct CCaught {
 	TOutcome Outcome = O_None;
@@ -58,10 +53,8 @@ typedef std::vector<unsigned char> CBytes;
 // A read stream over bytes, counting what it was asked for.
 class CMemoryReadStream : public Image::CReadImageStream {
 public:
-	explicit CMemoryReadStream(const CBytes& _bytes, const wchar_t* _name = L"memory.bin") :
-		bytes(_bytes), name(_name)
-	{
-	}
+	explicit CMemoryReadStream(const CBytes& _bytes, const wchar_t* _name = L"memory.bin") : bytes(_bytes), name(_name)
+	{}
 	void Reset() override
 	{
 		position = 0;

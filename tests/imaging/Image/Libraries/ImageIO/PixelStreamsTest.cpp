@@ -41,7 +41,7 @@ public:
 	bool IsGray() const override
 	{
 		return std::all_of(colors.begin(), colors.end(),
-			[](const Image::CRGBColor& c) { return c.Red == c.Green && c.Green == c.Blue; });
+						   [](const Image::CRGBColor& c) { return c.Red == c.Green && c.Green == c.Blue; });
 	}
 	bool IsBlackAndWhite() const override
 	{
@@ -155,7 +155,8 @@ TEST(UnpackBitStream, ScalingAndAgreementWithAPlainBitReader)
 					expected.push_back(v);
 				}
 			}
-			CPtr<Image::CReadImageStream> stream(new Image::CUnpackBitStream(source(bytes), bits, perRow, aligned, false));
+			CPtr<Image::CReadImageStream> stream(
+				new Image::CUnpackBitStream(source(bytes), bits, perRow, aligned, false));
 			size_t at = 0;
 			while (at + 20 < expected.size()) {
 				const int step = 1 + static_cast<int>(random() % 9);
@@ -195,9 +196,9 @@ TEST(RLEStrokeToBits, PackedRows)
 		CBytes Expected;
 	};
 	const std::vector<CCase> cases = {{{RleTerminator()}, {0xFF, 0xFF}},
-		{{MakeRleStroke(0, 10), RleTerminator()}, {0x00, 0x3F}},
-		{{MakeRleStroke(3, 5), RleTerminator()}, {0xE7, 0xFF}},
-		{{MakeRleStroke(0, 1), MakeRleStroke(7, 9), RleTerminator()}, {0x7E, 0x7F}}};
+									  {{MakeRleStroke(0, 10), RleTerminator()}, {0x00, 0x3F}},
+									  {{MakeRleStroke(3, 5), RleTerminator()}, {0xE7, 0xFF}},
+									  {{MakeRleStroke(0, 1), MakeRleStroke(7, 9), RleTerminator()}, {0x7E, 0x7F}}};
 	for (const CCase& c : cases) {
 		CPtr<CMemoryWriteStream> sink(new CMemoryWriteStream());
 		CPtr<Image::CWriteImageStream> stream(new Image::CRLEStrokeToBits(sink, 10));
@@ -247,7 +248,8 @@ namespace {
 CBytes cmykReference(int c, int m, int y, int k)
 {
 	return {static_cast<unsigned char>((255 - k) * (255 - y) / 255),
-		static_cast<unsigned char>((255 - k) * (255 - m) / 255), static_cast<unsigned char>((255 - k) * (255 - c) / 255)};
+			static_cast<unsigned char>((255 - k) * (255 - m) / 255),
+			static_cast<unsigned char>((255 - k) * (255 - c) / 255)};
 }
 
 class CTestCmykMap : public Image::ICMYKColorMap {
@@ -262,15 +264,15 @@ public:
 
 TEST(CmykStreams, RuleAndPalette)
 {
-	const std::vector<std::vector<int>> pixels = {{0, 0, 0, 0}, {0, 0, 0, 255}, {255, 0, 0, 0}, {128, 128, 128, 128},
-		{1, 1, 1, 1}, {0, 64, 200, 10}};
-	const std::vector<CBytes> expected = {{255, 255, 255}, {0, 0, 0}, {255, 255, 0}, {63, 63, 63}, {253, 253, 253},
-		{52, 183, 245}};
+	const std::vector<std::vector<int>> pixels = {{0, 0, 0, 0},			{0, 0, 0, 255}, {255, 0, 0, 0},
+												  {128, 128, 128, 128}, {1, 1, 1, 1},	{0, 64, 200, 10}};
+	const std::vector<CBytes> expected = {{255, 255, 255}, {0, 0, 0},		{255, 255, 0},
+										  {63, 63, 63},	   {253, 253, 253}, {52, 183, 245}};
 	for (size_t i = 0; i < pixels.size(); i++) {
 		const auto& p = pixels[i];
-		CPtr<Image::CReadImageStream> stream(new Image::CCMYKToRGBStream(source(
-			{static_cast<unsigned char>(p[0]), static_cast<unsigned char>(p[1]), static_cast<unsigned char>(p[2]),
-				static_cast<unsigned char>(p[3])})));
+		CPtr<Image::CReadImageStream> stream(
+			new Image::CCMYKToRGBStream(source({static_cast<unsigned char>(p[0]), static_cast<unsigned char>(p[1]),
+												static_cast<unsigned char>(p[2]), static_cast<unsigned char>(p[3])})));
 		EXPECT_EQ(expected[i], ReadAll(*stream, 3));
 		EXPECT_EQ(cmykReference(p[0], p[1], p[2], p[3]), expected[i]);
 	}
@@ -398,8 +400,8 @@ TEST(DiffPredictor, EncodeAndDecode)
 		CPtr<Image::CReadImageStream> dec(new Image::CDiffPredictor(source(out->Bytes), width, bytesPerPixel));
 		CBytes back;
 		while (back.size() < image.size()) {
-			const int step = static_cast<int>(std::min(image.size() - back.size(),
-				static_cast<size_t>(bytesPerPixel) * (1 + random() % 60)));
+			const int step = static_cast<int>(
+				std::min(image.size() - back.size(), static_cast<size_t>(bytesPerPixel) * (1 + random() % 60)));
 			const CBytes part = ReadAll(*dec, step);
 			back.insert(back.end(), part.begin(), part.end());
 		}
@@ -484,7 +486,7 @@ TEST(ColorSpaceStreams, GreyAndYccOutputs)
 	std::mt19937 random(13);
 	for (int i = 0; i < 5000; i++) {
 		const unsigned char pixel[3] = {static_cast<unsigned char>(random()), static_cast<unsigned char>(random()),
-			static_cast<unsigned char>(random())};
+										static_cast<unsigned char>(random())};
 		sink->Bytes.clear();
 		ycc->Write(pixel, 3);
 		const double b = pixel[0], g = pixel[1], r = pixel[2];

@@ -233,9 +233,12 @@ TEST(CodecBuffers, LengthsAndCapacities)
 TEST(CodecCreators, MissingServicesAndArguments)
 {
 	CPtr<ZObj::IObject> argument(new Image::CCcittParameters());
-	std::vector<CPtr<Image::ISimpleCodecCreator>> missing = {new Image::CLzwDecoderCreator(argument, argument),
-		new Image::CLzwEncoderCreator(argument), new Image::CPackbitsDecoderCreator(),
-		new Image::CPackbitsEncoderCreator(), new Image::CVelmoraLosslessDecoderCreator(argument, argument),
+	std::vector<CPtr<Image::ISimpleCodecCreator>> missing = {
+		new Image::CLzwDecoderCreator(argument, argument),
+		new Image::CLzwEncoderCreator(argument),
+		new Image::CPackbitsDecoderCreator(),
+		new Image::CPackbitsEncoderCreator(),
+		new Image::CVelmoraLosslessDecoderCreator(argument, argument),
 		new Image::CVelmoraLosslessEncoderCreator(argument)};
 	for (auto& creator : missing) {
 		EXPECT_CHECK("ERR_IMAGE_COMPONENT_NOT_AVAILABLE", creator->Create());
@@ -254,8 +257,7 @@ TEST(CodecCreators, MissingServicesAndArguments)
 	CPtr<Image::ISimpleCodec> second = zip->Create();
 	EXPECT_NE(first.Ptr(), second.Ptr());
 	// A stream over a missing codec is built, and fails when it first needs the codec.
-	CPtr<Image::CReadImageStream> stream(new Image::CReadStreamWithSimpleCodec(new CMemoryReadStream({1}),
-		missing[0]));
+	CPtr<Image::CReadImageStream> stream(new Image::CReadStreamWithSimpleCodec(new CMemoryReadStream({1}), missing[0]));
 	EXPECT_CHECK("ERR_IMAGE_COMPONENT_NOT_AVAILABLE", ReadAll(*stream, 4));
 	CPtr<Image::CWriteImageStream> writer(new Image::CWriteStreamWithSimpleCodec(new CMemoryWriteStream(), missing[1]));
 	EXPECT_CHECK("ERR_IMAGE_COMPONENT_NOT_AVAILABLE", writer->Begin());
@@ -364,7 +366,7 @@ TEST(CodecStreams, StripReader)
 namespace {
 
 CBytes codecRoundTrip(const CBytes& input, CPtr<Image::ISimpleCodec> encoder, CPtr<Image::ISimpleCodec> decoder,
-	std::mt19937& random)
+					  std::mt19937& random)
 {
 	// Input in pieces of random size, output into buffers of random size.
 	CBytes compressed;
@@ -425,7 +427,7 @@ TEST(CodecServices, CcittAndZipInPiecesOfAnySize)
 		parameters->SetWidth(width);
 		CPtr<Image::ICcittServices> ccitt = Image::CreateCodecService<Image::ICcittServices>("Image.CcittServices");
 		EXPECT_EQ(image, codecRoundTrip(image, ccitt->CreateEncoder(nullptr, parameters),
-							 ccitt->CreateDecoder(nullptr, parameters), random))
+										ccitt->CreateDecoder(nullptr, parameters), random))
 			<< width;
 	}
 	CBytes text(5000);
@@ -480,7 +482,7 @@ public:
 	void Write(const void* buffer, int count) override
 	{
 		Target->insert(Target->end(), static_cast<const unsigned char*>(buffer),
-			static_cast<const unsigned char*>(buffer) + count);
+					   static_cast<const unsigned char*>(buffer) + count);
 	}
 	void Finish() override { Target->push_back('!'); }
 	CBytes* Target = nullptr;
@@ -547,7 +549,8 @@ TEST(CodecServices, CcittDecoderOnDamagedData)
 	CPtr<Image::CCcittParameters> parameters(new Image::CCcittParameters());
 	parameters->SetWidth(width);
 	CPtr<CMemoryWriteStream> sink(new CMemoryWriteStream());
-	CPtr<Image::ISimpleCodecCreator> encoder(new Image::CCcittEncoderCreator(new Image::CCcittParameters(), parameters));
+	CPtr<Image::ISimpleCodecCreator> encoder(
+		new Image::CCcittEncoderCreator(new Image::CCcittParameters(), parameters));
 	{
 		CPtr<Image::CWriteImageStream> writer(new Image::CWriteStreamWithSimpleCodec(sink, encoder));
 		writer->Begin();
@@ -558,7 +561,8 @@ TEST(CodecServices, CcittDecoderOnDamagedData)
 	CPtr<Image::ISimpleCodecCreator> decoder(new Image::CCcittDecoderCreator(
 		new Image::CProcessingCallback(Image::MsgCcittCodecError(), L"cut"), parameters));
 	auto decode = [&](const CBytes& data) {
-		CPtr<Image::CReadImageStream> stream(new Image::CReadStreamWithSimpleCodec(new CMemoryReadStream(data), decoder));
+		CPtr<Image::CReadImageStream> stream(
+			new Image::CReadStreamWithSimpleCodec(new CMemoryReadStream(data), decoder));
 		const CCaught caught = ImageIOTest::Run([&] { ReadAll(*stream, 1 << 16); });
 		EXPECT_TRUE(caught.Outcome == O_None || caught.Message == "ERR_IMAGE_CCITT_CODEC_ERROR");
 	};
