@@ -121,7 +121,14 @@ void CConvexPolygonOverlay::advance(int side)
 		advanceP = pAims;
 	} else {
 		OVERLAY_CHECK(inside >= 0 && inside <= 2);
-		advanceP = inside == 2 || (inside == 0 && side == 1);
+		if (inside != 0) {
+			advanceP = inside == 2;
+		} else if (CrossProduct(directionOf(pEdge), directionOf(qEdge)) >= 0) {
+			advanceP = side == 1;
+		} else {
+			// Turning the other way, the edge whose end lies outside the other's half-plane moves on.
+			advanceP = sideOf(qEdge, pEdge.end) != 1;
+		}
 	}
 	if (advanceP) {
 		if ((inside == 1 && intersectionMode) || (inside == 2 && !intersectionMode)) {
@@ -357,6 +364,40 @@ bool CConvexPolygonOverlay::handleBothStart()
 	return true;
 }
 
+bool CConvexPolygonOverlay::enclosesBoth() const
+{
+	const CFPolygon outline(output.GetPtr(), output.Size());
+	auto onOutline = [&outline](const CFPoint& point) {
+		for (int i = 0; i < outline.GetVertexCount(); i++) {
+			if (SquaredDistance(point, outline.GetSide(i)) < GeometryTolerance * GeometryTolerance) {
+				return true;
+			}
+		}
+		return false;
+	};
+	// Half-open crossing count, which a ray running along a side cannot fool.
+	auto inside = [&outline](const CFPoint& point) {
+		bool odd = false;
+		for (int i = 0; i < outline.GetVertexCount(); i++) {
+			const CFSegment side = outline.GetSide(i);
+			if ((side.start.y > point.y) != (side.end.y > point.y) &&
+				point.x < side.start.x + (point.y - side.start.y) * (side.end.x - side.start.x) / (side.end.y - side.start.y)) {
+				odd = !odd;
+			}
+		}
+		return odd;
+	};
+	auto encloses = [&](const CFPolygon& polygon) {
+		for (int k = 0; k < polygon.GetVertexCount(); k++) {
+			if (!onOutline(polygon[k]) && !inside(polygon[k])) {
+				return false;
+			}
+		}
+		return true;
+	};
+	return encloses(p) && encloses(q);
+}
+
 void CConvexPolygonOverlay::openOutput()
 {
 	OVERLAY_CHECK(output.Size() > 1 && AreEqual(output[0], output.Last()));
@@ -390,7 +431,16 @@ void CConvexPolygonOverlay::GetUnion(ZObj::CArray<CFPolygon>& result)
 		openOutput();
 		const int least = p.GetVertexCount() < q.GetVertexCount() ? p.GetVertexCount() : q.GetVertexCount();
 		OVERLAY_CHECK(output.Size() >= least);
-		result.Add(CFPolygon(output.GetPtr(), output.Size()));
+		if (enclosesBoth()) {
+			result.Add(CFPolygon(output.GetPtr(), output.Size()));
+			return;
+		}
+		// The walk closed around one polygon only: at a contact in a single point the local tests cannot
+		// tell the chains apart. Polygons that only touch unite into both pieces; polygons that overlap
+		// must never come back as two pieces.
+		OVERLAY_CHECK(!(IntersectConvexPolygons(p, q).GetArea() > 0));
+		result.Add(p);
+		result.Add(q);
 		return;
 	}
 	if (!p.IsEmpty() && IsPointInConvexPolygon(p[0], q, true)) {

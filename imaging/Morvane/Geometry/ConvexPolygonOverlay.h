@@ -54,6 +54,8 @@ private:
 	bool handleOppositeOverlap();
 	bool handleVertexContact(const CFPoint& crossing);
 	bool handleBothStart();
+	// Every vertex of both polygons lies inside or on the outline in `output`.
+	bool enclosesBoth() const;
 	// Removes the repeated first point of a closed output.
 	void openOutput();
 };
