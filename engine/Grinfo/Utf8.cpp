@@ -59,6 +59,7 @@ constexpr std::array<TLeadByte, 256> LeadBytes = makeLeadTable();
 constexpr std::array<std::array<unsigned char, 256>, CK_Count> ContinuationMasks = makeContinuationTables();
 
 const uint32 MaxCodePoint = 0x10FFFF;
+const int MaxUtf8Bytes = 4;
 const uint32 FirstSupplementary = 0x10000;
 
 inline bool isHighSurrogate(uint32 unit)
@@ -83,7 +84,8 @@ inline int readCodePoint(const wchar_t* units, int length, int i, uint32& codePo
 		codePoint = ((unit & 0x3FF) << 10) + FirstSupplementary + (static_cast<uint32>(units[i + 1]) & 0x3FF);
 		return 2;
 	}
-	if (isLowSurrogate(unit)) {
+	// A lone low surrogate has nothing to join; a unit beyond the last code point has no encoding.
+	if (isLowSurrogate(unit) || unit > MaxCodePoint) {
 		return 0;
 	}
 	codePoint = unit;
@@ -213,9 +215,10 @@ int DecodeUtf8CharToWide(const unsigned char* bytes, int length, ZObj::CUnicodeS
 int EncodeUnitsToUtf8(const wchar_t* units, int length, ZObj::CString& bytes)
 {
 	int i = 0;
-	// Each unit gives at most three bytes; a pair gives four for two units.
+	// A unit gives at most four bytes: a character above U+FFFF may stand in one unit instead of a pair.
 	const int start = bytes.Length();
-	char* out = bytes.GetBuffer(start + 3 * length) + start;
+	ZOBJ_ASSERT(length >= 0 && length <= (0x7FFFFFFF - start) / MaxUtf8Bytes);
+	char* out = bytes.GetBuffer(start + MaxUtf8Bytes * length) + start;
 	int written = 0;
 	while (i < length) {
 		uint32 codePoint = 0;

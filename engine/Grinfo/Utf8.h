@@ -30,8 +30,9 @@ int DecodeUtf8ToWide(const ZObj::CString& bytes, ZObj::CUnicodeString& wide);
 int DecodeUtf8CharToWide(const unsigned char* bytes, int length, ZObj::CUnicodeString& wide);
 
 // Encodes `length` units, joining surrogate pairs, into bytes appended to `bytes` (emptied first by the
-// string form). Returns the number of units encoded; stops before a high surrogate without its low partner
-// and before a lone low surrogate.
+// string form). Returns the number of units encoded; stops before a high surrogate without its low partner,
+// before a lone low surrogate and before a unit above U+10FFFF. A unit that holds a character above U+FFFF
+// whole (as caller text may) is encoded as that character.
 int EncodeUnitsToUtf8(const wchar_t* units, int length, ZObj::CString& bytes);
 int EncodeWideToUtf8(const ZObj::CUnicodeString& wide, ZObj::CString& bytes);
 // Appends the 1 to 4 bytes of one code point; U+110000 and above is an internal error.

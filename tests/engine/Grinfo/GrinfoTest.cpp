@@ -241,6 +241,32 @@ TEST(Utf8, EdgeCases)
 		EXPECT_EQ(e.encoded, EncodeWideToUtf8(ZObj::CUnicodeString(e.units.data(), static_cast<int>(e.units.size())), bytes));
 		EXPECT_EQ(e.bytes, std::string(bytes.Ptr(), static_cast<size_t>(bytes.Length())));
 	}
+	// Caller text may hold a character above U+FFFF in one unit: four bytes from one unit, encoded as that
+	// character; a unit beyond U+10FFFF has no encoding and stops the work.
+	std::string sixteenFaces;
+	for (int i = 0; i < 16; i++) {
+		sixteenFaces += "\xF0\x9F\x98\x80";
+	}
+	const struct {
+		std::vector<wchar_t> units;
+		int encoded;
+		std::string bytes;
+	} wholeUnits[] = {{std::vector<wchar_t>(16, 0x1F600), 16, sixteenFaces},
+		{{0x10FFFF}, 1, "\xF4\x8F\xBF\xBF"}, {{0x41, 0x110000, 0x42}, 1, "A"},
+		{{0x41, static_cast<wchar_t>(-1)}, 1, "A"}};
+	for (const auto& e : wholeUnits) {
+		const ZObj::CUnicodeString wide(e.units.data(), static_cast<int>(e.units.size()));
+		ZObj::CString bytes;
+		EXPECT_EQ(e.encoded, EncodeWideToUtf8(wide, bytes));
+		EXPECT_EQ(e.bytes, std::string(bytes.Ptr(), static_cast<size_t>(bytes.Length())));
+		CCodePointArray points;
+		EXPECT_EQ(e.encoded, WideToCodePoints(wide, points));
+		unsigned char out[64];
+		int outCount = -1;
+		EXPECT_EQ(e.encoded == static_cast<int>(e.units.size()),
+			UnicodeToBytes(e.units.data(), out, static_cast<int>(e.units.size()), outCount, Utf8CodePageGroup));
+		EXPECT_EQ(e.bytes, std::string(reinterpret_cast<const char*>(out), static_cast<size_t>(outCount)));
+	}
 	CCodePointArray points = {0x41, 0, 0x42};
 	ZObj::CString bytes;
 	EXPECT_EQ(1, EncodeCodePointsToUtf8(points, bytes));
