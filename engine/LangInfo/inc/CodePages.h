@@ -44,7 +44,7 @@ int GetCodePageComponentConstant();
 
 // Bytes that form the first character of a zero-terminated string.
 int GetCharByteLength(const char* text, ZObj::uint32 number);
-// Character of one single byte; 0 for byte 0 and for lead bytes.
+// Character of one single byte; 0 for byte 0, for lead bytes and for single bytes without a character.
 wchar_t DecodeByte(unsigned char byte, ZObj::uint32 number);
 
 ZObj::CUnicodeString CodePageToWide(const char* bytes, int length, ZObj::uint32 number);

@@ -581,14 +581,12 @@ int GetCharByteLength(const char* text, uint32 number)
 
 wchar_t DecodeByte(unsigned char byte, uint32 number)
 {
+	// The table entry itself: 0 for a byte without a character, not the replacement of the string decoders.
 	const TCodePageRow& row = checkedConversionRow(number);
-	if (byte == 0 || (row.HalfIndex < 0 && LeadSlots.Slot[byte] != NotLead)) {
-		return 0;
+	if (row.HalfIndex >= 0) {
+		return byte < 0x80 ? static_cast<wchar_t>(byte) : static_cast<wchar_t>(SingleByteUpperHalves[row.HalfIndex][byte - 0x80]);
 	}
-	wchar_t ch = 0;
-	int used = 0;
-	decodeStep(row, &byte, 1, ch, used);
-	return ch;
+	return LeadSlots.Slot[byte] != NotLead ? 0 : static_cast<wchar_t>(SjisSingleBytes[byte]);
 }
 
 ZObj::CUnicodeString CodePageToWide(const char* bytes, int length, uint32 number)

@@ -196,6 +196,20 @@ TEST(CodePages, ShiftJisMatchesPythonCodecOnTheJisRows)
 	}
 }
 
+// A single byte of code page 932 is a character, or nothing when it leads a pair or has no character:
+// the same answer as Python's codec, which refuses both.
+TEST(CodePages, ShiftJisSingleBytesMatchPythonCodec)
+{
+	const std::map<std::string, long> expected = pythonTable("cp932", false);
+	ASSERT_EQ(256u, expected.size());
+	for (int b = 0; b < 256; b++) {
+		char key[4];
+		std::snprintf(key, sizeof(key), "%02x", b);
+		const long want = expected.at(key) < 0 ? 0 : expected.at(key);
+		EXPECT_EQ(want, static_cast<long>(DecodeByte(static_cast<unsigned char>(b), 932))) << "byte " << b;
+	}
+}
+
 TEST(CodePages, EdgeCases)
 {
 	EXPECT_EQ(ZObj::CUnicodeString(L"A\0B", 3), CodePageToWide("A\0B", 3, 1252));
