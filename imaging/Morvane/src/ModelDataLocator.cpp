@@ -173,16 +173,30 @@ void CModelDataLocator::AddPackage(const ZObj::CUnicodeString& path, const ZObj:
 		}
 	}
 	packages.InsertAt(0, package);
-	// 5. Its type and contents.
+	// 5. Its type and contents; folders are not read now.
 	if (ZObj::FileSystem::AccessDir(package->Path)) {
 		package->Type = PT_Folder;
-	} else if (Zlib::CZipArchive::IsArchive(package->Path)) {
-		package->Type = PT_Archive;
-		readArchiveContents(package);
-	} else {
-		package->Type = PT_Description;
-		readDescriptionFile(package);
+		return;
 	}
+	package->Type = Zlib::CZipArchive::IsArchive(package->Path) ? PT_Archive : PT_Description;
+	for (int i = 0; i < packagesInProgress.Size(); i++) {
+		if (ZObj::FileSystem::CmpNames(packagesInProgress[i], package->Path) == 0) {
+			ZObj::GenerateCheck(msgBadPackage(), L"Model data package %1 lists itself as a package.",
+				package->Path.Ptr());
+		}
+	}
+	packagesInProgress.Add(package->Path);
+	try {
+		if (package->Type == PT_Archive) {
+			readArchiveContents(package);
+		} else {
+			readDescriptionFile(package);
+		}
+	} catch (...) {
+		packagesInProgress.DeleteLast();
+		throw;
+	}
+	packagesInProgress.DeleteLast();
 }
 
 ZObj::CUnicodeString CModelDataLocator::resolvePath(const ZObj::CUnicodeString& path,
@@ -239,21 +253,8 @@ void CModelDataLocator::readArchiveContents(CPackage* package)
 
 void CModelDataLocator::readDescriptionFile(CPackage* package)
 {
-	for (int i = 0; i < descriptionsInProgress.Size(); i++) {
-		if (ZObj::FileSystem::CmpNames(descriptionsInProgress[i], package->Path) == 0) {
-			ZObj::GenerateCheck(msgBadPackage(), L"Model data description %1 lists itself as a package.",
-				package->Path.Ptr());
-		}
-	}
 	const ZObj::CUnicodeString text = TextTools::LoadTextFile(package->Path, DescriptionCodePage);
-	descriptionsInProgress.Add(package->Path);
-	try {
-		parseDescription(text, ZObj::FileSystem::GetDrivePath(package->Path), package);
-	} catch (...) {
-		descriptionsInProgress.DeleteLast();
-		throw;
-	}
-	descriptionsInProgress.DeleteLast();
+	parseDescription(text, ZObj::FileSystem::GetDrivePath(package->Path), package);
 }
 
 void CModelDataLocator::parseDescription(const ZObj::CUnicodeString& text, const ZObj::CUnicodeString& baseFolder,

@@ -92,9 +92,9 @@ private:
 	ZObj::CArray<ZObj::CPtr<CPackage>> packages;
 	ZObj::CMap<CFileNameKey, ZObj::CUnicodeString> redirects;
 	ZObj::CMap<CFileNameKey, ZObj::CHashTable<ZObj::CUnicodeString>> tags;
-	// Description files being read: a description that lists itself, directly or through others, is
-	// refused instead of read again without end.
-	ZObj::CArray<ZObj::CUnicodeString> descriptionsInProgress;
+	// Archives and description files being read: a package whose description lists it again, directly or
+	// through others, is refused instead of read again without end.
+	ZObj::CArray<ZObj::CUnicodeString> packagesInProgress;
 
 	ZObj::CUnicodeString resolvePath(const ZObj::CUnicodeString& path, const ZObj::CUnicodeString& baseFolder) const;
 	void readArchiveContents(CPackage* package);

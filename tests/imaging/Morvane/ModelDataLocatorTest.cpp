@@ -212,9 +212,36 @@ TEST_F(ModelDataLocatorTest, DescriptionsListingThemselvesAreRefused)
 	folder.Write("loop.yaml", "Packages: [loop.yaml]\n");
 	folder.Write("one.yaml", "Packages: [two.yaml]\n");
 	folder.Write("two.yaml", "Packages: [one.yaml]\n");
+	// Archives whose descriptions list the archive itself, each other, or a description file that lists
+	// the archive again.
+	const std::string zips = folder.Write("zips.py", R"PY(
+import os, sys, zipfile
+d = sys.argv[1]
+def pack(name, description):
+    with zipfile.ZipFile(os.path.join(d, name), "w") as z:
+        z.writestr("Description", description)
+        z.writestr("m.model", name)
+pack("self.zip", "Packages: [self.zip]\n")
+pack("ping.zip", "Packages: [pong.zip]\n")
+pack("pong.zip", "Packages: [ping.zip]\n")
+pack("mixed.zip", "Packages: [mixed.yaml]\n")
+open(os.path.join(d, "mixed.yaml"), "w").write("Packages: [mixed.zip]\n")
+)PY");
+	ASSERT_EQ(std::system(("python3 '" + zips + "' '" + folder.Path() + "'").c_str()), 0);
+	for (const char* name : {"loop.yaml", "one.yaml", "self.zip", "ping.zip", "mixed.zip", "mixed.yaml"}) {
+		CModelDataLocator locator;
+		EXPECT_EQ(ErrorOf([&] { locator.AddPackage(path(name)); }), "ERR_MV_MODELDATA_BAD_PACKAGE") << name;
+	}
+	// The same archive listed twice side by side is no cycle.
+	folder.Write("twice.yaml", "Packages: [pong.zip.copy, pong.zip.copy]\n");
+	std::system(("cd '" + folder.Path() + "' && python3 -c \"import zipfile; zipfile.ZipFile('pong.zip.copy', 'w')"
+		".writestr('m.model', 'copy')\"").c_str());
+	CModelDataLocator twice;
+	twice.AddPackage(path("twice.yaml"));
+	EXPECT_EQ(twice.GetPackagesCount(), 2);
+	EXPECT_EQ(found(twice, L"m.model"), "copy");
+
 	CModelDataLocator locator;
-	EXPECT_EQ(ErrorOf([&] { locator.AddPackage(path("loop.yaml")); }), "ERR_MV_MODELDATA_BAD_PACKAGE");
-	EXPECT_EQ(ErrorOf([&] { locator.AddPackage(path("one.yaml")); }), "ERR_MV_MODELDATA_BAD_PACKAGE");
 	EXPECT_EQ(ErrorOf([&] { locator.AddDescriptionText(L"Redirects: [not, a, mapping]\n"); }),
 		"ERR_MV_YAMLHELPER_MAPPING_EXPECTED");
 	EXPECT_EQ(ErrorOf([&] { locator.AddDescriptionText(L"Redirects: {a: [b]}\n"); }),
