@@ -417,7 +417,8 @@ void CModelDataCache::ReleaseUnusedModelData(int maxAge, int ageStep)
 		if (usage.Age >= maxAge) {
 			table.Usage.DeleteAt(position);
 		} else if (usage.Age != PinnedAge) {
-			usage.Age += ageStep;
+			// Ages stop at the largest age instead of wrapping round to young or pinned ones.
+			usage.Age = usage.Age > MaxAge - ageStep ? MaxAge : usage.Age + ageStep;
 		}
 		position = next;
 	}

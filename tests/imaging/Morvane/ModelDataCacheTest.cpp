@@ -192,6 +192,13 @@ TEST_F(ModelDataCacheTest, AgeingReleasesUnusedModels)
 	loader->ReleaseAllModelData();
 	EXPECT_EQ(loader->GetModelDataAge(stranger), 2147483647);
 	EXPECT_EQ(stranger->RefCount(), 1);
+
+	// Ageing near the largest age stops there rather than wrapping round, and the next pass removes it.
+	loader->SetModelDataAge(stranger, 2147483600);
+	loader->ReleaseUnusedModelData(2147483647, 1000);
+	EXPECT_EQ(loader->GetModelDataAge(stranger), 2147483647);
+	loader->ReleaseUnusedModelData(2147483647, 1000);
+	EXPECT_EQ(stranger->RefCount(), 1);
 }
 
 TEST_F(ModelDataCacheTest, LocatorChangesAreCopiesOnWrite)
