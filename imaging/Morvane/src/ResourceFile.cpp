@@ -21,6 +21,7 @@ struct CResource {
 	ZObj::CUnicodeString Type;
 	const void* Data;
 	int Size;
+	const void* Record;
 };
 
 // Registered resources, searched under the registry's lock; few and looked up rarely.
@@ -43,7 +44,7 @@ public:
 				return;
 			}
 		}
-		resources.Add(CResource{module, ZObj::CUnicodeString(name), ZObj::CUnicodeString(type), data, size});
+		resources.Add(CResource{module, ZObj::CUnicodeString(name), ZObj::CUnicodeString(type), data, size, nullptr});
 	}
 
 	void Remove(void* module)
@@ -56,17 +57,22 @@ public:
 		}
 	}
 
-	// The resource of a module (any module for null); its registration record stands for the
-	// information handle.
-	const CResource* Find(void* module, const wchar_t* name, const wchar_t* type)
+	// The resource of a module (any module for null), copied under the lock since another thread may
+	// register or remove resources at any time; the address of its registration record stands for the
+	// information handle and is never read through.
+	bool Find(void* module, const wchar_t* name, const wchar_t* type, CResource& found)
 	{
 		std::lock_guard<std::mutex> guard(lock);
 		for (const CResource& resource : resources) {
 			if ((module == nullptr || resource.Module == module) && resource.Name == name && resource.Type == type) {
-				return &resource;
+				found.Module = resource.Module;
+				found.Data = resource.Data;
+				found.Size = resource.Size;
+				found.Record = &resource;
+				return true;
 			}
 		}
-		return nullptr;
+		return false;
 	}
 
 private:
@@ -107,15 +113,15 @@ void CResourceFile::Open(const wchar_t* name, const wchar_t* type, void* _module
 {
 	ZOBJ_ASSERT(name != nullptr && type != nullptr);
 	ZOBJ_ASSERT(data == nullptr && information == nullptr);
-	const CResource* resource = CResourceRegistry::Instance().Find(_module, name, type);
-	if (resource == nullptr) {
+	CResource resource{};
+	if (!CResourceRegistry::Instance().Find(_module, name, type, resource)) {
 		throw new ZObj::CLastErrorException(ErrorResourceNameNotFound);
 	}
-	module = resource->Module;
-	information = resource;
-	loaded = resource->Data;
-	data = static_cast<const ZObj::uint8*>(resource->Data);
-	size = resource->Size;
+	module = resource.Module;
+	information = resource.Record;
+	loaded = resource.Data;
+	data = static_cast<const ZObj::uint8*>(resource.Data);
+	size = resource.Size;
 	position = 0;
 }
 
