@@ -21,6 +21,9 @@ public:
 	typedef Image::CRleStroke CRleStroke;
 
 	~CRLEImageData() override;
+	// The run words live behind the header in the same allocation: blocks are made only by Create.
+	CRLEImageData(const CRLEImageData&) = delete;
+	CRLEImageData& operator=(const CRLEImageData&) = delete;
 	static void operator delete(void* block);
 
 	// A new block with room for `words` run words; its lines are not written yet (the first word is a

@@ -301,6 +301,19 @@ TEST(RegionTest, LineOperationsJoinTouchingStrokes)
 	EXPECT_EQ(MakeStroke(Rgn::MinRow, Rgn::MaxRow), out[0]);
 }
 
+TEST(RegionTest, TouchingRectanglesMerge)
+{
+	CRegion sideBySide;
+	sideBySide.SetFromRects(std::vector<CRect>{CRect(0, 0, 5, 3), CRect(5, 0, 9, 3)}.data(), 2);
+	ASSERT_EQ(3, sideBySide.BandCount());
+	EXPECT_EQ(Rgn::MakeStroke(0, 9), sideBySide.Strokes()[sideBySide.Bands()[1].FirstStroke]);
+	EXPECT_TRUE(sideBySide.IsRectangle());
+	CRegion stacked;
+	stacked.SetFromRects(std::vector<CRect>{CRect(1, 0, 4, 2), CRect(1, 2, 4, 5)}.data(), 2);
+	EXPECT_EQ(3, stacked.BandCount());
+	EXPECT_TRUE(stacked.IsRectangle());
+}
+
 TEST(RegionTest, BandsStartWhereEitherRegionChanges)
 {
 	CRegion a;
