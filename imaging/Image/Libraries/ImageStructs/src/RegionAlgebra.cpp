@@ -64,60 +64,39 @@ int UniteLines(const CStroke* a, const CStroke* b, CStroke* output)
 	return n;
 }
 
-namespace {
-
-// Walks the boundaries of one pattern in order: starts and ends alternate.
-struct CBoundaryCursor {
-	const CStroke* Stroke;
-	bool AtEnd; // the next boundary is the current stroke's end
-
-	bool Done() const { return IsTerminator(*Stroke); }
-	int32 Position() const { return AtEnd ? Stroke->End : Stroke->Start; }
-	void Advance()
-	{
-		if (AtEnd) {
-			Stroke++;
-		}
-		AtEnd = !AtEnd;
-	}
-};
-
-} // namespace
-
 int XorLines(const CStroke* a, const CStroke* b, CStroke* output)
 {
-	CBoundaryCursor ca{a, false};
-	CBoundaryCursor cb{b, false};
-	bool inA = false;
-	bool inB = false;
+	// A pattern's values in memory order are its boundaries (start, end, start, ...), and the terminator's
+	// start MaxRow stops each walk. After a boundary has been passed, the parity of the number of values
+	// passed says whether the list is inside a stroke. A result that reaches MaxRow is closed there.
+	const int32* baseA = reinterpret_cast<const int32*>(a);
+	const int32* baseB = reinterpret_cast<const int32*>(b);
+	const int32* pa = baseA;
+	const int32* pb = baseB;
 	bool inside = false;
 	int n = 0;
-	while (!ca.Done() || !cb.Done()) {
-		int32 x;
-		if (ca.Done()) {
-			x = cb.Position();
-		} else if (cb.Done()) {
-			x = ca.Position();
-		} else {
-			x = std::min(ca.Position(), cb.Position());
+	for (;;) {
+		const int32 xa = *pa;
+		const int32 xb = *pb;
+		const int32 x = xa < xb ? xa : xb;
+		if (x == MaxRow) {
+			break;
 		}
-		// Every boundary at x flips its list before the state is read, so touching results join.
-		while (!ca.Done() && ca.Position() == x) {
-			inA = !inA;
-			ca.Advance();
+		// Boundaries of both lists at x flip together, so touching results join.
+		pa += xa == x ? 1 : 0;
+		pb += xb == x ? 1 : 0;
+		const bool now = (((pa - baseA) ^ (pb - baseB)) & 1) != 0;
+		if (now != inside) {
+			if (now) {
+				output[n].Start = x;
+			} else {
+				output[n++].End = x;
+			}
+			inside = now;
 		}
-		while (!cb.Done() && cb.Position() == x) {
-			inB = !inB;
-			cb.Advance();
-		}
-		const bool now = inA != inB;
-		if (now && !inside) {
-			output[n].Start = x;
-		} else if (!now && inside) {
-			output[n].End = x;
-			n++;
-		}
-		inside = now;
+	}
+	if (inside) {
+		output[n++].End = MaxRow;
 	}
 	output[n++] = TerminatorStroke();
 	return n;

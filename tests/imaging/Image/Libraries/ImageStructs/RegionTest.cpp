@@ -297,6 +297,17 @@ TEST(RegionTest, LineOperationsJoinTouchingStrokes)
 	ASSERT_EQ(3, Rgn::ComplementLine(e, out));
 	EXPECT_EQ(MakeStroke(Rgn::MinRow, 2), out[0]);
 	EXPECT_EQ(MakeStroke(4, Rgn::MaxRow), out[1]);
+	// Strokes that reach the ends of the 32-bit line.
+	const Rgn::CStroke right[] = {MakeStroke(0, Rgn::MaxRow), t};
+	const Rgn::CStroke rightPart[] = {MakeStroke(5, Rgn::MaxRow), t};
+	const Rgn::CStroke left[] = {MakeStroke(Rgn::MinRow, 3), t};
+	ASSERT_EQ(2, Rgn::XorLines(right, rightPart, out));
+	EXPECT_EQ(MakeStroke(0, 5), out[0]);
+	ASSERT_EQ(3, Rgn::XorLines(right, left, out));
+	EXPECT_EQ(MakeStroke(Rgn::MinRow, 0), out[0]);
+	EXPECT_EQ(MakeStroke(3, Rgn::MaxRow), out[1]);
+	ASSERT_EQ(2, Rgn::XorLines(rightPart, &t, out));
+	EXPECT_EQ(MakeStroke(5, Rgn::MaxRow), out[0]);
 	ASSERT_EQ(2, Rgn::ComplementLine(&t, out));
 	EXPECT_EQ(MakeStroke(Rgn::MinRow, Rgn::MaxRow), out[0]);
 }
