@@ -112,6 +112,8 @@ CFPoint MidPoint(const CSegment& segment);
 double Distance(const CFPoint& p1, const CFPoint& p2);
 // The squared sum is formed in 32-bit integers.
 double Distance(const ZObj::CPoint& p1, const ZObj::CPoint& p2);
+// CFPoint belongs to Morvane::Geometry, whose functions of the same names argument-dependent lookup also
+// finds: call these two qualified.
 double SquaredDistance(const CFPoint& p1, const CFPoint& p2);
 bool AreEqual(const CFPoint& p1, const CFPoint& p2);
 double CrossProduct(const CFPoint& u, const CFPoint& v);
