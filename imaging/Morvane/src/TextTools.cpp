@@ -137,9 +137,11 @@ ZObj::CUnicodeString WrapText(const wchar_t* text, const wchar_t* separator, int
 		while (start < end) {
 			// 1. Where this piece is cut: at the limit when it falls on white space, else after the last
 			// white space before it, else hard at the limit.
-			const int limit = start + maxLineLength;
+			// Compared as a length, so that a huge maximum cannot overflow the limit.
+			const bool restFits = maxLineLength >= end - start;
+			const int limit = restFits ? end : start + maxLineLength;
 			int cut = limit;
-			if (limit >= end) {
+			if (restFits) {
 				cut = end;
 			} else if (!ZObj::IsSpace(text[limit])) {
 				for (int i = limit; i > start; i--) {

@@ -33,7 +33,8 @@ TEST(TextToolsTest, LinesAndWrapping)
 		int length;
 		const char* wrapped;
 	} wraps[] = {{L"aaa bbb ccc", 7, "aaa bbb|ccc"}, {L"aaa bbb ccc", 2, "aa|a|bb|b|cc|c"},
-		{L"ab cd\n\nef\n", 10, "ab cd||ef|"}, {L"  ab cd", 5, "  ab|cd"}, {L"", 3, ""}};
+		{L"ab cd\n\nef\n", 10, "ab cd||ef|"}, {L"  ab cd", 5, "  ab|cd"}, {L"", 3, ""},
+		{L"ab cd\nef gh", 2147483647, "ab cd|ef gh"}, {L"abc def", 2147483646, "abc def"}};
 	for (const auto& item : wraps) {
 		EXPECT_EQ(Narrow(WrapText(item.text, L"|", item.length)), item.wrapped) << item.length;
 	}
