@@ -209,9 +209,10 @@ CYamlHelperNode CYamlHelperNode::GetSequenceElement(int index) const
 
 void CYamlHelperNode::ThrowInvalidValue() const
 {
+	// The value goes in as a parameter, so that a "%1" or "%2" in it is kept as written.
 	const ZObj::CUnicodeString value = GetScalarValue();
-	ZObj::GenerateCheck(msgInvalidValue(), (ZObj::CUnicodeString(L"Invalid YAML value '") + value +
-		L"' in %1 at %2").Ptr(), fileName.Ptr(), path.Ptr());
+	const ZObj::CUnicodeString where = fileName + L" at " + path;
+	ZObj::GenerateCheck(msgInvalidValue(), L"Invalid YAML value '%1' in %2", value.Ptr(), where.Ptr());
 }
 
 } // namespace Morvane

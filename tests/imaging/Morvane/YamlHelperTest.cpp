@@ -73,6 +73,12 @@ TEST(YamlHelperTest, WrongKindsNameFileAndPath)
 		EXPECT_NE(text.find(label), std::string::npos) << text;
 		EXPECT_NE(text.find(item.path), std::string::npos) << text;
 	}
+	// An unacceptable value is quoted as written, placeholders included.
+	for (const char* value : {"%1", "50%2x", "plain"}) {
+		const CYamlHelperNode node = Morvane::OpenYamlString(Wide(std::string("v: '") + value + "'\n")).GetChild(L"v");
+		const std::string text = ErrorTextOf([&] { node.ThrowInvalidValue(); });
+		EXPECT_NE(text.find(std::string("'") + value + "'"), std::string::npos) << text;
+	}
 }
 
 TEST(YamlHelperTest, SeveralDocumentsGiveASequence)
