@@ -2,6 +2,7 @@
 // the majority sampling of the general scaling needs per-column counts, built from difference arrays.
 
 #include "RLEImageShared.h"
+#include "RleLineWalk.h"
 
 #include <ZObj/Rational.h>
 
@@ -56,39 +57,12 @@ void Image::FillTransposedColumns(const CRleStroke* lines, int16** positions, in
 	for (int i = 0; i <= height; i++) {
 		const CRleStroke* line = i < height ? current : EmptyRleLine();
 		// Each column receives alternately the row where a vertical run starts and the row after it ends.
-		const CRleStroke* a = previous;
-		const CRleStroke* b = line;
-		int ia = 0;
-		int ib = 0;
-		bool inA = false;
-		bool inB = false;
-		int open = 0;
-		auto boundary = [](const CRleStroke* l, int k) -> int { return k & 1 ? l[k >> 1].End : l[k >> 1].Start; };
-		for (;;) {
-			const int pa = boundary(a, ia);
-			const int pb = boundary(b, ib);
-			const int x = std::min(pa, pb);
-			if (x == RleTerminatorStart) {
-				break;
+		const int16 row = static_cast<int16>(i);
+		ForEachRleDifference(previous, line, [positions, row](int start, int end) {
+			for (int column = start; column < end; column++) {
+				*positions[column]++ = row;
 			}
-			const bool was = inA != inB;
-			if (pa == x) {
-				inA = !inA;
-				ia++;
-			}
-			if (pb == x) {
-				inB = !inB;
-				ib++;
-			}
-			const bool now = inA != inB;
-			if (now && !was) {
-				open = x;
-			} else if (!now && was) {
-				for (int column = open; column < x; column++) {
-					*positions[column]++ = static_cast<int16>(i);
-				}
-			}
-		}
+		});
 		previous = line;
 		if (i < height) {
 			while (!IsRleTerminator(*current)) {

@@ -1,7 +1,7 @@
 // Horizontal stroke filters and line measurements. Every filter reads each line once and writes at most
 // as many strokes as it reads, so output may equal source.
 
-#include "../RleLine.h"
+#include "RleLineWalk.h"
 
 #include <algorithm>
 
@@ -175,42 +175,6 @@ CRleStroke* ErodeRleLinesKeeping(const CRleStroke* source, CRleStroke* output, i
 
 namespace {
 
-// Calls visit(a, c) for every maximal interval of pixels black in exactly one of the two lines.
-template <class TVisit>
-void forEachDifference(const CRleStroke* a, const CRleStroke* b, TVisit visit)
-{
-	const int Infinity = RleTerminatorStart;
-	auto boundary = [](const CRleStroke* line, int k) -> int { return k & 1 ? line[k >> 1].End : line[k >> 1].Start; };
-	int ia = 0;
-	int ib = 0;
-	bool inA = false;
-	bool inB = false;
-	int open = 0;
-	for (;;) {
-		const int pa = boundary(a, ia);
-		const int pb = boundary(b, ib);
-		const int x = std::min(pa, pb);
-		if (x == Infinity) {
-			break;
-		}
-		const bool was = inA != inB;
-		if (pa == x) {
-			inA = !inA;
-			ia++;
-		}
-		if (pb == x) {
-			inB = !inB;
-			ib++;
-		}
-		const bool now = inA != inB;
-		if (now && !was) {
-			open = x;
-		} else if (!now && was) {
-			visit(open, x);
-		}
-	}
-}
-
 inline const CRleStroke* nextLine(const CRleStroke* line)
 {
 	while (!IsRleTerminator(*line)) {
@@ -228,7 +192,7 @@ void CountColumnRuns(const CRleStroke* lines, int32* counts, int width, int coun
 	const CRleStroke* current = lines;
 	for (int i = 0; i <= count; i++) {
 		const CRleStroke* line = i < count ? current : EmptyRleLine();
-		forEachDifference(previous, line, [counts](int a, int c) {
+		ForEachRleDifference(previous, line, [counts](int a, int c) {
 			counts[a]++;
 			counts[c]--;
 		});
@@ -347,7 +311,7 @@ const CRleStroke* GetRleLinesBounds(const CRleStroke* lines, int& top, int& bott
 void AddLinePairBoundaryCounts(const CRleStroke* line, const CRleStroke* neighbour, int& corners, int& diagonals,
 	int& edges)
 {
-	forEachDifference(line, neighbour, [&edges](int a, int c) { edges += c - a; });
+	ForEachRleDifference(line, neighbour, [&edges](int a, int c) { edges += c - a; });
 	// Boundaries of both lines in order: kind +1 for a start, -1 for an end.
 	auto boundary = [](const CRleStroke* l, int k) -> int { return k & 1 ? l[k >> 1].End : l[k >> 1].Start; };
 	const int Infinity = RleTerminatorStart;

@@ -1,7 +1,7 @@
 // Run-length line operations: validation, copying, complement, mirror, set operations, cutting, halving,
 // doubling and coordinate mapping. Single forward passes without allocation.
 
-#include "../RleLine.h"
+#include "RleLineWalk.h"
 
 #include <ZObj/Exceptions.h>
 
@@ -210,37 +210,8 @@ CRleStroke* UniteRleLines(const CRleStroke* a, const CRleStroke* b, CRleStroke* 
 
 CRleStroke* XorRleLines(const CRleStroke* a, const CRleStroke* b, CRleStroke* output)
 {
-	// Boundaries of both lines in order; a pixel is in the result when it lies inside exactly one line.
 	CLineWriter writer(output);
-	int ia = 0; // boundary number along a: even = start of stroke ia / 2, odd = its end
-	int ib = 0;
-	bool inA = false;
-	bool inB = false;
-	int open = 0;
-	auto boundary = [](const CRleStroke* line, int k) { return k & 1 ? line[k >> 1].End : line[k >> 1].Start; };
-	for (;;) {
-		const int pa = boundary(a, ia);
-		const int pb = boundary(b, ib);
-		const int x = std::min(pa, pb);
-		if (x == PlusInfinity) {
-			break;
-		}
-		const bool was = inA != inB;
-		if (pa == x) {
-			inA = !inA;
-			ia++;
-		}
-		if (pb == x) {
-			inB = !inB;
-			ib++;
-		}
-		const bool now = inA != inB;
-		if (now && !was) {
-			open = x;
-		} else if (!now && was) {
-			writer.Add(open, x);
-		}
-	}
+	ForEachRleDifference(a, b, [&writer](int start, int end) { writer.Add(start, end); });
 	return writer.Finish();
 }
 
