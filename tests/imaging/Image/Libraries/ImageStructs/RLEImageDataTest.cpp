@@ -356,8 +356,8 @@ TEST(RLEImageDataTest, BoundaryCounts)
 
 TEST(RLEImageDataTest, TranspositionMatchesPixels)
 {
-	const TBlock spec = BlockOf("(0,2)(5,6);(1,3);;(0,6)", 6);
-	EXPECT_EQ("(0,1)(3,4);(0,2)(3,4);(1,2)(3,4);(3,4);(3,4);(0,1)(3,4)", Text(CRLEImageData::Transpose(spec)));
+	const TBlock known = BlockOf("(0,2)(5,6);(1,3);;(0,6)", 6);
+	EXPECT_EQ("(0,1)(3,4);(0,2)(3,4);(1,2)(3,4);(3,4);(3,4);(0,1)(3,4)", Text(CRLEImageData::Transpose(known)));
 	for (const std::vector<TRow>& rows : RandomImages()) {
 		const TBlock block = BlockOf(rows);
 		std::vector<TRow> expected(block->Width(), TRow(block->Height()));

@@ -152,8 +152,8 @@ TEST(RleLineTest, ComplementMirrorCutMatchPixels)
 			}
 		}
 	}
-	const std::vector<CRleStroke> spec = ParseLines("(0,2)(3,4)(7,10)");
-	MirrorRleLines(spec.data(), out.data(), 11, 1);
+	const std::vector<CRleStroke> known = ParseLines("(0,2)(3,4)(7,10)");
+	MirrorRleLines(known.data(), out.data(), 11, 1);
 	EXPECT_EQ("(1,4)(7,8)(9,11)", Text(out.data()));
 	const std::vector<CRleStroke> cut = ParseLines("(1,5)(8,12)");
 	CutRleLines(cut.data(), 3, 10, out.data(), -3, 1);
