@@ -198,7 +198,7 @@ ZObj::CPtr<IMetadata> CreateSourceFormatMetadata(int format)
 	ZObj::CMemoryManagerSwitcher defaultManager(nullptr);
 	ZObj::CPtr<IMetadata> root = ZObj::CreateObject<IMetadata>("Image.RootMetadata");
 	ZObj::CPtr<IMetadataEntry> entry = ZObj::CreateObject<IMetadataEntry>("Image.MetadataEntry");
-	entry->SetValue(static_cast<ZObj::int64>(format), MT_SignedLong);
+	entry->SetInteger(format, MET_SLong);
 	root->SetEntry(L"img/sourceFileFormat", entry);
 	return root;
 }

@@ -1,5 +1,4 @@
 #include "ImageWrappers.h"
-#include "MetadataImpl.h"
 
 #include <Image/ImageInfoEditor.h>
 
@@ -27,7 +26,7 @@ CPtr<IMetadata> changedRoot(const IImageInfo* info, const CUnicodeString& key, I
 	if (change == EC_Set) {
 		root->SetEntry(key, entry);
 	} else {
-		root->RemoveEntry(key);
+		root->DeleteEntry(key);
 	}
 	return root;
 }

@@ -1,7 +1,7 @@
 #include "ImageInfoImpl.h"
 
 #include "LegacyInfo.h"
-#include "MetadataImpl.h"
+#include <Image/Libraries/ImageIO/Metadata.h>
 
 #include <ZObj/Archive.h>
 
@@ -253,17 +253,17 @@ CPtr<IMetadata> CreateMetadataFromLegacyInfo(int sourceFileFormat, const ImageLe
 	if (scanner != nullptr) {
 		CPtr<IMetadata> img(new CMetadata());
 		scanner->FillMetadata(img);
-		root->SetChild(L"img", img);
+		root->SetMetadata(L"img", img);
 	}
 	if (exif != nullptr) {
 		CPtr<IMetadata> ifd(new CMetadata());
 		CPtr<IMetadata> exifNode(new CMetadata());
 		exif->FillMetadata(ifd, exifNode);
-		ifd->SetChild(L"exif", exifNode);
-		root->SetChild(L"ifd", ifd);
+		ifd->SetMetadata(L"exif", exifNode);
+		root->SetMetadata(L"ifd", ifd);
 	}
 	CPtr<IMetadataEntry> format(new CMetadataEntry());
-	format->SetValue(static_cast<ZObj::int64>(sourceFileFormat), MT_SignedLong);
+	format->SetInteger(sourceFileFormat, MET_SLong);
 	root->SetEntry(L"img/sourceFileFormat", format);
 	return root;
 }

@@ -1,6 +1,6 @@
 #include "LegacyInfo.h"
 
-#include "MetadataImpl.h"
+#include <Image/Libraries/ImageIO/Metadata.h>
 
 #include <ZObj/Archive.h>
 
@@ -19,24 +19,24 @@ const int InchUnit = 2;
 
 ZObj::CSerializableClassRegistration<CExifInfo> registration("Image.ExifInfo");
 
-void storeRational(Image::IMetadata* node, int tag, const ZObj::rational& value, int type)
+void storeRational(Image::IMetadata* node, int tag, const ZObj::rational& value, Image::TMetadataEntryType type)
 {
 	CPtr<IMetadataEntry> entry(new CMetadataEntry());
-	entry->SetValue(value, type);
+	entry->SetRational(value, type);
 	node->SetEntry(Image::FormatMetadataTagId(tag), entry);
 }
 
 void storeShort(Image::IMetadata* node, int tag, int value)
 {
 	CPtr<IMetadataEntry> entry(new CMetadataEntry());
-	entry->SetValue(static_cast<ZObj::int64>(value), Image::MT_Short);
+	entry->SetInteger(value, Image::MET_Short);
 	node->SetEntry(Image::FormatMetadataTagId(tag), entry);
 }
 
 void storeText(Image::IMetadata* node, int tag, const ZObj::CUnicodeString& value)
 {
 	CPtr<IMetadataEntry> entry(new CMetadataEntry());
-	entry->SetValue(value, Image::MT_Text);
+	entry->SetString(value, Image::MET_Ascii);
 	node->SetEntry(Image::FormatMetadataTagId(tag), entry);
 }
 
@@ -102,13 +102,13 @@ void CExifInfo::Serialize(ZObj::CArchive& archive)
 void CExifInfo::FillMetadata(Image::IMetadata* directory, Image::IMetadata* exif) const
 {
 	ZOBJ_ASSERT(directory != nullptr && exif != nullptr);
-	storeRational(exif, 37379, ZObj::rational(brightness, 1), Image::MT_SignedRational);
-	storeRational(exif, 37382, subjectDistance, Image::MT_Rational);
+	storeRational(exif, 37379, ZObj::rational(brightness, 1), Image::MET_SRational);
+	storeRational(exif, 37382, subjectDistance, Image::MET_Rational);
 	storeShort(exif, 37384, lightSource);
 	storeShort(exif, 37385, (attributes & FlashFiredAttribute) != 0 ? 1 : 0);
-	storeRational(exif, 37386, ZObj::rational(focalLength, 1), Image::MT_Rational);
-	storeRational(exif, 41486, focalPlaneXResolution, Image::MT_Rational);
-	storeRational(exif, 41487, focalPlaneYResolution, Image::MT_Rational);
+	storeRational(exif, 37386, ZObj::rational(focalLength, 1), Image::MET_Rational);
+	storeRational(exif, 41486, focalPlaneXResolution, Image::MET_Rational);
+	storeRational(exif, 41487, focalPlaneYResolution, Image::MET_Rational);
 	storeShort(exif, 41488, InchUnit);
 	storeText(directory, 271, manufacturerInformation);
 	storeText(directory, 272, modelInformation);

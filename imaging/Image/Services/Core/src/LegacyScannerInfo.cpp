@@ -1,8 +1,7 @@
 #include "LegacyInfo.h"
 
-#include "MetadataImpl.h"
-
 #include <Image/ImageFiles.h>
+#include <Image/Libraries/ImageIO/Metadata.h>
 
 #include <ZObj/Archive.h>
 
@@ -54,10 +53,10 @@ void CScannerInfo::FillMetadata(Image::IMetadata* node) const
 {
 	ZOBJ_ASSERT(node != nullptr);
 	CPtr<Image::IMetadataEntry> info(new Image::CMetadataEntry());
-	info->SetValue(scannerInfo, Image::MT_Text);
+	info->SetString(scannerInfo, Image::MET_Ascii);
 	node->SetEntry(L"scannerInfo", info);
 	CPtr<Image::IMetadataEntry> threshold(new Image::CMetadataEntry());
-	threshold->SetValue(static_cast<ZObj::int64>(scanThreshold), Image::MT_SignedLong);
+	threshold->SetInteger(scanThreshold, Image::MET_SLong);
 	node->SetEntry(L"scanThreshold", threshold);
 }
 

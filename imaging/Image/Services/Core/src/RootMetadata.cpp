@@ -93,32 +93,32 @@ CUnicodeString gpsPath(int tag)
 
 bool readsAsInteger(const CPtr<IMetadataEntry>& entry, int64& value)
 {
-	return !entry.IsNull() && entry->GetValue(value);
+	return !entry.IsNull() && entry->GetInteger(value);
 }
 bool readsAsRational(const CPtr<IMetadataEntry>& entry, rational& value)
 {
-	return !entry.IsNull() && entry->GetValue(value);
+	return !entry.IsNull() && entry->GetRational(value);
 }
 bool readsAsDouble(const CPtr<IMetadataEntry>& entry, double& value)
 {
-	return !entry.IsNull() && entry->GetDoubleValue(value);
+	return !entry.IsNull() && entry->GetDouble(value);
 }
 bool readsAsText(const CPtr<IMetadataEntry>& entry)
 {
 	CUnicodeString text;
-	return !entry.IsNull() && entry->GetValue(text);
+	return !entry.IsNull() && entry->GetString(text);
 }
 
-CPtr<IMetadataEntry> freshRational(const rational& value, int type)
+CPtr<IMetadataEntry> freshRational(const rational& value, TMetadataEntryType type)
 {
 	CPtr<IMetadataEntry> entry(new CMetadataEntry());
-	entry->SetValue(value, type);
+	entry->SetRational(value, type);
 	return entry;
 }
 CPtr<IMetadataEntry> freshShort(int value)
 {
 	CPtr<IMetadataEntry> entry(new CMetadataEntry());
-	entry->SetValue(static_cast<int64>(value), MT_Short);
+	entry->SetInteger(value, MET_Short);
 	return entry;
 }
 
@@ -147,13 +147,13 @@ bool isValidLightSource(int64 value)
 
 // Floating "System.Photo." values that no entry of the type can hold (beyond 32 bits, not a number, or
 // negative for the unsigned rational type) do not qualify, rather than failing the query.
-bool toRational(double real, int type, rational& value)
+bool toRational(double real, TMetadataEntryType type, rational& value)
 {
 	if (!(real >= -2147483647.0 && real <= 2147483647.0)) {
 		return false;
 	}
 	value = rational(real);
-	return type != MT_Rational || value.Numerator() >= 0;
+	return type != MET_Rational || value.Numerator() >= 0;
 }
 
 bool fitsInt32(int64 value)
@@ -170,7 +170,7 @@ CPtr<IMetadataEntry> CRootMetadata::GetEntry(const CUnicodeString& path) const
 		const CRootMetadata* Root;
 		CPtr<IMetadataEntry> Get(const CUnicodeString& source) const { return Root->GetEntry(source); }
 		CPtr<IMetadataEntry> FirstRational(const CUnicodeString& tagPath, const wchar_t* propertyKey,
-			const wchar_t* xmpName, int freshType) const
+			const wchar_t* xmpName, TMetadataEntryType freshType) const
 		{
 			rational value;
 			CPtr<IMetadataEntry> entry = Get(tagPath);
@@ -212,11 +212,11 @@ CPtr<IMetadataEntry> CRootMetadata::GetEntry(const CUnicodeString& path) const
 	}
 	if (path == L"exif.brightness") {
 		return chain.FirstRational(exifPath(BrightnessTag), L"System.Photo.Brightness", L"Brightness",
-			MT_SignedRational);
+			MET_SRational);
 	}
 	if (path == L"exif.subjectDistance") {
 		return chain.FirstRational(exifPath(SubjectDistanceTag), L"System.Photo.SubjectDistance", nullptr,
-			MT_Rational);
+			MET_Rational);
 	}
 	if (path == L"exif.lightSource") {
 		return getLightSource();
@@ -228,7 +228,7 @@ CPtr<IMetadataEntry> CRootMetadata::GetEntry(const CUnicodeString& path) const
 	}
 	if (path == L"exif.focalLength") {
 		return chain.FirstRational(exifPath(FocalLengthTag), L"System.Photo.FocalLength", L"FocalLength",
-			MT_Rational);
+			MET_Rational);
 	}
 	if (path == L"exif.focalPlaneXResolution") {
 		return getFocalPlaneResolution(FocalPlaneXResolutionTag, L"System.Photo.FocalPlaneXResolution");
@@ -247,13 +247,13 @@ CPtr<IMetadataEntry> CRootMetadata::GetEntry(const CUnicodeString& path) const
 		return chain.FirstOfKind(sources, 4, true);
 	}
 	if (path == L"isPhoto") {
-		CPtr<IMetadataEntry> stored = findStoredEntry(path);
+		CPtr<IMetadataEntry> stored = CMetadata::GetEntry(path);
 		return !stored.IsNull() ? stored : freshShort(IsPhoto() ? 1 : 0);
 	}
 	if (path == L"isPDFWithTextLayer") {
 		return freshShort(GetSourceFileFormat() == PdfSourceFormat && HasTextLayer() ? 1 : 0);
 	}
-	return findStoredEntry(path);
+	return CMetadata::GetEntry(path);
 }
 
 CPtr<IMetadataEntry> CRootMetadata::getOrientation() const
@@ -289,7 +289,7 @@ CPtr<IMetadataEntry> CRootMetadata::getFocalPlaneResolution(int tag, const wchar
 	rational value;
 	double real = 0;
 	if (!readsAsRational(GetEntry(exifPath(tag)), value)) {
-		if (!readsAsDouble(GetEntry(propertyKey), real) || !toRational(real, MT_SignedRational, value)) {
+		if (!readsAsDouble(GetEntry(propertyKey), real) || !toRational(real, MET_SRational, value)) {
 			return CPtr<IMetadataEntry>();
 		}
 	}
@@ -306,7 +306,7 @@ CPtr<IMetadataEntry> CRootMetadata::getFocalPlaneResolution(int tag, const wchar
 	if (value < rational(0, 1)) {
 		value = rational(0, 1);
 	}
-	return freshRational(value, MT_Rational);
+	return freshRational(value, MET_Rational);
 }
 
 int CRootMetadata::GetSourceFileFormat() const
@@ -336,7 +336,7 @@ bool CRootMetadata::hasGpsPosition() const
 
 bool CRootMetadata::isPhotoByExif(const CUnicodeString& maker, const CUnicodeString& model) const
 {
-	if (GetChild(L"/ifd/exif").IsNull()) {
+	if (GetMetadata(L"/ifd/exif").IsNull()) {
 		return false;
 	}
 	if (matchesDevice(CameraDevices, maker, model)) {
@@ -349,7 +349,7 @@ bool CRootMetadata::isPhotoByExif(const CUnicodeString& maker, const CUnicodeStr
 	if (anyTag) {
 		return true;
 	}
-	return !GetChild(L"/ifd/gps").IsNull() && hasGpsPosition();
+	return !GetMetadata(L"/ifd/gps").IsNull() && hasGpsPosition();
 }
 
 bool CRootMetadata::hasPhotoProperties() const
@@ -378,11 +378,11 @@ bool CRootMetadata::IsPhoto() const
 	CUnicodeString model;
 	CPtr<IMetadataEntry> makerEntry = GetEntry(L"manufacturerInformation");
 	if (!makerEntry.IsNull()) {
-		makerEntry->GetValue(maker);
+		makerEntry->GetString(maker);
 	}
 	CPtr<IMetadataEntry> modelEntry = GetEntry(L"modelInformation");
 	if (!modelEntry.IsNull()) {
-		modelEntry->GetValue(model);
+		modelEntry->GetString(model);
 	}
 	const bool byExif = isPhotoByExif(maker, model);
 	const bool scanner = matchesDevice(ScannerDevices, maker, model);

@@ -4,7 +4,7 @@
 // camera maker and model, and the decisions "isPhoto" and "isPDFWithTextLayer". Nothing derived is cached
 // or written into the tree.
 
-#include "MetadataImpl.h"
+#include <Image/Libraries/ImageIO/Metadata.h>
 
 namespace Image {
 

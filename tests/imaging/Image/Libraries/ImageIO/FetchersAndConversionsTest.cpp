@@ -468,7 +468,7 @@ TEST(ImageTransfer, SourceFormatMetadata)
 	CPtr<Image::IMetadataEntry> entry = root->GetEntry(L"img/sourceFileFormat");
 	ASSERT_NE(nullptr, entry.Ptr());
 	ZObj::int64 value = 0;
-	EXPECT_TRUE(entry->GetValue(value));
+	EXPECT_TRUE(entry->GetInteger(value));
 	EXPECT_EQ(5, value);
 	EXPECT_EQ(9, entry->GetType());
 }

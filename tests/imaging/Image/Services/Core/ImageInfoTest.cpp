@@ -1,10 +1,10 @@
 #include "ImageModelTestTools.h"
 #include "TestPropertySet.h"
 
+#include <Image/Libraries/ImageIO/Metadata.h>
 #include <Image/Services/Core/src/ImageInfoImpl.h>
 #include <Image/Services/Core/src/LegacyInfo.h>
 #include <Image/Services/Core/src/MemoryImage.h>
-#include <Image/Services/Core/src/MetadataImpl.h>
 
 using namespace ImageModelTest;
 using Image::CImageInfo;
@@ -16,7 +16,7 @@ CPtr<Image::IMetadata> rootWithEntry(const wchar_t* path, ZObj::int64 value)
 {
 	CPtr<Image::IMetadata> root = ZObj::CreateObject<Image::IMetadata>("Image.RootMetadata");
 	CPtr<Image::IMetadataEntry> entry(new Image::CMetadataEntry());
-	entry->SetValue(value, Image::MT_SignedLong);
+	entry->SetInteger(value, Image::MET_SLong);
 	root->SetEntry(path, entry);
 	return root;
 }
@@ -120,7 +120,7 @@ TEST(ImageInfo, ArchiveOfVersionFourRoundTrips)
 		loadInfo(Store([&](ZObj::CArchive& archive) { full->Serialize(archive); }));
 	ZObj::int64 value = 0;
 	ASSERT_FALSE(fullBack->GetMetadata().IsNull());
-	EXPECT_TRUE(fullBack->GetMetadata()->GetEntry(L"orientation")->GetValue(value));
+	EXPECT_TRUE(fullBack->GetMetadata()->GetEntry(L"orientation")->GetInteger(value));
 	EXPECT_EQ(6, value);
 	EXPECT_EQ(std::vector<int>{9}, dynamic_cast<CTestPropertySet*>(fullBack->GetProperties().Ptr())->Values);
 }
@@ -155,16 +155,16 @@ TEST(ImageInfo, LegacyArchivesBecomeRootMetadata)
 	CPtr<CImageInfo> v2 = loadInfo(CBytes().Small(2).Int(0).Int(4).Int(5).Int(6).Int(7).Small(7).Int(0).Data);
 	ZObj::CArray<ZObj::CUnicodeString> names;
 	ASSERT_FALSE(v2->GetMetadata().IsNull());
-	v2->GetMetadata()->GetEntryNames(names);
+	v2->GetMetadata()->GetEntryNames(names, false);
 	EXPECT_EQ(0, names.Size());
-	v2->GetMetadata()->GetChildNames(names);
+	v2->GetMetadata()->GetMetadataNames(names, false);
 	ASSERT_EQ(1, names.Size());
 	EXPECT_TRUE(names[0] == L"img");
 	ZObj::int64 format = 0;
 	CPtr<Image::IMetadataEntry> entry = v2->GetMetadata()->GetEntry(L"img/sourceFileFormat");
 	ASSERT_FALSE(entry.IsNull());
-	EXPECT_EQ(Image::MT_SignedLong, entry->GetType());
-	EXPECT_TRUE(entry->GetValue(format));
+	EXPECT_EQ(Image::MET_SLong, entry->GetType());
+	EXPECT_TRUE(entry->GetInteger(format));
 	EXPECT_EQ(7, format);
 	EXPECT_TRUE(v2->GetProperties().IsNull());
 
@@ -183,13 +183,13 @@ TEST(ImageInfo, LegacyArchivesBecomeRootMetadata)
 	v1.Data.insert(v1.Data.end(), records.begin(), records.end());
 	CPtr<CImageInfo> info = loadInfo(v1.Data);
 	CPtr<Image::IMetadata> root = info->GetMetadata();
-	EXPECT_FALSE(root->GetChild(L"img").IsNull());
-	EXPECT_FALSE(root->GetChild(L"ifd/exif").IsNull());
+	EXPECT_FALSE(root->GetMetadata(L"img").IsNull());
+	EXPECT_FALSE(root->GetMetadata(L"ifd/exif").IsNull());
 	ZObj::CUnicodeString text;
-	EXPECT_TRUE(root->GetEntry(L"img/scannerInfo")->GetValue(text));
+	EXPECT_TRUE(root->GetEntry(L"img/scannerInfo")->GetString(text));
 	EXPECT_TRUE(text == L"flatbed");
 	ZObj::rational focal;
-	EXPECT_TRUE(root->GetEntry(L"exif.focalLength")->GetValue(focal));
+	EXPECT_TRUE(root->GetEntry(L"exif.focalLength")->GetRational(focal));
 	EXPECT_EQ(ZObj::rational(35, 1), focal);
 
 	// Written again it is version 4 with the converted tree.
@@ -197,7 +197,7 @@ TEST(ImageInfo, LegacyArchivesBecomeRootMetadata)
 	EXPECT_EQ(4, again[0]);
 	EXPECT_EQ(0x10, again[17]);
 	CPtr<CImageInfo> reread = loadInfo(again);
-	EXPECT_TRUE(reread->GetMetadata()->GetEntry(L"img/scanThreshold")->GetValue(format));
+	EXPECT_TRUE(reread->GetMetadata()->GetEntry(L"img/scanThreshold")->GetInteger(format));
 	EXPECT_EQ(128, format);
 
 	// A property set announced by the legacy flags is refused after the rest was read.

@@ -1,7 +1,7 @@
 #include "ImageModelTestTools.h"
 
 #include <Image/Services/Core/src/LegacyInfo.h>
-#include <Image/Services/Core/src/MetadataImpl.h>
+#include <Image/Libraries/ImageIO/Metadata.h>
 
 using namespace ImageModelTest;
 using namespace ImageLegacy;
@@ -78,9 +78,9 @@ TEST(LegacyExifInfo, FillsMetadata)
 	CPtr<CExifInfo> record(new CExifInfo());
 	record->FillMetadata(directory, exif);
 	ZObj::CArray<CUnicodeString> names;
-	exif->GetEntryNames(names);
+	exif->GetEntryNames(names, false);
 	EXPECT_EQ(8, names.Size());
-	directory->GetEntryNames(names);
+	directory->GetEntryNames(names, false);
 	EXPECT_EQ(2, names.Size());
 	const struct {
 		int Tag;
@@ -92,12 +92,12 @@ TEST(LegacyExifInfo, FillsMetadata)
 		EXPECT_EQ(row.Type, entry->GetType()) << row.Tag;
 	}
 	ZObj::int64 unit = 0;
-	EXPECT_TRUE(exif->GetEntry(L"{id=41488}")->GetValue(unit));
+	EXPECT_TRUE(exif->GetEntry(L"{id=41488}")->GetInteger(unit));
 	EXPECT_EQ(2, unit);
 	record->SetFocalLength(35);
 	record->FillMetadata(directory, exif);
 	rational focal;
-	EXPECT_TRUE(exif->GetEntry(L"{id=37386}")->GetValue(focal));
+	EXPECT_TRUE(exif->GetEntry(L"{id=37386}")->GetRational(focal));
 	EXPECT_EQ(35, focal.Numerator());
 	EXPECT_EQ(1, focal.Denominator());
 	EXPECT_INTERNAL_ERROR(record->FillMetadata(nullptr, exif));
@@ -111,9 +111,9 @@ TEST(LegacyScannerInfo, RecordAndMetadata)
 	CPtr<Image::IMetadata> node(new Image::CMetadata());
 	record->FillMetadata(node);
 	CUnicodeString text(L"x");
-	EXPECT_TRUE(node->GetEntry(L"scannerInfo")->GetValue(text));
+	EXPECT_TRUE(node->GetEntry(L"scannerInfo")->GetString(text));
 	EXPECT_TRUE(text.IsEmpty());
-	EXPECT_EQ(Image::MT_SignedLong, node->GetEntry(L"scanThreshold")->GetType());
+	EXPECT_EQ(Image::MET_SLong, node->GetEntry(L"scanThreshold")->GetType());
 	record->SetScannerInfo(L"flatbed");
 	record->SetScanThreshold(-7);
 	record->ChangeAttributes(0, 4);

@@ -3,9 +3,9 @@
 
 #include <Image/ImageFiles.h>
 #include <Image/ImageInfoEditor.h>
+#include <Image/Libraries/ImageIO/Metadata.h>
 #include <Image/Services/Core/src/ImageWrappers.h>
 #include <Image/Services/Core/src/MemoryImage.h>
-#include <Image/Services/Core/src/MetadataImpl.h>
 
 #include <cstdint>
 
@@ -225,7 +225,7 @@ TEST(ImageInfoEditor, DerivedImagesAndInPlaceChanges)
 
 	// One entry set on an image without metadata.
 	CPtr<IMetadataEntry> entry(new CMetadataEntry());
-	entry->SetValue(static_cast<ZObj::int64>(6), MT_Short);
+	entry->SetInteger(6, MET_Short);
 	derived = editor->SetImageMetadataEntry(image, L"/ifd/{id=274}", entry);
 	ASSERT_FALSE(derived->GetImageInfo()->GetMetadata().IsNull());
 	EXPECT_EQ(entry.Ptr(), derived->GetImageInfo()->GetMetadata()->GetEntry(L"ifd/{id=274}").Ptr());

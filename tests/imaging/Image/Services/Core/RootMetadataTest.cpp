@@ -1,6 +1,6 @@
 #include "ImageModelTestTools.h"
 
-#include <Image/Services/Core/src/MetadataImpl.h>
+#include <Image/Libraries/ImageIO/Metadata.h>
 #include <Image/Services/Core/src/RootMetadata.h>
 
 using namespace ImageModelTest;
@@ -18,31 +18,33 @@ CPtr<IMetadata> newRoot()
 	return ZObj::CreateObject<IMetadata>("Image.RootMetadata");
 }
 
-void setInteger(IMetadata* node, const CUnicodeString& path, ZObj::int64 value, int type = Image::MT_Short)
+void setInteger(IMetadata* node, const CUnicodeString& path, ZObj::int64 value,
+	Image::TMetadataEntryType type = Image::MET_Short)
 {
 	CPtr<IMetadataEntry> entry(new CMetadataEntry());
-	entry->SetValue(value, type);
+	entry->SetInteger(value, type);
 	node->SetEntry(path, entry);
 }
 
-void setRational(IMetadata* node, const CUnicodeString& path, rational value, int type = Image::MT_Rational)
+void setRational(IMetadata* node, const CUnicodeString& path, rational value,
+	Image::TMetadataEntryType type = Image::MET_Rational)
 {
 	CPtr<IMetadataEntry> entry(new CMetadataEntry());
-	entry->SetValue(value, type);
+	entry->SetRational(value, type);
 	node->SetEntry(path, entry);
 }
 
 void setText(IMetadata* node, const CUnicodeString& path, const wchar_t* text)
 {
 	CPtr<IMetadataEntry> entry(new CMetadataEntry());
-	entry->SetValue(CUnicodeString(text));
+	entry->SetString(text, Image::MET_Ascii);
 	node->SetEntry(path, entry);
 }
 
 void setDouble(IMetadata* node, const CUnicodeString& path, double value)
 {
 	CPtr<IMetadataEntry> entry(new CMetadataEntry());
-	entry->SetDoubleValue(value, Image::MT_Double);
+	entry->SetDouble(value, Image::MET_Double);
 	node->SetEntry(path, entry);
 }
 
@@ -56,7 +58,7 @@ ZObj::int64 integerOf(const CPtr<IMetadataEntry>& entry)
 	ZObj::int64 value = -999;
 	EXPECT_FALSE(entry.IsNull());
 	if (!entry.IsNull()) {
-		EXPECT_TRUE(entry->GetValue(value));
+		EXPECT_TRUE(entry->GetInteger(value));
 	}
 	return value;
 }
@@ -66,45 +68,14 @@ rational rationalOf(const CPtr<IMetadataEntry>& entry)
 	rational value(-999, 1);
 	EXPECT_FALSE(entry.IsNull());
 	if (!entry.IsNull()) {
-		EXPECT_TRUE(entry->GetValue(value));
+		EXPECT_TRUE(entry->GetRational(value));
 	}
 	return value;
 }
 
 } // namespace
 
-TEST(Metadata, PathsNodesAndCopies)
-{
-	EXPECT_TRUE(Image::FormatMetadataTagId(274) == L"{id=274}");
-	EXPECT_TRUE(Image::FormatMetadataTagId(0x12345) == L"{id=9029}");
-	CPtr<IMetadata> node(new Image::CMetadata());
-	setInteger(node, L"/a/b/c", 5);
-	setInteger(node, L"top", 1);
-	EXPECT_EQ(5, integerOf(node->GetEntry(L"a/b/c")));
-	EXPECT_FALSE(node->GetChild(L"/a/b").IsNull());
-	EXPECT_TRUE(node->GetEntry(L"a/x/c").IsNull());
-	EXPECT_TRUE(node->GetEntry(L"a/b").IsNull());
-
-	CPtr<IMetadata> copy(new Image::CMetadata());
-	copy->CopyFrom(node);
-	setInteger(node, L"a/b/c", 6);
-	EXPECT_EQ(5, integerOf(copy->GetEntry(L"a/b/c")));
-	copy->RemoveEntry(L"a/b/c");
-	copy->RemoveEntry(L"missing/entry");
-	EXPECT_TRUE(copy->GetEntry(L"a/b/c").IsNull());
-	EXPECT_INTERNAL_ERROR(copy->CopyFrom(nullptr));
-
-	// Entries refuse values their type cannot hold.
-	CMetadataEntry entry;
-	EXPECT_INTERNAL_ERROR(entry.SetValue(static_cast<ZObj::int64>(-1), Image::MT_Short));
-	EXPECT_INTERNAL_ERROR(entry.SetValue(rational(-1, 2), Image::MT_Rational));
-	EXPECT_INTERNAL_ERROR(entry.SetValue(static_cast<ZObj::int64>(1), Image::MT_Rational));
-	entry.SetValue(rational(-1, 2), Image::MT_SignedRational);
-	ZObj::int64 integer = 0;
-	EXPECT_FALSE(entry.GetValue(integer));
-}
-
-TEST(Metadata, TreesRoundTripThroughArchives)
+TEST(RootMetadata, RoundTripsThroughArchives)
 {
 	CPtr<IMetadata> root = newRoot();
 	setInteger(root, L"/ifd/{id=274}", 3);
@@ -126,32 +97,6 @@ TEST(Metadata, TreesRoundTripThroughArchives)
 		EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", Load(part, [&](ZObj::CArchive& archive) { archive.ReadObject(partial); }))
 			<< size;
 	}
-}
-
-TEST(Metadata, DeeplyNestedArchivesAreRefused)
-{
-	// A chain of nodes, each the only child of the one before; the last has no child.
-	auto chain = [](int levels) {
-		CBytes bytes;
-		const char name[] = "Image.Metadata";
-		for (int level = 0; level < levels; level++) {
-			bytes.Small(static_cast<int>(sizeof(name) - 1));
-			for (const char* c = name; *c != 0; c++) {
-				bytes.Byte(*c);
-			}
-			bytes.Small(0).Int(0);
-			if (level + 1 < levels) {
-				bytes.Int(1).Small(1).Byte('c');
-			} else {
-				bytes.Int(0);
-			}
-		}
-		return bytes.Data;
-	};
-	CPtr<IMetadata> node;
-	Load(chain(20), [&](ZObj::CArchive& archive) { archive.ReadObject(node); });
-	EXPECT_FALSE(node->GetChild(L"c/c/c/c/c/c/c/c/c/c/c/c/c/c/c/c/c/c/c").IsNull());
-	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", Load(chain(200), [&](ZObj::CArchive& archive) { archive.ReadObject(node); }));
 }
 
 TEST(RootMetadata, DerivedValueChains)
@@ -177,9 +122,9 @@ TEST(RootMetadata, DerivedValueChains)
 	// Floating property values become fresh rationals.
 	setDouble(root, L"System.Photo.Brightness", -1.5);
 	CPtr<IMetadataEntry> brightness = root->GetEntry(L"exif.brightness");
-	EXPECT_EQ(Image::MT_SignedRational, brightness->GetType());
+	EXPECT_EQ(Image::MET_SRational, brightness->GetType());
 	EXPECT_EQ(rational(-3, 2), rationalOf(brightness));
-	EXPECT_TRUE(root->GetEntry(L"System.Photo.Brightness")->GetType() == Image::MT_Double);
+	EXPECT_TRUE(root->GetEntry(L"System.Photo.Brightness")->GetType() == Image::MET_Double);
 	setDouble(root, L"System.Photo.FocalLength", 3.14159265358979);
 	const rational pi = rationalOf(root->GetEntry(L"exif.focalLength"));
 	EXPECT_EQ(103993, pi.Numerator());
@@ -207,7 +152,7 @@ TEST(RootMetadata, DerivedValueChains)
 	EXPECT_EQ(7, integerOf(root->GetEntry(L"exif.flashPresence")));
 	setText(root, L"/xmp/Make", L"Maker");
 	CUnicodeString maker;
-	EXPECT_TRUE(root->GetEntry(L"manufacturerInformation")->GetValue(maker));
+	EXPECT_TRUE(root->GetEntry(L"manufacturerInformation")->GetString(maker));
 	EXPECT_TRUE(maker == L"Maker");
 }
 
@@ -255,7 +200,7 @@ TEST(RootMetadata, PhotoDecision)
 			setInteger(root, CUnicodeString(L"/ifd/gps/") + Image::FormatMetadataTagId(gpsTags[i]), 1);
 		}
 		if (row.SourceFormat != 0) {
-			setInteger(root, L"img/sourceFileFormat", row.SourceFormat, Image::MT_SignedLong);
+			setInteger(root, L"img/sourceFileFormat", row.SourceFormat, Image::MET_SLong);
 		}
 		if (row.PhotoProperty) {
 			setText(root, L"System.Photo.WhiteBalanceText", L"auto");
@@ -284,14 +229,14 @@ TEST(RootMetadata, TextLayerAndEmptyRoot)
 	}
 	EXPECT_EQ(0, integerOf(root->GetEntry(L"isPhoto")));
 	EXPECT_EQ(0, integerOf(root->GetEntry(L"isPDFWithTextLayer")));
-	EXPECT_EQ(Image::MT_Short, root->GetEntry(L"isPDFWithTextLayer")->GetType());
+	EXPECT_EQ(Image::MET_Short, root->GetEntry(L"isPDFWithTextLayer")->GetType());
 
-	setInteger(root, L"img/sourceFileFormat", 8, Image::MT_SignedLong);
+	setInteger(root, L"img/sourceFileFormat", 8, Image::MET_SLong);
 	setInteger(root, L"img/hasTextLayer", 0);
 	EXPECT_EQ(0, integerOf(root->GetEntry(L"isPDFWithTextLayer")));
 	setInteger(root, L"img/hasTextLayer", 1);
 	EXPECT_EQ(1, integerOf(root->GetEntry(L"isPDFWithTextLayer")));
-	setInteger(root, L"img/sourceFileFormat", 9, Image::MT_SignedLong);
+	setInteger(root, L"img/sourceFileFormat", 9, Image::MET_SLong);
 	EXPECT_EQ(0, integerOf(root->GetEntry(L"isPDFWithTextLayer")));
 	// A stored entry named like a derived key is never returned by the root.
 	setInteger(root, L"orientation", 3);
