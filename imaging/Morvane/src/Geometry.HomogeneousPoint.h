@@ -2,8 +2,10 @@
 // The homogeneous 3-vector of the geometry code: a point (x, y, w) standing for (x / w, y / w), or a line
 // a·x + b·y + c = 0 held as (a, b, c). A constructed point always has w >= 0.
 
+#include "Morvane/Geometry/GeometryTypes.h"
 #include "Morvane/src/MorvaneApi.h"
 
+#include <ZObj/Archive.h>
 #include <ZObj/Array.h>
 #include <ZObj/Rect.h>
 
@@ -42,6 +44,11 @@ public:
 	bool IsEqual(const CHomogeneousPoint& other) const;
 };
 
+// The three doubles in order, eight bytes each as they lie in memory; an archive of the other direction is
+// an internal error.
+MORVANE_API ZObj::CArchive& operator<<(ZObj::CArchive& archive, const CHomogeneousPoint& point);
+MORVANE_API ZObj::CArchive& operator>>(ZObj::CArchive& archive, CHomogeneousPoint& point);
+
 } // namespace Geometry
 
 namespace TwoDimensionalGeometry {
@@ -50,6 +57,8 @@ namespace TwoDimensionalGeometry {
 // the smallest a·x + b·y + c when every vertex lies on the positive side, the largest (nearest, 0 or
 // negative) when none does; 0 for no vertices.
 MORVANE_API double GetDistanceToPolygon(const ZObj::CArray<ZObj::CPoint>& polygon,
+	const Geometry::CHomogeneousPoint& line);
+MORVANE_API double GetDistanceToPolygon(const ZObj::CArray<Geometry::CFPoint>& polygon,
 	const Geometry::CHomogeneousPoint& line);
 
 } // namespace TwoDimensionalGeometry
