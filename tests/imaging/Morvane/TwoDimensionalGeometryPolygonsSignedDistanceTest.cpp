@@ -195,10 +195,10 @@ TVertices Shifted(const TVertices& vertices, double dx, double dy)
 
 // A random convex polygon: the hull of a few integer points in a box; two vertices (a segment) now and
 // then, never fewer.
-TIntegerVertices RandomConvexPolygon(std::mt19937& random)
+TIntegerVertices RandomConvexPolygon(std::mt19937& random, int scale)
 {
-	std::uniform_int_distribution<int> centre(-12, 12);
-	std::uniform_int_distribution<int> extent(1, 9);
+	std::uniform_int_distribution<int> centre(-12 * scale, 12 * scale);
+	std::uniform_int_distribution<int> extent(1, 9 * scale);
 	std::uniform_int_distribution<int> count(2, 8);
 	for (;;) {
 		const int cx = centre(random);
@@ -296,34 +296,43 @@ TEST(PolygonsSignedDistanceTest, PlainPointArraysGiveTheSameAnswer)
 
 TEST(PolygonsSignedDistanceTest, RandomConvexPolygonsAgreeWithTheReference)
 {
-	std::mt19937 random(20261217);
-	int apart = 0;
-	int overlapping = 0;
-	int touching = 0;
-	for (int round = 0; round < 3000; round++) {
-		const TIntegerVertices a = RandomConvexPolygon(random);
-		const TIntegerVertices b = RandomConvexPolygon(random);
-		CHomogeneousPoint line;
-		const double distance = PolygonsSignedDistance(Polygon(a), Polygon(b), line);
-		const double expected = ReferenceSignedDistance(ToDouble(a), ToDouble(b));
-		ASSERT_NEAR(distance, expected, 1e-9) << "round " << round;
-		if (expected > 0) {
-			ASSERT_NEAR(distance, ReferenceGap(ToDouble(a), ToDouble(b)), 1e-9) << "round " << round;
-			apart++;
-		} else if (expected < 0) {
-			overlapping++;
+	// Small shapes touch often; shapes of page size show the rounding of large coordinates.
+	const struct {
+		int scale;
+		double tolerance;
+		int touchingAtLeast;
+	} passes[] = {{1, 1e-9, 30}, {2500, 1e-6, 0}};
+	for (const auto& pass : passes) {
+		SCOPED_TRACE(::testing::Message() << "scale " << pass.scale);
+		std::mt19937 random(20261217);
+		int apart = 0;
+		int overlapping = 0;
+		int touching = 0;
+		for (int round = 0; round < 3000; round++) {
+			const TIntegerVertices a = RandomConvexPolygon(random, pass.scale);
+			const TIntegerVertices b = RandomConvexPolygon(random, pass.scale);
+			CHomogeneousPoint line;
+			const double distance = PolygonsSignedDistance(Polygon(a), Polygon(b), line);
+			const double expected = ReferenceSignedDistance(ToDouble(a), ToDouble(b));
+			ASSERT_NEAR(distance, expected, pass.tolerance) << "round " << round;
+			if (expected > 0) {
+				ASSERT_NEAR(distance, ReferenceGap(ToDouble(a), ToDouble(b)), pass.tolerance) << "round " << round;
+				apart++;
+			} else if (expected < 0) {
+				overlapping++;
+			}
+			if (distance == 0) {
+				touching++;
+			}
+			ASSERT_TRUE(HoldsLinePromises(a, b, distance, line, 100 * pass.tolerance))
+				<< "round " << round << " A " << ::testing::PrintToString(a) << " B " << ::testing::PrintToString(b)
+				<< " line " << line.X << " " << line.Y << " " << line.W;
 		}
-		if (distance == 0) {
-			touching++;
-		}
-		ASSERT_TRUE(HoldsLinePromises(a, b, distance, line, 1e-7))
-			<< "round " << round << " A " << ::testing::PrintToString(a) << " B " << ::testing::PrintToString(b)
-			<< " line " << line.X << " " << line.Y << " " << line.W;
+		// The generator must reach both sides of the sign for the comparison to mean anything.
+		EXPECT_GT(apart, 300);
+		EXPECT_GT(overlapping, 300);
+		EXPECT_GE(touching, pass.touchingAtLeast);
 	}
-	// The generator must reach both sides of the sign for the comparison to mean anything.
-	EXPECT_GT(apart, 300);
-	EXPECT_GT(overlapping, 300);
-	EXPECT_GT(touching, 30);
 }
 
 TEST(PolygonsSignedDistanceTest, PolygonsWithoutAreaOrVerticesAreRefused)
