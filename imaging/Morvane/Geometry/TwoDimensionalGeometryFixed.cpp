@@ -250,6 +250,131 @@ TFixed DistanceToSegment(const CFixedPoint& point, const CFixedSegment& segment)
 	return FixedLength(nearer, d);
 }
 
+CFixedSegment GetExtremePoints(const CFixedPolygon& polygon, const CFixedPoint& direction)
+{
+	FIXED_CHECK(polygon.Size() >= 2);
+	if (polygon.Size() == 2) {
+		return CFixedSegment(polygon[0], polygon[1]);
+	}
+	auto value = [&direction](const CFixedPoint& p) { return FixedMul(direction.y, p.x) - FixedMul(direction.x, p.y); };
+	int least = 0;
+	int greatest = 0;
+	for (int i = 1; i < polygon.Size(); i++) {
+		if (value(polygon[i]) < value(polygon[least])) {
+			least = i;
+		}
+		if (value(polygon[i]) > value(polygon[greatest])) {
+			greatest = i;
+		}
+	}
+	return CFixedSegment(polygon[least], polygon[greatest]);
+}
+
+bool GetChord(const CFixedLine& line, const CFixedPolygon& polygon, CFixedSegment& chord)
+{
+	CFixedPolygon found;
+	const int n = polygon.Size();
+	for (int i = 0; i < n; i++) {
+		CFixedPoint point;
+		if (FindIntersection(line, CFixedSegment(polygon[i], polygon[i + 1 < n ? i + 1 : 0]), point)) {
+			found.Add(point);
+		}
+	}
+	if (found.Size() < 2) {
+		return false;
+	}
+	if (found.Size() == 2) {
+		chord = CFixedSegment(found[0], found[1]);
+		return true;
+	}
+	auto position = [&line](const CFixedPoint& p) { return FixedMul(line.b, p.x) - FixedMul(line.a, p.y); };
+	int least = 0;
+	int greatest = 0;
+	for (int i = 1; i < found.Size(); i++) {
+		if (position(found[i]) < position(found[least])) {
+			least = i;
+		}
+		if (position(found[i]) > position(found[greatest])) {
+			greatest = i;
+		}
+	}
+	chord = CFixedSegment(found[least], found[greatest]);
+	return true;
+}
+
+bool IsPointInside(const CFixedPoint& point, const CFixedPolygon& polygon)
+{
+	const int n = polygon.Size();
+	int count = 0;
+	for (int i = 0; i < n; i++) {
+		const CFixedPoint& vi = polygon[i];
+		const CFixedPoint& vj = polygon[i + 1 < n ? i + 1 : 0];
+		const TFixed dyi = vi.y - point.y;
+		const TFixed dyj = vj.y - point.y;
+		if ((dyi < 0) == (dyj < 0)) {
+			continue;
+		}
+		if (point.x <= vi.x && point.x <= vj.x) {
+			count++;
+		} else if (!(point.x > vi.x && point.x > vj.x) &&
+			point.x <= FixedDiv(FixedMul(vi.x, dyj) - FixedMul(vj.x, dyi), dyj - dyi)) {
+			count++;
+		}
+	}
+	return count % 2 == 1;
+}
+
+ZObj::CRect GetBoundingRect(const CFixedPolygon& polygon)
+{
+	if (polygon.Size() == 0) {
+		return ZObj::CRect();
+	}
+	TFixed left = polygon[0].x, top = polygon[0].y, right = polygon[0].x, bottom = polygon[0].y;
+	for (int i = 1; i < polygon.Size(); i++) {
+		left = polygon[i].x < left ? polygon[i].x : left;
+		top = polygon[i].y < top ? polygon[i].y : top;
+		right = polygon[i].x > right ? polygon[i].x : right;
+		bottom = polygon[i].y > bottom ? polygon[i].y : bottom;
+	}
+	// Floor and ceiling of Q15 values by arithmetic shifts.
+	const ZObj::CRect rect(left >> 15, top >> 15, -((-right) >> 15), -((-bottom) >> 15));
+	if (rect.right > rect.left && rect.bottom > rect.top) {
+		return rect;
+	}
+	return ZObj::CRect();
+}
+
+TFixed DistanceToBoundary(const CFixedPoint& point, const CFixedPolygon& polygon)
+{
+	TFixed nearest = FixedSaturation;
+	const int n = polygon.Size();
+	for (int i = 0; i < n; i++) {
+		const TFixed distance = DistanceToSegment(point, CFixedSegment(polygon[i], polygon[i + 1 < n ? i + 1 : 0]));
+		nearest = distance < nearest ? distance : nearest;
+	}
+	return nearest;
+}
+
+bool QuadranglesOverlap(const CFixedPolygon& quadrangle1, const CFixedPolygon& quadrangle2)
+{
+	const int corners = 4;
+	FIXED_CHECK(quadrangle1.Size() == corners && quadrangle2.Size() == corners);
+	for (int i = 0; i < corners; i++) {
+		if (IsPointInside(quadrangle1[i], quadrangle2) || IsPointInside(quadrangle2[i], quadrangle1)) {
+			return true;
+		}
+	}
+	for (int i = 0; i < corners; i++) {
+		const CFixedSegment side1(quadrangle1[i], quadrangle1[(i + 1) % corners]);
+		for (int j = 0; j < corners; j++) {
+			if (HasIntersection(side1, CFixedSegment(quadrangle2[j], quadrangle2[(j + 1) % corners]))) {
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
 } // namespace Fixed
 } // namespace TwoDimensionalGeometry
 } // namespace Morvane

@@ -10,6 +10,8 @@
 
 #include "Morvane/Geometry/TwoDimensionalGeometry.h"
 
+#include <ZObj/FastArray.h>
+
 namespace Morvane {
 namespace TwoDimensionalGeometry {
 namespace Fixed {
@@ -102,6 +104,23 @@ double SquaredDistance(const CFixedPoint& p1, const CFixedPoint& p2);
 bool FindIntersection(const CFixedLine& line, const CFixedSegment& segment, CFixedPoint& point);
 bool HasIntersection(const CFixedSegment& segment1, const CFixedSegment& segment2);
 TFixed DistanceToSegment(const CFixedPoint& point, const CFixedSegment& segment);
+
+// Polygons of fixed points; vertex i is joined to vertex (i + 1) mod n. The integer polygon operations
+// (convexity, orientation, Minkowski difference) are exact and shared with the double build.
+typedef ZObj::CFastArray<CFixedPoint, 4, ZObj::CurrentMemoryManager> CFixedPolygon;
+
+// From the first point of least to the first point of greatest d.y·x − d.x·y; needs two points.
+CFixedSegment GetExtremePoints(const CFixedPolygon& polygon, const CFixedPoint& direction);
+// The segment a unit line cuts from the polygon; false when it meets it in fewer than two points.
+bool GetChord(const CFixedLine& line, const CFixedPolygon& polygon, CFixedSegment& chord);
+// Crossing count along the ray to +x.
+bool IsPointInside(const CFixedPoint& point, const CFixedPolygon& polygon);
+// The pixel rectangle (⌊least⌋, ⌊least⌋, ⌈greatest⌉, ⌈greatest⌉), all zero unless wider and higher than zero.
+ZObj::CRect GetBoundingRect(const CFixedPolygon& polygon);
+// The least distance to a side; FixedSaturation for an empty polygon.
+TFixed DistanceToBoundary(const CFixedPoint& point, const CFixedPolygon& polygon);
+// Both must have four vertices.
+bool QuadranglesOverlap(const CFixedPolygon& quadrangle1, const CFixedPolygon& quadrangle2);
 
 } // namespace Fixed
 } // namespace TwoDimensionalGeometry

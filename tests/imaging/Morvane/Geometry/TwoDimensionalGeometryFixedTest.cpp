@@ -1,4 +1,5 @@
 #include "Morvane/Geometry/TwoDimensionalGeometryFixed.h"
+#include "Morvane/Geometry/TwoDimensionalPolygons.h"
 
 #include "GeometryTestTools.h"
 
@@ -118,6 +119,97 @@ TEST(TwoDimensionalGeometryFixedTest, AgreesWithTheDoubleBuild)
 				EXPECT_NEAR(ToDouble(fixedPoint3.x), point.x, 0.5);
 				EXPECT_NEAR(ToDouble(fixedPoint3.y), point.y, 0.5);
 			}
+		}
+	}
+}
+
+TEST(TwoDimensionalGeometryFixedTest, PolygonOperationsOnKnownShapes)
+{
+	CFixedPolygon square;
+	for (const CFPoint& p : {CFPoint(0, 0), CFPoint(4, 0), CFPoint(4, 4), CFPoint(0, 4)}) {
+		square.Add(fixedPoint(p));
+	}
+	const struct {
+		double x, y;
+		bool inside;
+	} cases[] = {{0, 2, false}, {4, 2, true}, {2, 0, false}, {2, 4, true}, {2, 2, true}, {5, 2, false}};
+	for (const auto& item : cases) {
+		EXPECT_EQ(IsPointInside(fixedPoint(CFPoint(item.x, item.y)), square), item.inside) << item.x << "," << item.y;
+	}
+	CFixedSegment chord;
+	ASSERT_TRUE(GetChord(CFixedLine(0, FixedOne, -FixedOne), square, chord));
+	EXPECT_EQ(chord.start.x, ToFixed(4));
+	EXPECT_EQ(chord.end.x, 0);
+	EXPECT_EQ(chord.start.y, FixedOne);
+	EXPECT_FALSE(GetChord(CFixedLine(0, FixedOne, ToFixed(-9)), square, chord));
+	EXPECT_EQ(GetBoundingRect(square), ZObj::CRect(0, 0, 4, 4));
+	CFixedPolygon flat;
+	flat.Add(fixedPoint(CFPoint(1, 1)));
+	flat.Add(fixedPoint(CFPoint(1, 3.5)));
+	EXPECT_EQ(GetBoundingRect(flat), ZObj::CRect());
+	flat.Add(fixedPoint(CFPoint(-0.5, 3.5)));
+	EXPECT_EQ(GetBoundingRect(flat), ZObj::CRect(-1, 1, 1, 4));
+	EXPECT_EQ(DistanceToBoundary(fixedPoint(CFPoint(1, 2)), square), FixedOne);
+	EXPECT_EQ(DistanceToBoundary(CFixedPoint(), CFixedPolygon()), FixedSaturation);
+	EXPECT_EQ(InternalErrorSource([&] { QuadranglesOverlap(square, flat); }), Source);
+	EXPECT_EQ(InternalErrorSource([&] { GetExtremePoints(CFixedPolygon(), CFixedPoint(FixedOne, 0)); }), Source);
+	const CFixedSegment extremes = GetExtremePoints(square, CFixedPoint(FixedOne, 0));
+	EXPECT_EQ(extremes.start.x, ToFixed(4));
+	EXPECT_EQ(extremes.start.y, ToFixed(4));
+	EXPECT_EQ(extremes.end.y, 0);
+}
+
+// Randomised quadrangles: containment, chords, distances and overlap agree with the double build away from
+// the boundaries, where the fixed step cannot tip the answer.
+TEST(TwoDimensionalGeometryFixedTest, PolygonOperationsAgreeWithTheDoubleBuild)
+{
+	std::mt19937 random(53);
+	std::uniform_real_distribution<double> coordinate(-20, 20);
+	std::uniform_real_distribution<double> radius(2, 10);
+	std::uniform_real_distribution<double> angle(0, 6.28318);
+	for (int round = 0; round < 500; round++) {
+		auto quadrangle = [&](TwoD::CDoublePolygon& doubles, CFixedPolygon& fixeds) {
+			const double cx = coordinate(random), cy = coordinate(random);
+			const double start = angle(random);
+			for (int i = 0; i < 4; i++) {
+				const double r = radius(random);
+				const CFixedPoint corner = fixedPoint(CFPoint(cx + r * std::cos(start + i * 1.5707963), cy + r * std::sin(start + i * 1.5707963)));
+				fixeds.Add(corner);
+				doubles.Add(CFPoint(ToDouble(corner.x), ToDouble(corner.y)));
+			}
+		};
+		TwoD::CDoublePolygon a, b;
+		CFixedPolygon fa, fb;
+		quadrangle(a, fa);
+		quadrangle(b, fb);
+		for (int k = 0; k < 10; k++) {
+			const CFixedPoint p = fixedPoint(CFPoint(coordinate(random), coordinate(random)));
+			const CFPoint dp(ToDouble(p.x), ToDouble(p.y));
+			const double boundary = TwoD::DistanceToBoundary(dp, a);
+			EXPECT_NEAR(ToDouble(DistanceToBoundary(p, fa)), boundary, 0.01);
+			if (boundary > 0.01) {
+				EXPECT_EQ(IsPointInside(p, fa), TwoD::IsPointInside(dp, a)) << round;
+			}
+		}
+		// Through a point well inside A, so that the line truly crosses it.
+		const CFixedPoint middle = MidPoint(fa[0], fa[2]);
+		const TwoD::CLine line = TwoD::LineThroughPoints(CFPoint(ToDouble(middle.x), ToDouble(middle.y)), b[2]);
+		const CFixedLine fixedLine = LineThroughPoints(middle, fb[2]);
+		TwoD::CSegment chord;
+		CFixedSegment fixedChord;
+		const bool found = TwoD::GetChord(line, a, chord);
+		ASSERT_EQ(GetChord(fixedLine, fa, fixedChord), found) << round;
+		if (found) {
+			const double length = TwoD::Distance(chord.start, chord.end);
+			const double fixedLength = std::sqrt(SquaredDistance(fixedChord.start, fixedChord.end));
+			EXPECT_NEAR(fixedLength, length, 0.05) << round;
+		}
+		bool nearTouch = false;
+		for (int i = 0; i < 4; i++) {
+			nearTouch = nearTouch || TwoD::DistanceToBoundary(a[i], b) < 0.05 || TwoD::DistanceToBoundary(b[i], a) < 0.05;
+		}
+		if (!nearTouch) {
+			EXPECT_EQ(QuadranglesOverlap(fa, fb), TwoD::QuadranglesOverlap(a, b)) << round;
 		}
 	}
 }
