@@ -4,6 +4,7 @@
 #include <ZeltObjects/Src/EngineMessages.h>
 
 #include <cwctype>
+#include <vector>
 
 using ZObj::CUnicodeSet;
 using ZObj::CUnicodeString;
@@ -141,28 +142,40 @@ CRegExpTerm* CZeltReaderRegExpParser::ParseGroup()
 
 CRegExpTerm* CZeltReaderRegExpParser::ParseScriptedAtom(wchar_t dictionaryMarker)
 {
-	skipSpaces();
-	int kind;
-	if (at(L'^')) {
-		kind = RCK_Superscript;
-	} else if (at(L'_')) {
-		kind = RCK_Subscript;
-	} else if (at(dictionaryMarker)) {
-		raise(ERR_REGEXP_DICTIONARY_REFERENCES_NOT_ALLOWED);
-	} else {
+	// A chain of markers ("@^@_x") is read in a loop: markers are no bracketed construct, so they leave the
+	// group depth alone, and a chain longer than the deepest tree allowed is refused before it is built.
+	std::vector<int> kinds;
+	for (;;) {
+		skipSpaces();
+		if (at(L'^')) {
+			kinds.push_back(RCK_Superscript);
+		} else if (at(L'_')) {
+			kinds.push_back(RCK_Subscript);
+		} else if (at(dictionaryMarker)) {
+			raise(ERR_REGEXP_DICTIONARY_REFERENCES_NOT_ALLOWED);
+		} else {
+			raise(ERR_REGEXP_INVALID_SUBEXPRESSION);
+		}
+		position++;
+		if (static_cast<int>(kinds.size()) > RegExpMaxNesting) {
+			raise(ERR_REGEXP_EXPRESSION_TOO_COMPLEX);
+		}
+		skipSpaces();
+		if (!at(L'@')) {
+			break;
+		}
+		position++;
+	}
+	CRegExpTermHolder term(ParseAtom());
+	if (term == nullptr) {
 		raise(ERR_REGEXP_INVALID_SUBEXPRESSION);
 	}
-	position++;
-	// Chains of markers nest without a bracket; they count against the same limit.
-	enterNesting();
-	CRegExpTermHolder atom(ParseAtom());
-	if (atom == nullptr) {
-		raise(ERR_REGEXP_INVALID_SUBEXPRESSION);
+	for (std::size_t i = kinds.size(); i-- > 0;) {
+		CRegExpTerm* subexpression = new CSubexpressionRegExpTerm(kinds[i], term.get());
+		term.release();
+		term.reset(subexpression);
 	}
-	leaveNesting();
-	CRegExpTerm* subexpression = new CSubexpressionRegExpTerm(kind, atom.get());
-	atom.release();
-	return subexpression;
+	return term.release();
 }
 
 CRegExpTerm* CZeltReaderRegExpParser::ParseBracketSet()

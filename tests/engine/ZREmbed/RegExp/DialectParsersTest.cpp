@@ -228,6 +228,21 @@ TEST(RegExpDialects, GroupNestingLimit)
 	}
 	EXPECT_EQ(Tree(RST_Tablix, nestedGroups(1023, L"N")), Digits);
 	EXPECT_EQ(Tree(RST_Tablix, nestedGroups(1024, L"N")), L"ERR_REGEXP_EXPRESSION_TOO_COMPLEX");
+	// Markers are no bracketed construct: they do not count against the group depth.
+	const struct {
+		int Syntax;
+		std::wstring Pattern;
+		std::wstring Expected;
+	} markers[] = {
+		{RST_ZeltReader, nestedGroups(1023, L"@^a"), L"(exp super (set inc a))"},
+		{RST_ZeltReader, nestedGroups(1023, L"@_@^a"), L"(exp sub (exp super (set inc a)))"},
+		{RST_ZeltReader, nestedGroups(600, L"@^(@_" + nestedGroups(421, L"a") + L")"), L"(exp super (exp sub (set inc a)))"},
+		{RST_Tablix, nestedGroups(1023, L"@^N"), std::wstring(L"(exp super ") + Digits + L")"},
+		{RST_ZeltReader, nestedGroups(1024, L"@^a"), L"ERR_REGEXP_EXPRESSION_TOO_COMPLEX"},
+	};
+	for (const auto& c : markers) {
+		EXPECT_EQ(Tree(c.Syntax, c.Pattern), c.Expected) << c.Syntax << ": " << c.Pattern.size() << " characters";
+	}
 }
 
 TEST(RegExpDialects, LongChainsAreRefusedNotRecursed)
