@@ -9,7 +9,6 @@
 #include <Zlib/ZipArchive.h>
 #include <Zlib/ZlibFile.h>
 
-#include <cwctype>
 
 namespace Morvane {
 
@@ -124,7 +123,10 @@ unsigned HashKey(const CFileNameKey& key)
 	unsigned hash = 0;
 	for (int i = 0; i < length; i++) {
 		const wchar_t ch = text[i] == L'/' ? L'\\' : text[i];
-		hash = hash * 33 + static_cast<unsigned>(std::towupper(static_cast<wint_t>(ch)));
+		// Folded the way CmpNames folds case before upper-casing: the C library's towupper knows only
+		// ASCII here, and letters with two lower-case forms must hash alike as well.
+		const wchar_t upper = ZObj::ToUpper(ZObj::ToLower(ZObj::ToUpper(ch)));
+		hash = hash * 33 + static_cast<unsigned>(upper);
 	}
 	return hash;
 }

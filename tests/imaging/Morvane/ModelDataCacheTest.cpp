@@ -2,6 +2,8 @@
 
 #include "MorvaneTestTools.h"
 
+#include <ZObj/FileSystem.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -144,8 +146,20 @@ TEST_F(ModelDataCacheTest, NoCachingLoadsEveryTime)
 
 TEST_F(ModelDataCacheTest, TwoSpellingsOfOneFileNameCannotBothBeStored)
 {
-	EXPECT_FALSE(get(L"a.model", 0).IsNull());
-	EXPECT_EQ(ErrorOf([&] { get(L"A.MODEL", 0); }), "internal");
+	// Found models and cached misses alike, with letters beyond ASCII and either kind of slash; each in
+	// a cache of its own, since the failed store stays in the table.
+	const struct {
+		const wchar_t* first;
+		const wchar_t* second;
+		bool found;
+	} spellings[] = {{L"a.model", L"A.MODEL", true}, {L"\u00e9.model", L"\u00c9.MODEL", false},
+		{L"\u03c2.model", L"\u03a3.model", false}, {L"sub\\x.model", L"SUB/X.model/", false}};
+	for (const auto& item : spellings) {
+		ASSERT_EQ(ZObj::FileSystem::CmpNames(item.first, item.second), 0);
+		loader = new CTestLoader(folder.Path());
+		EXPECT_EQ(get(item.first, 0).IsNull(), !item.found) << Narrow(item.first);
+		EXPECT_EQ(ErrorOf([&] { get(item.second, 0); }), "internal") << Narrow(item.second);
+	}
 }
 
 TEST_F(ModelDataCacheTest, LoadMutexNames)

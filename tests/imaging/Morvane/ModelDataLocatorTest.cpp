@@ -166,6 +166,27 @@ TEST_F(ModelDataLocatorTest, RedirectsAndTags)
 	EXPECT_EQ(ErrorOf([&] { locator.AddDescriptionText(L"Tags: {~other: a}\n"); }), "internal");
 }
 
+// Names equal as file names share one entry in every table of the locator, beyond ASCII letters too.
+TEST_F(ModelDataLocatorTest, NamesEqualAsFileNamesShareEntries)
+{
+	const std::string blob = ReadBytes(folder.File("blob.txt"));
+	const struct {
+		const char* stored;
+		const wchar_t* asked;
+	} names[] = {{"caf\u00e9.model", L"CAF\u00c9.MODEL"}, {"\u03c3\u03c2/x", L"\u03a3\u03a3\\X"},
+		{"Inner/Net.Model", L"inner\\net.model\\"}};
+	for (const auto& item : names) {
+		const ZObj::CUnicodeString stored = Wide(item.stored);
+		ASSERT_EQ(ZObj::FileSystem::CmpNames(stored, item.asked), 0) << item.stored;
+		CModelDataLocator locator;
+		locator.AddDescriptionText(Wide(std::string("StringBlobs: {'") + item.stored + "': " + blob + "}\n"
+			"Redirects: {'alias/" + item.stored + "': '" + item.stored + "'}\nTags: {t: ['" + item.stored + "']}\n"));
+		EXPECT_EQ(found(locator, item.asked), "python made this") << item.stored;
+		EXPECT_EQ(found(locator, ZObj::CUnicodeString(L"ALIAS\\") + item.asked), "python made this") << item.stored;
+		EXPECT_TRUE(locator.HasTag(item.asked, L"t")) << item.stored;
+	}
+}
+
 TEST_F(ModelDataLocatorTest, RedirectCyclesAndLongChainsAreRefused)
 {
 	CModelDataLocator locator;
