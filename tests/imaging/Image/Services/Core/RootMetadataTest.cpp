@@ -3,6 +3,9 @@
 #include <Image/Libraries/ImageIO/Metadata.h>
 #include <Image/Services/Core/src/RootMetadata.h>
 
+#include <string>
+#include <typeinfo>
+
 using namespace ImageModelTest;
 using Image::CMetadataEntry;
 using Image::IMetadata;
@@ -89,6 +92,20 @@ TEST(RootMetadata, RoundTripsThroughArchives)
 	EXPECT_NE(nullptr, dynamic_cast<Image::CRootMetadata*>(back.Ptr()));
 	EXPECT_EQ(3, integerOf(back->GetEntry(L"orientation")));
 	EXPECT_EQ(rational(-3, 2), rationalOf(back->GetEntry(L"exif.brightness")));
+
+	// The object record is the class name and then the plain node record of the same content.
+	CPtr<IMetadata> plain(new Image::CMetadata());
+	plain->CopyFrom(back);
+	const std::vector<ZObj::uint8> plainBytes = Store([&](ZObj::CArchive& archive) { plain->Serialize(archive); });
+	const std::string className = "Image.RootMetadata";
+	ASSERT_EQ(1 + className.size() + plainBytes.size(), bytes.size());
+	EXPECT_EQ(className.size(), bytes[0]);
+	EXPECT_EQ(className, std::string(bytes.begin() + 1, bytes.begin() + 1 + className.size()));
+	CPtr<IMetadata> reread(new Image::CMetadata());
+	Load(std::vector<ZObj::uint8>(bytes.begin() + 1 + className.size(), bytes.end()),
+		[&](ZObj::CArchive& archive) { reread->Serialize(archive); });
+	EXPECT_EQ(3, integerOf(reread->GetEntry(L"ifd/{id=274}")));
+	EXPECT_EQ(rational(35, 1), rationalOf(reread->GetEntry(L"ifd/exif/{id=37386}")));
 
 	// Every truncation of the archive is refused as bad data.
 	for (std::size_t size = 0; size < bytes.size(); size++) {
@@ -241,4 +258,27 @@ TEST(RootMetadata, TextLayerAndEmptyRoot)
 	// A stored entry named like a derived key is never returned by the root.
 	setInteger(root, L"orientation", 3);
 	EXPECT_TRUE(root->GetEntry(L"orientation").IsNull());
+}
+
+TEST(RootMetadata, CopiesReadEntriesThroughTheRoot)
+{
+	// A copy asks the root for each listed name, so a stored entry named like a derived key comes out as
+	// the root answers it, and one the root cannot derive is left out.
+	CPtr<IMetadata> root = newRoot();
+	setInteger(root, L"/ifd/{id=274}", 6);
+	setInteger(root, L"orientation", 3);
+	setInteger(root, L"isPhoto", 0);
+	setInteger(root, L"manufacturerInformation", 1);
+	CPtr<IMetadata> copy(new Image::CMetadata());
+	copy->CopyFrom(root);
+	EXPECT_EQ(6, integerOf(copy->GetEntry(L"orientation")));
+	EXPECT_EQ(0, integerOf(copy->GetEntry(L"isPhoto")));
+	EXPECT_TRUE(copy->GetEntry(L"manufacturerInformation").IsNull());
+	EXPECT_EQ(6, integerOf(copy->GetEntry(L"ifd/{id=274}")));
+	EXPECT_NE(root->GetEntry(L"ifd/{id=274}").Ptr(), copy->GetEntry(L"ifd/{id=274}").Ptr());
+	EXPECT_EQ(typeid(Image::CMetadata), typeid(*copy->GetMetadata(L"ifd").Ptr()));
+
+	// Children of a root are plain nodes, which answer no derived keys.
+	setInteger(root, L"sub/ifd/{id=274}", 6);
+	EXPECT_TRUE(root->GetMetadata(L"sub")->GetEntry(L"orientation").IsNull());
 }
