@@ -246,6 +246,10 @@ TEST(ImageInfoEditor, DerivedImagesAndInPlaceChanges)
 	editor->RemoveMetadataEntry(info, L"missing");
 	EXPECT_FALSE(info->GetMetadata().IsNull());
 	EXPECT_NE(before.Ptr(), info->GetMetadata().Ptr());
+	// A null entry is refused before the info's metadata is replaced.
+	before = info->GetMetadata();
+	EXPECT_INTERNAL_ERROR(editor->SetMetadataEntry(info, L"a", nullptr));
+	EXPECT_EQ(before.Ptr(), info->GetMetadata().Ptr());
 
 	// Copies.
 	CPtr<IImageInfo> empty = editor->CopyImageInfo(nullptr, true, true);
