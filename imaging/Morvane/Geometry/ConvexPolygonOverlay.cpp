@@ -19,6 +19,10 @@ const double LeastOverlapEnd = 1e-32;
 
 #define OVERLAY_CHECK(condition) MORVANE_GEOMETRY_CHECK(condition, ConvexPolygonAlgorithmsSource)
 
+// Inside states: P's current chain lies inside Q, or Q's inside P.
+const int PChainInner = CConvexPolygonIntersector::I_PInner;
+const int QChainInner = CConvexPolygonIntersector::I_QInner;
+
 CFloatVector directionOf(const CFSegment& edge)
 {
 	return CFloatVector(edge.end - edge.start);
@@ -42,62 +46,62 @@ int sideOf(const CFSegment& edge, const CFPoint& point)
 
 } // namespace
 
-CConvexPolygonOverlay::CConvexPolygonOverlay(const CFPolygon& p_, const CFPolygon& q_)
-	: p(p_), q(q_), intersectionMode(false), a(0), b(0), inside(0), done(false), pWrapped(false), qWrapped(false)
+CConvexPolygonOverlay::CConvexPolygonOverlay(const CFPolygon& p, const CFPolygon& q) : walk(p, q)
 {
+	walk.Exchanged = true;
 }
 
 void CConvexPolygonOverlay::reset(bool intersection)
 {
-	intersectionMode = intersection;
-	output.DeleteAll();
-	a = b = 0;
-	inside = 0;
-	done = pWrapped = qWrapped = false;
+	// The exchanged walk emits the outer chain.
+	walk.Exchanged = !intersection;
+	walk.Restart();
 }
 
 bool CConvexPolygonOverlay::isClosed() const
 {
-	return output.Size() > 1 && AreEqual(output.Last(), output[0]);
+	return walk.Output.Size() > 1 && AreEqual(walk.Output.Last(), walk.Output[0]);
 }
 
 bool CConvexPolygonOverlay::Run()
 {
-	const int nP = p.GetVertexCount();
-	const int nQ = q.GetVertexCount();
-	a = b = 0;
-	inside = 0;
-	done = nP == 0 || nQ == 0;
+	const int nP = walk.P.GetVertexCount();
+	const int nQ = walk.Q.GetVertexCount();
+	walk.StepP = walk.StepQ = 0;
+	walk.Inside = CConvexPolygonIntersector::I_Unknown;
+	walk.Finished = nP == 0 || nQ == 0;
 	const int bound = 2 * (nP + nQ);
 	for (int step = 0;; step++) {
 		if (isClosed()) {
-			return !done;
+			return !walk.Finished;
 		}
-		if (done) {
+		if (walk.Finished) {
 			return false;
 		}
-		OVERLAY_CHECK(output.Size() <= bound && step < bound);
-		pEdge = p.GetSide(a);
-		qEdge = q.GetSide(b);
-		const int side = sideOf(pEdge, qEdge.end);
+		OVERLAY_CHECK(walk.Output.Size() <= bound && step < bound);
+		walk.EdgeP = walk.P.GetSide(walk.StepP);
+		walk.EdgeQ = walk.Q.GetSide(walk.StepQ);
+		const int side = sideOf(walk.EdgeP, walk.EdgeQ.end);
 		CFPoint crossing;
-		if (FindIntersection(pEdge, qEdge, crossing)) {
+		if (FindIntersection(walk.EdgeP, walk.EdgeQ, crossing)) {
 			if (!handleIntersection(crossing, side)) {
 				return false;
 			}
 		} else {
 			advance(side);
 		}
-		if (a >= nP) {
-			a %= nP;
-			pWrapped = true;
+		if (walk.StepP >= nP) {
+			walk.StepP %= nP;
+			walk.WorkFlags[0] = true;
 		}
-		if (b >= nQ) {
-			b %= nQ;
-			qWrapped = true;
+		if (walk.StepQ >= nQ) {
+			walk.StepQ %= nQ;
+			walk.WorkFlags[1] = true;
 		}
-		if ((a > 0 && pWrapped && output.IsEmpty()) || (b > 0 && qWrapped && output.IsEmpty())) {
-			done = true;
+		const bool pWrapped = walk.WorkFlags[0];
+		const bool qWrapped = walk.WorkFlags[1];
+		if ((walk.StepP > 0 && pWrapped && walk.Output.IsEmpty()) || (walk.StepQ > 0 && qWrapped && walk.Output.IsEmpty())) {
+			walk.Finished = true;
 		}
 	}
 }
@@ -114,32 +118,27 @@ bool CConvexPolygonOverlay::aims(const CFSegment& edge1, const CFSegment& edge2)
 
 void CConvexPolygonOverlay::advance(int side)
 {
-	const bool pAims = aims(pEdge, qEdge);
-	const bool qAims = aims(qEdge, pEdge);
+	const bool pAims = aims(walk.EdgeP, walk.EdgeQ);
+	const bool qAims = aims(walk.EdgeQ, walk.EdgeP);
 	bool advanceP;
 	if (pAims != qAims) {
 		advanceP = pAims;
 	} else {
-		OVERLAY_CHECK(inside >= 0 && inside <= 2);
-		if (inside != 0) {
-			advanceP = inside == 2;
-		} else if (CrossProduct(directionOf(pEdge), directionOf(qEdge)) >= 0) {
+		OVERLAY_CHECK(walk.Inside >= 0 && walk.Inside <= 2);
+		if (walk.Inside != CConvexPolygonIntersector::I_Unknown) {
+			advanceP = walk.Inside == QChainInner;
+		} else if (CrossProduct(directionOf(walk.EdgeP), directionOf(walk.EdgeQ)) >= 0) {
 			advanceP = side == 1;
 		} else {
 			// Turning the other way, the edge whose end lies outside the other's half-plane moves on.
-			advanceP = sideOf(qEdge, pEdge.end) != 1;
+			advanceP = sideOf(walk.EdgeQ, walk.EdgeP.end) != 1;
 		}
 	}
+	// The walk state emits the edge's end while that polygon's chain is the one being traced.
 	if (advanceP) {
-		if ((inside == 1 && intersectionMode) || (inside == 2 && !intersectionMode)) {
-			append(pEdge.end);
-		}
-		a++;
+		walk.AdvanceP();
 	} else {
-		if ((inside == 2 && intersectionMode) || (inside == 1 && !intersectionMode)) {
-			append(qEdge.end);
-		}
-		b++;
+		walk.AdvanceQ();
 	}
 }
 
@@ -150,111 +149,111 @@ bool CConvexPolygonOverlay::handleIntersection(const CFPoint& crossing, int side
 	}
 	if (side == 1) {
 		append(crossing);
-		OVERLAY_CHECK(inside != 2);
-		inside = 2;
-		a++;
-		if (!intersectionMode && !isClosed() && !done) {
-			append(pEdge.end);
+		OVERLAY_CHECK(walk.Inside != QChainInner);
+		walk.Inside = QChainInner;
+		walk.StepP++;
+		if (walk.Exchanged && !isClosed() && !walk.Finished) {
+			append(walk.EdgeP.end);
 		}
 		return true;
 	}
 	if (side == -1) {
 		append(crossing);
-		OVERLAY_CHECK(inside != 1);
-		inside = 1;
-		if (!intersectionMode && !isClosed() && !done) {
-			append(qEdge.end);
+		OVERLAY_CHECK(walk.Inside != PChainInner);
+		walk.Inside = PChainInner;
+		if (walk.Exchanged && !isClosed() && !walk.Finished) {
+			append(walk.EdgeQ.end);
 		}
-		b++;
+		walk.StepQ++;
 		return true;
 	}
-	const CFloatVector r = directionOf(pEdge);
-	const CFloatVector s = directionOf(qEdge);
+	const CFloatVector r = directionOf(walk.EdgeP);
+	const CFloatVector s = directionOf(walk.EdgeQ);
 	OVERLAY_CHECK(areParallel(r, s));
 	if (DotProduct(r, s) < 0) {
 		return handleOppositeOverlap();
 	}
-	if (AreEqual(pEdge.end, qEdge.end)) {
-		append(pEdge.end);
-		inside = 0;
+	if (AreEqual(walk.EdgeP.end, walk.EdgeQ.end)) {
+		append(walk.EdgeP.end);
+		walk.Inside = CConvexPolygonIntersector::I_Unknown;
 	} else {
-		const double toP = SquaredDistance(crossing, pEdge.end);
-		const double toQ = SquaredDistance(crossing, qEdge.end);
+		const double toP = SquaredDistance(crossing, walk.EdgeP.end);
+		const double toQ = SquaredDistance(crossing, walk.EdgeQ.end);
 		OVERLAY_CHECK(std::fmin(toP, toQ) > LeastOverlapEnd);
 		if (toP < toQ) {
-			append(intersectionMode ? pEdge.end : qEdge.end);
-			inside = 1;
+			append(!walk.Exchanged ? walk.EdgeP.end : walk.EdgeQ.end);
+			walk.Inside = PChainInner;
 		} else {
-			append(intersectionMode ? qEdge.end : pEdge.end);
-			inside = 2;
+			append(!walk.Exchanged ? walk.EdgeQ.end : walk.EdgeP.end);
+			walk.Inside = QChainInner;
 		}
 	}
-	a++;
-	b++;
+	walk.StepP++;
+	walk.StepQ++;
 	return true;
 }
 
 bool CConvexPolygonOverlay::handleOppositeOverlap()
 {
-	if (intersectionMode) {
+	if (!walk.Exchanged) {
 		return false;
 	}
-	if (output.IsEmpty()) {
-		if (AreEqual(pEdge.end, qEdge.start)) {
-			inside = 1;
-			append(qEdge.end);
-			b++;
+	if (walk.Output.IsEmpty()) {
+		if (AreEqual(walk.EdgeP.end, walk.EdgeQ.start)) {
+			walk.Inside = PChainInner;
+			append(walk.EdgeQ.end);
+			walk.StepQ++;
 		} else {
-			inside = 2;
-			append(pEdge.end);
-			a++;
+			walk.Inside = QChainInner;
+			append(walk.EdgeP.end);
+			walk.StepP++;
 		}
 		return true;
 	}
-	const bool afterP = AreEqual(output.Last(), pEdge.start);
-	const bool afterQ = AreEqual(output.Last(), qEdge.start);
+	const bool afterP = AreEqual(walk.Output.Last(), walk.EdgeP.start);
+	const bool afterQ = AreEqual(walk.Output.Last(), walk.EdgeQ.start);
 	OVERLAY_CHECK(afterP || afterQ);
 	if (afterP && afterQ) {
-		done = true;
+		walk.Finished = true;
 		return false;
 	}
 	if (afterQ) {
-		OVERLAY_CHECK(!AreEqual(qEdge.start, pEdge.end));
-		inside = 2;
-		append(pEdge.end);
-		a++;
+		OVERLAY_CHECK(!AreEqual(walk.EdgeQ.start, walk.EdgeP.end));
+		walk.Inside = QChainInner;
+		append(walk.EdgeP.end);
+		walk.StepP++;
 	} else {
-		OVERLAY_CHECK(!AreEqual(qEdge.end, pEdge.start));
-		inside = 1;
-		append(qEdge.end);
-		b++;
+		OVERLAY_CHECK(!AreEqual(walk.EdgeQ.end, walk.EdgeP.start));
+		walk.Inside = PChainInner;
+		append(walk.EdgeQ.end);
+		walk.StepQ++;
 	}
 	return true;
 }
 
 bool CConvexPolygonOverlay::handleVertexContact(const CFPoint& crossing)
 {
-	const bool startsP = AreEqual(crossing, pEdge.start);
-	const bool endsP = AreEqual(crossing, pEdge.end);
-	const bool startsQ = AreEqual(crossing, qEdge.start);
-	const bool endsQ = AreEqual(crossing, qEdge.end);
+	const bool startsP = AreEqual(crossing, walk.EdgeP.start);
+	const bool endsP = AreEqual(crossing, walk.EdgeP.end);
+	const bool startsQ = AreEqual(crossing, walk.EdgeQ.start);
+	const bool endsQ = AreEqual(crossing, walk.EdgeQ.end);
 	if (!startsP && !endsP && !startsQ && !endsQ) {
 		return false;
 	}
 	OVERLAY_CHECK(!(startsP && endsP) && !(startsQ && endsQ));
-	const CFloatVector r = directionOf(pEdge);
-	const CFloatVector s = directionOf(qEdge);
+	const CFloatVector r = directionOf(walk.EdgeP);
+	const CFloatVector s = directionOf(walk.EdgeQ);
 
 	// One edge ends where the other starts: the boundaries chain through the point.
 	if ((endsP && startsQ) || (startsP && endsQ)) {
-		inside = 0;
+		walk.Inside = CConvexPolygonIntersector::I_Unknown;
 		if (!areParallel(r, s)) {
 			append(crossing);
 		}
 		if (endsP) {
-			a++;
+			walk.StepP++;
 		} else {
-			b++;
+			walk.StepQ++;
 		}
 		return true;
 	}
@@ -262,14 +261,14 @@ bool CConvexPolygonOverlay::handleVertexContact(const CFPoint& crossing)
 	// Both edges end at the point.
 	if (endsP && endsQ) {
 		OVERLAY_CHECK(!goesStraightOn(r, s));
-		const CFloatVector nextP = directionOf(p.GetSide((a + 1) % p.GetVertexCount()));
-		const CFloatVector nextQ = directionOf(q.GetSide((b + 1) % q.GetVertexCount()));
-		if (intersectionMode || !(goesStraightOn(nextP, r) || goesStraightOn(nextQ, s))) {
+		const CFloatVector nextP = directionOf(walk.GetNextEdgeP());
+		const CFloatVector nextQ = directionOf(walk.GetNextEdgeQ());
+		if (!walk.Exchanged || !(goesStraightOn(nextP, r) || goesStraightOn(nextQ, s))) {
 			append(crossing);
 		}
-		a++;
-		b++;
-		inside = 0;
+		walk.StepP++;
+		walk.StepQ++;
+		walk.Inside = CConvexPolygonIntersector::I_Unknown;
 		return true;
 	}
 
@@ -281,92 +280,90 @@ bool CConvexPolygonOverlay::handleVertexContact(const CFPoint& crossing)
 	OVERLAY_CHECK(!areParallel(r, s));
 	// The point starts exactly one edge.
 	if (startsP || startsQ) {
-		if (!intersectionMode && (output.IsEmpty() || !AreEqual(output.Last(), crossing)) &&
+		if (walk.Exchanged && (walk.Output.IsEmpty() || !AreEqual(walk.Output.Last(), crossing)) &&
 			((startsP && theta > 0) || (startsQ && theta < 0))) {
 			append(crossing);
 		}
-		if (isClosed() || done) {
+		if (isClosed() || walk.Finished) {
 			return true;
 		}
-		const int k = sideOf(pEdge, qEdge.end);
+		const int k = sideOf(walk.EdgeP, walk.EdgeQ.end);
 		OVERLAY_CHECK(k != 0);
 		if (k == 1) {
-			inside = 2;
-			if (!intersectionMode) {
-				append(pEdge.end);
+			walk.Inside = QChainInner;
+			if (walk.Exchanged) {
+				append(walk.EdgeP.end);
 			}
-			a++;
+			walk.StepP++;
 		} else {
-			inside = 1;
-			if (!intersectionMode) {
-				append(qEdge.end);
+			walk.Inside = PChainInner;
+			if (walk.Exchanged) {
+				append(walk.EdgeQ.end);
 			}
-			b++;
+			walk.StepQ++;
 		}
 		return true;
 	}
 
 	// The point ends exactly one edge.
-	if (intersectionMode || (endsQ && theta > 0) || (endsP && theta < 0)) {
+	if (!walk.Exchanged || (endsQ && theta > 0) || (endsP && theta < 0)) {
 		append(crossing);
 	}
 	if (endsP) {
-		a++;
+		walk.StepP++;
 	} else {
-		b++;
+		walk.StepQ++;
 	}
-	inside = 0;
+	walk.Inside = CConvexPolygonIntersector::I_Unknown;
 	return true;
 }
 
 bool CConvexPolygonOverlay::handleBothStart()
 {
-	const CFloatVector r = directionOf(pEdge);
-	const CFloatVector s = directionOf(qEdge);
-	const int nP = p.GetVertexCount();
-	const int nQ = q.GetVertexCount();
-	const CFloatVector previousP = directionOf(p.GetSide((a + nP - 1) % nP));
-	const CFloatVector previousQ = directionOf(q.GetSide((b + nQ - 1) % nQ));
+	const CFloatVector r = directionOf(walk.EdgeP);
+	const CFloatVector s = directionOf(walk.EdgeQ);
+	const CFloatVector previousP = directionOf(walk.GetPreviousEdgeP());
+	const CFloatVector previousQ = directionOf(walk.GetPreviousEdgeQ());
 	const double cornerP = SignedAngle(previousP, r);
 	const double cornerQ = SignedAngle(previousQ, s);
 	OVERLAY_CHECK(cornerP > 0 && cornerP < Pi && cornerQ > 0 && cornerQ < Pi);
 	const double theta = SignedAngle(r, s);
 	if (theta > 0 && theta < Pi - cornerP) {
 		// Q's edge enters P's corner.
-		inside = 2;
-		if (!intersectionMode) {
-			append(pEdge.end);
+		walk.Inside = QChainInner;
+		if (walk.Exchanged) {
+			append(walk.EdgeP.end);
 		}
-		a++;
+		walk.StepP++;
 	} else if (theta < 0 && -theta < Pi - cornerQ) {
 		// P's edge enters Q's corner.
-		inside = 1;
-		if (!intersectionMode) {
-			append(qEdge.end);
+		walk.Inside = PChainInner;
+		if (walk.Exchanged) {
+			append(walk.EdgeQ.end);
 		}
-		b++;
+		walk.StepQ++;
 	} else if (areParallel(r, previousQ) && DotProduct(r, previousQ) <= 0) {
-		inside = 1;
-		if (!intersectionMode) {
-			append(qEdge.end);
+		walk.Inside = PChainInner;
+		if (walk.Exchanged) {
+			append(walk.EdgeQ.end);
 		}
-		b++;
+		walk.StepQ++;
 	} else if (!areParallel(s, previousP) || DotProduct(s, previousP) > 0) {
 		// The polygons touch only at this point.
-		done = true;
+		walk.Finished = true;
 	} else {
-		inside = 2;
-		if (!intersectionMode) {
-			append(pEdge.end);
+		walk.Inside = QChainInner;
+		if (walk.Exchanged) {
+			append(walk.EdgeP.end);
 		}
-		a++;
+		walk.StepP++;
 	}
 	return true;
 }
 
 bool CConvexPolygonOverlay::enclosesBoth() const
 {
-	const CFPolygon outline(output.GetPtr(), output.Size());
+	const CFPolygon outline(walk.Output.GetPtr(), walk.Output.Size());
 	auto onOutline = [&outline](const CFPoint& point) {
 		for (int i = 0; i < outline.GetVertexCount(); i++) {
 			if (SquaredDistance(point, outline.GetSide(i)) < GeometryTolerance * GeometryTolerance) {
@@ -395,13 +392,13 @@ bool CConvexPolygonOverlay::enclosesBoth() const
 		}
 		return true;
 	};
-	return encloses(p) && encloses(q);
+	return encloses(walk.P) && encloses(walk.Q);
 }
 
 void CConvexPolygonOverlay::openOutput()
 {
-	OVERLAY_CHECK(output.Size() > 1 && AreEqual(output[0], output.Last()));
-	output.DeleteLast();
+	OVERLAY_CHECK(walk.Output.Size() > 1 && AreEqual(walk.Output[0], walk.Output.Last()));
+	walk.Output.DeleteLast();
 }
 
 CFPolygon CConvexPolygonOverlay::GetIntersection()
@@ -409,16 +406,16 @@ CFPolygon CConvexPolygonOverlay::GetIntersection()
 	reset(true);
 	if (Run()) {
 		openOutput();
-		if (output.Size() < 3) {
-			output.DeleteAll();
+		if (walk.Output.Size() < 3) {
+			walk.Output.DeleteAll();
 		}
-		return CFPolygon(output.GetPtr(), output.Size());
+		return CFPolygon(walk.Output.GetPtr(), walk.Output.Size());
 	}
-	if (!p.IsEmpty() && IsPointInConvexPolygon(p[0], q, true)) {
-		return p;
+	if (!walk.P.IsEmpty() && IsPointInConvexPolygon(walk.P[0], walk.Q, true)) {
+		return walk.P;
 	}
-	if (!q.IsEmpty() && IsPointInConvexPolygon(q[0], p, true)) {
-		return q;
+	if (!walk.Q.IsEmpty() && IsPointInConvexPolygon(walk.Q[0], walk.P, true)) {
+		return walk.Q;
 	}
 	return CFPolygon();
 }
@@ -429,30 +426,30 @@ void CConvexPolygonOverlay::GetUnion(ZObj::CArray<CFPolygon>& result)
 	reset(false);
 	if (Run()) {
 		openOutput();
-		const int least = p.GetVertexCount() < q.GetVertexCount() ? p.GetVertexCount() : q.GetVertexCount();
-		OVERLAY_CHECK(output.Size() >= least);
+		const int least = walk.P.GetVertexCount() < walk.Q.GetVertexCount() ? walk.P.GetVertexCount() : walk.Q.GetVertexCount();
+		OVERLAY_CHECK(walk.Output.Size() >= least);
 		if (enclosesBoth()) {
-			result.Add(CFPolygon(output.GetPtr(), output.Size()));
+			result.Add(CFPolygon(walk.Output.GetPtr(), walk.Output.Size()));
 			return;
 		}
 		// The walk closed around one polygon only: at a contact in a single point the local tests cannot
 		// tell the chains apart. Polygons that only touch unite into both pieces; polygons that overlap
 		// must never come back as two pieces.
-		OVERLAY_CHECK(!(IntersectConvexPolygons(p, q).GetArea() > 0));
-		result.Add(p);
-		result.Add(q);
+		OVERLAY_CHECK(!(IntersectConvexPolygons(walk.P, walk.Q).GetArea() > 0));
+		result.Add(walk.P);
+		result.Add(walk.Q);
 		return;
 	}
-	if (!p.IsEmpty() && IsPointInConvexPolygon(p[0], q, true)) {
-		result.Add(q);
-	} else if (!q.IsEmpty() && IsPointInConvexPolygon(q[0], p, true)) {
-		result.Add(p);
+	if (!walk.P.IsEmpty() && IsPointInConvexPolygon(walk.P[0], walk.Q, true)) {
+		result.Add(walk.Q);
+	} else if (!walk.Q.IsEmpty() && IsPointInConvexPolygon(walk.Q[0], walk.P, true)) {
+		result.Add(walk.P);
 	} else {
-		if (!p.IsEmpty()) {
-			result.Add(p);
+		if (!walk.P.IsEmpty()) {
+			result.Add(walk.P);
 		}
-		if (!q.IsEmpty()) {
-			result.Add(q);
+		if (!walk.Q.IsEmpty()) {
+			result.Add(walk.Q);
 		}
 	}
 }

@@ -9,6 +9,7 @@
 // ends in an internal error or a wrong result.
 
 #include "Morvane/Geometry/Polygon.h"
+#include "Morvane/src/Geometry.ConvexPolygonIntersector.h"
 
 #include <ZObj/Array.h>
 
@@ -31,30 +32,21 @@ public:
 	bool Run();
 
 private:
-	CFPolygon p;
-	CFPolygon q;
-	bool intersectionMode;
-	ZObj::CArray<CFPoint> output;
-	int a;
-	int b;
-	// 0 not yet known; 1 P's current chain lies inside Q; 2 Q's current chain lies inside P.
-	int inside;
-	CFSegment pEdge;
-	CFSegment qEdge;
-	bool done;
-	bool pWrapped;
-	bool qWrapped;
+	// Polygons, step counters, current edges, inside state and output of the walk. Its exchange flag is
+	// set in union mode, where the outer chain is traced; its two work flags tell whether P and Q have
+	// wrapped past their last vertex.
+	CConvexPolygonIntersector walk;
 
 	void reset(bool intersection);
 	bool isClosed() const;
-	void append(const CFPoint& point) { output.Add(point); }
+	void append(const CFPoint& point) { walk.Output.Add(point); }
 	bool aims(const CFSegment& edge1, const CFSegment& edge2) const;
 	void advance(int side);
 	bool handleIntersection(const CFPoint& crossing, int side);
 	bool handleOppositeOverlap();
 	bool handleVertexContact(const CFPoint& crossing);
 	bool handleBothStart();
-	// Every vertex of both polygons lies inside or on the outline in `output`.
+	// Every vertex of both polygons lies inside or on the outline in the walk's output.
 	bool enclosesBoth() const;
 	// Removes the repeated first point of a closed output.
 	void openOutput();
