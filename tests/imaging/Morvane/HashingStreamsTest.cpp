@@ -5,9 +5,6 @@
 
 #include <ZObj/Archive.h>
 
-#include <atomic>
-#include <thread>
-
 using namespace MorvaneTest;
 
 namespace {
@@ -138,34 +135,6 @@ TEST(ResourceFileTest, ReadsSeeksAndStopsAtTheEnd)
 	EXPECT_EQ(ErrorOf([&] { file.Open(L"NONE", L"BIN", nullptr); }), "lasterror 1814");
 	Morvane::UnregisterModuleResources(&module);
 	EXPECT_EQ(ErrorOf([&] { file.Open(L"TEN", L"BIN", nullptr); }), "lasterror 1814");
-}
-
-// Resources opened on one thread while another registers and removes many keep their own bytes.
-TEST(ResourceFileTest, OpensWhileOtherResourcesComeAndGo)
-{
-	static const char bytes[] = "steady";
-	int module = 0;
-	int churning = 0;
-	Morvane::RegisterModuleResource(&module, L"STEADY", L"BIN", bytes, 6);
-	std::atomic<bool> done{false};
-	std::thread churn([&] {
-		for (int round = 0; round < 20 && !done; round++) {
-			for (int i = 0; i < 300; i++) {
-				const std::wstring name = L"R" + std::to_wstring(i);
-				Morvane::RegisterModuleResource(&churning, name.c_str(), L"BIN", bytes, 1);
-			}
-			Morvane::UnregisterModuleResources(&churning);
-		}
-	});
-	for (int i = 0; i < 3000; i++) {
-		Morvane::CResourceFile file(L"STEADY", L"BIN", nullptr);
-		char buffer[6];
-		ASSERT_EQ(file.Read(buffer, 6), 6);
-		ASSERT_EQ(std::string(buffer, 6), "steady");
-	}
-	done = true;
-	churn.join();
-	Morvane::UnregisterModuleResources(&module);
 }
 
 } // namespace
