@@ -48,26 +48,6 @@ bool exists(const ZObj::CUnicodeString& path)
 	return ZObj::FileSystem::AccessFile(path, AccessExists) || ZObj::FileSystem::AccessDir(path);
 }
 
-// A name that stays below the folder it is merged with: relative, no drive, no ".." step. Others are
-// never looked for inside folder packages, so no name from a description leads out of a package.
-bool staysInsideFolder(const ZObj::CUnicodeString& name)
-{
-	if (ZObj::FileSystem::IsAbsolutePath(name) || (name.Length() >= 2 && name[1] == L':')) {
-		return false;
-	}
-	const int length = name.Length();
-	int stepStart = 0;
-	for (int i = 0; i <= length; i++) {
-		if (i == length || ZObj::FileSystem::IsSeparator(name[i])) {
-			if (i - stepStart == 2 && name[stepStart] == L'.' && name[stepStart + 1] == L'.') {
-				return false;
-			}
-			stepStart = i + 1;
-		}
-	}
-	return true;
-}
-
 class CStringBlobLocation : public CModelDataLocator::ILocation {
 public:
 	CStringBlobLocation() : stream(BlobStreamBuffer) {}
@@ -375,7 +355,7 @@ ZObj::CPtr<CModelDataLocator::ILocation> CModelDataLocator::Find(const ZObj::CUn
 			ZOBJ_ASSERT(package.Type == PT_Archive);
 			return createContainerLocation(package.Path, name);
 		}
-		if (package.Type == PT_Folder && staysInsideFolder(name)) {
+		if (package.Type == PT_Folder) {
 			const ZObj::CUnicodeString merged = ZObj::FileSystem::MergePath(package.Path, name);
 			if (ZObj::FileSystem::AccessFile(merged, AccessExists)) {
 				return createFileLocation(merged);

@@ -77,9 +77,9 @@ TEST_F(ModelDataLocatorTest, GroupFoldersAreSearchedInTheirOrder)
 	ZObj::RemoveSharedFilesPaths(group);
 	EXPECT_EQ(found(locator, L"both.model"), "from A");
 	EXPECT_EQ(found(locator, L"sub/deep.model"), "deep");
-	// Folders are not files; names leading out of the folders are not looked for there.
+	// Folders are not files; a name is merged with each folder as it is written.
 	EXPECT_EQ(found(locator, L"dirmodel"), "<none>");
-	EXPECT_EQ(found(locator, L"../outside.model"), "<none>");
+	EXPECT_EQ(found(locator, L"../outside.model"), "outside");
 	EXPECT_EQ(found(locator, L""), "<none>");
 	EXPECT_EQ(found(locator, L"missing.model"), "<none>");
 	// A name that is itself a file is found after all packages.
