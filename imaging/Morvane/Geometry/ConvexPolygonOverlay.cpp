@@ -426,8 +426,8 @@ void CConvexPolygonOverlay::GetUnion(ZObj::CArray<CFPolygon>& result)
 	reset(false);
 	if (Run()) {
 		openOutput();
-		const int least = walk.P.GetVertexCount() < walk.Q.GetVertexCount() ? walk.P.GetVertexCount() : walk.Q.GetVertexCount();
-		OVERLAY_CHECK(walk.Output.Size() >= least);
+		// An outline that encloses both polygons is their union, however few vertices it kept: collinear
+		// sides of the two merge, so two pentagons may unite into a rectangle.
 		if (enclosesBoth()) {
 			result.Add(CFPolygon(walk.Output.GetPtr(), walk.Output.Size()));
 			return;

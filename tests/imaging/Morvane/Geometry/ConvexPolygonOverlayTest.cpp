@@ -170,16 +170,13 @@ TEST(ConvexPolygonOverlayTest, RandomPolygonsAgainstClipping)
 	EXPECT_GT(overlapping, 100);
 }
 
-
-// Degenerate contacts on a small grid: shared vertices, collinear and shared edges. No result may be wrong;
-// the walk's own guard may refuse a rare union of polygons sharing several collinear edges.
+// Degenerate contacts on a small grid: shared vertices, collinear and shared edges.
 TEST(ConvexPolygonOverlayTest, GridPolygonsWithSharedVerticesAndEdges)
 {
 	std::mt19937 random(41);
 	std::uniform_int_distribution<int> coordinate(0, 3);
 	std::uniform_int_distribution<int> count(3, 6);
 	int compared = 0;
-	int refused = 0;
 	for (int round = 0; round < 6000; round++) {
 		auto randomPolygon = [&]() {
 			std::vector<CFPoint> points(count(random));
@@ -198,7 +195,7 @@ TEST(ConvexPolygonOverlayTest, GridPolygonsWithSharedVerticesAndEdges)
 		compared++;
 		EXPECT_EQ(InternalErrorSource([&] { EXPECT_NEAR(IntersectConvexPolygons(p, q).GetArea(), expected, 1e-9) << pair; }),
 			"") << pair;
-		const std::string error = InternalErrorSource([&] {
+		EXPECT_EQ(InternalErrorSource([&] {
 			ZObj::CArray<CFPolygon> parts;
 			UniteConvexPolygons(p, q, parts);
 			double unionArea = 0;
@@ -206,14 +203,12 @@ TEST(ConvexPolygonOverlayTest, GridPolygonsWithSharedVerticesAndEdges)
 				unionArea += parts[i].GetArea();
 			}
 			EXPECT_NEAR(unionArea, p.GetArea() + q.GetArea() - expected, 1e-9) << pair;
-		});
-		if (!error.empty()) {
-			EXPECT_EQ(error, "Morvane/src/Geometry.FloatConvexPolygonAlgorithms") << pair;
-			refused++;
-		}
+			// Pieces only for polygons that do not overlap in area.
+			EXPECT_EQ(parts.Size(), expected > 0 ? 1 : parts.Size()) << pair;
+		}),
+			"") << pair;
 	}
 	EXPECT_GT(compared, 3000);
-	EXPECT_LE(refused * 1000, compared) << refused;
 }
 
 } // namespace
