@@ -27,6 +27,15 @@ ZObj::int32 CrossProduct(const CSPoint& u, const CSPoint& v);
 double AngleCosine(const CSPoint& u, const CSPoint& v);
 double SignedAngle(const CSPoint& u, const CSPoint& v);
 
+// Scales an integer vector in place, wrapping in 32 bits (ZObj::CPoint adds and subtracts itself). Found by
+// ordinary lookup inside this namespace or through a using-declaration.
+inline ZObj::CPoint& operator*=(ZObj::CPoint& vector, int factor)
+{
+	vector.x = WrapMul(vector.x, factor);
+	vector.y = WrapMul(vector.y, factor);
+	return vector;
+}
+
 class CLine {
 public:
 	ZObj::int32 a;

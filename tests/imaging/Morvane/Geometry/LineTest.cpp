@@ -77,6 +77,18 @@ TEST(IntegerVectorTest, ProductsAreExactAndSaturateOnlyAtTheCorner)
 	EXPECT_EQ(CrossProduct(CPoint(100000, 0), CPoint(0, 100000)), 10000000000LL);
 	EXPECT_EQ(CrossProduct(CSPoint(3, 4), CSPoint(5, 6)), 3 * 6 - 4 * 5);
 
+	CPoint scaled(3, -4);
+	scaled *= 5;
+	EXPECT_EQ(scaled, CPoint(15, -20));
+	scaled += CPoint(1, 1);
+	EXPECT_EQ(scaled, CPoint(16, -19));
+	CSPoint shortScaled(30000, -2);
+	shortScaled *= 2;
+	EXPECT_EQ(shortScaled, CSPoint(-5536, -4));
+	shortScaled -= CSPoint(1, 1);
+	EXPECT_EQ(shortScaled, CSPoint(-5537, -5));
+	EXPECT_EQ(CSPoint(CPoint(70000, -1)), CSPoint(4464, -1));
+
 	const struct {
 		int ux, uy, vx, vy;
 		double angle;
