@@ -168,4 +168,10 @@ private:
 
 typedef CCachedRLEImage::CReader CCachedRLEImageReader;
 
+// The image services' way to a cached image: a width or height above the image size limit is refused with
+// the image-size check error before anything is fetched, and a fetcher held by no one else is then freed.
+ZObj::CPtr<IImage> CreateCachedGrayImage(const IImageInfo* info, IGrayImageFetcher* fetcher);
+ZObj::CPtr<IImage> CreateCachedRGBImage(const IImageInfo* info, IRGBImageFetcher* fetcher);
+ZObj::CPtr<IImage> CreateCachedRLEImage(const IImageInfo* info, IRLEImageFetcher* fetcher);
+
 } // namespace Image

@@ -178,3 +178,35 @@ TEST(CachedImage, RunLengthSlots)
 	EXPECT_INTERNAL_ERROR(writer->GetLine(1));
 	EXPECT_INTERNAL_ERROR(writer->GetLineBuffer(4));
 }
+
+TEST(CachedImage, CreationRefusesSidesAboveTheSizeLimitBeforeFetching)
+{
+	struct CCase {
+		int Width;
+		int Height;
+		const char* Raised;
+	};
+	const CCase cases[] = {
+		{32512, 2, "none"},
+		{2, 32512, "none"},
+		{32513, 2, "ERR_IMAGE_SIZE_OF_IMAGE_TOO_BIG"},
+		{2, 32513, "ERR_IMAGE_SIZE_OF_IMAGE_TOO_BIG"},
+	};
+	for (const CCase& c : cases) {
+		SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height);
+		const bool accepted = std::string(c.Raised) == "none";
+		CPtr<IImageInfo> info(new CImageInfo(c.Width, c.Height, 0, 0));
+
+		CPtr<CStripGrayFetcher> gray(new CStripGrayFetcher(c.Width, c.Height, c.Height));
+		CPtr<IImage> image;
+		EXPECT_EQ(c.Raised, Raised([&] { image = CreateCachedGrayImage(info, gray); }));
+		EXPECT_EQ(accepted ? 1u : 0u, gray->Calls.size());
+		EXPECT_EQ(accepted, !image.IsNull());
+
+		CPtr<CRGBFetcher> rgb(new CRGBFetcher());
+		EXPECT_EQ(c.Raised, Raised([&] { CreateCachedRGBImage(info, rgb); }));
+		CPtr<CRLEFetcher> rle(new CRLEFetcher());
+		EXPECT_EQ(c.Raised, Raised([&] { CreateCachedRLEImage(info, rle); }));
+	}
+	EXPECT_INTERNAL_ERROR(CreateCachedGrayImage(nullptr, CPtr<CStripGrayFetcher>(new CStripGrayFetcher(1, 1, 1))));
+}
