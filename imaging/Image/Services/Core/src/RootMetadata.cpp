@@ -42,25 +42,38 @@ const int PhotoExifTags[] = {33434, 33437, 34850, 34852, 34855, 34856, 37377, 37
 	37383, 37384, 37385, 37386, 37396, 41483, 41484, 41486, 41487, 41488, 41492, 41493, 41729, 41730, 41986, 41988,
 	41989, 41991, 41996, 42032, 42033, 42034, 42035, 42036, 42037, 34864, 34865, 34866, 34867, 34868, 34869};
 
-const wchar_t* const PhotoPropertyNames[] = {L"Aperture", L"ApertureDenominator", L"ApertureNumerator",
-	L"Brightness", L"BrightnessDenominator", L"BrightnessNumerator", L"CameraManufacturer", L"CameraModel",
-	L"CameraSerialNumber", L"Contrast", L"ContrastText", L"DigitalZoom", L"DigitalZoomDenominator",
-	L"DigitalZoomNumerator", L"ExposureBias", L"ExposureBiasDenominator", L"ExposureBiasNumerator",
-	L"ExposureIndex", L"ExposureIndexDenominator", L"ExposureIndexNumerator", L"ExposureProgram",
-	L"ExposureProgramText", L"ExposureTime", L"ExposureTimeDenominator", L"ExposureTimeNumerator", L"Flash",
-	L"FlashEnergy", L"FlashEnergyDenominator", L"FlashEnergyNumerator", L"FlashManufacturer", L"FlashModel",
-	L"FlashText", L"FNumber", L"FNumberDenominator", L"FNumberNumerator", L"FocalLength",
-	L"FocalLengthDenominator", L"FocalLengthInFilm", L"FocalLengthNumerator", L"FocalPlaneXResolution",
-	L"FocalPlaneXResolutionDenominator", L"FocalPlaneXResolutionNumerator", L"FocalPlaneYResolution",
-	L"FocalPlaneYResolutionDenominator", L"FocalPlaneYResolutionNumerator", L"GainControl",
-	L"GainControlDenominator", L"GainControlNumerator", L"GainControlText", L"ISOSpeed", L"LensManufacturer",
-	L"LensModel", L"LightSource", L"MaxAperture", L"MaxApertureDenominator", L"MaxApertureNumerator",
-	L"MeteringMode", L"MeteringModeText", L"Orientation", L"OrientationText", L"ProgramMode", L"ProgramModeText",
-	L"Saturation", L"SaturationText", L"Sharpness", L"SharpnessText", L"ShutterSpeed", L"ShutterSpeedDenominator",
-	L"ShutterSpeedNumerator", L"SubjectDistance", L"SubjectDistanceDenominator", L"SubjectDistanceNumerator",
-	L"WhiteBalance", L"WhiteBalanceText"};
-const wchar_t* const PhotoXmpNames[] = {L"Brightness", L"ExposureBiasValue", L"ExposureTime", L"Flash", L"Fnumber",
-	L"FocalLength", L"LightSource", L"ISOSpeedRatings", L"WhiteBalance"};
+// Keys that photos of the property-style source format carry.
+const wchar_t* const PhotoPropertyKeys[] = {L"System.Photo.Aperture", L"System.Photo.ApertureDenominator",
+	L"System.Photo.ApertureNumerator", L"System.Photo.Brightness", L"System.Photo.BrightnessDenominator",
+	L"System.Photo.BrightnessNumerator", L"System.Photo.CameraManufacturer", L"System.Photo.CameraModel",
+	L"System.Photo.CameraSerialNumber", L"System.Photo.Contrast", L"System.Photo.ContrastText",
+	L"System.Photo.DigitalZoom", L"System.Photo.DigitalZoomDenominator", L"System.Photo.DigitalZoomNumerator",
+	L"System.Photo.ExposureBias", L"System.Photo.ExposureBiasDenominator", L"System.Photo.ExposureBiasNumerator",
+	L"System.Photo.ExposureIndex", L"System.Photo.ExposureIndexDenominator", L"System.Photo.ExposureIndexNumerator",
+	L"System.Photo.ExposureProgram", L"System.Photo.ExposureProgramText", L"System.Photo.ExposureTime",
+	L"System.Photo.ExposureTimeDenominator", L"System.Photo.ExposureTimeNumerator", L"System.Photo.Flash",
+	L"System.Photo.FlashEnergy", L"System.Photo.FlashEnergyDenominator", L"System.Photo.FlashEnergyNumerator",
+	L"System.Photo.FlashManufacturer", L"System.Photo.FlashModel", L"System.Photo.FlashText",
+	L"System.Photo.FNumber", L"System.Photo.FNumberDenominator", L"System.Photo.FNumberNumerator",
+	L"System.Photo.FocalLength", L"System.Photo.FocalLengthDenominator", L"System.Photo.FocalLengthInFilm",
+	L"System.Photo.FocalLengthNumerator", L"System.Photo.FocalPlaneXResolution",
+	L"System.Photo.FocalPlaneXResolutionDenominator", L"System.Photo.FocalPlaneXResolutionNumerator",
+	L"System.Photo.FocalPlaneYResolution", L"System.Photo.FocalPlaneYResolutionDenominator",
+	L"System.Photo.FocalPlaneYResolutionNumerator", L"System.Photo.GainControl",
+	L"System.Photo.GainControlDenominator", L"System.Photo.GainControlNumerator", L"System.Photo.GainControlText",
+	L"System.Photo.ISOSpeed", L"System.Photo.LensManufacturer", L"System.Photo.LensModel",
+	L"System.Photo.LightSource", L"System.Photo.MaxAperture", L"System.Photo.MaxApertureDenominator",
+	L"System.Photo.MaxApertureNumerator", L"System.Photo.MeteringMode", L"System.Photo.MeteringModeText",
+	L"System.Photo.Orientation", L"System.Photo.OrientationText", L"System.Photo.ProgramMode",
+	L"System.Photo.ProgramModeText", L"System.Photo.Saturation", L"System.Photo.SaturationText",
+	L"System.Photo.Sharpness", L"System.Photo.SharpnessText", L"System.Photo.ShutterSpeed",
+	L"System.Photo.ShutterSpeedDenominator", L"System.Photo.ShutterSpeedNumerator", L"System.Photo.SubjectDistance",
+	L"System.Photo.SubjectDistanceDenominator", L"System.Photo.SubjectDistanceNumerator",
+	L"System.Photo.WhiteBalance", L"System.Photo.WhiteBalanceText", L"/ifd/xmp/Brightness",
+	L"/ifd/xmp/ExposureBiasValue", L"/ifd/xmp/ExposureTime", L"/ifd/xmp/Flash", L"/ifd/xmp/Fnumber",
+	L"/ifd/xmp/FocalLength", L"/ifd/xmp/LightSource", L"/ifd/xmp/ISOSpeedRatings", L"/ifd/xmp/WhiteBalance",
+	L"/xmp/Brightness", L"/xmp/ExposureBiasValue", L"/xmp/ExposureTime", L"/xmp/Flash", L"/xmp/Fnumber",
+	L"/xmp/FocalLength", L"/xmp/LightSource", L"/xmp/ISOSpeedRatings", L"/xmp/WhiteBalance"};
 
 const int OrientationTag = 274;
 const int MakeTag = 271;
@@ -128,7 +141,7 @@ bool contains(const CUnicodeString& text, const wchar_t* part)
 }
 
 template <int N>
-bool matchesDevice(const CDeviceSignature (&table)[N], const CUnicodeString& maker, const CUnicodeString& model)
+bool MatchesDevice(const CDeviceSignature (&table)[N], const CUnicodeString& maker, const CUnicodeString& model)
 {
 	for (const CDeviceSignature& row : table) {
 		ZOBJ_ASSERT(row.Maker[0] != 0 && row.Model[0] != 0);
@@ -293,6 +306,12 @@ CPtr<IMetadataEntry> CRootMetadata::getFocalPlaneResolution(int tag, const wchar
 			return CPtr<IMetadataEntry>();
 		}
 	}
+	return freshRational(NormalizeFocalPlaneResolution(value), MET_Rational);
+}
+
+rational CRootMetadata::NormalizeFocalPlaneResolution(const rational& resolution) const
+{
+	rational value = resolution;
 	// Per inch: a resolution per centimetre is multiplied by 2.54, kept unreduced when it fits.
 	int64 unit = 0;
 	if (readsAsInteger(GetEntry(exifPath(FocalPlaneResolutionUnitTag)), unit) && unit == CentimetreUnit) {
@@ -306,7 +325,7 @@ CPtr<IMetadataEntry> CRootMetadata::getFocalPlaneResolution(int tag, const wchar
 	if (value < rational(0, 1)) {
 		value = rational(0, 1);
 	}
-	return freshRational(value, MET_Rational);
+	return value;
 }
 
 int CRootMetadata::GetSourceFileFormat() const
@@ -324,7 +343,7 @@ bool CRootMetadata::HasTextLayer() const
 	return readsAsInteger(GetEntry(L"img/hasTextLayer"), value) && fitsInt32(value) && value != 0;
 }
 
-bool CRootMetadata::hasGpsPosition() const
+bool CRootMetadata::HasGpsPosition() const
 {
 	for (int tag = 1; tag <= 4; tag++) {
 		if (GetEntry(gpsPath(tag)).IsNull()) {
@@ -334,12 +353,12 @@ bool CRootMetadata::hasGpsPosition() const
 	return true;
 }
 
-bool CRootMetadata::isPhotoByExif(const CUnicodeString& maker, const CUnicodeString& model) const
+bool CRootMetadata::IsPhotoByExif(const CUnicodeString& maker, const CUnicodeString& model) const
 {
 	if (GetMetadata(L"/ifd/exif").IsNull()) {
 		return false;
 	}
-	if (matchesDevice(CameraDevices, maker, model)) {
+	if (MatchesDevice(CameraDevices, maker, model)) {
 		return true;
 	}
 	bool anyTag = false;
@@ -349,27 +368,22 @@ bool CRootMetadata::isPhotoByExif(const CUnicodeString& maker, const CUnicodeStr
 	if (anyTag) {
 		return true;
 	}
-	return !GetMetadata(L"/ifd/gps").IsNull() && hasGpsPosition();
+	return !GetMetadata(L"/ifd/gps").IsNull() && HasGpsPosition();
 }
 
-bool CRootMetadata::hasPhotoProperties() const
+bool CRootMetadata::HasPhotoProperties() const
 {
-	for (const wchar_t* name : PhotoPropertyNames) {
-		if (!GetEntry(CUnicodeString(L"System.Photo.") + name).IsNull()) {
-			return true;
-		}
-	}
-	for (const wchar_t* name : PhotoXmpNames) {
-		if (!GetEntry(CUnicodeString(L"/ifd/xmp/") + name).IsNull()) {
-			return true;
-		}
-	}
-	for (const wchar_t* name : PhotoXmpNames) {
-		if (!GetEntry(CUnicodeString(L"/xmp/") + name).IsNull()) {
+	for (const wchar_t* key : PhotoPropertyKeys) {
+		if (!GetEntry(key).IsNull()) {
 			return true;
 		}
 	}
 	return false;
+}
+
+bool CRootMetadata::IsScanner(const CUnicodeString& maker, const CUnicodeString& model)
+{
+	return MatchesDevice(ScannerDevices, maker, model);
 }
 
 bool CRootMetadata::IsPhoto() const
@@ -384,12 +398,12 @@ bool CRootMetadata::IsPhoto() const
 	if (!modelEntry.IsNull()) {
 		modelEntry->GetString(model);
 	}
-	const bool byExif = isPhotoByExif(maker, model);
-	const bool scanner = matchesDevice(ScannerDevices, maker, model);
+	const bool byExif = IsPhotoByExif(maker, model);
+	const bool scanner = IsScanner(maker, model);
 	if (byExif || scanner) {
 		return byExif && !scanner;
 	}
-	return GetSourceFileFormat() == PropertyPhotoSourceFormat && hasPhotoProperties();
+	return GetSourceFileFormat() == PropertyPhotoSourceFormat && HasPhotoProperties();
 }
 
 } // namespace Image

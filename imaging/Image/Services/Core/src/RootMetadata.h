@@ -20,9 +20,12 @@ private:
 	ZObj::CPtr<IMetadataEntry> getOrientation() const;
 	ZObj::CPtr<IMetadataEntry> getLightSource() const;
 	ZObj::CPtr<IMetadataEntry> getFocalPlaneResolution(int tag, const wchar_t* propertyKey) const;
-	bool isPhotoByExif(const ZObj::CUnicodeString& maker, const ZObj::CUnicodeString& model) const;
-	bool hasGpsPosition() const;
-	bool hasPhotoProperties() const;
+	bool IsPhotoByExif(const ZObj::CUnicodeString& maker, const ZObj::CUnicodeString& model) const;
+	bool HasGpsPosition() const;
+	bool HasPhotoProperties() const;
+	static bool IsScanner(const ZObj::CUnicodeString& maker, const ZObj::CUnicodeString& model);
+	// The resolution per inch, never negative: a resolution per centimetre is multiplied by 2.54.
+	ZObj::rational NormalizeFocalPlaneResolution(const ZObj::rational& resolution) const;
 };
 
 } // namespace Image
