@@ -1,5 +1,7 @@
 #include "RegionImpl.h"
 
+#include "Morvane/Geometry/ConvexHull.h"
+
 #include <ZObj/Archive.h>
 #include <ZObj/FastArray.h>
 
@@ -90,19 +92,6 @@ void checkBoundingArea(const CRect& box)
 int sideOf(const CPoint& point, int y)
 {
 	return point.y < y ? -1 : (point.y > y ? 1 : 0);
-}
-
-int64 cross(const CPoint& origin, const CPoint& a, const CPoint& b)
-{
-	return (static_cast<int64>(a.x) - origin.x) * (static_cast<int64>(b.y) - origin.y) -
-		(static_cast<int64>(a.y) - origin.y) * (static_cast<int64>(b.x) - origin.x);
-}
-
-int64 squaredDistance(const CPoint& a, const CPoint& b)
-{
-	const int64 dx = static_cast<int64>(a.x) - b.x;
-	const int64 dy = static_cast<int64>(a.y) - b.y;
-	return dx * dx + dy * dy;
 }
 
 } // namespace
@@ -566,32 +555,11 @@ void CRegionImpl::GetConvexHull(CArray<CPoint>& points) const
 		candidates.Add(CPoint(box.left, box.bottom - 1));
 		candidates.Add(CPoint(box.right - 1, box.bottom - 1));
 	}
-	// 4. Anchored at the smallest y, then x; ordered by angle around it; repeated and collinear points
-	// dropped.
-	CPoint anchor = candidates[0];
-	for (const CPoint& point : candidates) {
-		if (point.y < anchor.y || (point.y == anchor.y && point.x < anchor.x)) {
-			anchor = point;
-		}
-	}
-	std::sort(candidates.begin(), candidates.end(), [&](const CPoint& a, const CPoint& b) {
-		const int64 turn = cross(anchor, a, b);
-		if (turn != 0) {
-			return turn > 0;
-		}
-		return squaredDistance(anchor, a) < squaredDistance(anchor, b);
-	});
-	for (const CPoint& point : candidates) {
-		if (point.x == anchor.x && point.y == anchor.y) {
-			if (points.IsEmpty()) {
-				points.Add(point);
-			}
-			continue;
-		}
-		while (points.Size() >= 2 && cross(points[points.Size() - 2], points.Last(), point) <= 0) {
-			points.DeleteLast();
-		}
-		points.Add(point);
+	// 4. The geometry library's hull form: anchored at the smallest y, then x; ordered by angle around it;
+	// repeated and collinear points dropped.
+	const Morvane::Geometry::CPolygon hull = Morvane::Geometry::ConvexHull(candidates.begin(), candidates.Size());
+	for (int i = 0; i < hull.GetVertexCount(); i++) {
+		points.Add(hull[i]);
 	}
 }
 
