@@ -2,6 +2,7 @@
 
 #include <Image/Services/Core/src/RegionImpl.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -367,5 +368,57 @@ TEST(RegionImpl, ConvexHull)
 				static_cast<long long>(b.y - a.y) * (pixel.first - a.x);
 			EXPECT_GE(turn, 0) << pixel.first << "," << pixel.second;
 		}
+	}
+}
+
+TEST(RegionImpl, ConvexHullMatchesAMonotoneChainOverAllPixels)
+{
+	// Reference: Andrew's monotone chain over every pixel, collinear points dropped, turning the way the
+	// region's hull turns, started at the smallest y and then x.
+	auto referenceHull = [](const TPixels& pixels) {
+		std::vector<std::pair<int, int>> sorted(pixels.begin(), pixels.end());
+		auto turn = [](const std::pair<int, int>& o, const std::pair<int, int>& a, const std::pair<int, int>& b) {
+			return static_cast<long long>(a.first - o.first) * (b.second - o.second) -
+				static_cast<long long>(a.second - o.second) * (b.first - o.first);
+		};
+		if (sorted.size() < 2) {
+			return sorted;
+		}
+		std::vector<std::pair<int, int>> hull;
+		for (int pass = 0; pass < 2; pass++) {
+			const std::size_t base = hull.size();
+			for (const auto& point : sorted) {
+				while (hull.size() >= base + 2 && turn(hull[hull.size() - 2], hull.back(), point) <= 0) {
+					hull.pop_back();
+				}
+				hull.push_back(point);
+			}
+			hull.pop_back();
+			std::reverse(sorted.begin(), sorted.end());
+		}
+		auto start = std::min_element(hull.begin(), hull.end(), [](const auto& a, const auto& b) {
+			return a.second != b.second ? a.second < b.second : a.first < b.first;
+		});
+		std::rotate(hull.begin(), start, hull.end());
+		return hull;
+	};
+	std::mt19937 random(23);
+	for (int round = 0; round < 80; round++) {
+		CArray<CRect> rects;
+		const int count = 1 + static_cast<int>(random() % 4);
+		for (int i = 0; i < count; i++) {
+			const int left = static_cast<int>(random() % 12) - 4;
+			const int top = static_cast<int>(random() % 12) - 4;
+			rects.Add(CRect(left, top, left + 1 + static_cast<int>(random() % 6), top + 1 + static_cast<int>(random() % 6)));
+		}
+		CPtr<IRegion> region = newRegion();
+		region->SetRects(rects);
+		CArray<CPoint> hull;
+		region->GetConvexHull(hull);
+		std::vector<std::pair<int, int>> got;
+		for (const CPoint& point : hull) {
+			got.emplace_back(point.x, point.y);
+		}
+		EXPECT_EQ(referenceHull(pixelsOf(region)), got) << "round " << round;
 	}
 }
