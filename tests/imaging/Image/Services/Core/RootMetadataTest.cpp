@@ -235,6 +235,35 @@ TEST(RootMetadata, PhotoDecision)
 	EXPECT_EQ(0, integerOf(root->GetEntry(L"isPhoto")));
 }
 
+TEST(RootMetadata, PhotoPropertyKeysOfThePropertyStyleFormat)
+{
+	// Without EXIF or device evidence, source format 14 is a photo when any photo property key is present.
+	struct CCase {
+		const wchar_t* Key;
+		bool Photo;
+	};
+	const CCase cases[] = {
+		{L"System.Photo.Aperture", true},
+		{L"System.Photo.FocalLengthInFilm", true},
+		{L"System.Photo.WhiteBalanceText", true},
+		{L"System.Photo.Unknown", false},
+		{L"/ifd/xmp/Brightness", true},
+		{L"/ifd/xmp/Fnumber", true},
+		{L"/ifd/xmp/FNumber", false},
+		{L"/ifd/xmp/WhiteBalance", true},
+		{L"/xmp/ExposureBiasValue", true},
+		{L"/xmp/Fnumber", true},
+		{L"/xmp/ISOSpeedRatings", true},
+		{L"/xmp/Make", false},
+	};
+	for (const CCase& row : cases) {
+		CPtr<IMetadata> root = newRoot();
+		setInteger(root, L"img/sourceFileFormat", 14, Image::MET_SLong);
+		setInteger(root, row.Key, 1);
+		EXPECT_EQ(row.Photo ? 1 : 0, integerOf(root->GetEntry(L"isPhoto"))) << "case " << (&row - cases);
+	}
+}
+
 TEST(RootMetadata, TextLayerAndEmptyRoot)
 {
 	CPtr<IMetadata> root = newRoot();
