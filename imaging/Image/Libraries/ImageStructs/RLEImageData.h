@@ -94,6 +94,11 @@ public:
 	static TPtr Scale(CRLEImageData* block, int newWidth, int newHeight);
 	static void Shear(TPtr& holder, int numerator, int denominator, int& left, ZObj::int32* shifts, int first);
 
+	// Entry points kept for callers built against older releases; no operation stands behind them, so
+	// both refuse with an internal error (the first also empties its result holder).
+	static void UnsupportedBlockOperation(TPtr& result);
+	static int UnsupportedBlockQuery(const CRLEImageData* block);
+
 private:
 	ZObj::int32 words;
 	ZObj::int32 height;

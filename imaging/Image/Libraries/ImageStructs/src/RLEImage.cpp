@@ -271,6 +271,7 @@ bool CRLEImageData::IsValid(const CRLEImageData* block)
 	int lines = 0;
 	while (v < limit && lines < block->height) {
 		int previous = -1;
+		const int16* lineStart = v;
 		for (;;) {
 			if (v >= limit) {
 				return false;
@@ -284,8 +285,10 @@ bool CRLEImageData::IsValid(const CRLEImageData* block)
 			}
 			previous = value;
 		}
-		// Starts and ends alternate, so an odd count of values before the terminator is a cut stroke.
-		if (previous > block->width || v >= limit || *v++ != RleTerminatorEnd) {
+		// Starts and ends alternate, so an odd count of values before the terminator is a cut stroke: its
+		// 0x7FFF would be an end, and the lines would no longer sit on whole words.
+		const bool wholeStrokes = ((v - 1 - lineStart) & 1) == 0;
+		if (!wholeStrokes || previous > block->width || v >= limit || *v++ != RleTerminatorEnd) {
 			return false;
 		}
 		lines++;
@@ -689,4 +692,18 @@ CRLEImageData::TPtr CRLEImageData::ErodeVertically(CRLEImageData* block, int amo
 	}
 	result->width = r - l;
 	return result;
+}
+
+// ---- unsupported entry points -----------------------------------------------------------------------
+
+void CRLEImageData::UnsupportedBlockOperation(TPtr& result)
+{
+	result = TPtr();
+	RaiseRleError(88, L"unsupported run-length block operation");
+}
+
+int CRLEImageData::UnsupportedBlockQuery(const CRLEImageData*)
+{
+	RaiseRleError(112, L"unsupported run-length block query");
+	return 0;
 }

@@ -65,6 +65,11 @@ TEST(RLEImageDataTest, CreationAndQueries)
 		CRLEImageData::CreateFromPackedBits(&row, ZObj::CSize(0, 1), 1, 1);
 	}));
 	EXPECT_EQ(0, CRLEImageData::GetLineDataEnd(nullptr));
+	// The unsupported entry points refuse, the first one after emptying its result.
+	TBlock result = filled;
+	EXPECT_EQ(88, InternalErrorLine([&] { CRLEImageData::UnsupportedBlockOperation(result); }));
+	EXPECT_TRUE(result.IsNull());
+	EXPECT_EQ(112, InternalErrorLine([&] { CRLEImageData::UnsupportedBlockQuery(filled); }));
 	// Hashes of known strokes.
 	EXPECT_EQ(32u, CRLEImageData::GetHash(BlockOf("(0,1)", 5)));
 	EXPECT_EQ(2208u, CRLEImageData::GetHash(BlockOf("(2,5)", 5)));
@@ -124,6 +129,12 @@ TEST(RLEImageDataTest, ValidityAndEquality)
 	TBlock guarded = BlockOf("(0,1)", 5);
 	guarded->Lines()[guarded->Words()] = Image::RleTerminator();
 	EXPECT_FALSE(CRLEImageData::IsValid(guarded));
+	// A 0x7FFF in an end's place followed by -1 looks like a closing pair but leaves the line without a
+	// terminator word, so whole-word scans would run past the block.
+	TBlock shifted = CRLEImageData::Create(5, 1, 2);
+	shifted->Lines()[0] = Image::MakeRleStroke(1, 0x7FFF);
+	shifted->Lines()[1] = Image::MakeRleStroke(-1, 0);
+	EXPECT_FALSE(CRLEImageData::IsValid(shifted));
 	// Equal images with different capacities.
 	TBlock a = BlockOf("(0,1);(2,3)", 5);
 	TBlock b = CRLEImageData::Create(5, 2, 10);
