@@ -12,64 +12,90 @@ namespace {
 // Working arrays up to this many stroke entries live inside the extraction object.
 const int InlineStrokeEntries = 1024;
 
-// Provisional components are numbered in creation order; parents point to lower or higher numbers as the
-// merges go, and the creation number of a root decides the output order.
-class CComponentLinker {
+// The empty row above the first band: the entries of band 0 link against it.
+const CStroke EmptyRowTerminator = TerminatorStroke();
+
+// One entry per stroke of a band, then one for the band's terminator (whose component is not read).
+struct CComponentEntry {
+	const CStroke* Stroke;
+	int Component;
+};
+
+// Provisional components, numbered in creation order. A root is its own parent; the creation number of
+// a root decides the output order.
+class CComponentForest {
 public:
 	ZObj::CFastArray<int, 64> Parents;
 
-	int FindRoot(int component)
-	{
-		int root = component;
-		while (Parents[root] != root) {
-			root = Parents[root];
-		}
-		// Path compression keeps later searches short.
-		while (Parents[component] != root) {
-			const int next = Parents[component];
-			Parents[component] = root;
-			component = next;
-		}
-		return root;
-	}
 	int Create()
 	{
 		const int id = Parents.Size();
 		Parents.Add(id);
 		return id;
 	}
-
-	// Links the strokes of the current band with those of the previous band: fills one entry per stroke
-	// plus one for the terminator. Returns whether two components merged.
-	bool LinkLineComponents(const CStroke* current, const CStroke* const* previousStrokes,
-		const int* previousComponents, int previousCount, int* components)
-	{
-		bool merged = false;
-		int p = 0;
-		int n = 0;
-		for (const CStroke* s = current; !IsTerminator(*s); s++, n++) {
-			while (p < previousCount && previousStrokes[p]->End < s->Start) {
-				p++;
-			}
-			int root = -1;
-			// Strokes that only touch (end == start) are not connected; the scan may pass them.
-			for (int q = p; q < previousCount && previousStrokes[q]->Start < s->End; q++) {
-				if (previousStrokes[q]->End <= s->Start) {
-					continue;
-				}
-				const int other = FindRoot(previousComponents[q]);
-				if (root < 0) {
-					root = other;
-				} else if (other != root) {
-					Parents[other] = root;
-					merged = true;
-				}
-			}
-			components[n] = root >= 0 ? root : Create();
-		}
-		return merged;
-	}
+	int Count() const { return Parents.Size(); }
+	int* Links() { return Parents.GetPtr(); }
 };
+
+int FindComponentRoot(CComponentForest& forest, int component)
+{
+	int* parents = forest.Links();
+	int root = component;
+	while (parents[root] != root) {
+		root = parents[root];
+	}
+	// Pointing the walked chain at its root keeps later searches short.
+	while (parents[component] != root) {
+		const int next = parents[component];
+		parents[component] = root;
+		component = next;
+	}
+	return root;
+}
+
+// Fills the entries of the current band from the previous band's entries. A stroke takes the root of the
+// leftmost previous stroke it shares a column with; the roots of further such strokes are attached below
+// it. Returns whether two components merged.
+bool LinkLineComponents(const CStroke* current, const CComponentEntry* previous, CComponentEntry* entries,
+	CComponentForest& forest)
+{
+	bool merged = false;
+	const CComponentEntry* p = previous;
+	const CStroke* s = current;
+	for (; !IsTerminator(*s); s++, entries++) {
+		while (!IsTerminator(*p->Stroke) && p->Stroke->End < s->Start) {
+			p++;
+		}
+		int root = -1;
+		// The terminator's start is the largest column, so it ends the scan. Strokes that only touch
+		// (end == start) are not connected; the scan may pass them.
+		for (const CComponentEntry* q = p; q->Stroke->Start < s->End; q++) {
+			if (q->Stroke->End <= s->Start) {
+				continue;
+			}
+			const int other = FindComponentRoot(forest, q->Component);
+			if (root < 0) {
+				root = other;
+			} else if (other != root) {
+				forest.Links()[other] = root;
+				merged = true;
+			}
+		}
+		entries->Stroke = s;
+		entries->Component = root >= 0 ? root : forest.Create();
+	}
+	entries->Stroke = s;
+	entries->Component = -1;
+	return merged;
+}
+
+// After a merge the band's entries point at roots again, so the next band finds them in one step.
+void CompressLineComponents(CComponentEntry* entries, CComponentForest& forest)
+{
+	for (; !IsTerminator(*entries->Stroke); entries++) {
+		entries->Component = FindComponentRoot(forest, entries->Component);
+	}
+}
 
 } // namespace
 
@@ -80,48 +106,39 @@ void CRegion::GetConnectivityComponents(ZObj::CArray<CRegion>& output) const
 	if (strokes.IsEmpty()) {
 		RaiseRegionError(ErrNoStrokes, L"region without strokes");
 	}
-	// Step 2: one component per stroke entry (terminators excluded), band by band.
-	const int strokeCount = strokes.Size();
-	ZObj::CFastArray<int, InlineStrokeEntries> entryComponents;
-	entryComponents.SetSize(strokeCount);
-	ZObj::CFastArray<const CStroke*, InlineStrokeEntries> previousStrokes;
-	ZObj::CFastArray<int, InlineStrokeEntries> previousComponents;
-	CComponentLinker linker;
+	// Step 2: entry 0 is the empty row above the first band; band k's entries follow band k - 1's.
+	ZObj::CFastArray<CComponentEntry, InlineStrokeEntries> entries;
+	entries.SetSize(strokes.Size() + 1);
+	CComponentEntry* working = entries.GetPtr();
+	working[0].Stroke = &EmptyRowTerminator;
+	working[0].Component = -1;
+	CComponentForest forest;
 	const int bandCount = index.Size() - 1;
-	const CStroke* previousPattern = nullptr;
-	int previousFirst = 0;
+	const CComponentEntry* previous = working;
 	for (int k = 0; k < bandCount; k++) {
-		previousStrokes.DeleteAll();
-		previousComponents.DeleteAll();
-		if (previousPattern != nullptr) {
-			for (int i = 0; !IsTerminator(previousPattern[i]); i++) {
-				previousStrokes.Add(previousPattern + i);
-				previousComponents.Add(entryComponents[previousFirst + i]);
-			}
+		CComponentEntry* band = working + 1 + index[k].FirstStroke;
+		if (LinkLineComponents(pattern(k), previous, band, forest) && !isBandEmpty(k)) {
+			CompressLineComponents(band, forest);
 		}
-		const int first = index[k].FirstStroke;
-		linker.LinkLineComponents(pattern(k), previousStrokes.GetPtr(), previousComponents.GetPtr(),
-			previousStrokes.Size(), entryComponents.GetPtr() + first);
-		previousPattern = pattern(k);
-		previousFirst = first;
+		previous = band;
 	}
 	// Step 3: roots in creation order.
-	const int componentCount = linker.Parents.Size();
+	const int componentCount = forest.Count();
 	ZObj::CFastArray<int, 64> slot;
 	slot.SetSize(componentCount);
 	int rootCount = 0;
 	for (int c = 0; c < componentCount; c++) {
-		slot[c] = linker.FindRoot(c) == c ? rootCount++ : -1;
+		slot[c] = FindComponentRoot(forest, c) == c ? rootCount++ : -1;
 	}
 	// Step 4: every stroke's rectangle goes to its root's list.
 	ZObj::CArray<ZObj::CArray<ZObj::CRect>> rects;
 	rects.SetSize(rootCount);
 	for (int k = 0; k < bandCount; k++) {
-		const CStroke* p = pattern(k);
-		const int first = index[k].FirstStroke;
-		for (int i = 0; !IsTerminator(p[i]); i++) {
-			const int root = linker.FindRoot(entryComponents[first + i]);
-			rects[slot[root]].Add(ZObj::CRect(p[i].Start, index[k].Row, p[i].End, index[k + 1].Row));
+		const CComponentEntry* entry = working + 1 + index[k].FirstStroke;
+		for (; !IsTerminator(*entry->Stroke); entry++) {
+			const int root = FindComponentRoot(forest, entry->Component);
+			rects[slot[root]].Add(
+				ZObj::CRect(entry->Stroke->Start, index[k].Row, entry->Stroke->End, index[k + 1].Row));
 		}
 	}
 	// Step 5. A component's rectangles arrive band by band, left to right, and never overlap, so its
@@ -158,7 +175,6 @@ void CRegion::GetConnectivityComponents(ZObj::CArray<CRegion>& output) const
 		component.takeArrays(builder.Index, builder.Strokes);
 	}
 }
-
 void CRegion::GetHoles(ZObj::CArray<CRegion>& holes) const
 {
 	// Steps 1 and 2: the background inside the bounding box.
