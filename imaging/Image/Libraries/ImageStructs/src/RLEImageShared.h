@@ -27,6 +27,8 @@ class CLineStarts {
 public:
 	explicit CLineStarts(const CRLEImageData* block);
 	const CRleStroke* operator[](int line) const { return Starts.GetPtr()[line]; }
+	// The starts of the lines from `line` on, one after the other.
+	const CRleStroke* const* From(int line) const { return Starts.GetPtr() + line; }
 
 private:
 	ZObj::CFastArray<const CRleStroke*, 256> Starts;

@@ -253,34 +253,39 @@ void CRLEImageData::ScaleHeight(TPtr& holder, int newHeight)
 
 namespace {
 
-// The working state of one arbitrary scaling.
+// The working state of one arbitrary scaling, on the stack for one call.
 class CRleImageScaler {
 public:
-	CRleImageScaler(const CRLEImageData* source, int newWidth, int newHeight);
+	CRleImageScaler(CRLEImageData* source, int newWidth, int newHeight);
 	CRLEImageData::TPtr Run();
 
 private:
-	const CRLEImageData* source;
+	CRLEImageData::TPtr source;
 	int newWidth;
 	int newHeight;
 	int width;
 	int height;
+	// Per-column black counts of the current source rows (W + 1 entries when a dimension shrinks).
 	TIntArray columnCounts;
 	TIntArray rowTable;
 	TIntArray columnTable;
+	// Rows of the short and the long destination blocks, when both dimensions shrink.
 	int shortBlockRows;
+	int longBlockRows;
 	TIntArray shortThresholds;
 	TIntArray longThresholds;
-	TIntArray columnSums;
+	CRLEImageData::TPtr result;
+	// One destination line is built here before it is copied into the result as often as it repeats.
 	ZObj::CFastArray<CRleStroke, 128> line;
 
+	void countColumns(const CRleStroke* const* lines, int count);
 	CRleStroke* writeShrunkColumns(CRleStroke* out, const TIntArray& thresholds);
-	CRleStroke* append(CRleStroke* out, const CRleStroke* built, CRLEImageData* result, int copies);
+	CRleStroke* append(CRleStroke* out, const CRleStroke* built, int copies);
 };
 
-CRleImageScaler::CRleImageScaler(const CRLEImageData* source_, int newWidth_, int newHeight_)
+CRleImageScaler::CRleImageScaler(CRLEImageData* source_, int newWidth_, int newHeight_)
 	: source(source_), newWidth(newWidth_), newHeight(newHeight_), width(source_->Width()), height(source_->Height()),
-	  shortBlockRows(0)
+	  shortBlockRows(0), longBlockRows(0)
 {
 	// Step 2.
 	if (newWidth < width || newHeight < height) {
@@ -298,7 +303,7 @@ CRleImageScaler::CRleImageScaler(const CRLEImageData* source_, int newWidth_, in
 		if (newHeight < height) {
 			longThresholds.SetSize(newWidth);
 			shortBlockRows = height / newHeight;
-			const int longBlockRows = (height + newHeight - 1) / newHeight;
+			longBlockRows = (height + newHeight - 1) / newHeight;
 			for (int c = 0; c < newWidth; c++) {
 				const int n = columnTable[c + 1] - columnTable[c];
 				shortThresholds[c] = (n * shortBlockRows + 1) / 2;
@@ -309,25 +314,43 @@ CRleImageScaler::CRleImageScaler(const CRLEImageData* source_, int newWidth_, in
 				shortThresholds[c] = (columnTable[c + 1] - columnTable[c] + 1) / 2;
 			}
 		}
-		columnSums.SetSize(width + 1);
 	}
 	line.SetSize(RleLineCapacity(std::max(width, newWidth)));
 }
 
+// Counts, per source column, how many of the lines are black there: a difference array over the strokes,
+// then running sums.
+void CRleImageScaler::countColumns(const CRleStroke* const* lines, int count)
+{
+	int32* counts = columnCounts.GetPtr();
+	std::fill(counts, counts + width + 1, 0);
+	for (int i = 0; i < count; i++) {
+		addLineToDifferences(lines[i], counts);
+	}
+	int32 running = 0;
+	for (int x = 0; x <= width; x++) {
+		running += counts[x];
+		counts[x] = running;
+	}
+}
+
 // Destination columns from the per-column counts: the sum over each column block against its threshold.
+// The counts become their prefix sums in place (entry x = the black pixels left of column x).
 CRleStroke* CRleImageScaler::writeShrunkColumns(CRleStroke* out, const TIntArray& thresholds)
 {
-	int32* sums = columnSums.GetPtr();
-	sums[0] = 0;
-	for (int x = 0; x < width; x++) {
-		sums[x + 1] = sums[x] + columnCounts[x];
+	int32* sums = columnCounts.GetPtr();
+	int32 total = 0;
+	for (int x = 0; x <= width; x++) {
+		const int32 count = sums[x];
+		sums[x] = total;
+		total += count;
 	}
 	const int32* table = columnTable.GetPtr();
 	const int32* limit = thresholds.GetPtr();
 	return writeLineFromColumns(out, newWidth, [&](int c) { return sums[table[c + 1]] - sums[table[c]] >= limit[c]; });
 }
 
-CRleStroke* CRleImageScaler::append(CRleStroke* out, const CRleStroke* built, CRLEImageData* result, int copies)
+CRleStroke* CRleImageScaler::append(CRleStroke* out, const CRleStroke* built, int copies)
 {
 	const int length = static_cast<int>(SkipRleLines(built, built + line.Size(), 1) - built);
 	if (out + static_cast<int64>(length) * copies > result->LinesLimit()) {
@@ -343,7 +366,7 @@ CRLEImageData::TPtr CRleImageScaler::Run()
 {
 	// Step 4.
 	const int64 repeat = (static_cast<int64>(newHeight) - 1 + height) / height;
-	CRLEImageData::TPtr result = CRLEImageData::Create(newWidth, newHeight, repeat * source->Words());
+	result = CRLEImageData::Create(newWidth, newHeight, repeat * source->Words());
 	CRleStroke* out = result->Lines();
 	const CLineStarts lines(source);
 	CRleStroke* built = line.GetPtr();
@@ -352,15 +375,7 @@ CRLEImageData::TPtr CRleImageScaler::Run()
 		for (int r = 0; r < newHeight; r++) {
 			const int first = rowTable[r];
 			const int k = rowTable[r + 1] - first;
-			std::fill(columnCounts.begin(), columnCounts.end(), 0);
-			for (int i = 0; i < k; i++) {
-				addLineToDifferences(lines[first + i], columnCounts.GetPtr());
-			}
-			int32 running = 0;
-			for (int x = 0; x <= width; x++) {
-				running += columnCounts[x];
-				columnCounts[x] = running;
-			}
+			countColumns(lines.From(first), k);
 			if (newWidth >= width) {
 				const int32* counts = columnCounts.GetPtr();
 				const int needed = (k + 1) / 2;
@@ -371,7 +386,7 @@ CRLEImageData::TPtr CRleImageScaler::Run()
 			} else {
 				writeShrunkColumns(built, k == shortBlockRows ? shortThresholds : longThresholds);
 			}
-			out = append(out, built, result, 1);
+			out = append(out, built, 1);
 		}
 		return result;
 	}
@@ -379,20 +394,14 @@ CRLEImageData::TPtr CRleImageScaler::Run()
 	for (int j = 0; j < height; j++) {
 		const CRleStroke* sourceLine = lines[j];
 		if (newWidth < width) {
-			std::fill(columnCounts.begin(), columnCounts.end(), 0);
-			addLineToDifferences(sourceLine, columnCounts.GetPtr());
-			int32 running = 0;
-			for (int x = 0; x <= width; x++) {
-				running += columnCounts[x];
-				columnCounts[x] = running;
-			}
+			countColumns(&sourceLine, 1);
 			writeShrunkColumns(built, shortThresholds);
 		} else if (newWidth == width) {
 			CopyRleLines(sourceLine, built, 1);
 		} else {
 			MapRleLines(sourceLine, built, columnTable.GetPtr(), 1);
 		}
-		out = append(out, built, result, std::max(1, rowTable[j + 1] - rowTable[j]));
+		out = append(out, built, std::max(1, rowTable[j + 1] - rowTable[j]));
 	}
 	return result;
 }
