@@ -566,6 +566,8 @@ const Image::CRleStroke* CRegion::GetRleLine(int32 y)
 	if (band < index.Size() - 1) {
 		for (const CStroke* s = pattern(band); !IsTerminator(*s); s++) {
 			if (s->Start < 0 || s->End > Image::RleMaxWidth) {
+				// A partly filled line has no terminator: it must not be served from the cache later.
+				line.Clear();
 				RaiseRegionError(ErrRleLineRange, L"stroke outside the 16-bit line range 0..32766");
 			}
 			line.Add(Image::MakeRleStroke(s->Start, s->End));

@@ -735,6 +735,11 @@ TEST(RegionTest, RleLineOfARow)
 	CRegion wide;
 	wide.SetToRect(CRect(0, 0, 32767, 1));
 	EXPECT_EQ(2021, InternalErrorLine([&] { wide.GetRleLine(0); }));
+	// A failed fill leaves no cached half line behind: asking again fails again.
+	CRegion tail;
+	tail.SetFromRects(std::vector<CRect>{CRect(0, 0, 2, 1), CRect(4, 0, 40000, 1)}.data(), 2);
+	EXPECT_EQ(2021, InternalErrorLine([&] { tail.GetRleLine(0); }));
+	EXPECT_EQ(2021, InternalErrorLine([&] { tail.GetRleLine(0); }));
 }
 
 TEST(RegionTest, BandBoxesAndConnectors)
