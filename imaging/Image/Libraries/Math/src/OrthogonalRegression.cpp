@@ -2,6 +2,8 @@
 
 #include "../OrthogonalRegression.h"
 
+#include "Morvane/Geometry/TwoDimensionalGeometry.h"
+
 #include <ZObj/Exceptions.h>
 
 #include <cfloat>
@@ -17,8 +19,6 @@ namespace {
 
 const char* const RegressionSource = "Image/Libraries/Math/src/OrthogonalRegression";
 const int ErrNoPoints = 51;
-// Two points closer than this (in the sum of coordinate differences) do not define a line.
-const double CoincidentPoints = 1e-15;
 
 // Fields set one by one: the homogeneous constructor would flip the sign of a line whose c is negative.
 CHomogeneousPoint makeLine(double a, double b, double c)
@@ -30,18 +30,11 @@ CHomogeneousPoint makeLine(double a, double b, double c)
 	return line;
 }
 
-// The line through two points with its normal (p0.y - p1.y, p1.x - p0.x) scaled to unit length.
+// Two points give the geometry library's unit line through them; coinciding points are its error.
 CHomogeneousPoint lineThroughPoints(const CFPoint& p0, const CFPoint& p1)
 {
-	const double a = p0.y - p1.y;
-	const double b = p1.x - p0.x;
-	const double length = std::sqrt(a * a + b * b);
-	if (std::fabs(b) + std::fabs(a) <= CoincidentPoints || !(length > 0)) {
-		ZObj::GenerateInternalError(0, L"coinciding points", L"", RegressionSource, __LINE__, 0);
-	}
-	const double na = a / length;
-	const double nb = b / length;
-	return makeLine(na, nb, -(na * p0.x + nb * p0.y));
+	const Morvane::TwoDimensionalGeometry::CLine line = Morvane::TwoDimensionalGeometry::LineThroughPoints(p0, p1);
+	return makeLine(line.a, line.b, line.c);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 
 using namespace Image::Math;
 using Morvane::Geometry::CFPoint;
@@ -152,6 +153,16 @@ TEST(OrthogonalRegressionTest, KnownLines)
 	EXPECT_TRUE(std::signbit(flat.X));
 	EXPECT_EQ(51, InternalErrorLine([] { OrthogonalRegression(ZObj::CArray<CFPoint>()); }));
 	EXPECT_NE(-1, InternalErrorLine([] { OrthogonalRegression(Points({CFPoint(1, 1), CFPoint(1, 1)})); }));
+	// Coinciding points are refused by the geometry library's two-point line, as any caller of it sees.
+	std::string source;
+	try {
+		OrthogonalRegression(Points({CFPoint(1, 1), CFPoint(1, 1)}));
+	} catch (ZObj::CException* e) {
+		const ZObj::CInternalError* internal = dynamic_cast<const ZObj::CInternalError*>(e);
+		source = internal != nullptr ? internal->SourceFile() : "";
+		e->Delete();
+	}
+	EXPECT_EQ("Morvane/src/TwoDimensionalGeometry", source);
 	// Noisy points along a known line: the fit minimises perpendicular distances, whatever the slope.
 	std::mt19937 random(9);
 	std::normal_distribution<double> noise(0, 0.01);
