@@ -25,14 +25,15 @@ ZObj::CPtr<IImage> CreateRLEImageOverStream(const IImageInfo* info, CReadImageSt
 ZObj::CPtr<IImage> CreateRGBImageOverStrips(const std::vector<CReadImageStreamPtr>& strips, const IImageInfo* info,
 											int rowsPerStrip, int rowsPerBlock, int missingRowsAllowed)
 {
-	return CreateCachedRGBImage(info, new CRGBImageFetcherByStrips(strips, info, rowsPerStrip, rowsPerBlock, missingRowsAllowed));
+	return CreateCachedRGBImage(
+		info, new CRGBImageFetcherByStrips(strips, info, rowsPerStrip, rowsPerBlock, missingRowsAllowed));
 }
 
 ZObj::CPtr<IImage> CreateGrayImageOverStrips(const std::vector<CReadImageStreamPtr>& strips, const IImageInfo* info,
 											 int rowsPerStrip, int rowsPerBlock, int missingRowsAllowed)
 {
-	return CreateCachedGrayImage(info,
-					  new CGrayImageFetcherByStrips(strips, info, rowsPerStrip, rowsPerBlock, missingRowsAllowed));
+	return CreateCachedGrayImage(
+		info, new CGrayImageFetcherByStrips(strips, info, rowsPerStrip, rowsPerBlock, missingRowsAllowed));
 }
 
 ZObj::CPtr<IImage> CreateRLEImageOverBWStrips(const std::vector<CReadImageStreamPtr>& strips, const IImageInfo* info,
