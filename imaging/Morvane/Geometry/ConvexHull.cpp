@@ -55,9 +55,19 @@ void sortPoints(TPoint* points, int count, TLess less)
 	}
 }
 
+// Puts the points in angular order around the pivot, nearer points first along one direction.
+template <class TPolygon>
+void SortAroundPivot(const typename CPolygonTraits<TPolygon>::TPoint& pivot,
+	CPointList<typename CPolygonTraits<TPolygon>::TPoint>& points)
+{
+	typedef typename CPolygonTraits<TPolygon>::TPoint TPoint;
+	sortPoints(points.GetPtr(), points.Size(),
+		[&pivot](const TPoint& a, const TPoint& b) { return PrecedesAroundPivot<TPolygon>(pivot, a, b); });
+}
+
 // Keeps only strictly positive turns; the list is in angular order around its first point.
 template <class TPolygon>
-void grahamScan(CPointList<typename CPolygonTraits<TPolygon>::TPoint>& points)
+void GrahamScan(CPointList<typename CPolygonTraits<TPolygon>::TPoint>& points)
 {
 	typedef CPolygonTraits<TPolygon> T;
 	if (points.Size() <= 2) {
@@ -98,24 +108,29 @@ TPolygon convexHull(const typename CPolygonTraits<TPolygon>::TPoint* input, int 
 			pivot = i;
 		}
 	}
-	const TPoint pivotPoint = input[pivot];
-	sortPoints(points.GetPtr(), count,
-		[&pivotPoint](const TPoint& a, const TPoint& b) { return PrecedesAroundPivot<TPolygon>(pivotPoint, a, b); });
-	for (int i = points.Size() - 1; i >= 1; i--) {
-		if (T::Equal(points[i], points[i - 1])) {
-			points.DeleteAt(i);
+	SortAroundPivot<TPolygon>(input[pivot], points);
+	// One pass instead of a deletion per repeat, so that many equal points stay linear; each point is
+	// compared with its unmoved predecessor.
+	TPoint previous = points[0];
+	int kept = 1;
+	for (int i = 1; i < points.Size(); i++) {
+		const TPoint current = points[i];
+		if (!T::Equal(current, previous)) {
+			points[kept++] = current;
 		}
+		previous = current;
 	}
+	points.SetSize(kept);
 	while (points.Size() > 1 && T::Equal(points.Last(), points[0])) {
 		points.DeleteLast();
 	}
-	grahamScan<TPolygon>(points);
+	GrahamScan<TPolygon>(points);
 	return makePolygon<TPolygon>(points);
 }
 
 // Cuts the hull to the run of consecutive vertices whose angle around the pivot increases.
 template <class TPolygon>
-void cutToIncreasingRun(const typename CPolygonTraits<TPolygon>::TPoint& pivot,
+void CutToIncreasingRun(const typename CPolygonTraits<TPolygon>::TPoint& pivot,
 	CPointList<typename CPolygonTraits<TPolygon>::TPoint>& run)
 {
 	const int n = run.Size();
@@ -144,6 +159,35 @@ void cutToIncreasingRun(const typename CPolygonTraits<TPolygon>::TPoint& pivot,
 	run.DeleteAt(0, start);
 }
 
+// Merges the owner's vertices (in angular order, the pivot first) with the cut run of the other hull; a
+// vertex that both share is kept once.
+template <class TPolygon>
+void MergeAroundPivot(const TPolygon& owner, const CPointList<typename CPolygonTraits<TPolygon>::TPoint>& run,
+	CPointList<typename CPolygonTraits<TPolygon>::TPoint>& merged)
+{
+	typedef CPolygonTraits<TPolygon> T;
+	const typename T::TPoint& pivot = owner[0];
+	merged.SetBufferSize(owner.GetVertexCount() + run.Size());
+	int i = 0;
+	int j = 0;
+	while (i < owner.GetVertexCount() && j < run.Size()) {
+		if (PrecedesAroundPivot<TPolygon>(pivot, owner[i], run[j])) {
+			merged.Add(owner[i++]);
+		} else if (T::Equal(owner[i], run[j])) {
+			merged.Add(owner[i++]);
+			j++;
+		} else {
+			merged.Add(run[j++]);
+		}
+	}
+	for (; i < owner.GetVertexCount(); i++) {
+		merged.Add(owner[i]);
+	}
+	for (; j < run.Size(); j++) {
+		merged.Add(run[j]);
+	}
+}
+
 template <class TPolygon>
 void uniteHulls(TPolygon& hull, const TPolygon& other)
 {
@@ -166,29 +210,11 @@ void uniteHulls(TPolygon& hull, const TPolygon& other)
 	for (int i = 0; i < rest.GetVertexCount(); i++) {
 		run.Add(rest[i]);
 	}
-	cutToIncreasingRun<TPolygon>(pivot, run);
+	CutToIncreasingRun<TPolygon>(pivot, run);
 
 	CPointList<TPoint> merged;
-	merged.SetBufferSize(owner.GetVertexCount() + run.Size());
-	int i = 0;
-	int j = 0;
-	while (i < owner.GetVertexCount() && j < run.Size()) {
-		if (PrecedesAroundPivot<TPolygon>(pivot, owner[i], run[j])) {
-			merged.Add(owner[i++]);
-		} else if (T::Equal(owner[i], run[j])) {
-			merged.Add(owner[i++]);
-			j++;
-		} else {
-			merged.Add(run[j++]);
-		}
-	}
-	for (; i < owner.GetVertexCount(); i++) {
-		merged.Add(owner[i]);
-	}
-	for (; j < run.Size(); j++) {
-		merged.Add(run[j]);
-	}
-	grahamScan<TPolygon>(merged);
+	MergeAroundPivot(owner, run, merged);
+	GrahamScan<TPolygon>(merged);
 	hull = makePolygon<TPolygon>(merged);
 }
 

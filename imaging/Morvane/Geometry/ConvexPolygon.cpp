@@ -86,7 +86,7 @@ TPolygon reflect(const TPolygon& hull)
 
 // 0: y >= 0, x >= 0; 1: y >= 0, x < 0; 2: y < 0, x <= 0; 3: y < 0, x > 0.
 template <class TPoint>
-int getQuadrant(const TPoint& vector)
+int GetQuadrant(const TPoint& vector)
 {
 	if (vector.y >= 0) {
 		return vector.x >= 0 ? 0 : 1;
@@ -122,8 +122,8 @@ TPolygon minkowskiSum(const TPolygon& hull1, const TPolygon& hull2)
 			step = side1;
 			i++;
 		} else {
-			const int quadrant1 = getQuadrant(side1);
-			const int quadrant2 = getQuadrant(side2);
+			const int quadrant1 = GetQuadrant(side1);
+			const int quadrant2 = GetQuadrant(side2);
 			if (quadrant1 < quadrant2) {
 				step = side1;
 				i++;

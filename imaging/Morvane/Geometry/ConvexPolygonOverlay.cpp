@@ -84,11 +84,11 @@ bool CConvexPolygonOverlay::Run()
 		const int side = sideOf(walk.EdgeP, walk.EdgeQ.end);
 		CFPoint crossing;
 		if (FindIntersection(walk.EdgeP, walk.EdgeQ, crossing)) {
-			if (!handleIntersection(crossing, side)) {
+			if (!HandleIntersection(crossing, side)) {
 				return false;
 			}
 		} else {
-			advance(side);
+			Advance(side);
 		}
 		if (walk.StepP >= nP) {
 			walk.StepP %= nP;
@@ -106,7 +106,7 @@ bool CConvexPolygonOverlay::Run()
 	}
 }
 
-bool CConvexPolygonOverlay::aims(const CFSegment& edge1, const CFSegment& edge2) const
+bool CConvexPolygonOverlay::Aims(const CFSegment& edge1, const CFSegment& edge2) const
 {
 	const double x = CrossProduct(directionOf(edge1), directionOf(edge2));
 	if (std::fabs(x) < GeometryTolerance) {
@@ -116,10 +116,10 @@ bool CConvexPolygonOverlay::aims(const CFSegment& edge1, const CFSegment& edge2)
 	return !((x > 0 && k == -1) || (x < 0 && k == 1));
 }
 
-void CConvexPolygonOverlay::advance(int side)
+void CConvexPolygonOverlay::Advance(int side)
 {
-	const bool pAims = aims(walk.EdgeP, walk.EdgeQ);
-	const bool qAims = aims(walk.EdgeQ, walk.EdgeP);
+	const bool pAims = Aims(walk.EdgeP, walk.EdgeQ);
+	const bool qAims = Aims(walk.EdgeQ, walk.EdgeP);
 	bool advanceP;
 	if (pAims != qAims) {
 		advanceP = pAims;
@@ -142,9 +142,9 @@ void CConvexPolygonOverlay::advance(int side)
 	}
 }
 
-bool CConvexPolygonOverlay::handleIntersection(const CFPoint& crossing, int side)
+bool CConvexPolygonOverlay::HandleIntersection(const CFPoint& crossing, int side)
 {
-	if (handleVertexContact(crossing)) {
+	if (HandleVertexContact(crossing)) {
 		return true;
 	}
 	if (side == 1) {
@@ -171,7 +171,7 @@ bool CConvexPolygonOverlay::handleIntersection(const CFPoint& crossing, int side
 	const CFloatVector s = directionOf(walk.EdgeQ);
 	OVERLAY_CHECK(areParallel(r, s));
 	if (DotProduct(r, s) < 0) {
-		return handleOppositeOverlap();
+		return HandleOppositeOverlap();
 	}
 	if (AreEqual(walk.EdgeP.end, walk.EdgeQ.end)) {
 		append(walk.EdgeP.end);
@@ -193,7 +193,7 @@ bool CConvexPolygonOverlay::handleIntersection(const CFPoint& crossing, int side
 	return true;
 }
 
-bool CConvexPolygonOverlay::handleOppositeOverlap()
+bool CConvexPolygonOverlay::HandleOppositeOverlap()
 {
 	if (!walk.Exchanged) {
 		return false;
@@ -231,7 +231,7 @@ bool CConvexPolygonOverlay::handleOppositeOverlap()
 	return true;
 }
 
-bool CConvexPolygonOverlay::handleVertexContact(const CFPoint& crossing)
+bool CConvexPolygonOverlay::HandleVertexContact(const CFPoint& crossing)
 {
 	const bool startsP = AreEqual(crossing, walk.EdgeP.start);
 	const bool endsP = AreEqual(crossing, walk.EdgeP.end);

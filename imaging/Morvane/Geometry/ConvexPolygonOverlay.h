@@ -40,11 +40,11 @@ private:
 	void reset(bool intersection);
 	bool isClosed() const;
 	void append(const CFPoint& point) { walk.Output.Add(point); }
-	bool aims(const CFSegment& edge1, const CFSegment& edge2) const;
-	void advance(int side);
-	bool handleIntersection(const CFPoint& crossing, int side);
-	bool handleOppositeOverlap();
-	bool handleVertexContact(const CFPoint& crossing);
+	bool Aims(const CFSegment& edge1, const CFSegment& edge2) const;
+	void Advance(int side);
+	bool HandleIntersection(const CFPoint& crossing, int side);
+	bool HandleOppositeOverlap();
+	bool HandleVertexContact(const CFPoint& crossing);
 	bool handleBothStart();
 	// Every vertex of both polygons lies inside or on the outline in the walk's output.
 	bool enclosesBoth() const;
