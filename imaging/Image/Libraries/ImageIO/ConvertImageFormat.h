@@ -9,9 +9,14 @@
 // of a pixel: (9798 R + 19235 G + 3735 B + 16384) >> 15.
 
 #include <Image/Image.h>
+#include <Image/ImageInfoEditor.h>
 #include <Image/Libraries/ImageStructs/RleLine.h>
 
 namespace Image {
+
+// The image information editor, created by name ("Image.ImageInfoEditor"); an internal error when no such
+// object comes back.
+ZObj::CPtr<IImageInfoEditor> CreateImageInfoEditor();
 
 // The source, its size, the strip height and the image information of the converted image (a copy of the
 // source's with the same size and resolutions, sharing its metadata and property set).

@@ -1,7 +1,5 @@
 #include "../ConvertImageFormat.h"
 
-#include <Image/ImageInfoEditor.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -90,6 +88,11 @@ void convertStripToRle(IImage* source, IRLEImageWriter* writer, int first, int l
 
 } // namespace
 
+ZObj::CPtr<IImageInfoEditor> CreateImageInfoEditor()
+{
+	return ZObj::CreateObject<IImageInfoEditor>("Image.ImageInfoEditor");
+}
+
 CConvertFormatImplBase::CConvertFormatImplBase(IImage* _source, TColorType sourceType)
 	: source(_source), width(0), height(0), linesPerStrip(1)
 {
@@ -97,8 +100,7 @@ CConvertFormatImplBase::CConvertFormatImplBase(IImage* _source, TColorType sourc
 	ZObj::CPtr<IImageInfo> info = source->GetImageInfo();
 	width = info->GetWidth();
 	height = info->GetHeight();
-	ZObj::CPtr<IImageInfoEditor> editor = ZObj::CreateObject<IImageInfoEditor>("Image.ImageInfoEditor");
-	resultInfo = editor->CopyImageInfo(info, false, false);
+	resultInfo = CreateImageInfoEditor()->CopyImageInfo(info, false, false);
 	ZOBJ_ASSERT(source->GetColorType() == sourceType);
 }
 

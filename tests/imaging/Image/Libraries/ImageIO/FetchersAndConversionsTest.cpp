@@ -379,7 +379,7 @@ TEST(PixelFetchers, StripCountsAndPositions)
 
 TEST(PixelFetchers, CachedImagesOverStreams)
 {
-	CPtr<Image::IImageInfoEditor> editor = ZObj::CreateObject<Image::IImageInfoEditor>("Image.ImageInfoEditor");
+	CPtr<Image::IImageInfoEditor> editor = Image::CreateImageInfoEditor();
 	CPtr<Image::IImageInfo> info = editor->CreateImageInfo(3, 5, 300);
 	CPtr<Image::IImage> gray = Image::CreateGrayImageOverStream(info, new CMemoryReadStream(rows(3, 5, 0)), 2, 0);
 	CPtr<Image::IGrayImageReader> reader = gray->GetImageReader<Image::IGrayImageReader>();
@@ -595,12 +595,34 @@ TEST(ConvertImageFormat, StripsOf260000Bytes)
 	ASSERT_EQ(3, three->GetLinesPerStrip());
 	CPtr<CTestImage> target(new CTestImage(Image::CT_RGB, 28888, 7));
 	three->Fetch(6, *target);
-	EXPECT_EQ(std::vector<int>({6, 6}), gray7->Released.size() == 1 ? std::vector<int>({6, 6}) : target->Released);
+	EXPECT_EQ(std::vector<int>({6}), target->Released);
+	EXPECT_EQ(std::vector<int>({6}), gray7->Released);
 	target->Released.clear();
 	three->Fetch(4, *target);
 	EXPECT_EQ(std::vector<int>({3, 4, 5}), target->Released);
 	EXPECT_INTERNAL(three->Fetch(7, *target));
 	EXPECT_EQ(300, three->GetResultInfo()->GetHorizontalResolution());
+}
+
+// The converted image's information is a new copy of the source's that shares, not copies, its metadata and
+// property set.
+TEST(ConvertImageFormat, ResultInfoSharesMetadataAndProperties)
+{
+	CPtr<Image::IImageInfoEditor> editor = Image::CreateImageInfoEditor();
+	CPtr<Image::IImageInfo> info = editor->CreateImageInfo(3, 2, 200, 300);
+	editor->SetMetadata(info, ZObj::CreateObject<Image::IMetadata>("Image.RootMetadata"), false);
+	CPtr<Image::IImage> gray = Image::CreateGrayImageOverStream(info, new CMemoryReadStream(rows(3, 2, 0)), 2, 0);
+	CPtr<Image::IImageInfo> sourceInfo = gray->GetImageInfo();
+	ASSERT_FALSE(sourceInfo->GetMetadata().IsNull());
+	CPtr<Image::CConvertGrayToRGBImpl> converter(new Image::CConvertGrayToRGBImpl(gray));
+	const CPtr<Image::IImageInfo>& result = converter->GetResultInfo();
+	EXPECT_NE(sourceInfo.Ptr(), result.Ptr());
+	EXPECT_EQ(3, result->GetWidth());
+	EXPECT_EQ(2, result->GetHeight());
+	EXPECT_EQ(200, result->GetHorizontalResolution());
+	EXPECT_EQ(300, result->GetVerticalResolution());
+	EXPECT_EQ(sourceInfo->GetMetadata().Ptr(), result->GetMetadata().Ptr());
+	EXPECT_EQ(sourceInfo->GetProperties().Ptr(), result->GetProperties().Ptr());
 }
 
 TEST(ClampToImage, IntegerAndDoublePoints)
