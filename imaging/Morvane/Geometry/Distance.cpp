@@ -15,18 +15,26 @@ using ZObj::uint64;
 const char* const DistanceSource = "Morvane.Geometry.Distance";
 const char* const ShortDistanceSource = "Morvane.Geometry.ShortDistance";
 
+namespace {
+
 // Wider products than the stated limits need: results inside the limits stay as they are, and results
 // beyond them compare correctly instead of wrapping.
+bool isLessCrossMultiplied(uint64 numerator1, uint64 denominator1, uint64 numerator2, uint64 denominator2)
+{
+	return static_cast<unsigned __int128>(numerator1) * denominator2 <
+		static_cast<unsigned __int128>(numerator2) * denominator1;
+}
+
+} // namespace
+
 bool CSquaredDistance::operator<(const CSquaredDistance& other) const
 {
-	return static_cast<unsigned __int128>(numerator) * other.denominator <
-		static_cast<unsigned __int128>(other.numerator) * denominator;
+	return isLessCrossMultiplied(numerator, denominator, other.numerator, other.denominator);
 }
 
 bool CShortSquaredDistance::operator<(const CShortSquaredDistance& other) const
 {
-	return static_cast<unsigned __int128>(numerator) * other.denominator <
-		static_cast<unsigned __int128>(other.numerator) * denominator;
+	return isLessCrossMultiplied(numerator, denominator, other.numerator, other.denominator);
 }
 
 namespace {
@@ -80,15 +88,35 @@ struct CDoubleDistance {
 	static int Side(const TLine& line, const TPoint& p) { return line.GetSide(p); }
 };
 
-struct CIntegerDistance {
-	typedef CSquaredDistance TDistance;
-	typedef CPoint TPoint;
-	typedef CSegment TSegment;
-	typedef CLine TLine;
-	typedef CPolygon TPolygon;
+// What the two exact arithmetics share: rational distances, integer lines and the nearer end of a segment
+// that stays on one side of a line.
+template <class TDistance_, class TPoint_, class TSegment_, class TLine_, class TPolygon_>
+struct CExactDistance {
+	typedef TDistance_ TDistance;
+	typedef TPoint_ TPoint;
+	typedef TSegment_ TSegment;
+	typedef TLine_ TLine;
+	typedef TPolygon_ TPolygon;
 
 	static TDistance Zero() { return TDistance(0, 1); }
 	static bool Less(const TDistance& d1, const TDistance& d2) { return d1 < d2; }
+	static TLine LineThrough(const TPoint& p, const TPoint& q) { return TLine(p, q); }
+	static TLine Perpendicular(const TLine& line, const TPoint& p) { return TLine::FromDirection(p, line.GetNormal()); }
+	static int Side(const TLine& line, const TPoint& p) { return line.Side(p); }
+};
+
+template <class A>
+typename A::TDistance nearerEndOrZero(const typename A::TSegment& s, const typename A::TLine& line)
+{
+	if (line.Side(s.start) != line.Side(s.end)) {
+		return A::Zero();
+	}
+	const typename A::TDistance d1 = A::PointLine(s.start, line);
+	const typename A::TDistance d2 = A::PointLine(s.end, line);
+	return d2 < d1 ? d2 : d1;
+}
+
+struct CIntegerDistance : CExactDistance<CSquaredDistance, CPoint, CSegment, CLine, CPolygon> {
 	static TDistance PointPoint(const TPoint& p, const TPoint& q)
 	{
 		return TDistance(squareOf(WrapSub(p.x, q.x)) + squareOf(WrapSub(p.y, q.y)), 1);
@@ -115,27 +143,11 @@ struct CIntegerDistance {
 	}
 	static TDistance SegmentLine(const TSegment& s, const TLine& line)
 	{
-		if (line.Side(s.start) != line.Side(s.end)) {
-			return Zero();
-		}
-		const TDistance d1 = PointLine(s.start, line);
-		const TDistance d2 = PointLine(s.end, line);
-		return d2 < d1 ? d2 : d1;
+		return nearerEndOrZero<CIntegerDistance>(s, line);
 	}
-	static TLine LineThrough(const TPoint& p, const TPoint& q) { return TLine(p, q); }
-	static TLine Perpendicular(const TLine& line, const TPoint& p) { return CLine::FromDirection(p, line.GetNormal()); }
-	static int Side(const TLine& line, const TPoint& p) { return line.Side(p); }
 };
 
-struct CShortDistance {
-	typedef CShortSquaredDistance TDistance;
-	typedef CSPoint TPoint;
-	typedef CSSegment TSegment;
-	typedef CShortLine TLine;
-	typedef CSPolygon TPolygon;
-
-	static TDistance Zero() { return TDistance(0, 1); }
-	static bool Less(const TDistance& d1, const TDistance& d2) { return d1 < d2; }
+struct CShortDistance : CExactDistance<CShortSquaredDistance, CSPoint, CSSegment, CShortLine, CSPolygon> {
 	static TDistance PointPoint(const TPoint& p, const TPoint& q)
 	{
 		const CSPoint d = p - q;
@@ -161,22 +173,25 @@ struct CShortDistance {
 	}
 	static TDistance SegmentLine(const TSegment& s, const TLine& line)
 	{
-		if (line.Side(s.start) != line.Side(s.end)) {
-			return Zero();
-		}
-		const TDistance d1 = PointLine(s.start, line);
-		const TDistance d2 = PointLine(s.end, line);
-		return d2 < d1 ? d2 : d1;
+		return nearerEndOrZero<CShortDistance>(s, line);
 	}
-	static TLine LineThrough(const TPoint& p, const TPoint& q) { return TLine(p, q); }
-	static TLine Perpendicular(const TLine& line, const TPoint& p)
-	{
-		return CShortLine::FromDirection(p, line.GetNormal());
-	}
-	static int Side(const TLine& line, const TPoint& p) { return line.Side(p); }
 };
 
 // --- the forms, told once
+
+// The least of count distances, the first of equal ones.
+template <class A, class TDistanceOf>
+typename A::TDistance smallestOf(int count, TDistanceOf distanceOf)
+{
+	typename A::TDistance best = distanceOf(0);
+	for (int i = 1; i < count; i++) {
+		const typename A::TDistance candidate = distanceOf(i);
+		if (A::Less(candidate, best)) {
+			best = candidate;
+		}
+	}
+	return best;
+}
 
 template <class A>
 typename A::TSegment sideOf(const typename A::TPolygon& polygon, int i)
@@ -191,15 +206,9 @@ typename A::TDistance segmentToSegment(const typename A::TSegment& s1, const typ
 	if (HasIntersection(s1, s2)) {
 		return A::Zero();
 	}
-	typename A::TDistance best = A::PointSegment(s2.start, s1);
-	const typename A::TDistance candidates[] = {A::PointSegment(s2.end, s1), A::PointSegment(s1.start, s2),
-		A::PointSegment(s1.end, s2)};
-	for (const auto& candidate : candidates) {
-		if (A::Less(candidate, best)) {
-			best = candidate;
-		}
-	}
-	return best;
+	const typename A::TDistance candidates[] = {A::PointSegment(s2.start, s1), A::PointSegment(s2.end, s1),
+		A::PointSegment(s1.start, s2), A::PointSegment(s1.end, s2)};
+	return smallestOf<A>(4, [&candidates](int i) { return candidates[i]; });
 }
 
 template <class A>
@@ -237,14 +246,7 @@ typename A::TDistance lineToPolygon(const typename A::TLine& line, const typenam
 	if (HasIntersection(line, polygon)) {
 		return A::Zero();
 	}
-	typename A::TDistance best = A::PointLine(polygon[0], line);
-	for (int i = 1; i < polygon.GetVertexCount(); i++) {
-		const typename A::TDistance candidate = A::PointLine(polygon[i], line);
-		if (A::Less(candidate, best)) {
-			best = candidate;
-		}
-	}
-	return best;
+	return smallestOf<A>(polygon.GetVertexCount(), [&](int i) { return A::PointLine(polygon[i], line); });
 }
 
 template <class A>
@@ -254,14 +256,8 @@ typename A::TDistance segmentToPolygon(const typename A::TSegment& segment, cons
 	if (IsSegmentInConvexPolygon(polygon, segment)) {
 		return A::Zero();
 	}
-	typename A::TDistance best = segmentToSegment<A>(segment, sideOf<A>(polygon, 0));
-	for (int i = 1; i < polygon.GetVertexCount(); i++) {
-		const typename A::TDistance candidate = segmentToSegment<A>(segment, sideOf<A>(polygon, i));
-		if (A::Less(candidate, best)) {
-			best = candidate;
-		}
-	}
-	return best;
+	return smallestOf<A>(polygon.GetVertexCount(),
+		[&](int i) { return segmentToSegment<A>(segment, sideOf<A>(polygon, i)); });
 }
 
 template <class A>
@@ -286,109 +282,40 @@ typename A::TDistance polygonToPolygon(const typename A::TPolygon& polygon1, con
 
 } // namespace
 
-#define MORVANE_DEFINE_SQUARED_DISTANCES(A, TRect)                                                            \
-	A::TDistance SquaredDistance(const A::TPoint& point1, const A::TPoint& point2)                            \
+// One form of one pair of shapes, and of two different shapes in either order.
+#define MORVANE_DISTANCE_FORM(A, T1, name1, T2, name2, distance)                                              \
+	A::TDistance SquaredDistance(const T1& name1, const T2& name2)                                            \
 	{                                                                                                         \
-		return A::PointPoint(point1, point2);                                                                 \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const A::TPoint& point, const A::TSegment& segment)                          \
-	{                                                                                                         \
-		return A::PointSegment(point, segment);                                                               \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const A::TSegment& segment, const A::TPoint& point)                          \
-	{                                                                                                         \
-		return A::PointSegment(point, segment);                                                               \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const A::TPoint& point, const A::TLine& line)                                \
-	{                                                                                                         \
-		return A::PointLine(point, line);                                                                     \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const A::TLine& line, const A::TPoint& point)                                \
-	{                                                                                                         \
-		return A::PointLine(point, line);                                                                     \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const A::TPoint& point, const TRect& rect)                                   \
-	{                                                                                                         \
-		return pointToPolygon<A>(point, A::TPolygon(rect));                                                   \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const TRect& rect, const A::TPoint& point)                                   \
-	{                                                                                                         \
-		return pointToPolygon<A>(point, A::TPolygon(rect));                                                   \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const A::TPoint& point, const A::TPolygon& polygon)                          \
-	{                                                                                                         \
-		return pointToPolygon<A>(point, polygon);                                                             \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const A::TPolygon& polygon, const A::TPoint& point)                          \
-	{                                                                                                         \
-		return pointToPolygon<A>(point, polygon);                                                             \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const A::TSegment& segment1, const A::TSegment& segment2)                    \
-	{                                                                                                         \
-		return segmentToSegment<A>(segment1, segment2);                                                       \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const A::TSegment& segment, const A::TLine& line)                            \
-	{                                                                                                         \
-		return A::SegmentLine(segment, line);                                                                 \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const A::TLine& line, const A::TSegment& segment)                            \
-	{                                                                                                         \
-		return A::SegmentLine(segment, line);                                                                 \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const A::TLine& line, const TRect& rect)                                     \
-	{                                                                                                         \
-		return lineToPolygon<A>(line, A::TPolygon(rect));                                                     \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const TRect& rect, const A::TLine& line)                                     \
-	{                                                                                                         \
-		return lineToPolygon<A>(line, A::TPolygon(rect));                                                     \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const A::TLine& line, const A::TPolygon& polygon)                            \
-	{                                                                                                         \
-		return lineToPolygon<A>(line, polygon);                                                               \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const A::TPolygon& polygon, const A::TLine& line)                            \
-	{                                                                                                         \
-		return lineToPolygon<A>(line, polygon);                                                               \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const A::TSegment& segment, const TRect& rect)                               \
-	{                                                                                                         \
-		return segmentToPolygon<A>(segment, A::TPolygon(rect));                                               \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const TRect& rect, const A::TSegment& segment)                               \
-	{                                                                                                         \
-		return segmentToPolygon<A>(segment, A::TPolygon(rect));                                               \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const A::TSegment& segment, const A::TPolygon& polygon)                      \
-	{                                                                                                         \
-		return segmentToPolygon<A>(segment, polygon);                                                         \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const A::TPolygon& polygon, const A::TSegment& segment)                      \
-	{                                                                                                         \
-		return segmentToPolygon<A>(segment, polygon);                                                         \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const TRect& rect1, const TRect& rect2)                                      \
-	{                                                                                                         \
-		return polygonToPolygon<A>(A::TPolygon(rect1), A::TPolygon(rect2));                                   \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const TRect& rect, const A::TPolygon& polygon)                               \
-	{                                                                                                         \
-		return polygonToPolygon<A>(A::TPolygon(rect), polygon);                                               \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const A::TPolygon& polygon, const TRect& rect)                               \
-	{                                                                                                         \
-		return polygonToPolygon<A>(A::TPolygon(rect), polygon);                                               \
-	}                                                                                                         \
-	A::TDistance SquaredDistance(const A::TPolygon& polygon1, const A::TPolygon& polygon2)                    \
-	{                                                                                                         \
-		return polygonToPolygon<A>(polygon1, polygon2);                                                       \
+		return distance;                                                                                      \
 	}
+
+#define MORVANE_DISTANCE_FORMS(A, T1, name1, T2, name2, distance)                                             \
+	MORVANE_DISTANCE_FORM(A, T1, name1, T2, name2, distance)                                                  \
+	MORVANE_DISTANCE_FORM(A, T2, name2, T1, name1, distance)
+
+#define MORVANE_DEFINE_SQUARED_DISTANCES(A, TRect)                                                            \
+	MORVANE_DISTANCE_FORM(A, A::TPoint, point1, A::TPoint, point2, A::PointPoint(point1, point2))             \
+	MORVANE_DISTANCE_FORMS(A, A::TPoint, point, A::TSegment, segment, A::PointSegment(point, segment))        \
+	MORVANE_DISTANCE_FORMS(A, A::TPoint, point, A::TLine, line, A::PointLine(point, line))                    \
+	MORVANE_DISTANCE_FORMS(A, A::TPoint, point, TRect, rect, pointToPolygon<A>(point, A::TPolygon(rect)))     \
+	MORVANE_DISTANCE_FORMS(A, A::TPoint, point, A::TPolygon, polygon, pointToPolygon<A>(point, polygon))      \
+	MORVANE_DISTANCE_FORM(A, A::TSegment, segment1, A::TSegment, segment2, segmentToSegment<A>(segment1, segment2)) \
+	MORVANE_DISTANCE_FORMS(A, A::TSegment, segment, A::TLine, line, A::SegmentLine(segment, line))            \
+	MORVANE_DISTANCE_FORMS(A, A::TLine, line, TRect, rect, lineToPolygon<A>(line, A::TPolygon(rect)))         \
+	MORVANE_DISTANCE_FORMS(A, A::TLine, line, A::TPolygon, polygon, lineToPolygon<A>(line, polygon))          \
+	MORVANE_DISTANCE_FORMS(A, A::TSegment, segment, TRect, rect, segmentToPolygon<A>(segment, A::TPolygon(rect))) \
+	MORVANE_DISTANCE_FORMS(A, A::TSegment, segment, A::TPolygon, polygon, segmentToPolygon<A>(segment, polygon)) \
+	MORVANE_DISTANCE_FORM(A, TRect, rect1, TRect, rect2, polygonToPolygon<A>(A::TPolygon(rect1), A::TPolygon(rect2))) \
+	MORVANE_DISTANCE_FORMS(A, TRect, rect, A::TPolygon, polygon, polygonToPolygon<A>(A::TPolygon(rect), polygon)) \
+	MORVANE_DISTANCE_FORM(A, A::TPolygon, polygon1, A::TPolygon, polygon2, polygonToPolygon<A>(polygon1, polygon2))
 
 MORVANE_DEFINE_SQUARED_DISTANCES(CDoubleDistance, CFRect)
 MORVANE_DEFINE_SQUARED_DISTANCES(CIntegerDistance, ZObj::CRect)
 MORVANE_DEFINE_SQUARED_DISTANCES(CShortDistance, CSRect)
 
 #undef MORVANE_DEFINE_SQUARED_DISTANCES
+#undef MORVANE_DISTANCE_FORMS
+#undef MORVANE_DISTANCE_FORM
 
 } // namespace Geometry
 } // namespace Morvane
