@@ -11,17 +11,15 @@ namespace Image {
 
 // Counts of Read and Skip are samples, one output byte each. Keeps its place between calls, inside a row
 // and inside a byte; reads from its source only the bytes the requested samples touch.
-class CUnpackBitStream : public CReadImageStream {
+class CUnpackBitStream : public CReadImageFilter {
 public:
 	CUnpackBitStream(CReadImageStream* source, int bitsPerSample, int samplesPerRow, bool rowsOnByteBoundary,
 					 bool scaleToByte);
 	void Reset() override;
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override;
-	ZObj::CUnicodeString GetFileName() const override { return source->GetFileName(); }
 
 private:
-	CReadImageStreamPtr source;
 	int samplesPerRow;
 	int bitsPerSample;
 	bool rowsOnByteBoundary;
@@ -39,31 +37,25 @@ private:
 };
 
 // The high byte of each 16-bit sample; byte order 0 stores the low byte first, 1 the high byte first.
-class C16BpsTo8BpsStream : public CReadImageStream {
+class C16BpsTo8BpsStream : public CReadImageFilter {
 public:
 	C16BpsTo8BpsStream(CReadImageStream* source, int byteOrder);
-	void Reset() override { source->Reset(); }
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override;
-	ZObj::CUnicodeString GetFileName() const override { return source->GetFileName(); }
 
 private:
-	CReadImageStreamPtr source;
 	int byteOrder;
 	ZObj::CFastArray<uint8, 1000> work;
 };
 
 // Each Write is one run-length row (closed by its terminator; the count is not used); the target gets the
 // packed row, 0 black, bits past the width 1.
-class CRLEStrokeToBits : public CWriteImageStream {
+class CRLEStrokeToBits : public CWriteImageFilter {
 public:
 	CRLEStrokeToBits(CWriteImageStream* target, int width);
 	void Write(const void* data, int count) override;
-	void Begin() override { target->Begin(); }
-	void End() override { target->End(); }
 
 private:
-	CWriteImageStreamPtr target;
 	int width;
 	std::vector<uint8> row;
 };

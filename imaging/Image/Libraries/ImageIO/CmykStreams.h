@@ -49,16 +49,13 @@ inline void CmykToColor(const uint8* cmyk, uint8* color)
 }
 
 // Counts are multiples of 3; a source ending inside the requested pixels is "ERR_IMAGE_INVALID_IMAGE_FILE".
-class CCMYKToRGBStream : public CReadImageStream {
+class CCMYKToRGBStream : public CReadImageFilter {
 public:
 	explicit CCMYKToRGBStream(CReadImageStream* source);
-	void Reset() override { source->Reset(); }
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override;
-	ZObj::CUnicodeString GetFileName() const override { return source->GetFileName(); }
 
 protected:
-	CReadImageStreamPtr source;
 	ZObj::CFastArray<uint8, 4000> work;
 
 	// Reads exactly the CMYK pixels of `count` output bytes into the work buffer; returns the pixel count.
@@ -79,16 +76,13 @@ private:
 	IProfileTransform* transform;
 };
 
-class CCMYKColorMapToRGB : public CReadImageStream {
+class CCMYKColorMapToRGB : public CReadImageFilter {
 public:
 	CCMYKColorMapToRGB(CReadImageStream* source, ICMYKColorMap* palette);
-	void Reset() override { source->Reset(); }
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override;
-	ZObj::CUnicodeString GetFileName() const override { return source->GetFileName(); }
 
 private:
-	CReadImageStreamPtr source;
 	ZObj::CPtr<ICMYKColorMap> palette;
 	ZObj::CFastArray<uint8, 1000> work;
 };

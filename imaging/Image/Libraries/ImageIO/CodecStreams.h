@@ -23,18 +23,16 @@ private:
 	int bytesLeft;
 };
 
-class CReadStreamWithSimpleCodec : public CReadImageStream {
+class CReadStreamWithSimpleCodec : public CReadImageFilter {
 public:
 	CReadStreamWithSimpleCodec(CReadImageStream* source, ISimpleCodecCreator* creator);
 	void Reset() override;
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override;
-	ZObj::CUnicodeString GetFileName() const override { return source->GetFileName(); }
 
 private:
 	// Compressed input is read in blocks of this size.
 	static const int InputBlockBytes = 102400;
-	CReadImageStreamPtr source;
 	ZObj::CPtr<ISimpleCodecCreator> creator;
 	ZObj::CPtr<ISimpleCodec> codec;
 	ZObj::CPtr<ICodecBuffer> inputBuffer;
@@ -43,7 +41,7 @@ private:
 };
 
 // Used once: Begin, any number of Writes, End.
-class CWriteStreamWithSimpleCodec : public CWriteImageStream {
+class CWriteStreamWithSimpleCodec : public CWriteImageFilter {
 public:
 	CWriteStreamWithSimpleCodec(CWriteImageStream* target, ISimpleCodecCreator* creator);
 	void Write(const void* data, int count) override;
@@ -53,7 +51,6 @@ public:
 private:
 	static const int OutputBlockBytes = 102400;
 	ZObj::CPtr<ICodecBuffer> outputBuffer;
-	CWriteImageStreamPtr target;
 	ZObj::CPtr<ISimpleCodecCreator> creator;
 	ZObj::CPtr<ISimpleCodec> codec;
 	bool ended;

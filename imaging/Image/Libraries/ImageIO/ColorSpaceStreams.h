@@ -26,17 +26,12 @@ private:
 	int coefficients[CoefficientCount];
 };
 
-class CYCCToRGBExtStream : public CReadImageStream, public CYCCToRGBConverter {
+class CYCCToRGBExtStream : public CReadImageFilter, public CYCCToRGBConverter {
 public:
 	CYCCToRGBExtStream(CReadImageStream* source, const std::vector<ZObj::rational>& luma,
 					   const std::vector<ZObj::rational>& reference);
-	void Reset() override { source->Reset(); }
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override;
-	ZObj::CUnicodeString GetFileName() const override { return source->GetFileName(); }
-
-private:
-	CReadImageStreamPtr source;
 };
 
 class CMergeYCCStreamsToRGBExt : public CReadImageStream, public CYCCToRGBConverter {
@@ -58,16 +53,13 @@ private:
 };
 
 // Grey is 255 - Y.
-class CYCCToGrayStream : public CReadImageStream {
+class CYCCToGrayStream : public CReadImageFilter {
 public:
 	explicit CYCCToGrayStream(CReadImageStream* source);
-	void Reset() override { source->Reset(); }
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override;
-	ZObj::CUnicodeString GetFileName() const override { return source->GetFileName(); }
 
 private:
-	CReadImageStreamPtr source;
 	std::vector<uint8> work;
 };
 
@@ -85,15 +77,12 @@ private:
 	std::vector<uint8> work;
 };
 
-class CRGBToYCCWriteStream : public CWriteImageStream {
+class CRGBToYCCWriteStream : public CWriteImageFilter {
 public:
 	explicit CRGBToYCCWriteStream(CWriteImageStream* target);
 	void Write(const void* data, int count) override;
-	void Begin() override { target->Begin(); }
-	void End() override { target->End(); }
 
 private:
-	CWriteImageStreamPtr target;
 	ZObj::CFastArray<uint8, 3000> work;
 };
 

@@ -8,16 +8,14 @@
 namespace Image {
 
 // Restores pixels from differences, in the caller's buffer.
-class CDiffPredictor : public CReadImageStream {
+class CDiffPredictor : public CReadImageFilter {
 public:
 	CDiffPredictor(CReadImageStream* source, int pixelsPerRow, int bytesPerPixel);
 	void Reset() override;
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override;
-	ZObj::CUnicodeString GetFileName() const override { return source->GetFileName(); }
 
 private:
-	CReadImageStreamPtr source;
 	int pixelsPerRow;
 	int bytesPerPixel;
 	ZObj::CFastArray<uint8, 4> previous;
@@ -26,15 +24,12 @@ private:
 };
 
 // Turns rows into differences on their way to the target; the caller's data is not changed.
-class CDiffPredictorWriteStream : public CWriteImageStream {
+class CDiffPredictorWriteStream : public CWriteImageFilter {
 public:
 	CDiffPredictorWriteStream(CWriteImageStream* target, int pixelsPerRow, int bytesPerPixel);
 	void Write(const void* data, int count) override;
-	void Begin() override { target->Begin(); }
-	void End() override { target->End(); }
 
 private:
-	CWriteImageStreamPtr target;
 	int bytesPerPixel;
 	int pixelsPerRow;
 	ZObj::CFastArray<uint8, 4> previous;

@@ -12,61 +12,49 @@
 
 namespace Image {
 
-class CCheckPaletteCodesStream : public CReadImageStream {
+class CCheckPaletteCodesStream : public CReadImageFilter {
 public:
 	// The palette size lies in 1 to 255.
 	CCheckPaletteCodesStream(CReadImageStream* source, int paletteSize);
-	void Reset() override { source->Reset(); }
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override { return source->Skip(count); }
-	ZObj::CUnicodeString GetFileName() const override { return source->GetFileName(); }
 
 private:
-	CReadImageStreamPtr source;
 	uint8 paletteSize;
 };
 
 // Index to the palette entry's three bytes (blue, green, red). Counts are multiples of 3.
-class CColorMapToRGB : public CReadImageStream {
+class CColorMapToRGB : public CReadImageFilter {
 public:
 	CColorMapToRGB(CReadImageStream* source, IRGBColorMap* palette);
-	void Reset() override { source->Reset(); }
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override;
-	ZObj::CUnicodeString GetFileName() const override { return source->GetFileName(); }
 
 private:
-	CReadImageStreamPtr source;
 	ZObj::CPtr<IRGBColorMap> palette;
 	ZObj::CFastArray<uint8, 1000> work;
 };
 
 // Index to darkness, 255 minus the entry's level; the palette must be grey. The table is taken at
 // construction.
-class CColorMapToGray : public CReadImageStream {
+class CColorMapToGray : public CReadImageFilter {
 public:
 	CColorMapToGray(CReadImageStream* source, IRGBColorMap* palette);
-	void Reset() override { source->Reset(); }
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override { return source->Skip(count); }
-	ZObj::CUnicodeString GetFileName() const override { return source->GetFileName(); }
 
 private:
-	CReadImageStreamPtr source;
 	ZObj::CFastArray<uint8, 256> table;
 };
 
 // Index to 0 for a black entry and 1 for a white one; the palette must be black and white.
-class CColorMapToBW : public CReadImageStream {
+class CColorMapToBW : public CReadImageFilter {
 public:
 	CColorMapToBW(CReadImageStream* source, IRGBColorMap* palette);
-	void Reset() override { source->Reset(); }
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override { return source->Skip(count); }
-	ZObj::CUnicodeString GetFileName() const override { return source->GetFileName(); }
 
 private:
-	CReadImageStreamPtr source;
 	ZObj::CFastArray<uint8, 2> table;
 };
 

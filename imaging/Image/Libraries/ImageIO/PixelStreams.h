@@ -44,48 +44,59 @@ public:
 typedef ZObj::CPtr<CReadImageStream> CReadImageStreamPtr;
 typedef ZObj::CPtr<CWriteImageStream> CWriteImageStreamPtr;
 
+// A read filter over one source, which must not be null: starting over and the file name are the source's.
+class CReadImageFilter : public CReadImageStream {
+public:
+	void Reset() override { source->Reset(); }
+	ZObj::CUnicodeString GetFileName() const override { return source->GetFileName(); }
+
+protected:
+	explicit CReadImageFilter(CReadImageStream* _source) : source(_source) { ZOBJ_ASSERT(source != nullptr); }
+
+	CReadImageStreamPtr source;
+};
+
+// A write filter over one target, which must not be null: Begin and End pass straight to the target.
+class CWriteImageFilter : public CWriteImageStream {
+public:
+	void Begin() override { target->Begin(); }
+	void End() override { target->End(); }
+
+protected:
+	explicit CWriteImageFilter(CWriteImageStream* _target) : target(_target) { ZOBJ_ASSERT(target != nullptr); }
+
+	CWriteImageStreamPtr target;
+};
+
 // Exactly `count` bytes or "ERR_IMAGE_INVALID_IMAGE_FILE" with the stream's file name.
 void ReadExact(CReadImageStream& stream, void* buffer, int count);
 void SkipExact(CReadImageStream& stream, int count);
 
 // Exchanges the first and third byte of every 3-byte pixel: red, green, blue to blue, green, red and back.
-class CSwapColorComponentsReadStream : public CReadImageStream {
+class CSwapColorComponentsReadStream : public CReadImageFilter {
 public:
 	explicit CSwapColorComponentsReadStream(CReadImageStream* source);
-	void Reset() override;
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override;
-	ZObj::CUnicodeString GetFileName() const override;
-
-private:
-	CReadImageStreamPtr source;
 };
 
-class CSwapColorComponentsWriteStream : public CWriteImageStream {
+class CSwapColorComponentsWriteStream : public CWriteImageFilter {
 public:
 	explicit CSwapColorComponentsWriteStream(CWriteImageStream* target);
 	void Write(const void* data, int count) override;
-	void Begin() override;
-	void End() override;
 
 private:
 	// Rows of ordinary width need no heap block.
 	static const int InlinePixels = 1000;
-	CWriteImageStreamPtr target;
 	ZObj::CFastArray<uint8, 3 * InlinePixels> work;
 };
 
 // Reverses the bit order of every byte, for data stored with the first pixel in the lowest bit.
-class CSwapBitsInBytes : public CReadImageStream {
+class CSwapBitsInBytes : public CReadImageFilter {
 public:
 	explicit CSwapBitsInBytes(CReadImageStream* source);
-	void Reset() override;
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override;
-	ZObj::CUnicodeString GetFileName() const override;
-
-private:
-	CReadImageStreamPtr source;
 };
 
 // Shared guard of the read and write operations.

@@ -94,16 +94,14 @@ private:
 
 // Keeps bytes before .. before + keep - 1 of every record of before + keep + after bytes. Counts are
 // multiples of keep.
-class CGuillotineStream : public CReadImageStream {
+class CGuillotineStream : public CReadImageFilter {
 public:
 	CGuillotineStream(CReadImageStream* source, int before, int keep, int after);
 	void Reset() override;
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override;
-	ZObj::CUnicodeString GetFileName() const override { return source->GetFileName(); }
 
 private:
-	CReadImageStreamPtr source;
 	int before;
 	int keep;
 	int recordLength;

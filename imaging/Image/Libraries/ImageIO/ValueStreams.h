@@ -22,53 +22,39 @@ public:
 	virtual void Convert32(const ZObj::uint32* pixels, uint8* colors, int count) const = 0;
 };
 
-class CGrayNormalizer : public CReadImageStream {
+class CGrayNormalizer : public CReadImageFilter {
 public:
 	CGrayNormalizer(CReadImageStream* source, int bitsPerSample);
-	void Reset() override { source->Reset(); }
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override;
-	ZObj::CUnicodeString GetFileName() const override { return source->GetFileName(); }
 
 private:
-	CReadImageStreamPtr source;
 	uint8 maxValue;
 };
 
-class CInvertReadStream : public CReadImageStream {
+class CInvertReadStream : public CReadImageFilter {
 public:
 	explicit CInvertReadStream(CReadImageStream* source);
-	void Reset() override { source->Reset(); }
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override;
-	ZObj::CUnicodeString GetFileName() const override { return source->GetFileName(); }
-
-private:
-	CReadImageStreamPtr source;
 };
 
-class CInvertWriteStream : public CWriteImageStream {
+class CInvertWriteStream : public CWriteImageFilter {
 public:
 	explicit CInvertWriteStream(CWriteImageStream* target);
 	void Write(const void* data, int count) override;
-	void Begin() override { target->Begin(); }
-	void End() override { target->End(); }
 
 private:
-	CWriteImageStreamPtr target;
 	std::vector<uint8> work;
 };
 
-class CColorMaskToRGB : public CReadImageStream {
+class CColorMaskToRGB : public CReadImageFilter {
 public:
 	CColorMaskToRGB(CReadImageStream* source, IColorMask* mask);
-	void Reset() override { source->Reset(); }
 	int Read(void* buffer, int count) override;
 	int Skip(int count) override;
-	ZObj::CUnicodeString GetFileName() const override { return source->GetFileName(); }
 
 private:
-	CReadImageStreamPtr source;
 	ZObj::CPtr<IColorMask> mask;
 
 	int pixelBytes() const;

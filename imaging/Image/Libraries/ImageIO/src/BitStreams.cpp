@@ -20,11 +20,10 @@ int ceilDiv(int value, int divisor)
 
 CUnpackBitStream::CUnpackBitStream(CReadImageStream* _source, int _bitsPerSample, int _samplesPerRow,
 								   bool _rowsOnByteBoundary, bool _scaleToByte)
-	: source(_source), samplesPerRow(_samplesPerRow), bitsPerSample(_bitsPerSample),
+	: CReadImageFilter(_source), samplesPerRow(_samplesPerRow), bitsPerSample(_bitsPerSample),
 	  rowsOnByteBoundary(_rowsOnByteBoundary), scaleToByte(_scaleToByte), shift(ByteBits - _bitsPerSample),
 	  delivered(0), bitOffset(ByteBits)
 {
-	ZOBJ_ASSERT(source != nullptr);
 	ZOBJ_ASSERT(bitsPerSample >= 1 && bitsPerSample < ByteBits);
 	ZOBJ_ASSERT(samplesPerRow >= 0);
 	row.assign(static_cast<size_t>(ceilDiv(samplesPerRow * bitsPerSample, ByteBits)) + 1, 0);
@@ -146,10 +145,8 @@ int CUnpackBitStream::Skip(int count)
 }
 
 C16BpsTo8BpsStream::C16BpsTo8BpsStream(CReadImageStream* _source, int _byteOrder)
-	: source(_source), byteOrder(_byteOrder)
-{
-	ZOBJ_ASSERT(source != nullptr);
-}
+	: CReadImageFilter(_source), byteOrder(_byteOrder)
+{}
 
 int C16BpsTo8BpsStream::Read(void* buffer, int count)
 {
@@ -173,9 +170,8 @@ int C16BpsTo8BpsStream::Skip(int count)
 	return count;
 }
 
-CRLEStrokeToBits::CRLEStrokeToBits(CWriteImageStream* _target, int _width) : target(_target), width(_width)
+CRLEStrokeToBits::CRLEStrokeToBits(CWriteImageStream* _target, int _width) : CWriteImageFilter(_target), width(_width)
 {
-	ZOBJ_ASSERT(target != nullptr);
 	ZOBJ_ASSERT(width >= 1);
 	row.resize(ceilDiv(width, ByteBits));
 }

@@ -1,5 +1,7 @@
 #include "../CmykStreams.h"
 
+#include "PaletteLookup.h"
+
 namespace Image {
 
 const char* const ColorManagementSystemHelperName = "Image.ColorManagementSystemHelper";
@@ -22,10 +24,7 @@ ZObj::CPtr<IColorManagementSystemHelper> createHelper()
 
 } // namespace
 
-CCMYKToRGBStream::CCMYKToRGBStream(CReadImageStream* _source) : source(_source)
-{
-	ZOBJ_ASSERT(source != nullptr);
-}
+CCMYKToRGBStream::CCMYKToRGBStream(CReadImageStream* _source) : CReadImageFilter(_source) {}
 
 int CCMYKToRGBStream::readPixels(void* buffer, int count)
 {
@@ -100,34 +99,19 @@ int CCMYKToRGBStreamWithColorProfiles::Read(void* buffer, int count)
 }
 
 CCMYKColorMapToRGB::CCMYKColorMapToRGB(CReadImageStream* _source, ICMYKColorMap* _palette)
-	: source(_source), palette(_palette)
+	: CReadImageFilter(_source), palette(_palette)
 {
-	ZOBJ_ASSERT(source != nullptr);
 	ZOBJ_ASSERT(palette != nullptr);
 }
 
 int CCMYKColorMapToRGB::Read(void* buffer, int count)
 {
-	CheckBufferAndCount(buffer, count);
-	ZOBJ_ASSERT(count % PixelBytes == 0);
-	const int wanted = count / PixelBytes;
-	work.SetSize(wanted);
-	const int got = wanted > 0 ? source->Read(work.GetPtr(), wanted) : 0;
-	const int size = palette->GetSize();
-	uint8* out = static_cast<uint8*>(buffer);
-	for (int i = 0; i < got; i++) {
-		if (work[i] >= size) {
-			RaiseImageCheck(MsgInvalidImageFile(), source->GetFileName());
-		}
-		CmykToColor(palette->GetColor(work[i]), out + PixelBytes * i);
-	}
-	return PixelBytes * got;
+	return ReadColorsThroughPalette(*source, *palette, work, buffer, count, CmykToColor);
 }
 
 int CCMYKColorMapToRGB::Skip(int count)
 {
-	ZOBJ_ASSERT(count >= 0 && count % PixelBytes == 0);
-	return PixelBytes * source->Skip(count / PixelBytes);
+	return SkipColorsThroughPalette(*source, count);
 }
 
 } // namespace Image

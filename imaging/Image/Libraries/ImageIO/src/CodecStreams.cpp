@@ -65,9 +65,9 @@ int CStripReader::Skip(int count)
 }
 
 CReadStreamWithSimpleCodec::CReadStreamWithSimpleCodec(CReadImageStream* _source, ISimpleCodecCreator* _creator)
-	: source(_source), creator(_creator), status(ISimpleCodec::S_NeedInput), endOfInput(false)
+	: CReadImageFilter(_source), creator(_creator), status(ISimpleCodec::S_NeedInput), endOfInput(false)
 {
-	ZOBJ_ASSERT(source != nullptr && creator != nullptr);
+	ZOBJ_ASSERT(creator != nullptr);
 }
 
 void CReadStreamWithSimpleCodec::Reset()
@@ -117,9 +117,9 @@ int CReadStreamWithSimpleCodec::Skip(int count)
 }
 
 CWriteStreamWithSimpleCodec::CWriteStreamWithSimpleCodec(CWriteImageStream* _target, ISimpleCodecCreator* _creator)
-	: target(_target), creator(_creator), ended(false)
+	: CWriteImageFilter(_target), creator(_creator), ended(false)
 {
-	ZOBJ_ASSERT(target != nullptr && creator != nullptr);
+	ZOBJ_ASSERT(creator != nullptr);
 	outputBuffer = new CCodecBufferOnHeap(OutputBlockBytes);
 }
 

@@ -82,10 +82,8 @@ void CYCCToRGBConverter::Convert(int y, int cb, int cr, uint8* color) const
 
 CYCCToRGBExtStream::CYCCToRGBExtStream(CReadImageStream* _source, const std::vector<ZObj::rational>& luma,
 									   const std::vector<ZObj::rational>& reference)
-	: CYCCToRGBConverter(luma, reference), source(_source)
-{
-	ZOBJ_ASSERT(source != nullptr);
-}
+	: CReadImageFilter(_source), CYCCToRGBConverter(luma, reference)
+{}
 
 int CYCCToRGBExtStream::Read(void* buffer, int count)
 {
@@ -150,10 +148,7 @@ int CMergeYCCStreamsToRGBExt::Skip(int count)
 	return count;
 }
 
-CYCCToGrayStream::CYCCToGrayStream(CReadImageStream* _source) : source(_source)
-{
-	ZOBJ_ASSERT(source != nullptr);
-}
+CYCCToGrayStream::CYCCToGrayStream(CReadImageStream* _source) : CReadImageFilter(_source) {}
 
 int CYCCToGrayStream::Read(void* buffer, int count)
 {
@@ -212,10 +207,7 @@ int CRGBToGrayStream::Skip(int count)
 	return count;
 }
 
-CRGBToYCCWriteStream::CRGBToYCCWriteStream(CWriteImageStream* _target) : target(_target)
-{
-	ZOBJ_ASSERT(target != nullptr);
-}
+CRGBToYCCWriteStream::CRGBToYCCWriteStream(CWriteImageStream* _target) : CWriteImageFilter(_target) {}
 
 void CRGBToYCCWriteStream::Write(const void* data, int count)
 {

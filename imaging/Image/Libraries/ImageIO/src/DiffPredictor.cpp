@@ -6,9 +6,8 @@
 namespace Image {
 
 CDiffPredictor::CDiffPredictor(CReadImageStream* _source, int _pixelsPerRow, int _bytesPerPixel)
-	: source(_source), pixelsPerRow(_pixelsPerRow), bytesPerPixel(_bytesPerPixel), pixelsLeft(_pixelsPerRow)
+	: CReadImageFilter(_source), pixelsPerRow(_pixelsPerRow), bytesPerPixel(_bytesPerPixel), pixelsLeft(_pixelsPerRow)
 {
-	ZOBJ_ASSERT(source != nullptr);
 	ZOBJ_ASSERT(pixelsPerRow >= 1 && bytesPerPixel >= 1);
 	previous.SetSize(bytesPerPixel);
 }
@@ -70,9 +69,8 @@ int CDiffPredictor::Skip(int count)
 }
 
 CDiffPredictorWriteStream::CDiffPredictorWriteStream(CWriteImageStream* _target, int _pixelsPerRow, int _bytesPerPixel)
-	: target(_target), bytesPerPixel(_bytesPerPixel), pixelsPerRow(_pixelsPerRow), positionInRow(0)
+	: CWriteImageFilter(_target), bytesPerPixel(_bytesPerPixel), pixelsPerRow(_pixelsPerRow), positionInRow(0)
 {
-	ZOBJ_ASSERT(target != nullptr);
 	ZOBJ_ASSERT(pixelsPerRow >= 1 && bytesPerPixel >= 1);
 	previous.SetSize(bytesPerPixel);
 }

@@ -1,29 +1,33 @@
 #include "../PaletteStreams.h"
 
+#include "PaletteLookup.h"
+
 namespace Image {
 
 namespace {
 
-const int PixelBytes = 3;
 const int MaxCheckedPaletteSize = 255;
 
-// Replaces each byte by its table entry; an index past the table is bad file data.
-void lookUp(CReadImageStream& source, uint8* bytes, int count, const uint8* table, int tableSize)
+// Reads up to `count` bytes and replaces each by its table entry; an index past the table is bad file data.
+int readThroughTable(CReadImageStream& source, void* buffer, int count, const uint8* table, int tableSize)
 {
-	for (int i = 0; i < count; i++) {
+	CheckBufferAndCount(buffer, count);
+	const int delivered = source.Read(buffer, count);
+	uint8* bytes = static_cast<uint8*>(buffer);
+	for (int i = 0; i < delivered; i++) {
 		if (bytes[i] >= tableSize) {
 			RaiseImageCheck(MsgInvalidImageFile(), source.GetFileName());
 		}
 		bytes[i] = table[bytes[i]];
 	}
+	return delivered;
 }
 
 } // namespace
 
 CCheckPaletteCodesStream::CCheckPaletteCodesStream(CReadImageStream* _source, int _paletteSize)
-	: source(_source), paletteSize(0)
+	: CReadImageFilter(_source), paletteSize(0)
 {
-	ZOBJ_ASSERT(source != nullptr);
 	ZOBJ_ASSERT(_paletteSize >= 1 && _paletteSize <= MaxCheckedPaletteSize);
 	paletteSize = static_cast<uint8>(_paletteSize);
 }
@@ -41,42 +45,28 @@ int CCheckPaletteCodesStream::Read(void* buffer, int count)
 	return delivered;
 }
 
-CColorMapToRGB::CColorMapToRGB(CReadImageStream* _source, IRGBColorMap* _palette) : source(_source), palette(_palette)
+CColorMapToRGB::CColorMapToRGB(CReadImageStream* _source, IRGBColorMap* _palette)
+	: CReadImageFilter(_source), palette(_palette)
 {
-	ZOBJ_ASSERT(source != nullptr);
 	ZOBJ_ASSERT(palette != nullptr);
 }
 
 int CColorMapToRGB::Read(void* buffer, int count)
 {
-	CheckBufferAndCount(buffer, count);
-	ZOBJ_ASSERT(count % PixelBytes == 0);
-	const int wanted = count / PixelBytes;
-	work.SetSize(wanted);
-	const int got = wanted > 0 ? source->Read(work.GetPtr(), wanted) : 0;
-	const int size = palette->GetSize();
-	uint8* out = static_cast<uint8*>(buffer);
-	for (int i = 0; i < got; i++) {
-		if (work[i] >= size) {
-			RaiseImageCheck(MsgInvalidImageFile(), source->GetFileName());
-		}
-		const CRGBColor& color = palette->GetColor(work[i]);
-		out[PixelBytes * i] = color.Blue;
-		out[PixelBytes * i + 1] = color.Green;
-		out[PixelBytes * i + 2] = color.Red;
-	}
-	return PixelBytes * got;
+	return ReadColorsThroughPalette(*source, *palette, work, buffer, count, [](const CRGBColor& color, uint8* pixel) {
+		pixel[0] = color.Blue;
+		pixel[1] = color.Green;
+		pixel[2] = color.Red;
+	});
 }
 
 int CColorMapToRGB::Skip(int count)
 {
-	ZOBJ_ASSERT(count >= 0 && count % PixelBytes == 0);
-	return PixelBytes * source->Skip(count / PixelBytes);
+	return SkipColorsThroughPalette(*source, count);
 }
 
-CColorMapToGray::CColorMapToGray(CReadImageStream* _source, IRGBColorMap* palette) : source(_source)
+CColorMapToGray::CColorMapToGray(CReadImageStream* _source, IRGBColorMap* palette) : CReadImageFilter(_source)
 {
-	ZOBJ_ASSERT(source != nullptr);
 	ZOBJ_ASSERT(palette != nullptr && palette->IsGray());
 	const int size = palette->GetSize();
 	ZOBJ_ASSERT(size <= 256);
@@ -88,15 +78,11 @@ CColorMapToGray::CColorMapToGray(CReadImageStream* _source, IRGBColorMap* palett
 
 int CColorMapToGray::Read(void* buffer, int count)
 {
-	CheckBufferAndCount(buffer, count);
-	const int delivered = source->Read(buffer, count);
-	lookUp(*source, static_cast<uint8*>(buffer), delivered, table.GetPtr(), table.Size());
-	return delivered;
+	return readThroughTable(*source, buffer, count, table.GetPtr(), table.Size());
 }
 
-CColorMapToBW::CColorMapToBW(CReadImageStream* _source, IRGBColorMap* palette) : source(_source)
+CColorMapToBW::CColorMapToBW(CReadImageStream* _source, IRGBColorMap* palette) : CReadImageFilter(_source)
 {
-	ZOBJ_ASSERT(source != nullptr);
 	ZOBJ_ASSERT(palette != nullptr && palette->IsBlackAndWhite());
 	const int size = palette->GetSize();
 	ZOBJ_ASSERT(size <= 256);
@@ -108,10 +94,7 @@ CColorMapToBW::CColorMapToBW(CReadImageStream* _source, IRGBColorMap* palette) :
 
 int CColorMapToBW::Read(void* buffer, int count)
 {
-	CheckBufferAndCount(buffer, count);
-	const int delivered = source->Read(buffer, count);
-	lookUp(*source, static_cast<uint8*>(buffer), delivered, table.GetPtr(), table.Size());
-	return delivered;
+	return readThroughTable(*source, buffer, count, table.GetPtr(), table.Size());
 }
 
 } // namespace Image

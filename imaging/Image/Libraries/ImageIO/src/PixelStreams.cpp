@@ -42,15 +42,7 @@ void SkipExact(CReadImageStream& stream, int count)
 	}
 }
 
-CSwapColorComponentsReadStream::CSwapColorComponentsReadStream(CReadImageStream* _source) : source(_source)
-{
-	ZOBJ_ASSERT(source != nullptr);
-}
-
-void CSwapColorComponentsReadStream::Reset()
-{
-	source->Reset();
-}
+CSwapColorComponentsReadStream::CSwapColorComponentsReadStream(CReadImageStream* _source) : CReadImageFilter(_source) {}
 
 int CSwapColorComponentsReadStream::Read(void* buffer, int count)
 {
@@ -73,15 +65,9 @@ int CSwapColorComponentsReadStream::Skip(int count)
 	return count;
 }
 
-ZObj::CUnicodeString CSwapColorComponentsReadStream::GetFileName() const
-{
-	return source->GetFileName();
-}
-
-CSwapColorComponentsWriteStream::CSwapColorComponentsWriteStream(CWriteImageStream* _target) : target(_target)
-{
-	ZOBJ_ASSERT(target != nullptr);
-}
+CSwapColorComponentsWriteStream::CSwapColorComponentsWriteStream(CWriteImageStream* _target)
+	: CWriteImageFilter(_target)
+{}
 
 void CSwapColorComponentsWriteStream::Write(const void* data, int count)
 {
@@ -100,25 +86,7 @@ void CSwapColorComponentsWriteStream::Write(const void* data, int count)
 	target->Write(to, count);
 }
 
-void CSwapColorComponentsWriteStream::Begin()
-{
-	target->Begin();
-}
-
-void CSwapColorComponentsWriteStream::End()
-{
-	target->End();
-}
-
-CSwapBitsInBytes::CSwapBitsInBytes(CReadImageStream* _source) : source(_source)
-{
-	ZOBJ_ASSERT(source != nullptr);
-}
-
-void CSwapBitsInBytes::Reset()
-{
-	source->Reset();
-}
+CSwapBitsInBytes::CSwapBitsInBytes(CReadImageStream* _source) : CReadImageFilter(_source) {}
 
 int CSwapBitsInBytes::Read(void* buffer, int count)
 {
@@ -135,11 +103,6 @@ int CSwapBitsInBytes::Skip(int count)
 {
 	ZOBJ_ASSERT(count >= 0);
 	return source->Skip(count);
-}
-
-ZObj::CUnicodeString CSwapBitsInBytes::GetFileName() const
-{
-	return source->GetFileName();
 }
 
 } // namespace Image

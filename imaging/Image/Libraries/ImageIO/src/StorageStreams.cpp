@@ -173,9 +173,8 @@ void CArchiveWriteStream::Write(const void* data, int count)
 }
 
 CGuillotineStream::CGuillotineStream(CReadImageStream* _source, int _before, int _keep, int after)
-	: source(_source), before(_before), keep(_keep), recordLength(0), carry(0)
+	: CReadImageFilter(_source), before(_before), keep(_keep), recordLength(0), carry(0)
 {
-	ZOBJ_ASSERT(source != nullptr);
 	ZOBJ_ASSERT(before >= 0 && after >= 0 && keep >= 1);
 	recordLength = before + keep + after;
 }

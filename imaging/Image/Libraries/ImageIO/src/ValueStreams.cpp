@@ -13,9 +13,8 @@ const int MinimumBlockPixels = 8;
 
 } // namespace
 
-CGrayNormalizer::CGrayNormalizer(CReadImageStream* _source, int bitsPerSample) : source(_source), maxValue(0)
+CGrayNormalizer::CGrayNormalizer(CReadImageStream* _source, int bitsPerSample) : CReadImageFilter(_source), maxValue(0)
 {
-	ZOBJ_ASSERT(source != nullptr);
 	ZOBJ_ASSERT(bitsPerSample >= 1 && bitsPerSample <= 7);
 	maxValue = static_cast<uint8>((1 << bitsPerSample) - 1);
 }
@@ -37,10 +36,7 @@ int CGrayNormalizer::Skip(int count)
 	return source->Skip(count);
 }
 
-CInvertReadStream::CInvertReadStream(CReadImageStream* _source) : source(_source)
-{
-	ZOBJ_ASSERT(source != nullptr);
-}
+CInvertReadStream::CInvertReadStream(CReadImageStream* _source) : CReadImageFilter(_source) {}
 
 int CInvertReadStream::Read(void* buffer, int count)
 {
@@ -59,10 +55,7 @@ int CInvertReadStream::Skip(int count)
 	return source->Skip(count);
 }
 
-CInvertWriteStream::CInvertWriteStream(CWriteImageStream* _target) : target(_target)
-{
-	ZOBJ_ASSERT(target != nullptr);
-}
+CInvertWriteStream::CInvertWriteStream(CWriteImageStream* _target) : CWriteImageFilter(_target) {}
 
 void CInvertWriteStream::Write(const void* data, int count)
 {
@@ -77,9 +70,8 @@ void CInvertWriteStream::Write(const void* data, int count)
 	target->Write(work.data(), count);
 }
 
-CColorMaskToRGB::CColorMaskToRGB(CReadImageStream* _source, IColorMask* _mask) : source(_source), mask(_mask)
+CColorMaskToRGB::CColorMaskToRGB(CReadImageStream* _source, IColorMask* _mask) : CReadImageFilter(_source), mask(_mask)
 {
-	ZOBJ_ASSERT(source != nullptr);
 	ZOBJ_ASSERT(mask != nullptr);
 	pixelBytes();
 }
