@@ -305,53 +305,6 @@ namespace {
 // Images up to this size transpose with their column lists on the stack.
 const int SmallTransposeSide = 82;
 
-// Walks the row pairs (y - 1, y) from an empty row above the first to an empty row below the last and hands
-// every column range where exactly one of the two rows is black, with the row y, to `changed`.
-template <class TChanged>
-void forEachVerticalChange(const TRleRun* rows, int height, TChanged changed)
-{
-	const TRleRun emptyRow = RleTerminator();
-	const TRleRun* above = &emptyRow;
-	const TRleRun* current = rows;
-	for (int y = 0; y <= height; y++) {
-		const TRleRun* below = y < height ? current : &emptyRow;
-		const TRleRun* a = above;
-		const TRleRun* b = below;
-		bool inA = false;
-		bool inB = false;
-		int changeStart = 0;
-		for (;;) {
-			const bool aDone = !inA && IsRleTerminator(*a);
-			const bool bDone = !inB && IsRleTerminator(*b);
-			if (aDone && bDone) {
-				break;
-			}
-			const int pa = aDone ? INT_MAX : (inA ? a->End : a->Start);
-			const int pb = bDone ? INT_MAX : (inB ? b->End : b->Start);
-			const int x = std::min(pa, pb);
-			const bool before = inA != inB;
-			if (pa == x) {
-				a += inA ? 1 : 0;
-				inA = !inA;
-			}
-			if (pb == x) {
-				b += inB ? 1 : 0;
-				inB = !inB;
-			}
-			const bool after = inA != inB;
-			if (!before && after) {
-				changeStart = x;
-			} else if (before && !after) {
-				changed(changeStart, x, y);
-			}
-		}
-		above = below;
-		if (y < height) {
-			current = RleNextRow(current);
-		}
-	}
-}
-
 } // namespace
 
 CRleImage CRleImage::Transpose() const
@@ -363,7 +316,7 @@ CRleImage CRleImage::Transpose() const
 		// a body of exactly their size.
 		int16_t lists[SmallTransposeSide][SmallTransposeSide + 1];
 		int lengths[SmallTransposeSide] = {};
-		forEachVerticalChange(body->Rows(), height, [&](int from, int to, int y) {
+		RleForEachVerticalChange(body->Rows(), height, [&](int from, int to, int y) {
 			for (int column = from; column < to; column++) {
 				lists[column][lengths[column]++] = static_cast<int16_t>(y);
 			}
@@ -402,7 +355,7 @@ CRleImage CRleImage::Transpose() const
 		base[2 * (offset - 1)] = RleTerminatorStart;
 		base[2 * (offset - 1) + 1] = RleTerminatorEnd;
 	}
-	forEachVerticalChange(body->Rows(), height, [&](int from, int to, int y) {
+	RleForEachVerticalChange(body->Rows(), height, [&](int from, int to, int y) {
 		for (int column = from; column < to; column++) {
 			*write[column]++ = static_cast<int16_t>(y);
 		}

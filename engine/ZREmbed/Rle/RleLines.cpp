@@ -33,57 +33,17 @@ inline TRleRun* emitTerminator(TRleRun* out)
 	return out + 1;
 }
 
-struct TIdentity {
-	int operator()(int start) const { return start; }
-	int End(int end) const { return end; }
-};
-
 struct THalved {
 	int operator()(int start) const { return start >> 1; }
 	int End(int end) const { return (end + 1) >> 1; }
 };
 
-// One pass over two rows, advancing the row whose next boundary is smaller; `keep` says for the coverage
-// of both rows whether a column is in the result.
+// One output row from two rows; `keep` says for the coverage of both rows whether a column is in the result.
 template <class TKeep, class TMap>
 TRleRun* mergeRows(const TRleRun* a, const TRleRun* b, TRleRun* out, TKeep keep, TMap map)
 {
 	TRleRun* const rowStart = out;
-	bool inA = false;
-	bool inB = false;
-	bool covered = false;
-	int runStart = 0;
-	for (;;) {
-		const bool aDone = !inA && IsRleTerminator(*a);
-		const bool bDone = !inB && IsRleTerminator(*b);
-		if (aDone && bDone) {
-			break;
-		}
-		const int pa = aDone ? INT_MAX : (inA ? map.End(a->End) : map(a->Start));
-		const int pb = bDone ? INT_MAX : (inB ? map.End(b->End) : map(b->Start));
-		const int x = std::min(pa, pb);
-		if (pa == x) {
-			if (inA) {
-				a++;
-			}
-			inA = !inA;
-		}
-		if (pb == x) {
-			if (inB) {
-				b++;
-			}
-			inB = !inB;
-		}
-		const bool now = keep(inA, inB);
-		if (now != covered) {
-			if (now) {
-				runStart = x;
-			} else {
-				out = emitRun(rowStart, out, runStart, x);
-			}
-			covered = now;
-		}
-	}
+	RleForEachKeptRange(a, b, keep, map, [&](int start, int end) { out = emitRun(rowStart, out, start, end); });
 	return emitTerminator(out);
 }
 
@@ -99,17 +59,17 @@ const TRleRun* RleNextRow(const TRleRun* row)
 
 TRleRun* RleLinesUnion(const TRleRun* a, const TRleRun* b, TRleRun* out)
 {
-	return mergeRows(a, b, out, [](bool x, bool y) { return x || y; }, TIdentity());
+	return mergeRows(a, b, out, [](bool x, bool y) { return x || y; }, TRleSameColumns());
 }
 
 TRleRun* RleLinesIntersection(const TRleRun* a, const TRleRun* b, TRleRun* out)
 {
-	return mergeRows(a, b, out, [](bool x, bool y) { return x && y; }, TIdentity());
+	return mergeRows(a, b, out, [](bool x, bool y) { return x && y; }, TRleSameColumns());
 }
 
 TRleRun* RleLinesXor(const TRleRun* a, const TRleRun* b, TRleRun* out)
 {
-	return mergeRows(a, b, out, [](bool x, bool y) { return x != y; }, TIdentity());
+	return mergeRows(a, b, out, [](bool x, bool y) { return x != y; }, TRleSameColumns());
 }
 
 TRleRun* RleLinesUnionHalved(const TRleRun* a, const TRleRun* b, TRleRun* out)
@@ -448,52 +408,10 @@ void RleColumnRunCounts(const TRleRun* rows, int16_t* counts, int width, int cou
 	// Entry `width` is the closing difference, which must come back to zero.
 	int16_t* differences = counts;
 	std::fill(differences, differences + width + 1, int16_t(0));
-	const TRleRun emptyRow = RleTerminator();
-	const TRleRun* above = &emptyRow;
-	const TRleRun* current = rows;
-	for (int row = 0; row <= count; row++) {
-		const TRleRun* below = row < count ? current : &emptyRow;
-		// Walk the exclusive-or of the two rows without writing it.
-		const TRleRun* a = above;
-		const TRleRun* b = below;
-		bool inA = false;
-		bool inB = false;
-		int changeStart = 0;
-		for (;;) {
-			const bool aDone = !inA && IsRleTerminator(*a);
-			const bool bDone = !inB && IsRleTerminator(*b);
-			if (aDone && bDone) {
-				break;
-			}
-			const int pa = aDone ? INT_MAX : (inA ? a->End : a->Start);
-			const int pb = bDone ? INT_MAX : (inB ? b->End : b->Start);
-			const int x = std::min(pa, pb);
-			const bool before = inA != inB;
-			if (pa == x) {
-				if (inA) {
-					a++;
-				}
-				inA = !inA;
-			}
-			if (pb == x) {
-				if (inB) {
-					b++;
-				}
-				inB = !inB;
-			}
-			const bool after = inA != inB;
-			if (!before && after) {
-				changeStart = x;
-			} else if (before && !after) {
-				differences[changeStart]++;
-				differences[x]--;
-			}
-		}
-		above = below;
-		if (row < count) {
-			current = RleNextRow(current);
-		}
-	}
+	RleForEachVerticalChange(rows, count, [differences](int from, int to, int) {
+		differences[from]++;
+		differences[to]--;
+	});
 	int running = 0;
 	for (int x = 0; x <= width; x++) {
 		running += differences[x];

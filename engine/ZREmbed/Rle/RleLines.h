@@ -7,6 +7,8 @@
 // The operations here work on raw rows and allocate nothing: the caller gives an output area large enough
 // (one word per output run plus one per row) and every writer returns the position just behind its output.
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace PAVO4 {
@@ -33,6 +35,71 @@ inline TRleRun RleTerminator()
 }
 // The run just behind a row's terminator.
 const TRleRun* RleNextRow(const TRleRun* row);
+
+// Run ends as they are, for the walk below when no mapping is wanted.
+struct TRleSameColumns {
+	int operator()(int start) const { return start; }
+	int End(int end) const { return end; }
+};
+
+// Walks the run boundaries of rows `a` and `b` together, left to right, and hands every maximal column range
+// where `keep(inA, inB)` holds to `range(start, end)`. `map` maps run starts (`map(start)`) and ends
+// (`map.End(end)`) before they are compared. One pass whatever the operation.
+template <class TKeep, class TMap, class TRange>
+void RleForEachKeptRange(const TRleRun* a, const TRleRun* b, TKeep keep, TMap map, TRange range)
+{
+	bool inA = false;
+	bool inB = false;
+	bool covered = false;
+	int rangeStart = 0;
+	for (;;) {
+		const bool aDone = !inA && IsRleTerminator(*a);
+		const bool bDone = !inB && IsRleTerminator(*b);
+		if (aDone && bDone) {
+			break;
+		}
+		const int pa = aDone ? INT_MAX : (inA ? map.End(a->End) : map(a->Start));
+		const int pb = bDone ? INT_MAX : (inB ? map.End(b->End) : map(b->Start));
+		const int x = std::min(pa, pb);
+		if (pa == x) {
+			a += inA ? 1 : 0;
+			inA = !inA;
+		}
+		if (pb == x) {
+			b += inB ? 1 : 0;
+			inB = !inB;
+		}
+		const bool now = keep(inA, inB);
+		if (now != covered) {
+			if (now) {
+				rangeStart = x;
+			} else {
+				range(rangeStart, x);
+			}
+			covered = now;
+		}
+	}
+}
+
+// Walks the row pairs (y - 1, y) from an empty row above the first to an empty row below the last and hands
+// every column range where exactly one of the two rows is black, with the row y, to `changed(from, to, y)`.
+template <class TChanged>
+void RleForEachVerticalChange(const TRleRun* rows, int height, TChanged changed)
+{
+	const TRleRun emptyRow = RleTerminator();
+	const TRleRun* above = &emptyRow;
+	const TRleRun* current = rows;
+	for (int y = 0; y <= height; y++) {
+		const TRleRun* below = y < height ? current : &emptyRow;
+		RleForEachKeptRange(
+			above, below, [](bool inAbove, bool inBelow) { return inAbove != inBelow; }, TRleSameColumns(),
+			[&](int from, int to) { changed(from, to, y); });
+		above = below;
+		if (y < height) {
+			current = RleNextRow(current);
+		}
+	}
+}
 
 // Row algebra: one output row from two rows.
 TRleRun* RleLinesUnion(const TRleRun* a, const TRleRun* b, TRleRun* out);
