@@ -22,6 +22,12 @@ ZObj::CPtr<IImageInfoEditor> CreateImageInfoEditor();
 // source's with the same size and resolutions, sharing its metadata and property set).
 class CConvertFormatImplBase {
 public:
+	// The rows of one strip: its first and the row after its last.
+	struct CStripRows {
+		int First;
+		int Last;
+	};
+
 	const ZObj::CPtr<IImageInfo>& GetResultInfo() const { return resultInfo; }
 	int GetLinesPerStrip() const { return linesPerStrip; }
 
@@ -35,8 +41,8 @@ protected:
 	int linesPerStrip;
 	ZObj::CPtr<IImageInfo> resultInfo;
 
-	// The first row of the strip of `row`, and the row after its last.
-	void stripOf(int row, int& first, int& last) const;
+	// The strip that holds `row`.
+	CStripRows stripOf(int row) const;
 	// Rows of `bytesPerRow` bytes per strip of 260000 bytes, at least one.
 	void setStripRows(ZObj::int64 bytesPerRow);
 };

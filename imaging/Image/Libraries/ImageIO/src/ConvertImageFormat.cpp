@@ -1,4 +1,5 @@
 #include "../ConvertImageFormat.h"
+#include "../ColorSpaceStreams.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,7 +17,7 @@ const int RleStrokeBytes = 4;
 
 inline int luminance(const CRGBColor& pixel)
 {
-	return (9798 * pixel.Red + 19235 * pixel.Green + 3735 * pixel.Blue + 16384) >> 15;
+	return Luminance(pixel.Red, pixel.Green, pixel.Blue);
 }
 
 // Turns a row into strokes by a black test; every maximal run of black pixels becomes one stroke.
@@ -55,28 +56,49 @@ void expandRleRow(const CRleStroke* strokes, int width, TPixel* row, const TPixe
 	std::fill(row + previousEnd, row + width, white);
 }
 
-// Runs `convert` on every row of the strip of `row`: source row, then target row, both released before
-// the next.
+// Runs `convert` on every row of the strip: source row, then target row, both released before the next.
 template <class TReader, class TWriter, class TConvert>
-void convertStrip(IImage* source, TWriter* writer, int first, int last, TConvert convert)
+void convertStrip(IImage* source, TWriter* writer, CConvertFormatImplBase::CStripRows rows, TConvert convert)
 {
 	ZOBJ_ASSERT(writer != nullptr);
 	ZObj::CPtr<TReader> reader = source->GetImageReader<TReader>();
-	for (int y = first; y < last; y++) {
+	for (int y = rows.First; y < rows.Last; y++) {
 		auto* target = writer->GetLine(y);
 		const auto* line = reader->GetLine(y);
-		convert(y, line, target);
+		convert(line, target);
 		reader->ReleaseLine(y);
 		writer->ReleaseLine(y);
 	}
 }
 
+// Pixel by pixel: every target pixel is `convertPixel` of the source pixel in its place.
+template <class TReader, class TWriter, class TConvertPixel>
+void mapStrip(IImage* source, TWriter* writer, CConvertFormatImplBase::CStripRows rows, int width,
+			  TConvertPixel convertPixel)
+{
+	convertStrip<TReader>(source, writer, rows, [width, convertPixel](const auto* from, auto* to) {
+		for (int x = 0; x < width; x++) {
+			to[x] = convertPixel(from[x]);
+		}
+	});
+}
+
+// Run-length rows to pixels of the two given values.
+template <class TWriter, class TPixel>
+void expandStrip(IImage* source, TWriter* writer, CConvertFormatImplBase::CStripRows rows, int width, TPixel white,
+				 TPixel black)
+{
+	convertStrip<IRLEImageReader>(
+		source, writer, rows, [&](const CRleStroke* from, TPixel* to) { expandRleRow(from, width, to, white, black); });
+}
+
 template <class TReader, class TIsBlack>
-void convertStripToRle(IImage* source, IRLEImageWriter* writer, int first, int last, int width, TIsBlack isBlack)
+void convertStripToRle(IImage* source, IRLEImageWriter* writer, CConvertFormatImplBase::CStripRows rows, int width,
+					   TIsBlack isBlack)
 {
 	ZOBJ_ASSERT(writer != nullptr);
 	ZObj::CPtr<TReader> reader = source->GetImageReader<TReader>();
-	for (int y = first; y < last; y++) {
+	for (int y = rows.First; y < rows.Last; y++) {
 		CRleStroke* target = writer->GetLineBuffer(y);
 		const auto* line = reader->GetLine(y);
 		CRleStroke* end = buildRleRow(line, width, target, isBlack);
@@ -111,11 +133,11 @@ void CConvertFormatImplBase::setStripRows(ZObj::int64 bytesPerRow)
 	linesPerStrip = static_cast<int>(std::max<ZObj::int64>(1, StripBytes / std::max<ZObj::int64>(bytesPerRow, 1)));
 }
 
-void CConvertFormatImplBase::stripOf(int row, int& first, int& last) const
+CConvertFormatImplBase::CStripRows CConvertFormatImplBase::stripOf(int row) const
 {
 	ZOBJ_ASSERT(row >= 0 && row < height);
-	first = row - row % linesPerStrip;
-	last = static_cast<int>(std::min<ZObj::int64>(static_cast<ZObj::int64>(first) + linesPerStrip, height));
+	const int first = row - row % linesPerStrip;
+	return {first, static_cast<int>(std::min<ZObj::int64>(static_cast<ZObj::int64>(first) + linesPerStrip, height))};
 }
 
 namespace {
@@ -135,15 +157,8 @@ CConvertRGBToGrayImpl::CConvertRGBToGrayImpl(IImage* source) : CConvertFormatImp
 
 void CConvertRGBToGrayImpl::Fetch(int row, IGrayImageWriter* writer)
 {
-	int first = 0;
-	int last = 0;
-	stripOf(row, first, last);
-	const int w = width;
-	convertStrip<IRGBImageReader>(source, writer, first, last, [w](int, const CRGBColor* from, CGrayColor* to) {
-		for (int x = 0; x < w; x++) {
-			to[x] = static_cast<CGrayColor>(255 - luminance(from[x]));
-		}
-	});
+	mapStrip<IRGBImageReader>(source, writer, stripOf(row), width,
+							  [](const CRGBColor& pixel) { return static_cast<CGrayColor>(255 - luminance(pixel)); });
 }
 
 CConvertRGBToRLEImpl::CConvertRGBToRLEImpl(IImage* source)
@@ -154,11 +169,8 @@ CConvertRGBToRLEImpl::CConvertRGBToRLEImpl(IImage* source)
 
 void CConvertRGBToRLEImpl::Fetch(int row, IRLEImageWriter* writer)
 {
-	int first = 0;
-	int last = 0;
-	stripOf(row, first, last);
 	const uint8_t limit = threshold;
-	convertStripToRle<IRGBImageReader>(source, writer, first, last, width, [limit](const CRGBColor& pixel) {
+	convertStripToRle<IRGBImageReader>(source, writer, stripOf(row), width, [limit](const CRGBColor& pixel) {
 		return static_cast<uint8_t>(255 - luminance(pixel)) >= limit;
 	});
 }
@@ -170,15 +182,8 @@ CConvertTrivialRGBToGrayImpl::CConvertTrivialRGBToGrayImpl(IImage* source) : CCo
 
 void CConvertTrivialRGBToGrayImpl::Fetch(int row, IGrayImageWriter* writer)
 {
-	int first = 0;
-	int last = 0;
-	stripOf(row, first, last);
-	const int w = width;
-	convertStrip<IRGBImageReader>(source, writer, first, last, [w](int, const CRGBColor* from, CGrayColor* to) {
-		for (int x = 0; x < w; x++) {
-			to[x] = static_cast<CGrayColor>(255 - from[x].Red);
-		}
-	});
+	mapStrip<IRGBImageReader>(source, writer, stripOf(row), width,
+							  [](const CRGBColor& pixel) { return static_cast<CGrayColor>(255 - pixel.Red); });
 }
 
 CConvertTrivialRGBToRLEImpl::CConvertTrivialRGBToRLEImpl(IImage* source) : CConvertFormatImplBase(source, CT_RGB)
@@ -189,11 +194,7 @@ CConvertTrivialRGBToRLEImpl::CConvertTrivialRGBToRLEImpl(IImage* source) : CConv
 
 void CConvertTrivialRGBToRLEImpl::Fetch(int row, IRLEImageWriter* writer)
 {
-	ZOBJ_ASSERT(writer != nullptr);
-	int first = 0;
-	int last = 0;
-	stripOf(row, first, last);
-	convertStripToRle<IRGBImageReader>(source, writer, first, last, width,
+	convertStripToRle<IRGBImageReader>(source, writer, stripOf(row), width,
 									   [](const CRGBColor& pixel) { return pixel.Red == 0; });
 }
 
@@ -204,17 +205,9 @@ CConvertGrayToRGBImpl::CConvertGrayToRGBImpl(IImage* source) : CConvertFormatImp
 
 void CConvertGrayToRGBImpl::Fetch(int row, IRGBImageWriter* writer)
 {
-	int first = 0;
-	int last = 0;
-	stripOf(row, first, last);
-	const int w = width;
-	convertStrip<IGrayImageReader>(source, writer, first, last, [w](int, const CGrayColor* from, CRGBColor* to) {
-		for (int x = 0; x < w; x++) {
-			const uint8_t level = static_cast<uint8_t>(255 - from[x]);
-			to[x].Blue = level;
-			to[x].Green = level;
-			to[x].Red = level;
-		}
+	mapStrip<IGrayImageReader>(source, writer, stripOf(row), width, [](CGrayColor gray) {
+		const uint8_t level = static_cast<uint8_t>(255 - gray);
+		return CRGBColor{level, level, level};
 	});
 }
 
@@ -227,12 +220,8 @@ CConvertGrayToRLEImpl::CConvertGrayToRLEImpl(IImage* source)
 
 void CConvertGrayToRLEImpl::Fetch(int row, IRLEImageWriter* writer)
 {
-	ZOBJ_ASSERT(writer != nullptr);
-	int first = 0;
-	int last = 0;
-	stripOf(row, first, last);
 	const uint8_t limit = threshold;
-	convertStripToRle<IGrayImageReader>(source, writer, first, last, width,
+	convertStripToRle<IGrayImageReader>(source, writer, stripOf(row), width,
 										[limit](CGrayColor gray) { return gray >= limit; });
 }
 
@@ -243,15 +232,7 @@ CConvertRLEToRGBImpl::CConvertRLEToRGBImpl(IImage* source) : CConvertFormatImplB
 
 void CConvertRLEToRGBImpl::Fetch(int row, IRGBImageWriter* writer)
 {
-	int first = 0;
-	int last = 0;
-	stripOf(row, first, last);
-	const int w = width;
-	const CRGBColor white = {255, 255, 255};
-	const CRGBColor black = {0, 0, 0};
-	convertStrip<IRLEImageReader>(source, writer, first, last, [&](int, const CRleStroke* from, CRGBColor* to) {
-		expandRleRow(from, w, to, white, black);
-	});
+	expandStrip(source, writer, stripOf(row), width, CRGBColor{255, 255, 255}, CRGBColor{0, 0, 0});
 }
 
 CConvertRLEToGrayImpl::CConvertRLEToGrayImpl(IImage* source) : CConvertFormatImplBase(source, CT_BW)
@@ -261,15 +242,7 @@ CConvertRLEToGrayImpl::CConvertRLEToGrayImpl(IImage* source) : CConvertFormatImp
 
 void CConvertRLEToGrayImpl::Fetch(int row, IGrayImageWriter* writer)
 {
-	int first = 0;
-	int last = 0;
-	stripOf(row, first, last);
-	const int w = width;
-	const CGrayColor white = White;
-	const CGrayColor black = Black;
-	convertStrip<IRLEImageReader>(source, writer, first, last, [&](int, const CRleStroke* from, CGrayColor* to) {
-		expandRleRow(from, w, to, white, black);
-	});
+	expandStrip(source, writer, stripOf(row), width, static_cast<CGrayColor>(White), static_cast<CGrayColor>(Black));
 }
 
 } // namespace Image
