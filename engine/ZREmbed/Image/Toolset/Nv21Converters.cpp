@@ -69,65 +69,75 @@ void destinationOfRow(int code, int width, int height, int y, long long stride, 
 	}
 }
 
-// A read-only image made from a frame.
-class CNv21ToGrayConverter : public IImage {
+// A read-only image made from a frame: the frame's luma plane in place, or a converted copy.
+class CNv21FrameImage : public IImage {
 public:
-	CNv21ToGrayConverter(const CNV21Image& frame, bool applyRotation)
+	explicit CNv21FrameImage(const CNV21Image& frame)
+		: lumaRecord(GetLumaPlaneRecord(frame)), source(CreateImageOverZeltImage(&lumaRecord))
 	{
-		if (applyRotation && frame.Rotation != 0) {
-			converted = CreateRotatedLumaImage(frame);
-		} else {
-			lumaRecord = GetLumaPlaneRecord(frame);
-			view = CreateImageOverZeltImage(&lumaRecord);
-		}
 	}
+	explicit CNv21FrameImage(const ZObj::CPtr<CMemoryImage>& converted) : source(converted) {}
 
-	ZObj::CPtr<IImageInfo> GetImageInfo() override { return source()->GetImageInfo(); }
-	int GetColorType() const override { return source()->GetColorType(); }
-	ZObj::CPtr<IGrayImageReader> GetGrayReader() override { return source()->GetGrayReader(); }
-	ZObj::CPtr<IRGBImageReader> GetRGBReader() override { return source()->GetRGBReader(); }
+	ZObj::CPtr<IImageInfo> GetImageInfo() override { return source->GetImageInfo(); }
+	int GetColorType() const override { return source->GetColorType(); }
+	ZObj::CPtr<IGrayImageReader> GetGrayReader() override { return source->GetGrayReader(); }
+	ZObj::CPtr<IRGBImageReader> GetRGBReader() override { return source->GetRGBReader(); }
 	ZObj::CPtr<IGrayImageWriter> GetGrayWriter() override { ZOBJ_INTERNAL_ERROR(); }
 	ZObj::CPtr<IRGBImageWriter> GetRGBWriter() override { ZOBJ_INTERNAL_ERROR(); }
 	CZeltImage* GetZeltImage() override { ZOBJ_INTERNAL_ERROR(); }
-	const CZeltImage* GetConstZeltImage() const override { return source()->GetConstZeltImage(); }
+	const CZeltImage* GetConstZeltImage() const override { return source->GetConstZeltImage(); }
 
 private:
-	ZObj::CPtr<CMemoryImage> converted;
+	// Declared before `source`, which may read it: built first, destroyed last.
 	CZeltImage lumaRecord{};
-	ZObj::CPtr<IImage> view;
+	ZObj::CPtr<IImage> source;
+};
 
-	IImage* source() const
-	{
-		if (!converted.IsNull()) {
-			return converted.Ptr();
+// An empty image of the frame's turned size.
+ZObj::CPtr<CMemoryImage> newTurnedImage(const CNV21Image& frame, int bitsPerPixel)
+{
+	int newWidth = 0;
+	int newHeight = 0;
+	RotatedFrameSize(frame.Width, frame.Height, frame.Rotation, newWidth, newHeight);
+	return ZObj::CPtr<CMemoryImage>(new CMemoryImage(newWidth, newHeight, bitsPerPixel, frame.Resolution));
+}
+
+// The caller's destination has the frame's turned size, the given depth and room for its rows.
+void checkTurnedDestination(const CNV21Image& frame, const CZeltImage& destination, int bitsPerPixel)
+{
+	ZOBJ_ASSERT(frame.Rotation >= 0 && frame.Rotation <= 3);
+	int newWidth = 0;
+	int newHeight = 0;
+	RotatedFrameSize(frame.Width, frame.Height, frame.Rotation, newWidth, newHeight);
+	ZOBJ_ASSERT(destination.BitsPerPixel == bitsPerPixel && destination.ImageWidth == newWidth &&
+		destination.ImageHeight == newHeight &&
+		destination.ImageByteWidth >= static_cast<long long>(newWidth) * (bitsPerPixel / 8));
+}
+
+// Hands every source row segment [x0, x1) of row y, with the destination pixel of column x0 and the step to
+// the next column, to `convert(y, x0, x1, pixel, step)`: tile by tile when the frame is turned, whole rows
+// when it is not. Segments start at even columns.
+template <class TConvert>
+void forEachTurnedSegment(const CNV21Image& frame, const CZeltImage& destination, int pixelBytes, TConvert convert)
+{
+	const int width = frame.Width;
+	const int height = frame.Height;
+	unsigned char* out = static_cast<unsigned char*>(destination.Image);
+	const int tileColumns = frame.Rotation == 0 ? width : TileColumns;
+	const int tileRows = frame.Rotation == 0 ? height : TileRows;
+	for (int y0 = 0; y0 < height; y0 += tileRows) {
+		const int y1 = std::min(height, y0 + tileRows);
+		for (int x0 = 0; x0 < width; x0 += tileColumns) {
+			const int x1 = std::min(width, x0 + tileColumns);
+			for (int y = y0; y < y1; y++) {
+				long long at = 0;
+				long long step = 0;
+				destinationOfRow(frame.Rotation, width, height, y, destination.ImageByteWidth, pixelBytes, at, step);
+				convert(y, x0, x1, out + at + x0 * step, step);
+			}
 		}
-		ZOBJ_ASSERT(!view.IsNull());
-		return view.Ptr();
 	}
-};
-
-class CNv21ToRGBConverter : public IImage {
-public:
-	explicit CNv21ToRGBConverter(const CNV21Image& frame) : converted(ConvertNv21ToRGB(frame)) {}
-
-	ZObj::CPtr<IImageInfo> GetImageInfo() override { return source()->GetImageInfo(); }
-	int GetColorType() const override { return source()->GetColorType(); }
-	ZObj::CPtr<IGrayImageReader> GetGrayReader() override { return source()->GetGrayReader(); }
-	ZObj::CPtr<IRGBImageReader> GetRGBReader() override { return source()->GetRGBReader(); }
-	ZObj::CPtr<IGrayImageWriter> GetGrayWriter() override { ZOBJ_INTERNAL_ERROR(); }
-	ZObj::CPtr<IRGBImageWriter> GetRGBWriter() override { ZOBJ_INTERNAL_ERROR(); }
-	CZeltImage* GetZeltImage() override { ZOBJ_INTERNAL_ERROR(); }
-	const CZeltImage* GetConstZeltImage() const override { return source()->GetConstZeltImage(); }
-
-private:
-	ZObj::CPtr<CMemoryImage> converted;
-
-	CMemoryImage* source() const
-	{
-		ZOBJ_ASSERT(!converted.IsNull());
-		return converted.Ptr();
-	}
-};
+}
 
 } // namespace
 
@@ -153,59 +163,44 @@ CZeltImage GetLumaPlaneRecord(const CNV21Image& frame)
 ZObj::CPtr<IImage> CreateImageFromNv21(const CNV21Image* frame, bool applyRotation)
 {
 	ZOBJ_ASSERT(frame != nullptr);
-	return ZObj::CPtr<IImage>(new CNv21ToGrayConverter(*frame, applyRotation));
+	if (applyRotation && frame->Rotation != 0) {
+		return ZObj::CPtr<IImage>(new CNv21FrameImage(CreateRotatedLumaImage(*frame)));
+	}
+	return ZObj::CPtr<IImage>(new CNv21FrameImage(*frame));
 }
 
 ZObj::CPtr<IImage> CreateRGBImageFromNv21(const CNV21Image* frame, bool)
 {
 	ZOBJ_ASSERT(frame != nullptr);
-	return ZObj::CPtr<IImage>(new CNv21ToRGBConverter(*frame));
+	return ZObj::CPtr<IImage>(new CNv21FrameImage(ConvertNv21ToRGB(*frame)));
 }
 
 void RotateLumaInto(const CNV21Image& frame, const CZeltImage& destination)
 {
-	ZOBJ_ASSERT(frame.Rotation >= 0 && frame.Rotation <= 3);
+	checkTurnedDestination(frame, destination, 8);
 	const int width = frame.Width;
-	const int height = frame.Height;
-	int newWidth = 0;
-	int newHeight = 0;
-	RotatedFrameSize(width, height, frame.Rotation, newWidth, newHeight);
-	ZOBJ_ASSERT(destination.BitsPerPixel == 8 && destination.ImageWidth == newWidth &&
-		destination.ImageHeight == newHeight && destination.ImageByteWidth >= newWidth);
-	unsigned char* out = static_cast<unsigned char*>(destination.Image);
 	const unsigned char* luma = static_cast<const unsigned char*>(frame.Data);
 	if (frame.Rotation == 0) {
-		for (int y = 0; y < height; y++) {
+		unsigned char* out = static_cast<unsigned char*>(destination.Image);
+		for (int y = 0; y < frame.Height; y++) {
 			std::memcpy(out + static_cast<long long>(y) * destination.ImageByteWidth,
 				luma + static_cast<long long>(y) * width, static_cast<size_t>(width));
 		}
 		return;
 	}
-	for (int y0 = 0; y0 < height; y0 += TileRows) {
-		const int y1 = std::min(height, y0 + TileRows);
-		for (int x0 = 0; x0 < width; x0 += TileColumns) {
-			const int x1 = std::min(width, x0 + TileColumns);
-			for (int y = y0; y < y1; y++) {
-				long long at = 0;
-				long long step = 0;
-				destinationOfRow(frame.Rotation, width, height, y, destination.ImageByteWidth, 1, at, step);
-				const unsigned char* row = luma + static_cast<long long>(y) * width;
-				at += x0 * step;
-				for (int x = x0; x < x1; x++, at += step) {
-					out[at] = row[x];
-				}
-			}
+	const auto copySegment = [luma, width](int y, int x0, int x1, unsigned char* pixel, long long step) {
+		const unsigned char* row = luma + static_cast<long long>(y) * width;
+		for (int x = x0; x < x1; x++, pixel += step) {
+			*pixel = row[x];
 		}
-	}
+	};
+	forEachTurnedSegment(frame, destination, 1, copySegment);
 }
 
 ZObj::CPtr<CMemoryImage> CreateRotatedLumaImage(const CNV21Image& frame)
 {
 	ZOBJ_ASSERT(frame.Rotation >= 1 && frame.Rotation <= 3);
-	int newWidth = 0;
-	int newHeight = 0;
-	RotatedFrameSize(frame.Width, frame.Height, frame.Rotation, newWidth, newHeight);
-	ZObj::CPtr<CMemoryImage> image(new CMemoryImage(newWidth, newHeight, 8, frame.Resolution));
+	ZObj::CPtr<CMemoryImage> image = newTurnedImage(frame, 8);
 	RotateLumaInto(frame, *image->GetConstZeltImage());
 	return image;
 }
@@ -241,41 +236,21 @@ void convertRowSegment(const unsigned char* lumaRow, const unsigned char* chroma
 
 void ConvertNv21ToRGBInto(const CNV21Image& frame, const CZeltImage& destination)
 {
-	ZOBJ_ASSERT(frame.Rotation >= 0 && frame.Rotation <= 3);
+	checkTurnedDestination(frame, destination, 24);
 	const int width = frame.Width;
-	const int height = frame.Height;
-	int newWidth = 0;
-	int newHeight = 0;
-	RotatedFrameSize(width, height, frame.Rotation, newWidth, newHeight);
-	ZOBJ_ASSERT(destination.BitsPerPixel == 24 && destination.ImageWidth == newWidth &&
-		destination.ImageHeight == newHeight && destination.ImageByteWidth >= 3LL * newWidth);
-	unsigned char* out = static_cast<unsigned char*>(destination.Image);
 	const unsigned char* luma = static_cast<const unsigned char*>(frame.Data);
-	const unsigned char* chroma = luma + static_cast<long long>(width) * height;
-	const int tileColumns = frame.Rotation == 0 ? width : TileColumns;
-	const int tileRows = frame.Rotation == 0 ? height : TileRows;
-	for (int y0 = 0; y0 < height; y0 += tileRows) {
-		const int y1 = std::min(height, y0 + tileRows);
-		for (int x0 = 0; x0 < width; x0 += tileColumns) {
-			const int x1 = std::min(width, x0 + tileColumns);
-			for (int y = y0; y < y1; y++) {
-				long long at = 0;
-				long long step = 0;
-				destinationOfRow(frame.Rotation, width, height, y, destination.ImageByteWidth, 3, at, step);
-				convertRowSegment(luma + static_cast<long long>(y) * width,
-					chroma + static_cast<long long>(y / 2) * width, width, x0, x1, out + at + x0 * step, step);
-			}
-		}
-	}
+	const unsigned char* chroma = luma + static_cast<long long>(width) * frame.Height;
+	const auto convertSegment = [luma, chroma, width](int y, int x0, int x1, unsigned char* pixel, long long step) {
+		convertRowSegment(luma + static_cast<long long>(y) * width, chroma + static_cast<long long>(y / 2) * width,
+			width, x0, x1, pixel, step);
+	};
+	forEachTurnedSegment(frame, destination, 3, convertSegment);
 }
 
 ZObj::CPtr<CMemoryImage> ConvertNv21ToRGB(const CNV21Image& frame)
 {
 	ZOBJ_ASSERT(frame.Rotation >= 0 && frame.Rotation <= 3);
-	int newWidth = 0;
-	int newHeight = 0;
-	RotatedFrameSize(frame.Width, frame.Height, frame.Rotation, newWidth, newHeight);
-	ZObj::CPtr<CMemoryImage> image(new CMemoryImage(newWidth, newHeight, 24, frame.Resolution));
+	ZObj::CPtr<CMemoryImage> image = newTurnedImage(frame, 24);
 	ConvertNv21ToRGBInto(frame, *image->GetConstZeltImage());
 	return image;
 }
