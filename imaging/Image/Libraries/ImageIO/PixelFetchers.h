@@ -61,35 +61,40 @@ private:
 typedef CImageFetcherByStrips<IRGBImageFetcher, IRGBImageWriter, CRGBColor> CRGBImageFetcherByStrips;
 typedef CImageFetcherByStrips<IGrayImageFetcher, IGrayImageWriter, CGrayColor> CGrayImageFetcherByStrips;
 
-// Packed strips; each Fetch writes the whole strip of the row.
-class CRLEImageFetcherByBWStrips : public IRLEImageFetcher {
+// Run-length images from one stream per strip of `rowsPerStrip` rows; each Fetch writes the whole strip of
+// the row. Width and height lie in 1 to the run-length width limit.
+class CRLEImageFetcherOverStrips : public IRLEImageFetcher {
+protected:
+	CRLEImageFetcherOverStrips(const std::vector<CReadImageStreamPtr>& strips, const IImageInfo* info, int rowsPerStrip,
+							   int missingRowsAllowed);
+	// The stream of the strip that holds `line`, started over, and the strip's first row and the row after
+	// its last.
+	CReadImageStream& startStrip(int line, IRLEImageWriter* writer, int& first, int& last);
+
+	std::vector<CReadImageStreamPtr> strips;
+	int width;
+	int height;
+	int rowsPerStrip;
+	int missingRowsAllowed;
+};
+
+// Packed strips.
+class CRLEImageFetcherByBWStrips : public CRLEImageFetcherOverStrips {
 public:
 	CRLEImageFetcherByBWStrips(const std::vector<CReadImageStreamPtr>& strips, const IImageInfo* info, int rowsPerStrip,
 							   int missingRowsAllowed);
 	void Fetch(int line, IRLEImageWriter* writer) override;
 
 private:
-	std::vector<CReadImageStreamPtr> strips;
-	int width;
-	int height;
-	int rowsPerStrip;
-	int missingRowsAllowed;
 	std::vector<uint8> row;
 };
 
 // Strips of run-length words; short data is always an error.
-class CRLEImageFetcherByRLEStrips : public IRLEImageFetcher {
+class CRLEImageFetcherByRLEStrips : public CRLEImageFetcherOverStrips {
 public:
 	CRLEImageFetcherByRLEStrips(const std::vector<CReadImageStreamPtr>& strips, const IImageInfo* info,
 								int rowsPerStrip, int missingRowsAllowed);
 	void Fetch(int line, IRLEImageWriter* writer) override;
-
-private:
-	std::vector<CReadImageStreamPtr> strips;
-	int width;
-	int height;
-	int rowsPerStrip;
-	int missingRowsAllowed;
 };
 
 // Cached images over fetchers of the kinds above; the size limit is checked before anything is fetched.

@@ -99,6 +99,15 @@ void readSize(const IImageInfo* info, int& width, int& height)
 	height = info->GetHeight();
 }
 
+// One non-null stream per strip of the image.
+void checkStrips(const std::vector<CReadImageStreamPtr>& strips, int height, int rowsPerStrip)
+{
+	ZOBJ_ASSERT(static_cast<int>(strips.size()) == stripCount(height, rowsPerStrip));
+	for (const CReadImageStreamPtr& strip : strips) {
+		ZOBJ_ASSERT(strip != nullptr);
+	}
+}
+
 } // namespace
 
 template <class TFetcher, class TWriter, class TPixel>
@@ -174,10 +183,7 @@ CImageFetcherByStrips<TFetcher, TWriter, TPixel>::CImageFetcherByStrips(const st
 	// A rows-per-strip below 1 has no strip count to compare with.
 	ZOBJ_ASSERT(rowsPerStrip >= 1);
 	ZOBJ_ASSERT(rowsPerBlock >= 1 && width >= 1 && height >= 1);
-	ZOBJ_ASSERT(static_cast<int>(strips.size()) == stripCount(height, rowsPerStrip));
-	for (const CReadImageStreamPtr& strip : strips) {
-		ZOBJ_ASSERT(strip != nullptr);
-	}
+	checkStrips(strips, height, rowsPerStrip);
 }
 
 template <class TFetcher, class TWriter, class TPixel>
@@ -196,7 +202,7 @@ void CImageFetcherByStrips<TFetcher, TWriter, TPixel>::Fetch(int line, TWriter* 
 template class CImageFetcherByStrips<IRGBImageFetcher, IRGBImageWriter, CRGBColor>;
 template class CImageFetcherByStrips<IGrayImageFetcher, IGrayImageWriter, CGrayColor>;
 
-CRLEImageFetcherByBWStrips::CRLEImageFetcherByBWStrips(const std::vector<CReadImageStreamPtr>& _strips,
+CRLEImageFetcherOverStrips::CRLEImageFetcherOverStrips(const std::vector<CReadImageStreamPtr>& _strips,
 													   const IImageInfo* info, int _rowsPerStrip,
 													   int _missingRowsAllowed)
 	: strips(_strips), width(0), height(0), rowsPerStrip(_rowsPerStrip), missingRowsAllowed(_missingRowsAllowed)
@@ -204,13 +210,10 @@ CRLEImageFetcherByBWStrips::CRLEImageFetcherByBWStrips(const std::vector<CReadIm
 	readSize(info, width, height);
 	ZOBJ_ASSERT(rowsPerStrip >= 1);
 	ZOBJ_ASSERT(width >= 1 && height >= 1 && width <= RleMaxWidth);
-	ZOBJ_ASSERT(static_cast<int>(strips.size()) == stripCount(height, rowsPerStrip));
-	for (const CReadImageStreamPtr& strip : strips) {
-		ZOBJ_ASSERT(strip != nullptr);
-	}
+	checkStrips(strips, height, rowsPerStrip);
 }
 
-void CRLEImageFetcherByBWStrips::Fetch(int line, IRLEImageWriter* writer)
+CReadImageStream& CRLEImageFetcherOverStrips::startStrip(int line, IRLEImageWriter* writer, int& first, int& last)
 {
 	ZOBJ_ASSERT(line >= 0 && line < height);
 	ZOBJ_ASSERT(writer != nullptr);
@@ -218,9 +221,21 @@ void CRLEImageFetcherByBWStrips::Fetch(int line, IRLEImageWriter* writer)
 	ZOBJ_ASSERT(strip < static_cast<int>(strips.size()));
 	CReadImageStream& stream = *strips[strip];
 	stream.Reset();
-	const int first = strip * rowsPerStrip;
-	const int last = std::min(first + rowsPerStrip, height);
-	ZOBJ_ASSERT(first < last);
+	first = strip * rowsPerStrip;
+	last = std::min(first + rowsPerStrip, height);
+	return stream;
+}
+
+CRLEImageFetcherByBWStrips::CRLEImageFetcherByBWStrips(const std::vector<CReadImageStreamPtr>& strips,
+													   const IImageInfo* info, int rowsPerStrip, int missingRowsAllowed)
+	: CRLEImageFetcherOverStrips(strips, info, rowsPerStrip, missingRowsAllowed)
+{}
+
+void CRLEImageFetcherByBWStrips::Fetch(int line, IRLEImageWriter* writer)
+{
+	int first = 0;
+	int last = 0;
+	CReadImageStream& stream = startStrip(line, writer, first, last);
 	const int rowBytes = (width + 7) / 8;
 	if (static_cast<int>(row.size()) < rowBytes) {
 		row.resize(rowBytes);
@@ -238,30 +253,17 @@ void CRLEImageFetcherByBWStrips::Fetch(int line, IRLEImageWriter* writer)
 	stream.Reset();
 }
 
-CRLEImageFetcherByRLEStrips::CRLEImageFetcherByRLEStrips(const std::vector<CReadImageStreamPtr>& _strips,
-														 const IImageInfo* info, int _rowsPerStrip,
-														 int _missingRowsAllowed)
-	: strips(_strips), width(0), height(0), rowsPerStrip(_rowsPerStrip), missingRowsAllowed(_missingRowsAllowed)
-{
-	readSize(info, width, height);
-	ZOBJ_ASSERT(rowsPerStrip >= 1);
-	ZOBJ_ASSERT(width >= 1 && height >= 1 && width <= RleMaxWidth);
-	ZOBJ_ASSERT(static_cast<int>(strips.size()) == stripCount(height, rowsPerStrip));
-	for (const CReadImageStreamPtr& strip : strips) {
-		ZOBJ_ASSERT(strip != nullptr);
-	}
-}
+CRLEImageFetcherByRLEStrips::CRLEImageFetcherByRLEStrips(const std::vector<CReadImageStreamPtr>& strips,
+														 const IImageInfo* info, int rowsPerStrip,
+														 int missingRowsAllowed)
+	: CRLEImageFetcherOverStrips(strips, info, rowsPerStrip, missingRowsAllowed)
+{}
 
 void CRLEImageFetcherByRLEStrips::Fetch(int line, IRLEImageWriter* writer)
 {
-	ZOBJ_ASSERT(line >= 0 && line < height);
-	ZOBJ_ASSERT(writer != nullptr);
-	const int strip = line / rowsPerStrip;
-	ZOBJ_ASSERT(strip < static_cast<int>(strips.size()));
-	CReadImageStream& stream = *strips[strip];
-	stream.Reset();
-	const int first = strip * rowsPerStrip;
-	const int last = std::min(first + rowsPerStrip, height);
+	int first = 0;
+	int last = 0;
+	CReadImageStream& stream = startStrip(line, writer, first, last);
 	const int chunkBytes = RleChunkBytesPerPixel * width;
 	std::vector<CRleStroke> chunk(chunkBytes / RleWordBytes);
 	int words = 0;
