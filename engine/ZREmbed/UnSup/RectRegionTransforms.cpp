@@ -40,6 +40,47 @@ int scaleDown(int value, const ZObj::rational& factor)
 	return clampToInt(floorDiv(static_cast<int64>(value) * factor.Numerator(), factor.Denominator()));
 }
 
+// Scales every rectangle's columns with `scaleX` and rows with `scaleY`. A rectangle whose rows scale to
+// none keeps one, unless that row lies past the scaled region's end.
+template <class TScaleX, class TScaleY>
+void scaleRects(CRectRegion& region, TScaleX scaleX, TScaleY scaleY)
+{
+	const int scaledBottom = scaleY(region.LastBottom());
+	CRectRegion result;
+	for (const CRect& r : region.Rects()) {
+		CRect scaled(scaleX(r.left), scaleY(r.top), scaleX(r.right), scaleY(r.bottom));
+		if (scaled.top == scaled.bottom) {
+			scaled.bottom = std::min(scaled.top + 1, scaledBottom);
+		}
+		result.AddRect(scaled);
+	}
+	region.TakeRects(result.Rects());
+}
+
+typedef void (CRectRegion::*TShearBuilder)(const CRectRegion& source, const ZObj::rational& slope);
+
+// The shear builders want a source apart from their empty target, so an in-place shear moves the
+// rectangles out first.
+void shearInPlace(CRectRegion& region, TShearBuilder build, const ZObj::rational& slope)
+{
+	CRectRegion taken;
+	taken.TakeRects(region.Rects());
+	(region.*build)(taken, slope);
+}
+
+// `source` may be `region` itself.
+void setSheared(CRectRegion& region, const CRectRegion& source, TShearBuilder build, const ZObj::rational& slope)
+{
+	if (&region == &source) {
+		if (slope.Numerator() != 0) {
+			shearInPlace(region, build, slope);
+		}
+		return;
+	}
+	region.Empty();
+	(region.*build)(source, slope);
+}
+
 } // namespace
 
 int CRectRegion::CompareRects(const CRect& a, const CRect& b)
@@ -62,31 +103,15 @@ int CRectRegion::CompareRects(const CRect& a, const CRect& b)
 void CRectRegion::ScaleDown(int divisor)
 {
 	ZOBJ_ASSERT(divisor != 0);
-	const int scaledBottom = LastBottom() / divisor;
-	CRectRegion result;
-	for (const CRect& r : rects) {
-		CRect scaled(r.left / divisor, r.top / divisor, r.right / divisor, r.bottom / divisor);
-		if (scaled.top == scaled.bottom) {
-			scaled.bottom = std::min(scaled.top + 1, scaledBottom);
-		}
-		result.AddRect(scaled);
-	}
-	result.rects.MoveTo(rects);
+	const auto divide = [divisor](int value) { return value / divisor; };
+	scaleRects(*this, divide, divide);
 }
 
 void CRectRegion::Scale(const ZObj::rational& xFactor, const ZObj::rational& yFactor)
 {
-	const int scaledBottom = scaleDown(LastBottom(), yFactor);
-	CRectRegion result;
-	for (const CRect& r : rects) {
-		CRect scaled(scaleDown(r.left, xFactor), scaleDown(r.top, yFactor), scaleDown(r.right, xFactor),
-			scaleDown(r.bottom, yFactor));
-		if (scaled.top == scaled.bottom) {
-			scaled.bottom = std::min(scaled.top + 1, scaledBottom);
-		}
-		result.AddRect(scaled);
-	}
-	result.rects.MoveTo(rects);
+	const auto scaleX = [&xFactor](int x) { return scaleDown(x, xFactor); };
+	const auto scaleY = [&yFactor](int y) { return scaleDown(y, yFactor); };
+	scaleRects(*this, scaleX, scaleY);
 }
 
 void CRectRegion::Transpose()
@@ -199,40 +224,22 @@ void CRectRegion::BuildShearedVertically(const CRectRegion& source, const ZObj::
 
 void CRectRegion::ShearHorizontally(const ZObj::rational& slope)
 {
-	CRectRegion taken;
-	rects.MoveTo(taken.rects);
-	BuildShearedHorizontally(taken, slope);
+	shearInPlace(*this, &CRectRegion::BuildShearedHorizontally, slope);
 }
 
 void CRectRegion::SetShearedHorizontally(const CRectRegion& source, const ZObj::rational& slope)
 {
-	if (this == &source) {
-		if (slope.Numerator() != 0) {
-			ShearHorizontally(slope);
-		}
-		return;
-	}
-	Empty();
-	BuildShearedHorizontally(source, slope);
+	setSheared(*this, source, &CRectRegion::BuildShearedHorizontally, slope);
 }
 
 void CRectRegion::ShearVertically(const ZObj::rational& slope)
 {
-	CRectRegion taken;
-	rects.MoveTo(taken.rects);
-	BuildShearedVertically(taken, slope);
+	shearInPlace(*this, &CRectRegion::BuildShearedVertically, slope);
 }
 
 void CRectRegion::SetShearedVertically(const CRectRegion& source, const ZObj::rational& slope)
 {
-	if (this == &source) {
-		if (slope.Numerator() != 0) {
-			ShearVertically(slope);
-		}
-		return;
-	}
-	Empty();
-	BuildShearedVertically(source, slope);
+	setSheared(*this, source, &CRectRegion::BuildShearedVertically, slope);
 }
 
 void CRectRegion::Inflate(int dx, int dy)
