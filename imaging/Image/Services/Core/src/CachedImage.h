@@ -19,21 +19,16 @@ namespace Image {
 
 typedef ZObj::CDynamicBitSet<> CLineSet;
 
-class ICachedGrayImageReader : public IGrayImageReader {
+// A reader of a cached image of any colour type.
+template <class TImageReader> class ICachedImageReader : public TImageReader {
 public:
 	// Lines taken with GetLine and not yet released.
 	virtual const CLineSet& GetLockedLines() const = 0;
 };
 
-class ICachedRGBImageReader : public IRGBImageReader {
-public:
-	virtual const CLineSet& GetLockedLines() const = 0;
-};
-
-class ICachedRLEImageReader : public IRLEImageReader {
-public:
-	virtual const CLineSet& GetLockedLines() const = 0;
-};
+typedef ICachedImageReader<IGrayImageReader> ICachedGrayImageReader;
+typedef ICachedImageReader<IRGBImageReader> ICachedRGBImageReader;
+typedef ICachedImageReader<IRLEImageReader> ICachedRLEImageReader;
 
 // What the gray and colour images differ in.
 struct CCachedGrayTraits {
