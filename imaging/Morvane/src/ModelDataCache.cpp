@@ -305,30 +305,28 @@ bool CModelDataCache::replaceLocator(CModelDataLocator* expected, CModelDataLoca
 	return true;
 }
 
-void CModelDataCache::AddLocation(const ZObj::CUnicodeString& path)
+void CModelDataCache::changeLocator(void (CModelDataLocator::*change)(const ZObj::CUnicodeString&),
+	const ZObj::CUnicodeString& argument)
 {
 	ZObj::CMemoryManagerSwitcher switcher(creatorMemory);
 	for (;;) {
 		ZObj::CPtr<CModelDataLocator> current = GetLocator();
 		ZObj::CPtr<CModelDataLocator> copy(new CModelDataLocator(*current));
-		copy->AddPackage(path);
+		((*copy).*change)(argument);
 		if (replaceLocator(current, copy)) {
 			return;
 		}
 	}
 }
 
+void CModelDataCache::AddLocation(const ZObj::CUnicodeString& path)
+{
+	changeLocator(&CModelDataLocator::AddPackage, path);
+}
+
 void CModelDataCache::AddDescription(const ZObj::CUnicodeString& text)
 {
-	ZObj::CMemoryManagerSwitcher switcher(creatorMemory);
-	for (;;) {
-		ZObj::CPtr<CModelDataLocator> current = GetLocator();
-		ZObj::CPtr<CModelDataLocator> copy(new CModelDataLocator(*current));
-		copy->AddDescriptionText(text);
-		if (replaceLocator(current, copy)) {
-			return;
-		}
-	}
+	changeLocator(&CModelDataLocator::AddDescriptionText, text);
 }
 
 void CModelDataCache::ResetLocator()

@@ -122,6 +122,10 @@ private:
 	void recordUsage(ZObj::IObject* object, int age);
 	void purge(CTable& table, bool removeMisses);
 	bool replaceLocator(CModelDataLocator* expected, CModelDataLocator* replacement);
+	// Applies `change` to a copy of the current locator and puts the copy in its place, starting over while
+	// another thread replaced the locator meanwhile.
+	void changeLocator(void (CModelDataLocator::*change)(const ZObj::CUnicodeString&),
+		const ZObj::CUnicodeString& argument);
 	static void threadEnded(void* table);
 };
 
