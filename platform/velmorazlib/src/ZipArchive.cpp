@@ -228,6 +228,17 @@ private:
 		return count;
 	}
 
+	// Hands the next block of the member's compressed data, at most the buffer's size, to the inflater.
+	void refillInput()
+	{
+		const ZObj::int64 left = member.CompressedSize - compressedRead;
+		const int chunk = left < MemberBufferSize ? static_cast<int>(left) : MemberBufferSize;
+		readAt(archive, dataOffset + compressedRead, inputBuffer, chunk);
+		compressedRead += chunk;
+		stream.next_in = inputBuffer;
+		stream.avail_in = static_cast<uInt>(chunk);
+	}
+
 	int readDeflated(void* buffer, int count)
 	{
 		stream.next_out = static_cast<unsigned char*>(buffer);
@@ -237,15 +248,10 @@ private:
 				raiseDamaged(member.Name, L"the member is shorter than its recorded size");
 			}
 			if (stream.avail_in == 0) {
-				const ZObj::int64 left = member.CompressedSize - compressedRead;
-				if (left == 0) {
+				if (compressedRead == member.CompressedSize) {
 					raiseDamaged(member.Name, L"the compressed data ends early");
 				}
-				const int chunk = left < MemberBufferSize ? static_cast<int>(left) : MemberBufferSize;
-				readAt(archive, dataOffset + compressedRead, inputBuffer, chunk);
-				compressedRead += chunk;
-				stream.next_in = inputBuffer;
-				stream.avail_in = static_cast<uInt>(chunk);
+				refillInput();
 			}
 			const int result = inflate(&stream, Z_NO_FLUSH);
 			if (result == Z_STREAM_END) {
@@ -268,12 +274,7 @@ private:
 			stream.avail_out = 1;
 			for (;;) {
 				if (stream.avail_in == 0 && compressedRead < member.CompressedSize) {
-					const ZObj::int64 left = member.CompressedSize - compressedRead;
-					const int chunk = left < MemberBufferSize ? static_cast<int>(left) : MemberBufferSize;
-					readAt(archive, dataOffset + compressedRead, inputBuffer, chunk);
-					compressedRead += chunk;
-					stream.next_in = inputBuffer;
-					stream.avail_in = static_cast<uInt>(chunk);
+					refillInput();
 				}
 				const int result = inflate(&stream, Z_NO_FLUSH);
 				if (stream.avail_out == 0) {
