@@ -1,5 +1,7 @@
 #include "Morvane/Geometry/TwoDimensionalGeometry.h"
 
+#include "Morvane/Geometry/TwoDimensionalPlane.h"
+
 #include <cmath>
 
 namespace Morvane {
@@ -8,6 +10,7 @@ namespace TwoDimensionalGeometry {
 using Geometry::WrapAdd;
 using Geometry::WrapMul;
 using Geometry::WrapSub;
+using Plane::CDoublePlane;
 
 const char* const TwoDimensionalGeometrySource = "Morvane/src/TwoDimensionalGeometry";
 
@@ -15,19 +18,9 @@ const char* const TwoDimensionalGeometrySource = "Morvane/src/TwoDimensionalGeom
 
 namespace {
 
-bool isSmall(double value)
-{
-	return std::fabs(value) <= TwoDimensionalTolerance;
-}
-
-double valueAt(const CLine& line, const CFPoint& point)
-{
-	return line.a * point.x + line.b * point.y + line.c;
-}
-
 void checkUnitPair(double s, double c)
 {
-	TWO_D_CHECK(std::fabs(s * s + c * c - 1) <= TwoDimensionalTolerance);
+	TWO_D_CHECK(IsUnitVector(s, c));
 }
 
 } // namespace
@@ -36,24 +29,13 @@ void checkUnitPair(double s, double c)
 
 void CLine::Normalize(bool flip)
 {
-	const double length = std::sqrt(a * a + b * b);
-	TWO_D_CHECK(length > 0);
-	a /= length;
-	b /= length;
-	c /= length;
-	if (flip && b < 0) {
-		a = -a;
-		b = -b;
-		c = -c;
-	}
+	Plane::normalize<CDoublePlane>(*this, flip);
 }
 
 CPoint3::CPoint3(double x_, double y_, double w_, bool keepWNonNegative) : x(x_), y(y_), w(w_)
 {
 	if (keepWNonNegative && w < 0) {
-		x = -x;
-		y = -y;
-		w = -w;
+		Plane::negate(x, y, w);
 	}
 }
 
@@ -65,7 +47,7 @@ CFPoint CPoint3::ToCartesian() const
 
 bool CPoint3::IsAtInfinity() const
 {
-	return isSmall(w);
+	return CDoublePlane::IsSmall(w);
 }
 
 double CSegment::Length() const
@@ -75,11 +57,7 @@ double CSegment::Length() const
 
 CLine LineThroughPoints(const CFPoint& p1, const CFPoint& p2)
 {
-	CLine line(p1.y - p2.y, p2.x - p1.x, 0);
-	TWO_D_CHECK(std::fabs(line.a) + std::fabs(line.b) > TwoDimensionalTolerance);
-	line.Normalize(false);
-	line.c = -(line.a * p1.x + line.b * p1.y);
-	return line;
+	return Plane::lineThroughPoints<CDoublePlane>(p1, p2);
 }
 
 CLine LineThroughPoints(const CSegment& segment)
@@ -99,13 +77,13 @@ CLine LineThroughPoints(const ZObj::CPoint& p1, const ZObj::CPoint& p2)
 
 CLine LineThroughPoints(const CPoint3& u, const CPoint3& v)
 {
-	TWO_D_CHECK(!(isSmall(u.w) && isSmall(v.w)));
+	TWO_D_CHECK(!(CDoublePlane::IsSmall(u.w) && CDoublePlane::IsSmall(v.w)));
 	CLine line(u.y * v.w - u.w * v.y, v.x * u.w - v.w * u.x, 0);
 	TWO_D_CHECK(std::fabs(line.a) + std::fabs(line.b) > TwoDimensionalTolerance);
 	const double length = std::sqrt(line.a * line.a + line.b * line.b);
 	line.a /= length;
 	line.b /= length;
-	const CFPoint finite = (!isSmall(u.w) ? u : v).ToCartesian();
+	const CFPoint finite = (!CDoublePlane::IsSmall(u.w) ? u : v).ToCartesian();
 	line.c = -(line.a * finite.x + line.b * finite.y);
 	return line;
 }
@@ -132,12 +110,12 @@ CLine LineWithDirection(const CFPoint& direction, const ZObj::CPoint& point)
 
 double SignedDistance(const CFPoint& point, const CLine& line)
 {
-	return valueAt(line, point);
+	return Plane::signedDistance<CDoublePlane>(point, line);
 }
 
 double SignedDistance(const ZObj::CPoint& point, const CLine& line)
 {
-	return valueAt(line, CFPoint(point));
+	return SignedDistance(CFPoint(point), line);
 }
 
 double GetAngleCosine(const CLine& line1, const CLine& line2)
@@ -148,8 +126,7 @@ double GetAngleCosine(const CLine& line1, const CLine& line2)
 
 CFPoint ProjectOnLine(const CFPoint& point, const CLine& line)
 {
-	const double t = line.b * point.x - line.a * point.y;
-	return CFPoint(line.b * t - line.a * line.c, -line.b * line.c - line.a * t);
+	return Plane::projectOnLine<CDoublePlane>(point, line);
 }
 
 CFPoint ProjectOnLine(const ZObj::CPoint& point, const CLine& line)
@@ -161,7 +138,7 @@ CLine Bisector(const CLine& line1, const CLine& line2, bool oriented)
 {
 	const double sign = oriented && line1.a * line2.a + line1.b * line2.b < 0 ? -1.0 : 1.0;
 	CLine line(line1.a + sign * line2.a, line1.b + sign * line2.b, line1.c + sign * line2.c);
-	if (isSmall(line.a) && isSmall(line.b)) {
+	if (CDoublePlane::IsSmall(line.a) && CDoublePlane::IsSmall(line.b)) {
 		line = line1;
 	}
 	line.Normalize(false);
@@ -175,16 +152,12 @@ bool IsUnitVector(double x, double y)
 
 CPoint3 Cross(const CPoint3& u, const CPoint3& v)
 {
-	CPoint3 r(u.y * v.w - u.w * v.y, u.w * v.x - u.x * v.w, u.x * v.y - u.y * v.x, true);
-	if (isSmall(r.x) && isSmall(r.y) && isSmall(r.w)) {
-		return CPoint3(-u.y, u.x, 0, false);
-	}
-	return r;
+	return Plane::cross<CDoublePlane>(u, v);
 }
 
 CPoint3 Cross(const CLine& line1, const CLine& line2)
 {
-	return Cross(CPoint3(line1.a, line1.b, line1.c, false), CPoint3(line2.a, line2.b, line2.c, false));
+	return Plane::cross<CDoublePlane>(line1, line2);
 }
 
 CFPoint MidPoint(const CFPoint& p1, const CFPoint& p2)
@@ -218,7 +191,7 @@ double SquaredDistance(const CFPoint& p1, const CFPoint& p2)
 
 bool AreEqual(const CFPoint& p1, const CFPoint& p2)
 {
-	return std::fabs(p1.x - p2.x) + std::fabs(p1.y - p2.y) <= TwoDimensionalTolerance;
+	return Plane::areEqual<CDoublePlane>(p1, p2);
 }
 
 double CrossProduct(const CFPoint& u, const CFPoint& v)
@@ -291,25 +264,12 @@ CLine CRotation::ApplyInverse(const CLine& line) const
 
 bool FindIntersection(const CLine& line, const CSegment& segment, CFPoint& point)
 {
-	if (valueAt(line, segment.start) * valueAt(line, segment.end) > 0) {
-		return false;
-	}
-	const CPoint3 meeting = Cross(LineThroughPoints(segment), line);
-	if (isSmall(meeting.w)) {
-		return false;
-	}
-	point = CFPoint(meeting.x / meeting.w, meeting.y / meeting.w);
-	return true;
+	return Plane::findIntersection<CDoublePlane>(line, segment, point);
 }
 
 bool HasIntersection(const CSegment& segment1, const CSegment& segment2)
 {
-	const CLine line1 = LineThroughPoints(segment1);
-	if (valueAt(line1, segment2.start) * valueAt(line1, segment2.end) > 0) {
-		return false;
-	}
-	const CLine line2 = LineThroughPoints(segment2);
-	return valueAt(line2, segment1.start) * valueAt(line2, segment1.end) <= 0;
+	return Plane::hasIntersection<CDoublePlane>(segment1, segment2);
 }
 
 bool FindIntersection(const CSegment& segment1, const CSegment& segment2, CFPoint& point)
@@ -318,34 +278,24 @@ bool FindIntersection(const CSegment& segment1, const CSegment& segment2, CFPoin
 		return false;
 	}
 	const CPoint3 meeting = Cross(LineThroughPoints(segment1), LineThroughPoints(segment2));
-	TWO_D_CHECK(!isSmall(meeting.w));
+	TWO_D_CHECK(!CDoublePlane::IsSmall(meeting.w));
 	point = CFPoint(meeting.x / meeting.w, meeting.y / meeting.w);
 	return true;
 }
 
 bool HasIntersection(const CLine& line, const CSegment& segment)
 {
-	return valueAt(line, segment.start) * valueAt(line, segment.end) <= 0;
+	return SignedDistance(segment.start, line) * SignedDistance(segment.end, line) <= 0;
 }
 
 double DistanceToSegment(const CFPoint& point, const CSegment& segment)
 {
-	const CLine line = LineThroughPoints(segment);
-	const CFPoint along(line.b, -line.a);
-	const double d = valueAt(line, point);
-	const double t = along.x * point.x + along.y * point.y;
-	const double t1 = along.x * segment.start.x + along.y * segment.start.y - t;
-	const double t2 = along.x * segment.end.x + along.y * segment.end.y - t;
-	if (t1 * t2 <= 0) {
-		return std::fabs(d);
-	}
-	const double nearer = std::fmin(std::fabs(t1), std::fabs(t2));
-	return std::sqrt(nearer * nearer + d * d);
+	return Plane::distanceToSegment<CDoublePlane>(point, segment);
 }
 
 double LimitedDistanceToSegment(const CFPoint& point, const CSegment& segment, double limit)
 {
-	const double d = valueAt(LineThroughPoints(segment), point);
+	const double d = SignedDistance(point, LineThroughPoints(segment));
 	if (d > limit) {
 		return d;
 	}

@@ -1,25 +1,18 @@
 #include "Morvane/Geometry/TwoDimensionalGeometryFixed.h"
 
+#include "Morvane/Geometry/TwoDimensionalPlane.h"
+
 namespace Morvane {
 namespace TwoDimensionalGeometry {
 namespace Fixed {
 
 using ZObj::int64;
 using ZObj::uint64;
+using Plane::CFixedPlane;
 
 #define FIXED_CHECK(condition) MORVANE_GEOMETRY_CHECK(condition, TwoDimensionalGeometrySource)
 
 namespace {
-
-TFixed absolute(TFixed value)
-{
-	return value < 0 ? -value : value;
-}
-
-bool isSmall(TFixed value)
-{
-	return value > -FixedTolerance && value < FixedTolerance;
-}
 
 TFixed narrow(int64 value)
 {
@@ -46,11 +39,6 @@ uint64 integerRoot(uint64 value)
 	return root;
 }
 
-TFixed dot(TFixed ax, TFixed ay, TFixed bx, TFixed by)
-{
-	return FixedMul(ax, bx) + FixedMul(ay, by);
-}
-
 } // namespace
 
 TFixed FixedMul(TFixed a, TFixed b)
@@ -74,8 +62,8 @@ TFixed FixedDiv(TFixed a, TFixed b)
 
 TFixed FixedLength(TFixed x, TFixed y)
 {
-	const TFixed ax = absolute(x);
-	const TFixed ay = absolute(y);
+	const TFixed ax = CFixedPlane::Absolute(x);
+	const TFixed ay = CFixedPlane::Absolute(y);
 	const TFixed larger = ax > ay ? ax : ay;
 	const TFixed smaller = ax > ay ? ay : ax;
 	if (larger == 0) {
@@ -88,33 +76,23 @@ TFixed FixedLength(TFixed x, TFixed y)
 
 void CFixedLine::Normalize(bool flip)
 {
-	const TFixed length = FixedLength(a, b);
-	FIXED_CHECK(length > 0);
-	a = FixedDiv(a, length);
-	b = FixedDiv(b, length);
-	c = FixedDiv(c, length);
-	if (flip && b < 0) {
-		a = -a;
-		b = -b;
-		c = -c;
-	}
+	Plane::normalize<CFixedPlane>(*this, flip);
 }
 
 CFixedPoint3::CFixedPoint3(TFixed x_, TFixed y_, TFixed w_, bool keepWNonNegative) : x(x_), y(y_), w(w_)
 {
 	if (keepWNonNegative && w < 0) {
-		x = -x;
-		y = -y;
-		w = -w;
+		Plane::negate(x, y, w);
 	}
 }
 
 bool CFixedPoint3::IsAtInfinity() const
 {
-	if (isSmall(w)) {
+	if (CFixedPlane::IsSmall(w)) {
 		return true;
 	}
-	return absolute(FixedDiv(x, w)) > FixedInfinityLimit || absolute(FixedDiv(y, w)) > FixedInfinityLimit;
+	return CFixedPlane::Absolute(FixedDiv(x, w)) > FixedInfinityLimit ||
+		CFixedPlane::Absolute(FixedDiv(y, w)) > FixedInfinityLimit;
 }
 
 CFixedPoint CFixedPoint3::ToCartesian() const
@@ -125,8 +103,8 @@ CFixedPoint CFixedPoint3::ToCartesian() const
 
 CFixedRotation::CFixedRotation(TFixed s_, TFixed c_, const CFixedPoint& shift) : s(s_), c(c_), tx(shift.x), ty(shift.y)
 {
-	FIXED_CHECK(absolute(s) <= FixedOne && absolute(c) <= FixedOne &&
-		isSmall(FixedMul(s, s) + FixedMul(c, c) - FixedOne));
+	FIXED_CHECK(CFixedPlane::Absolute(s) <= FixedOne && CFixedPlane::Absolute(c) <= FixedOne &&
+		CFixedPlane::IsSmall(FixedMul(s, s) + FixedMul(c, c) - FixedOne));
 }
 
 CFixedRotation CFixedRotation::AroundCentre(TFixed s, TFixed c, const CFixedPoint& centre)
@@ -140,7 +118,8 @@ CFixedRotation CFixedRotation::AroundCentre(TFixed s, TFixed c, const CFixedPoin
 
 CFixedPoint CFixedRotation::Apply(const CFixedPoint& point) const
 {
-	return CFixedPoint(FixedMul(c, point.x) + FixedMul(s, point.y) + tx, -FixedMul(s, point.x) + FixedMul(c, point.y) + ty);
+	return CFixedPoint(
+		FixedMul(c, point.x) + FixedMul(s, point.y) + tx, -FixedMul(s, point.x) + FixedMul(c, point.y) + ty);
 }
 
 CFixedPoint CFixedRotation::ApplyInverse(const CFixedPoint& point) const
@@ -152,50 +131,39 @@ CFixedPoint CFixedRotation::ApplyInverse(const CFixedPoint& point) const
 
 bool AreEqual(const CFixedPoint& p1, const CFixedPoint& p2)
 {
-	return absolute(p1.x - p2.x) + absolute(p1.y - p2.y) < FixedTolerance;
+	return Plane::areEqual<CFixedPlane>(p1, p2);
 }
 
 bool IsUnitVector(TFixed x, TFixed y)
 {
 	const TFixed limit = 2 * FixedOne;
-	return absolute(x) <= limit && absolute(y) <= limit && isSmall(FixedMul(x, x) + FixedMul(y, y) - FixedOne);
+	return CFixedPlane::Absolute(x) <= limit && CFixedPlane::Absolute(y) <= limit &&
+		CFixedPlane::IsSmall(FixedMul(x, x) + FixedMul(y, y) - FixedOne);
 }
 
 CFixedLine LineThroughPoints(const CFixedPoint& p1, const CFixedPoint& p2)
 {
-	TFixed a = p1.y - p2.y;
-	TFixed b = p2.x - p1.x;
-	FIXED_CHECK(absolute(a) + absolute(b) >= FixedTolerance);
-	const TFixed length = FixedLength(a, b);
-	a = FixedDiv(a, length);
-	b = FixedDiv(b, length);
-	return CFixedLine(a, b, -(FixedMul(a, p1.x) + FixedMul(b, p1.y)));
+	return Plane::lineThroughPoints<CFixedPlane>(p1, p2);
 }
 
 TFixed SignedDistance(const CFixedPoint& point, const CFixedLine& line)
 {
-	return FixedMul(line.a, point.x) + FixedMul(line.b, point.y) + line.c;
+	return Plane::signedDistance<CFixedPlane>(point, line);
 }
 
 CFixedPoint ProjectOnLine(const CFixedPoint& point, const CFixedLine& line)
 {
-	const TFixed t = FixedMul(line.b, point.x) - FixedMul(line.a, point.y);
-	return CFixedPoint(FixedMul(line.b, t) - FixedMul(line.a, line.c), -FixedMul(line.b, line.c) - FixedMul(line.a, t));
+	return Plane::projectOnLine<CFixedPlane>(point, line);
 }
 
 CFixedPoint3 Cross(const CFixedPoint3& u, const CFixedPoint3& v)
 {
-	const CFixedPoint3 r(FixedMul(u.y, v.w) - FixedMul(u.w, v.y), FixedMul(u.w, v.x) - FixedMul(u.x, v.w),
-		FixedMul(u.x, v.y) - FixedMul(u.y, v.x), true);
-	if (isSmall(r.x) && isSmall(r.y) && isSmall(r.w)) {
-		return CFixedPoint3(-u.y, u.x, 0, false);
-	}
-	return r;
+	return Plane::cross<CFixedPlane>(u, v);
 }
 
 CFixedPoint3 Cross(const CFixedLine& line1, const CFixedLine& line2)
 {
-	return Cross(CFixedPoint3(line1.a, line1.b, line1.c, false), CFixedPoint3(line2.a, line2.b, line2.c, false));
+	return Plane::cross<CFixedPlane>(line1, line2);
 }
 
 CFixedPoint MidPoint(const CFixedPoint& p1, const CFixedPoint& p2)
@@ -213,115 +181,33 @@ double SquaredDistance(const CFixedPoint& p1, const CFixedPoint& p2)
 
 bool FindIntersection(const CFixedLine& line, const CFixedSegment& segment, CFixedPoint& point)
 {
-	if (static_cast<int64>(SignedDistance(segment.start, line)) * SignedDistance(segment.end, line) > 0) {
-		return false;
-	}
-	const CFixedPoint3 meeting = Cross(LineThroughPoints(segment.start, segment.end), line);
-	if (isSmall(meeting.w)) {
-		return false;
-	}
-	point = CFixedPoint(FixedDiv(meeting.x, meeting.w), FixedDiv(meeting.y, meeting.w));
-	return true;
+	return Plane::findIntersection<CFixedPlane>(line, segment, point);
 }
 
 bool HasIntersection(const CFixedSegment& segment1, const CFixedSegment& segment2)
 {
-	const CFixedLine line1 = LineThroughPoints(segment1.start, segment1.end);
-	if (static_cast<int64>(SignedDistance(segment2.start, line1)) * SignedDistance(segment2.end, line1) > 0) {
-		return false;
-	}
-	const CFixedLine line2 = LineThroughPoints(segment2.start, segment2.end);
-	return static_cast<int64>(SignedDistance(segment1.start, line2)) * SignedDistance(segment1.end, line2) <= 0;
+	return Plane::hasIntersection<CFixedPlane>(segment1, segment2);
 }
 
 TFixed DistanceToSegment(const CFixedPoint& point, const CFixedSegment& segment)
 {
-	const CFixedLine line = LineThroughPoints(segment.start, segment.end);
-	const TFixed ux = line.b;
-	const TFixed uy = -line.a;
-	const TFixed d = SignedDistance(point, line);
-	const TFixed t = dot(ux, uy, point.x, point.y);
-	const TFixed t1 = dot(ux, uy, segment.start.x, segment.start.y) - t;
-	const TFixed t2 = dot(ux, uy, segment.end.x, segment.end.y) - t;
-	if (static_cast<int64>(t1) * t2 <= 0) {
-		return absolute(d);
-	}
-	const TFixed nearer = absolute(t1) < absolute(t2) ? absolute(t1) : absolute(t2);
-	return FixedLength(nearer, d);
+	return Plane::distanceToSegment<CFixedPlane>(point, segment);
 }
 
 CFixedSegment GetExtremePoints(const CFixedPolygon& polygon, const CFixedPoint& direction)
 {
 	FIXED_CHECK(polygon.Size() >= 2);
-	if (polygon.Size() == 2) {
-		return CFixedSegment(polygon[0], polygon[1]);
-	}
-	auto value = [&direction](const CFixedPoint& p) { return FixedMul(direction.y, p.x) - FixedMul(direction.x, p.y); };
-	int least = 0;
-	int greatest = 0;
-	for (int i = 1; i < polygon.Size(); i++) {
-		if (value(polygon[i]) < value(polygon[least])) {
-			least = i;
-		}
-		if (value(polygon[i]) > value(polygon[greatest])) {
-			greatest = i;
-		}
-	}
-	return CFixedSegment(polygon[least], polygon[greatest]);
+	return Plane::extremePoints<CFixedPlane>(polygon, direction.x, direction.y);
 }
 
 bool GetChord(const CFixedLine& line, const CFixedPolygon& polygon, CFixedSegment& chord)
 {
-	CFixedPolygon found;
-	const int n = polygon.Size();
-	for (int i = 0; i < n; i++) {
-		CFixedPoint point;
-		if (FindIntersection(line, CFixedSegment(polygon[i], polygon[i + 1 < n ? i + 1 : 0]), point)) {
-			found.Add(point);
-		}
-	}
-	if (found.Size() < 2) {
-		return false;
-	}
-	if (found.Size() == 2) {
-		chord = CFixedSegment(found[0], found[1]);
-		return true;
-	}
-	auto position = [&line](const CFixedPoint& p) { return FixedMul(line.b, p.x) - FixedMul(line.a, p.y); };
-	int least = 0;
-	int greatest = 0;
-	for (int i = 1; i < found.Size(); i++) {
-		if (position(found[i]) < position(found[least])) {
-			least = i;
-		}
-		if (position(found[i]) > position(found[greatest])) {
-			greatest = i;
-		}
-	}
-	chord = CFixedSegment(found[least], found[greatest]);
-	return true;
+	return Plane::chordOf<CFixedPlane>(line, polygon, chord);
 }
 
 bool IsPointInside(const CFixedPoint& point, const CFixedPolygon& polygon)
 {
-	const int n = polygon.Size();
-	int count = 0;
-	for (int i = 0; i < n; i++) {
-		const CFixedPoint& vi = polygon[i];
-		const CFixedPoint& vj = polygon[i + 1 < n ? i + 1 : 0];
-		const TFixed dyi = vi.y - point.y;
-		const TFixed dyj = vj.y - point.y;
-		if ((dyi < 0) == (dyj < 0)) {
-			continue;
-		}
-		if (point.x <= vi.x && point.x <= vj.x) {
-			count++;
-		} else if (!(point.x > vi.x && point.x > vj.x) &&
-			point.x <= FixedDiv(FixedMul(vi.x, dyj) - FixedMul(vj.x, dyi), dyj - dyi)) {
-			count++;
-		}
-	}
-	return count % 2 == 1;
+	return Plane::isPointInside<CFixedPlane>(point, polygon);
 }
 
 ZObj::CRect GetBoundingRect(const CFixedPolygon& polygon)
@@ -329,50 +215,20 @@ ZObj::CRect GetBoundingRect(const CFixedPolygon& polygon)
 	if (polygon.Size() == 0) {
 		return ZObj::CRect();
 	}
-	TFixed left = polygon[0].x, top = polygon[0].y, right = polygon[0].x, bottom = polygon[0].y;
-	for (int i = 1; i < polygon.Size(); i++) {
-		left = polygon[i].x < left ? polygon[i].x : left;
-		top = polygon[i].y < top ? polygon[i].y : top;
-		right = polygon[i].x > right ? polygon[i].x : right;
-		bottom = polygon[i].y > bottom ? polygon[i].y : bottom;
-	}
+	const ZObj::CRect extremes = Plane::extremesOf<ZObj::CRect>(polygon);
 	// Floor and ceiling of Q15 values by arithmetic shifts.
-	const ZObj::CRect rect(left >> 15, top >> 15, -((-right) >> 15), -((-bottom) >> 15));
-	if (rect.right > rect.left && rect.bottom > rect.top) {
-		return rect;
-	}
-	return ZObj::CRect();
+	return Plane::nonEmptyOrZero(
+		ZObj::CRect(extremes.left >> 15, extremes.top >> 15, -((-extremes.right) >> 15), -((-extremes.bottom) >> 15)));
 }
 
 TFixed DistanceToBoundary(const CFixedPoint& point, const CFixedPolygon& polygon)
 {
-	TFixed nearest = FixedSaturation;
-	const int n = polygon.Size();
-	for (int i = 0; i < n; i++) {
-		const TFixed distance = DistanceToSegment(point, CFixedSegment(polygon[i], polygon[i + 1 < n ? i + 1 : 0]));
-		nearest = distance < nearest ? distance : nearest;
-	}
-	return nearest;
+	return Plane::distanceToBoundary<CFixedPlane>(point, polygon);
 }
 
 bool QuadranglesOverlap(const CFixedPolygon& quadrangle1, const CFixedPolygon& quadrangle2)
 {
-	const int corners = 4;
-	FIXED_CHECK(quadrangle1.Size() == corners && quadrangle2.Size() == corners);
-	for (int i = 0; i < corners; i++) {
-		if (IsPointInside(quadrangle1[i], quadrangle2) || IsPointInside(quadrangle2[i], quadrangle1)) {
-			return true;
-		}
-	}
-	for (int i = 0; i < corners; i++) {
-		const CFixedSegment side1(quadrangle1[i], quadrangle1[(i + 1) % corners]);
-		for (int j = 0; j < corners; j++) {
-			if (HasIntersection(side1, CFixedSegment(quadrangle2[j], quadrangle2[(j + 1) % corners]))) {
-				return true;
-			}
-		}
-	}
-	return false;
+	return Plane::quadranglesOverlap<CFixedPlane>(quadrangle1, quadrangle2);
 }
 
 } // namespace Fixed

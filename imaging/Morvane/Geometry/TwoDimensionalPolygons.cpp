@@ -1,6 +1,7 @@
 #include "Morvane/Geometry/TwoDimensionalPolygons.h"
 
-#include <cfloat>
+#include "Morvane/Geometry/TwoDimensionalPlane.h"
+
 #include <cmath>
 
 namespace Morvane {
@@ -9,6 +10,7 @@ namespace TwoDimensionalGeometry {
 using Geometry::WrapAdd;
 using Geometry::WrapMul;
 using Geometry::WrapSub;
+using Plane::CDoublePlane;
 using ZObj::CPoint;
 using ZObj::int32;
 using ZObj::int64;
@@ -109,38 +111,6 @@ CFRect inclusiveRect(const ZObj::CRect& rect)
 	return CFRect(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
 }
 
-bool chordOf(const CLine& line, const CDoublePolygon& polygon, CSegment& chord)
-{
-	CDoublePolygon found;
-	const int n = polygon.Size();
-	for (int i = 0; i < n; i++) {
-		CFPoint point;
-		if (FindIntersection(line, CSegment(polygon[i], polygon[i + 1 < n ? i + 1 : 0]), point)) {
-			found.Add(point);
-		}
-	}
-	if (found.Size() < 2) {
-		return false;
-	}
-	if (found.Size() == 2) {
-		chord = CSegment(found[0], found[1]);
-		return true;
-	}
-	auto position = [&line](const CFPoint& p) { return line.b * p.x - line.a * p.y; };
-	int least = 0;
-	int greatest = 0;
-	for (int i = 1; i < found.Size(); i++) {
-		if (position(found[i]) < position(found[least])) {
-			least = i;
-		}
-		if (position(found[i]) > position(found[greatest])) {
-			greatest = i;
-		}
-	}
-	chord = CSegment(found[least], found[greatest]);
-	return true;
-}
-
 bool splitByLine(const CLine& line, const CDoublePolygon& polygon, CDoublePolygon& positive, CDoublePolygon& other)
 {
 	const int n = polygon.Size();
@@ -166,31 +136,17 @@ bool splitByLine(const CLine& line, const CDoublePolygon& polygon, CDoublePolygo
 CSegment GetExtremePoints(const CDoublePolygon& polygon, const CFPoint& direction)
 {
 	TWO_D_CHECK(polygon.Size() >= 2);
-	if (polygon.Size() == 2) {
-		return CSegment(polygon[0], polygon[1]);
-	}
-	auto value = [&direction](const CFPoint& p) { return direction.y * p.x - direction.x * p.y; };
-	int least = 0;
-	int greatest = 0;
-	for (int i = 1; i < polygon.Size(); i++) {
-		if (value(polygon[i]) < value(polygon[least])) {
-			least = i;
-		}
-		if (value(polygon[i]) > value(polygon[greatest])) {
-			greatest = i;
-		}
-	}
-	return CSegment(polygon[least], polygon[greatest]);
+	return Plane::extremePoints<CDoublePlane>(polygon, direction.x, direction.y);
 }
 
 bool GetChord(const CLine& line, const CDoublePolygon& polygon, CSegment& chord)
 {
-	return chordOf(line, polygon, chord);
+	return Plane::chordOf<CDoublePlane>(line, polygon, chord);
 }
 
 bool GetChord(const CLine& line, const CIntegerPolygon& polygon, CSegment& chord)
 {
-	return chordOf(line, toDouble(polygon), chord);
+	return Plane::chordOf<CDoublePlane>(line, toDouble(polygon), chord);
 }
 
 bool GetChord(const CLine& line, const ZObj::CRect& rect, CSegment& chord)
@@ -198,7 +154,8 @@ bool GetChord(const CLine& line, const ZObj::CRect& rect, CSegment& chord)
 	if (rect.IsEmpty()) {
 		return false;
 	}
-	return chordOf(line, rectangleCorners(rect.left, rect.top, rect.right - 1, rect.bottom - 1), chord);
+	const CDoublePolygon corners = rectangleCorners(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
+	return Plane::chordOf<CDoublePlane>(line, corners, chord);
 }
 
 bool SplitByLine(const CLine& line, const CDoublePolygon& polygon, CDoublePolygon& positive, CDoublePolygon& other)
@@ -238,23 +195,7 @@ bool ClipToRectangle(const CIntegerPolygon& polygon, const ZObj::CRect& rect, CD
 
 bool IsPointInside(const CFPoint& point, const CDoublePolygon& polygon)
 {
-	const int n = polygon.Size();
-	int count = 0;
-	for (int i = 0; i < n; i++) {
-		const CFPoint& vi = polygon[i];
-		const CFPoint& vj = polygon[i + 1 < n ? i + 1 : 0];
-		const double dyi = vi.y - point.y;
-		const double dyj = vj.y - point.y;
-		if ((dyi < 0) == (dyj < 0)) {
-			continue;
-		}
-		if (point.x <= vi.x && point.x <= vj.x) {
-			count++;
-		} else if (!(point.x > vi.x && point.x > vj.x) && point.x <= (vi.x * dyj - vj.x * dyi) / (dyj - dyi)) {
-			count++;
-		}
-	}
-	return count % 2 == 1;
+	return Plane::isPointInside<CDoublePlane>(point, polygon);
 }
 
 bool IsPointInside(const CPoint& point, const CIntegerPolygon& polygon)
@@ -292,13 +233,7 @@ ZObj::CRect GetBoundingRect(const CIntegerPolygon& polygon)
 	if (polygon.Size() == 0) {
 		return ZObj::CRect();
 	}
-	ZObj::CRect rect(polygon[0].x, polygon[0].y, polygon[0].x, polygon[0].y);
-	for (int i = 1; i < polygon.Size(); i++) {
-		rect.left = polygon[i].x < rect.left ? polygon[i].x : rect.left;
-		rect.top = polygon[i].y < rect.top ? polygon[i].y : rect.top;
-		rect.right = polygon[i].x > rect.right ? polygon[i].x : rect.right;
-		rect.bottom = polygon[i].y > rect.bottom ? polygon[i].y : rect.bottom;
-	}
+	ZObj::CRect rect = Plane::extremesOf<ZObj::CRect>(polygon);
 	rect.right = WrapAdd(rect.right, 1);
 	rect.bottom = WrapAdd(rect.bottom, 1);
 	return rect;
@@ -311,12 +246,9 @@ ZObj::CRect GetBoundingRect(const CDoublePolygon& polygon)
 	}
 	CFRect extremes;
 	GetBoundingRect(polygon, extremes);
-	const ZObj::CRect rect(static_cast<int32>(std::floor(extremes.left)), static_cast<int32>(std::floor(extremes.top)),
-		static_cast<int32>(std::ceil(extremes.right)), static_cast<int32>(std::ceil(extremes.bottom)));
-	if (rect.right > rect.left && rect.bottom > rect.top) {
-		return rect;
-	}
-	return ZObj::CRect();
+	return Plane::nonEmptyOrZero(ZObj::CRect(static_cast<int32>(std::floor(extremes.left)),
+		static_cast<int32>(std::floor(extremes.top)), static_cast<int32>(std::ceil(extremes.right)),
+		static_cast<int32>(std::ceil(extremes.bottom))));
 }
 
 void GetBoundingRect(const CDoublePolygon& polygon, CFRect& rect)
@@ -325,48 +257,17 @@ void GetBoundingRect(const CDoublePolygon& polygon, CFRect& rect)
 		rect = CFRect(0, 0, -1, -1);
 		return;
 	}
-	rect = CFRect(polygon[0].x, polygon[0].y, polygon[0].x, polygon[0].y);
-	for (int i = 1; i < polygon.Size(); i++) {
-		rect.left = std::fmin(rect.left, polygon[i].x);
-		rect.top = std::fmin(rect.top, polygon[i].y);
-		rect.right = std::fmax(rect.right, polygon[i].x);
-		rect.bottom = std::fmax(rect.bottom, polygon[i].y);
-	}
+	rect = Plane::extremesOf<CFRect>(polygon);
 }
 
 double DistanceToBoundary(const CFPoint& point, const CDoublePolygon& polygon)
 {
-	double nearest = DBL_MAX;
-	const int n = polygon.Size();
-	for (int i = 0; i < n; i++) {
-		nearest = std::fmin(nearest, DistanceToSegment(point, CSegment(polygon[i], polygon[i + 1 < n ? i + 1 : 0])));
-	}
-	return nearest;
+	return Plane::distanceToBoundary<CDoublePlane>(point, polygon);
 }
 
 bool QuadranglesOverlap(const CDoublePolygon& quadrangle1, const CDoublePolygon& quadrangle2)
 {
-	const int corners = 4;
-	TWO_D_CHECK(quadrangle1.Size() == corners && quadrangle2.Size() == corners);
-	for (int i = 0; i < corners; i++) {
-		if (IsPointInside(quadrangle1[i], quadrangle2)) {
-			return true;
-		}
-	}
-	for (int i = 0; i < corners; i++) {
-		if (IsPointInside(quadrangle2[i], quadrangle1)) {
-			return true;
-		}
-	}
-	for (int i = 0; i < corners; i++) {
-		const CSegment side1(quadrangle1[i], quadrangle1[(i + 1) % corners]);
-		for (int j = 0; j < corners; j++) {
-			if (HasIntersection(side1, CSegment(quadrangle2[j], quadrangle2[(j + 1) % corners]))) {
-				return true;
-			}
-		}
-	}
-	return false;
+	return Plane::quadranglesOverlap<CDoublePlane>(quadrangle1, quadrangle2);
 }
 
 bool IsConvex(const CIntegerPolygon& polygon, bool* positive)
