@@ -6,14 +6,12 @@
 
 #include <Session/ModuleBase.h>
 
-#include <Corvin/Corvin.h>
-
 #include <mutex>
 
 class CRecognizerPool;
 class IRecognizersManager;
 
-class CZREmbedModule : public Quenta_PAVO4::CModuleBase {
+class CZREmbedModule : public Quenta_PAVO4::CSlotModuleBase {
 public:
 	CZREmbedModule();
 	~CZREmbedModule() override;
@@ -24,33 +22,25 @@ public:
 
 	// The session's recognizer pool; null while none has been prepared.
 	CRecognizerPool* RecognizerPool() const { return recognizerPool; }
-	DWORD Slot() const { return slot; }
 	std::recursive_mutex& Lock() { return lock; }
-	// The extra buffer: a doAlloc block of a manager that outlives calls, owned by the module.
-	void* ExtraBuffer() const { return extraBuffer; }
-	void SetExtraBuffer(void* buffer);
 
 	// The per-call context: the module's current context and the value of the module's slot for the
 	// calling thread during the call.
-	class CContext : public CModuleBase::CContextBase {
+	class CContext : public CSlotContextBase {
 	public:
 		explicit CContext(CZREmbedModule* module);
-		~CContext() override;
 
 		// The recognizers manager of the running request (not owned); null when none runs.
 		IRecognizersManager* RecognizersManager() const { return recognizersManager; }
 		void SetRecognizersManager(IRecognizersManager* manager) { recognizersManager = manager; }
 
 	private:
-		void* const previousSlotValue;
 		IRecognizersManager* recognizersManager;
 	};
 
 private:
 	CRecognizerPool* recognizerPool;
-	const DWORD slot;
 	std::recursive_mutex lock;
-	void* extraBuffer;
 };
 
 // The recognizer pool of the current session's recognition-engine module, or null while none has been

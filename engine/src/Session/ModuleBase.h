@@ -8,6 +8,7 @@
 // CModuleBase::CContextBase (constructed with the module). Modules and contexts are allocated with the
 // thread's current foundation memory manager and return to the manager that gave them.
 
+#include <Corvin/Corvin.h>
 #include <ZObj/Exceptions.h>
 #include <ZObj/Memory.h>
 
@@ -53,6 +54,37 @@ public:
 
 private:
 	CContextBase* currentContext;
+};
+
+// A module with a thread-local slot of its own, where the component's code on any thread of a call finds the
+// call's context, and an extra buffer that lives from call to call. Its context class derives from
+// CSlotContextBase.
+class CSlotModuleBase : public CModuleBase {
+public:
+	CSlotModuleBase();
+	// Frees the extra buffer and the slot.
+	~CSlotModuleBase() override;
+
+	// TLS_OUT_OF_INDEXES when none was left; the module then works without one.
+	DWORD Slot() const { return slot; }
+	// The extra buffer: a doAlloc block of a manager that outlives calls, owned by the module.
+	void* ExtraBuffer() const { return extraBuffer; }
+	void SetExtraBuffer(void* buffer);
+
+	// Stores itself in the module's slot for the calling thread and restores the previous value at the end
+	// of the call.
+	class CSlotContextBase : public CContextBase {
+	public:
+		explicit CSlotContextBase(CSlotModuleBase* module);
+		~CSlotContextBase() override;
+
+	private:
+		void* const previousSlotValue;
+	};
+
+private:
+	const DWORD slot;
+	void* extraBuffer;
 };
 
 // The current context of a module as the module's own context class; an internal error outside calls.
