@@ -30,6 +30,31 @@ uint8 clampByte(ZObj::int64 value)
 	return static_cast<uint8>(value < 0 ? 0 : value > 254 ? 255 : value);
 }
 
+// Reads `count` 3-byte pixels through the work buffer and delivers `grayOf(pixel)`, one byte per pixel.
+template <class TGrayOf>
+int readPixelsAsGray(CReadImageStream& source, std::vector<uint8>& work, void* buffer, int count, TGrayOf grayOf)
+{
+	CheckBufferAndCount(buffer, count);
+	ZOBJ_ASSERT(count <= 0x7FFFFFFF / PixelBytes);
+	if (static_cast<int>(work.size()) < PixelBytes * count) {
+		work.resize(static_cast<size_t>(PixelBytes) * count);
+	}
+	ReadExact(source, work.data(), PixelBytes * count);
+	uint8* out = static_cast<uint8*>(buffer);
+	for (int i = 0; i < count; i++) {
+		out[i] = grayOf(work.data() + PixelBytes * i);
+	}
+	return count;
+}
+
+// Passes over `count` 3-byte pixels of the source.
+int skipPixelsAsGray(CReadImageStream& source, int count)
+{
+	ZOBJ_ASSERT(count >= 0 && count <= 0x7FFFFFFF / PixelBytes);
+	SkipExact(source, PixelBytes * count);
+	return count;
+}
+
 } // namespace
 
 CYCCToRGBConverter::CYCCToRGBConverter(const std::vector<ZObj::rational>& luma,
@@ -152,24 +177,13 @@ CYCCToGrayStream::CYCCToGrayStream(CReadImageStream* _source) : CReadImageFilter
 
 int CYCCToGrayStream::Read(void* buffer, int count)
 {
-	CheckBufferAndCount(buffer, count);
-	ZOBJ_ASSERT(count <= 0x7FFFFFFF / PixelBytes);
-	if (static_cast<int>(work.size()) < PixelBytes * count) {
-		work.resize(static_cast<size_t>(PixelBytes) * count);
-	}
-	ReadExact(*source, work.data(), PixelBytes * count);
-	uint8* out = static_cast<uint8*>(buffer);
-	for (int i = 0; i < count; i++) {
-		out[i] = static_cast<uint8>(~work[PixelBytes * i]);
-	}
-	return count;
+	return readPixelsAsGray(*source, work, buffer, count,
+							[](const uint8* pixel) { return static_cast<uint8>(~pixel[0]); });
 }
 
 int CYCCToGrayStream::Skip(int count)
 {
-	ZOBJ_ASSERT(count >= 0 && count <= 0x7FFFFFFF / PixelBytes);
-	SkipExact(*source, PixelBytes * count);
-	return count;
+	return skipPixelsAsGray(*source, count);
 }
 
 CRGBToGrayStream::CRGBToGrayStream(CReadImageStream* _source) : source(_source) {}
@@ -186,25 +200,14 @@ ZObj::CUnicodeString CRGBToGrayStream::GetFileName() const
 
 int CRGBToGrayStream::Read(void* buffer, int count)
 {
-	CheckBufferAndCount(buffer, count);
-	ZOBJ_ASSERT(count <= 0x7FFFFFFF / PixelBytes);
-	if (static_cast<int>(work.size()) < PixelBytes * count) {
-		work.resize(static_cast<size_t>(PixelBytes) * count);
-	}
-	ReadExact(*source, work.data(), PixelBytes * count);
-	uint8* out = static_cast<uint8*>(buffer);
-	for (int i = 0; i < count; i++) {
-		const uint8* pixel = work.data() + PixelBytes * i;
-		out[i] = static_cast<uint8>(~Luminance(pixel[0], pixel[1], pixel[2]));
-	}
-	return count;
+	return readPixelsAsGray(*source, work, buffer, count, [](const uint8* pixel) {
+		return static_cast<uint8>(~Luminance(pixel[0], pixel[1], pixel[2]));
+	});
 }
 
 int CRGBToGrayStream::Skip(int count)
 {
-	ZOBJ_ASSERT(count >= 0 && count <= 0x7FFFFFFF / PixelBytes);
-	SkipExact(*source, PixelBytes * count);
-	return count;
+	return skipPixelsAsGray(*source, count);
 }
 
 CRGBToYCCWriteStream::CRGBToYCCWriteStream(CWriteImageStream* _target) : CWriteImageFilter(_target) {}
