@@ -41,8 +41,6 @@ bool isEscapedSelf(wchar_t ch)
 
 const wchar_t CarriageReturn = 0x0D;
 const wchar_t LineFeed = 0x0A;
-// Sets hold the Basic Multilingual Plane only; larger codes are refused.
-const unsigned LargestCode = 0xFFFF;
 
 } // namespace
 
@@ -55,18 +53,14 @@ void CKitoraRegExpParser::RefuseRemainder()
 	raise(ERR_REGEXP_UNKNOWN_SPECIAL_CHARACTER);
 }
 
-CRegExpTerm* CKitoraRegExpParser::ParseConcatenation()
+CRegExpTerm* CKitoraRegExpParser::ParseRepetition()
 {
-	CRegExpTermHolder concatenation(new CConcatenationRegExpTerm());
-	for (;;) {
-		CRegExpTermHolder atom(ParseAtom());
-		if (atom == nullptr) {
-			break;
-		}
-		ApplyQuantifier(atom);
-		concatenation->AddChild(atom.release());
+	CRegExpTermHolder atom(ParseAtom());
+	if (atom == nullptr) {
+		return nullptr;
 	}
-	return unwrapSingleChild(concatenation.release());
+	ApplyQuantifier(atom);
+	return atom.release();
 }
 
 CRegExpTerm* CKitoraRegExpParser::ParseAtom()
@@ -80,7 +74,7 @@ CRegExpTerm* CKitoraRegExpParser::ParseAtom()
 	}
 	switch (current()) {
 	case L'[':
-		return ParseKitoraBracketSet();
+		return ParseBracketSet(true);
 	case L'\\':
 		return ParseClassEscape();
 	case L'(':
@@ -118,15 +112,9 @@ CRegExpTerm* CKitoraRegExpParser::ApplyQuantifier(CRegExpTermHolder& term)
 {
 	skipSpaces();
 	if (at(L'{')) {
-		position++;
 		int minimum;
 		int maximum;
-		ParseRepetitionInterval(L',', minimum, maximum);
-		skipSpaces();
-		if (!at(L'}')) {
-			raise(ERR_REGEXP_RIGHT_BRACE_EXPECTED);
-		}
-		position++;
+		ParseBracedInterval(L',', minimum, maximum);
 		wrapInLoop(term, minimum, maximum);
 	} else if (at(L'+')) {
 		position++;
@@ -225,20 +213,6 @@ bool CKitoraRegExpParser::ReadLiteralCharacter(wchar_t& ch)
 	return true;
 }
 
-wchar_t CKitoraRegExpParser::ReadCode(int maxDigits, int radix)
-{
-	const int start = position;
-	while (position < length && position - start < maxDigits && std::iswxdigit(static_cast<wint_t>(current()))) {
-		position++;
-	}
-	unsigned value = 0;
-	if (position == start || !CUnicodeString(text + start, position - start).Value(value, radix) || value == 0 ||
-		value > LargestCode) {
-		raiseAt(ERR_REGEXP_INVALID_CHARACTER_CODE, start);
-	}
-	return static_cast<wchar_t>(value);
-}
-
 CRegExpTerm* CKitoraRegExpParser::ParseClassEscape()
 {
 	position++;
@@ -285,36 +259,8 @@ CRegExpTerm* CKitoraRegExpParser::ParseClassEscape()
 	return alternation.release();
 }
 
-CRegExpTerm* CKitoraRegExpParser::ParseKitoraBracketSet()
-{
-	const int setStart = tokenStart;
-	position++;
-	skipSpaces();
-	bool excluded = false;
-	if (at(L'^')) {
-		position++;
-		excluded = true;
-	}
-	CUnicodeSet set;
-	skipSpaces();
-	if (at(L'-')) {
-		position++;
-		set.Add(L'-');
-	}
-	for (;;) {
-		skipSpaces();
-		if (at(L']')) {
-			break;
-		}
-		ParseKitoraSetItem(set, setStart);
-	}
-	position++;
-	return new CCharacterSetRegExpTerm(set, excluded);
-}
-
 wchar_t CKitoraRegExpParser::ReadSetCharacter()
 {
-	skipSpaces();
 	wchar_t ch;
 	if (ReadLiteralCharacter(ch)) {
 		return ch;
@@ -326,36 +272,4 @@ wchar_t CKitoraRegExpParser::ReadSetCharacter()
 		raise(ERR_REGEXP_UNKNOWN_SPECIAL_CHARACTER);
 	}
 	return text[position++];
-}
-
-void CKitoraRegExpParser::ParseKitoraSetItem(CUnicodeSet& set, int setStart)
-{
-	skipSpaces();
-	if (atEnd() || current() == L'[') {
-		raiseAt(ERR_REGEXP_LEFT_SQUARE_BRACKET_WITHOUT_RIGHT, setStart);
-	}
-	const wchar_t low = ReadSetCharacter();
-	skipSpaces();
-	if (low == L'-' && at(L']')) {
-		set.Add(low);
-		return;
-	}
-	if (atEnd() || current() == L'[') {
-		raiseAt(ERR_REGEXP_LEFT_SQUARE_BRACKET_WITHOUT_RIGHT, setStart);
-	}
-	if (current() != L'-') {
-		set.Add(low);
-		return;
-	}
-	position++;
-	skipSpaces();
-	if (atEnd() || current() == L'-' || current() == L']' || current() == L'[') {
-		raise(InternalFormat::MsgRightBoundaryOfRangeNotFound());
-	}
-	const int highStart = tokenStart;
-	const wchar_t high = ReadSetCharacter();
-	if (high < low) {
-		raiseAt(InternalFormat::MsgLeftBoundaryOfRangeGreaterThenRight(), highStart);
-	}
-	set.AddRange(low, high);
 }

@@ -15,9 +15,12 @@ public:
 	}
 
 protected:
-	CRegExpTerm* ParseConcatenation() override;
+	// An atom with the quantifier that follows it, if any.
+	CRegExpTerm* ParseRepetition() override;
 	CRegExpTerm* ParseAtom() override;
 	void RefuseRemainder() override;
+	// A literal, or a special character taken as itself.
+	wchar_t ReadSetCharacter() override;
 
 private:
 	CRegExpTerm* ParseKitoraGroup();
@@ -26,10 +29,5 @@ private:
 	CRegExpTerm* ParseLiteralRun();
 	// False (nothing consumed) when no literal starts here.
 	bool ReadLiteralCharacter(wchar_t& ch);
-	wchar_t ReadCode(int maxDigits, int radix);
 	CRegExpTerm* ParseClassEscape();
-	CRegExpTerm* ParseKitoraBracketSet();
-	void ParseKitoraSetItem(ZObj::CUnicodeSet& set, int setStart);
-	// A set member: a literal, or a special character taken as itself.
-	wchar_t ReadSetCharacter();
 };

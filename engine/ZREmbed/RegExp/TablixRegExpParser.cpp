@@ -18,15 +18,9 @@ CRegExpTerm* CTablixRegExpParser::ParseRepetition()
 		if (!at(L'{')) {
 			return term.release();
 		}
-		position++;
 		int minimum;
 		int maximum;
-		ParseRepetitionInterval(L'-', minimum, maximum);
-		skipSpaces();
-		if (!at(L'}')) {
-			raise(ERR_REGEXP_RIGHT_BRACE_EXPECTED);
-		}
-		position++;
+		ParseBracedInterval(L'-', minimum, maximum);
 		countWrap(wraps);
 		wrapInLoop(term, minimum, maximum);
 	}

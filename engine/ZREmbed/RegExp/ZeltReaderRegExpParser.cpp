@@ -9,6 +9,13 @@
 using ZObj::CUnicodeSet;
 using ZObj::CUnicodeString;
 
+namespace {
+
+// Sets hold the Basic Multilingual Plane only; larger codes are refused.
+const unsigned LargestCode = 0xFFFF;
+
+} // namespace
+
 CZeltReaderRegExpParser::CZeltReaderRegExpParser(const CUnicodeString& expression, int option)
 	: CRegExpParser(expression, option)
 {
@@ -178,7 +185,7 @@ CRegExpTerm* CZeltReaderRegExpParser::ParseScriptedAtom(wchar_t dictionaryMarker
 	return term.release();
 }
 
-CRegExpTerm* CZeltReaderRegExpParser::ParseBracketSet()
+CRegExpTerm* CZeltReaderRegExpParser::ParseBracketSet(bool leadingDashIsMember)
 {
 	const int setStart = tokenStart;
 	position++;
@@ -189,6 +196,11 @@ CRegExpTerm* CZeltReaderRegExpParser::ParseBracketSet()
 		excluded = true;
 	}
 	CUnicodeSet set;
+	skipSpaces();
+	if (leadingDashIsMember && at(L'-')) {
+		position++;
+		set.Add(L'-');
+	}
 	for (;;) {
 		skipSpaces();
 		if (at(L']')) {
@@ -206,10 +218,7 @@ void CZeltReaderRegExpParser::ParseSetItem(CUnicodeSet& set, int setStart)
 	if (atEnd() || current() == L'[') {
 		raiseAt(ERR_REGEXP_LEFT_SQUARE_BRACKET_WITHOUT_RIGHT, setStart);
 	}
-	if (current() == L'-') {
-		raise(ERR_REGEXP_LEFT_BOUNDARY_OF_RANGE_NOT_FOUND);
-	}
-	const wchar_t low = ReadCharacter(true);
+	const wchar_t low = ReadSetCharacter();
 	skipSpaces();
 	if (atEnd() || current() == L'[') {
 		raiseAt(ERR_REGEXP_LEFT_SQUARE_BRACKET_WITHOUT_RIGHT, setStart);
@@ -223,11 +232,21 @@ void CZeltReaderRegExpParser::ParseSetItem(CUnicodeSet& set, int setStart)
 	if (atEnd() || current() == L'-' || current() == L']' || current() == L'[') {
 		raise(InternalFormat::MsgRightBoundaryOfRangeNotFound());
 	}
-	const wchar_t high = ReadCharacter(true);
+	const int highStart = tokenStart;
+	const wchar_t high = ReadSetCharacter();
 	if (high < low) {
-		raise(InternalFormat::MsgLeftBoundaryOfRangeGreaterThenRight());
+		raiseAt(InternalFormat::MsgLeftBoundaryOfRangeGreaterThenRight(), highStart);
 	}
 	set.AddRange(low, high);
+}
+
+wchar_t CZeltReaderRegExpParser::ReadSetCharacter()
+{
+	// A "-" where an item starts is a range without its left boundary.
+	if (at(L'-')) {
+		raise(ERR_REGEXP_LEFT_BOUNDARY_OF_RANGE_NOT_FOUND);
+	}
+	return ReadCharacter(true);
 }
 
 wchar_t CZeltReaderRegExpParser::ReadCharacter(bool skipWhitespace)
@@ -251,19 +270,20 @@ wchar_t CZeltReaderRegExpParser::ReadCharacter(bool skipWhitespace)
 		return L' ';
 	}
 	if (escaped == L'u') {
-		return ReadHexCode(4);
+		return ReadCode(4, 16);
 	}
 	return escaped;
 }
 
-wchar_t CZeltReaderRegExpParser::ReadHexCode(int maxDigits)
+wchar_t CZeltReaderRegExpParser::ReadCode(int maxDigits, int radix)
 {
 	const int start = position;
 	while (position < length && position - start < maxDigits && std::iswxdigit(static_cast<wint_t>(current()))) {
 		position++;
 	}
 	unsigned value = 0;
-	if (position == start || !CUnicodeString(text + start, position - start).Value(value, 16) || value == 0) {
+	if (position == start || !CUnicodeString(text + start, position - start).Value(value, radix) || value == 0 ||
+		value > LargestCode) {
 		raiseAt(ERR_REGEXP_INVALID_CHARACTER_CODE, start);
 	}
 	return static_cast<wchar_t>(value);
@@ -310,4 +330,15 @@ void CZeltReaderRegExpParser::ParseRepetitionInterval(wchar_t separator, int& mi
 		raiseAt(ERR_REGEXP_INVALID_REPETITION_INTERVAL, position);
 	}
 	maximum = second;
+}
+
+void CZeltReaderRegExpParser::ParseBracedInterval(wchar_t separator, int& minimum, int& maximum)
+{
+	position++;
+	ParseRepetitionInterval(separator, minimum, maximum);
+	skipSpaces();
+	if (!at(L'}')) {
+		raise(ERR_REGEXP_RIGHT_BRACE_EXPECTED);
+	}
+	position++;
 }

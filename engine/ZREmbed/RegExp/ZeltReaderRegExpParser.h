@@ -30,17 +30,24 @@ protected:
 
 	// "(" alternation ")"; the group yields the alternation's own term.
 	CRegExpTerm* ParseGroup();
-	CRegExpTerm* ParseBracketSet();
+	// "[" set "]"; with `leadingDashIsMember` a "-" right after the opening (and "^") is a member.
+	CRegExpTerm* ParseBracketSet(bool leadingDashIsMember = false);
+	// A member or a range "low-high".
 	void ParseSetItem(ZObj::CUnicodeSet& set, int setStart);
+	// One character of a set item, after whitespace was skipped.
+	virtual wchar_t ReadSetCharacter();
 	// After "@": "^" or "_" and one atom; `dictionaryMarker` is the character that would open a
 	// dictionary reference, which no syntax allows.
 	CRegExpTerm* ParseScriptedAtom(wchar_t dictionaryMarker);
 	wchar_t ReadCharacter(bool skipWhitespace);
-	wchar_t ReadHexCode(int maxDigits);
+	// Up to `maxDigits` digits of the radix: a code from 1 to the largest a set holds.
+	wchar_t ReadCode(int maxDigits, int radix);
 	// Decimal digits after optional whitespace; false when there is none.
 	bool ReadNumber(int& value);
 	// "n", "n<sep>m", "n<sep>", "<sep>m", "<sep>" with whitespace between the parts.
 	void ParseRepetitionInterval(wchar_t separator, int& minimum, int& maximum);
+	// The same interval between "{" (the current character) and "}".
+	void ParseBracedInterval(wchar_t separator, int& minimum, int& maximum);
 	// Counts one more loop around the same atom; refuses chains that no tree may hold.
 	void countWrap(int& wraps);
 };
