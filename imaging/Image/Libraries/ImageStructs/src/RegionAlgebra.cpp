@@ -183,32 +183,12 @@ namespace {
 
 void combineInto(const CRegion& a, const CRegion& b, TLineOperation operation, CRegionBuilder& builder)
 {
-	const CBandEntry* ia = a.Bands();
-	const CBandEntry* ib = b.Bands();
-	const CStroke* sa = a.Strokes();
-	const CStroke* sb = b.Strokes();
-	int i = 0;
-	int j = 0;
-	for (;;) {
-		const int lengthA = ia[i + 1].FirstStroke - ia[i].FirstStroke;
-		const int lengthB = ib[j + 1].FirstStroke - ib[j].FirstStroke;
-		const int position = builder.Reserve(lengthA + lengthB + 1);
-		const int count = operation(sa + ia[i].FirstStroke, sb + ib[j].FirstStroke, builder.At(position));
-		builder.Commit(std::max(ia[i].Row, ib[j].Row), position, count);
-		const int32 ra = ia[i + 1].Row;
-		const int32 rb = ib[j + 1].Row;
-		if (ra < rb) {
-			i++;
-		} else if (rb < ra) {
-			j++;
-		} else {
-			if (ra == MaxRow) {
-				break;
-			}
-			i++;
-			j++;
-		}
-	}
+	WalkBandPairs(a, b, [&](const CBandPair& pair) {
+		const int position = builder.Reserve(pair.LengthA + pair.LengthB + 1);
+		const int count = operation(pair.A, pair.B, builder.At(position));
+		builder.Commit(pair.Top, position, count);
+		return true;
+	});
 	builder.Finish();
 }
 

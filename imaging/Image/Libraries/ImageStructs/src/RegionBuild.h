@@ -5,6 +5,7 @@
 
 #include <ZObj/Exceptions.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Rgn {
@@ -52,6 +53,49 @@ inline int PatternLength(const CStroke* pattern)
 		n++;
 	}
 	return n + 1;
+}
+
+// One pair of bands of two regions: their patterns, the rows both cover, and the strokes each pattern
+// holds (terminator included).
+struct CBandPair {
+	const CStroke* A;
+	const CStroke* B;
+	int32 Top;
+	int32 Bottom;
+	int LengthA;
+	int LengthB;
+};
+
+// Walks the band pairs of two regions in row order; calls visit(pair) for every pair and stops early when
+// it returns false. Returns false when stopped.
+template <class TVisit>
+bool WalkBandPairs(const CRegion& a, const CRegion& b, TVisit visit)
+{
+	const CBandEntry* ia = a.Bands();
+	const CBandEntry* ib = b.Bands();
+	int i = 0;
+	int j = 0;
+	for (;;) {
+		const int32 ra = ia[i + 1].Row;
+		const int32 rb = ib[j + 1].Row;
+		const CBandPair pair = {a.Strokes() + ia[i].FirstStroke, b.Strokes() + ib[j].FirstStroke,
+			std::max(ia[i].Row, ib[j].Row), std::min(ra, rb), ia[i + 1].FirstStroke - ia[i].FirstStroke,
+			ib[j + 1].FirstStroke - ib[j].FirstStroke};
+		if (!visit(pair)) {
+			return false;
+		}
+		if (ra < rb) {
+			i++;
+		} else if (rb < ra) {
+			j++;
+		} else {
+			if (ra == MaxRow) {
+				return true;
+			}
+			i++;
+			j++;
+		}
+	}
 }
 
 // New arrays growing band by band. Every band goes through the merge test, so the result is canonical as

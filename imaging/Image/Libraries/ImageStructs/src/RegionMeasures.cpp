@@ -18,36 +18,6 @@ inline const CStroke* firstEndingAfter(const CStroke* s, int32 x)
 	return s;
 }
 
-// Walks the band pairs of two regions in row order; calls visit(band of a, band of b, top, bottom) for
-// every pair and stops early when it returns false. Returns false when stopped.
-template <class TVisit>
-bool walkBandPairs(const CRegion& a, const CRegion& b, TVisit visit)
-{
-	const CBandEntry* ia = a.Bands();
-	const CBandEntry* ib = b.Bands();
-	int i = 0;
-	int j = 0;
-	for (;;) {
-		const int32 top = std::max(ia[i].Row, ib[j].Row);
-		const int32 ra = ia[i + 1].Row;
-		const int32 rb = ib[j + 1].Row;
-		if (!visit(a.Strokes() + ia[i].FirstStroke, b.Strokes() + ib[j].FirstStroke, top, std::min(ra, rb))) {
-			return false;
-		}
-		if (ra < rb) {
-			i++;
-		} else if (rb < ra) {
-			j++;
-		} else {
-			if (ra == MaxRow) {
-				return true;
-			}
-			i++;
-			j++;
-		}
-	}
-}
-
 } // namespace
 
 ZObj::CRect CRegion::GetBoundingBox() const
@@ -159,8 +129,9 @@ bool CRegion::ContainsRegion(const CRegion& other) const
 	if (index.Size() < 2) {
 		return true;
 	}
-	return walkBandPairs(*this, other, [](const CStroke* mine, const CStroke* theirs, int32, int32) {
-		for (; !IsTerminator(*theirs); theirs++) {
+	return WalkBandPairs(*this, other, [](const CBandPair& pair) {
+		const CStroke* mine = pair.A;
+		for (const CStroke* theirs = pair.B; !IsTerminator(*theirs); theirs++) {
 			mine = firstEndingAfter(mine, theirs->Start);
 			if (IsTerminator(*mine) || mine->End < theirs->End || mine->Start > theirs->Start) {
 				return false;
@@ -188,7 +159,9 @@ bool CRegion::IntersectsRect(const ZObj::CRect& rect) const
 
 bool CRegion::IntersectsRegion(const CRegion& other) const
 {
-	const bool disjoint = walkBandPairs(*this, other, [](const CStroke* mine, const CStroke* theirs, int32, int32) {
+	const bool disjoint = WalkBandPairs(*this, other, [](const CBandPair& pair) {
+		const CStroke* mine = pair.A;
+		const CStroke* theirs = pair.B;
 		while (!IsTerminator(*mine) && !IsTerminator(*theirs)) {
 			if (theirs->Start < mine->End) {
 				if (mine->Start < theirs->End) {
@@ -244,7 +217,9 @@ int32 CRegion::GetAreaInRect(const ZObj::CRect& rect) const
 int32 CRegion::GetIntersectionArea(const CRegion& other) const
 {
 	int64 sum = 0;
-	walkBandPairs(*this, other, [&sum](const CStroke* a, const CStroke* b, int32 top, int32 bottom) {
+	WalkBandPairs(*this, other, [&sum](const CBandPair& pair) {
+		const CStroke* a = pair.A;
+		const CStroke* b = pair.B;
 		int64 common = 0;
 		while (!IsTerminator(*a) && !IsTerminator(*b)) {
 			const int32 start = std::max(a->Start, b->Start);
@@ -259,7 +234,7 @@ int32 CRegion::GetIntersectionArea(const CRegion& other) const
 			}
 		}
 		if (common > 0) {
-			sum += common * (static_cast<int64>(bottom) - top);
+			sum += common * (static_cast<int64>(pair.Bottom) - pair.Top);
 		}
 		return true;
 	});
