@@ -227,22 +227,22 @@ CRotation CRotation::AroundCentre(double s, double c, const CFPoint& centre)
 
 CFPoint CRotation::Apply(const CFPoint& point) const
 {
-	return CFPoint(c * point.x + s * point.y + tx, -s * point.x + c * point.y + ty);
+	return Plane::applyRotation<CDoublePlane>(*this, point);
 }
 
 CFPoint CRotation::ApplyToVector(const CFPoint& vector) const
 {
-	return CFPoint(c * vector.x + s * vector.y, -s * vector.x + c * vector.y);
+	return Plane::turn<CDoublePlane>(*this, vector);
 }
 
 CFPoint CRotation::ApplyInverse(const CFPoint& point) const
 {
-	return ApplyInverseToVector(CFPoint(point.x - tx, point.y - ty));
+	return Plane::applyInverseRotation<CDoublePlane>(*this, point);
 }
 
 CFPoint CRotation::ApplyInverseToVector(const CFPoint& vector) const
 {
-	return CFPoint(c * vector.x - s * vector.y, s * vector.x + c * vector.y);
+	return Plane::turnBack<CDoublePlane>(*this, vector);
 }
 
 CLine CRotation::Apply(const CLine& line) const

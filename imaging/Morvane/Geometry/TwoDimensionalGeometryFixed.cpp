@@ -118,15 +118,12 @@ CFixedRotation CFixedRotation::AroundCentre(TFixed s, TFixed c, const CFixedPoin
 
 CFixedPoint CFixedRotation::Apply(const CFixedPoint& point) const
 {
-	return CFixedPoint(
-		FixedMul(c, point.x) + FixedMul(s, point.y) + tx, -FixedMul(s, point.x) + FixedMul(c, point.y) + ty);
+	return Plane::applyRotation<CFixedPlane>(*this, point);
 }
 
 CFixedPoint CFixedRotation::ApplyInverse(const CFixedPoint& point) const
 {
-	const TFixed dx = point.x - tx;
-	const TFixed dy = point.y - ty;
-	return CFixedPoint(FixedMul(c, dx) - FixedMul(s, dy), FixedMul(s, dx) + FixedMul(c, dy));
+	return Plane::applyInverseRotation<CFixedPlane>(*this, point);
 }
 
 bool AreEqual(const CFixedPoint& p1, const CFixedPoint& p2)

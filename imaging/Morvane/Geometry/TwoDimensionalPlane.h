@@ -41,6 +41,7 @@ struct CDoublePlane {
 	typedef CPoint3 TPoint3;
 	typedef CSegment TSegment;
 	typedef CDoublePolygon TPolygon;
+	typedef CRotation TRotation;
 
 	static TNumber Largest() { return DBL_MAX; }
 	static TNumber Mul(TNumber a, TNumber b) { return a * b; }
@@ -60,6 +61,7 @@ struct CFixedPlane {
 	typedef Fixed::CFixedPoint3 TPoint3;
 	typedef Fixed::CFixedSegment TSegment;
 	typedef Fixed::CFixedPolygon TPolygon;
+	typedef Fixed::CFixedRotation TRotation;
 
 	static TNumber Largest() { return Fixed::FixedSaturation; }
 	static TNumber Mul(TNumber a, TNumber b) { return Fixed::FixedMul(a, b); }
@@ -138,6 +140,37 @@ template <class P>
 bool areEqual(const typename P::TPoint& p1, const typename P::TPoint& p2)
 {
 	return P::IsSmall(P::Absolute(p1.x - p2.x) + P::Absolute(p1.y - p2.y));
+}
+
+// --- rotations: M = [[c, s], [−s, c]], then the shift
+
+template <class P>
+typename P::TPoint turn(const typename P::TRotation& rotation, const typename P::TPoint& vector)
+{
+	const typename P::TNumber s = rotation.s;
+	const typename P::TNumber c = rotation.c;
+	return typename P::TPoint(P::Mul(c, vector.x) + P::Mul(s, vector.y), -P::Mul(s, vector.x) + P::Mul(c, vector.y));
+}
+
+template <class P>
+typename P::TPoint turnBack(const typename P::TRotation& rotation, const typename P::TPoint& vector)
+{
+	const typename P::TNumber s = rotation.s;
+	const typename P::TNumber c = rotation.c;
+	return typename P::TPoint(P::Mul(c, vector.x) - P::Mul(s, vector.y), P::Mul(s, vector.x) + P::Mul(c, vector.y));
+}
+
+template <class P>
+typename P::TPoint applyRotation(const typename P::TRotation& rotation, const typename P::TPoint& point)
+{
+	const typename P::TPoint turned = turn<P>(rotation, point);
+	return typename P::TPoint(turned.x + rotation.tx, turned.y + rotation.ty);
+}
+
+template <class P>
+typename P::TPoint applyInverseRotation(const typename P::TRotation& rotation, const typename P::TPoint& point)
+{
+	return turnBack<P>(rotation, typename P::TPoint(point.x - rotation.tx, point.y - rotation.ty));
 }
 
 // --- intersections and distances
