@@ -128,13 +128,19 @@ int SubtractLines(const CStroke* a, const CStroke* b, CStroke* output)
 	return IntersectLines(a, complement.GetPtr(), output);
 }
 
-int HalveLine(const CStroke* a, CStroke* output, int32 startOffset, int32 endOffset)
+namespace {
+
+// Writes every stroke of the pattern as mapped by `bounds(stroke, start, end)`, dropping empty results and
+// merging a result into the previous one it touches or overlaps. Each stroke is read before anything is
+// written, so the output may be the input.
+template <class TBounds>
+int mapLine(const CStroke* a, CStroke* output, TBounds bounds)
 {
 	int n = 0;
 	for (; !IsTerminator(*a); a++) {
-		// Both values are read before anything is written: the output may be the input.
-		const int32 start = static_cast<int32>(FloorDiv(static_cast<int64>(a->Start) + startOffset, 2));
-		const int32 end = static_cast<int32>(FloorDiv(static_cast<int64>(a->End) + endOffset, 2));
+		int32 start = 0;
+		int32 end = 0;
+		bounds(*a, start, end);
 		if (start >= end) {
 			continue;
 		}
@@ -146,6 +152,16 @@ int HalveLine(const CStroke* a, CStroke* output, int32 startOffset, int32 endOff
 	}
 	output[n++] = TerminatorStroke();
 	return n;
+}
+
+} // namespace
+
+int HalveLine(const CStroke* a, CStroke* output, int32 startOffset, int32 endOffset)
+{
+	return mapLine(a, output, [startOffset, endOffset](const CStroke& stroke, int32& start, int32& end) {
+		start = static_cast<int32>(FloorDiv(static_cast<int64>(stroke.Start) + startOffset, 2));
+		end = static_cast<int32>(FloorDiv(static_cast<int64>(stroke.End) + endOffset, 2));
+	});
 }
 
 int HalveLineExpand(const CStroke* a, CStroke* output)
@@ -160,21 +176,10 @@ int HalveLineShrink(const CStroke* a, CStroke* output)
 
 int DilateLine(const CStroke* a, CStroke* output, int32 amount)
 {
-	int n = 0;
-	for (; !IsTerminator(*a); a++) {
-		const int32 start = ClampToInt32(static_cast<int64>(a->Start) - amount);
-		const int32 end = ClampToInt32(static_cast<int64>(a->End) + amount);
-		if (start >= end) {
-			continue;
-		}
-		if (n > 0 && start <= output[n - 1].End) {
-			output[n - 1].End = std::max(output[n - 1].End, end);
-		} else {
-			output[n++] = MakeStroke(start, end);
-		}
-	}
-	output[n++] = TerminatorStroke();
-	return n;
+	return mapLine(a, output, [amount](const CStroke& stroke, int32& start, int32& end) {
+		start = ClampToInt32(static_cast<int64>(stroke.Start) - amount);
+		end = ClampToInt32(static_cast<int64>(stroke.End) + amount);
+	});
 }
 
 // ---- combination ------------------------------------------------------------------------------------
