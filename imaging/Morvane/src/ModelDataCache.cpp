@@ -16,16 +16,26 @@ namespace {
 const int MaxMutexNameLength = 260;
 const int MaxAge = 2147483647;
 
-// Holds a critical section for a scope.
+// Holds a critical section for a scope; holds nothing when not `needed` (a thread's own table).
 class CLockGuard {
 public:
-	explicit CLockGuard(CRITICAL_SECTION& section) : section(section) { EnterCriticalSection(&section); }
-	~CLockGuard() { LeaveCriticalSection(&section); }
+	explicit CLockGuard(CRITICAL_SECTION& _section, bool needed = true) : section(needed ? &_section : nullptr)
+	{
+		if (section != nullptr) {
+			EnterCriticalSection(section);
+		}
+	}
+	~CLockGuard()
+	{
+		if (section != nullptr) {
+			LeaveCriticalSection(section);
+		}
+	}
 	CLockGuard(const CLockGuard&) = delete;
 	CLockGuard& operator=(const CLockGuard&) = delete;
 
 private:
-	CRITICAL_SECTION& section;
+	CRITICAL_SECTION* section;
 };
 
 ZObj::CUnicodeString hexDigest(const ZObj::CUnicodeString& text)
@@ -134,41 +144,22 @@ CModelDataCache::CTable& CModelDataCache::tableFor(int flags)
 
 bool CModelDataCache::lookup(CTable& table, const ZObj::CUnicodeString& name, ZObj::CPtr<ZObj::IObject>& result)
 {
-	const bool shared = &table == sharedTable;
-	if (shared) {
-		EnterCriticalSection(&cacheLock);
-	}
+	CLockGuard guard(cacheLock, &table == sharedTable);
 	const ZObj::CPtr<ZObj::IObject>* stored = table.Entries.Lookup(name);
 	if (stored != nullptr) {
 		result = *stored;
-	}
-	if (shared) {
-		LeaveCriticalSection(&cacheLock);
 	}
 	return stored != nullptr;
 }
 
 void CModelDataCache::store(CTable& table, const ZObj::CUnicodeString& name, const ZObj::CPtr<ZObj::IObject>& value)
 {
-	const bool shared = &table == sharedTable;
-	if (shared) {
-		EnterCriticalSection(&cacheLock);
-	}
-	try {
-		table.Entries.Set(name, value);
-		// A name equal as a file name replaces the stored spelling.
-		table.Names.Delete(CFileNameKey(name));
-		table.Names.Add(CFileNameKey(name));
-		table.CheckSizes();
-	} catch (...) {
-		if (shared) {
-			LeaveCriticalSection(&cacheLock);
-		}
-		throw;
-	}
-	if (shared) {
-		LeaveCriticalSection(&cacheLock);
-	}
+	CLockGuard guard(cacheLock, &table == sharedTable);
+	table.Entries.Set(name, value);
+	// A name equal as a file name replaces the stored spelling.
+	table.Names.Delete(CFileNameKey(name));
+	table.Names.Add(CFileNameKey(name));
+	table.CheckSizes();
 }
 
 ZObj::CUnicodeString CModelDataCache::LoadMutexName(const ZObj::CUnicodeString& name) const
@@ -364,36 +355,24 @@ void CModelDataCache::purge(CTable& table, bool removeMisses)
 		bool anyRemoved = false;
 		bool shrank = false;
 		{
-			if (shared) {
-				EnterCriticalSection(&cacheLock);
+			CLockGuard guard(cacheLock, shared);
+			ZObj::THashPosition position = table.Entries.GetFirstPosition();
+			while (position != nullptr) {
+				const ZObj::THashPosition next = table.Entries.GetNextPosition(position);
+				const ZObj::CPtr<ZObj::IObject>& value = table.Entries.GetValue(position);
+				if ((value.IsNull() && removeMisses) || (!value.IsNull() && value->RefCount() == 1)) {
+					const bool named = table.Names.Delete(CFileNameKey(table.Entries.GetKey(position)));
+					ZOBJ_ASSERT(named);
+					removed.Add(value);
+					table.Entries.DeleteAt(position);
+					anyRemoved = true;
+				}
+				position = next;
 			}
-			try {
-				ZObj::THashPosition position = table.Entries.GetFirstPosition();
-				while (position != nullptr) {
-					const ZObj::THashPosition next = table.Entries.GetNextPosition(position);
-					const ZObj::CPtr<ZObj::IObject>& value = table.Entries.GetValue(position);
-					if ((value.IsNull() && removeMisses) || (!value.IsNull() && value->RefCount() == 1)) {
-						const bool named = table.Names.Delete(CFileNameKey(table.Entries.GetKey(position)));
-						ZOBJ_ASSERT(named);
-						removed.Add(value);
-						table.Entries.DeleteAt(position);
-						anyRemoved = true;
-					}
-					position = next;
-				}
-				table.CheckSizes();
-				if (table.Entries.Size() < smallestCount) {
-					smallestCount = table.Entries.Size();
-					shrank = true;
-				}
-			} catch (...) {
-				if (shared) {
-					LeaveCriticalSection(&cacheLock);
-				}
-				throw;
-			}
-			if (shared) {
-				LeaveCriticalSection(&cacheLock);
+			table.CheckSizes();
+			if (table.Entries.Size() < smallestCount) {
+				smallestCount = table.Entries.Size();
+				shrank = true;
 			}
 		}
 		removed.DeleteAll();
