@@ -40,6 +40,25 @@ struct CLineWriter {
 	CRleStroke* Finish() { return writeTerminator(Position); }
 };
 
+// Writes `count` lines, each stroke as mapped by `bounds(stroke, start, end)`, dropping empty results.
+template <class TBounds>
+CRleStroke* mapRleLines(const CRleStroke* source, CRleStroke* output, int count, TBounds bounds)
+{
+	for (int y = 0; y < count; y++) {
+		for (; !IsRleTerminator(*source); source++) {
+			int start = 0;
+			int end = 0;
+			bounds(*source, start, end);
+			if (start < end) {
+				*output++ = MakeRleStroke(start, end);
+			}
+		}
+		source++;
+		output = writeTerminator(output);
+	}
+	return output;
+}
+
 } // namespace
 
 void RleCheckSize(int width, int height)
@@ -223,34 +242,18 @@ CRleStroke* CutRleLines(const CRleStroke* source, int left, int right, CRleStrok
 		}
 		return output;
 	}
-	for (int y = 0; y < count; y++) {
-		for (; !IsRleTerminator(*source); source++) {
-			const int start = std::max<int>(source->Start, left);
-			const int end = std::min<int>(source->End, right);
-			if (start < end) {
-				*output++ = MakeRleStroke(start + shift, end + shift);
-			}
-		}
-		source++;
-		output = writeTerminator(output);
-	}
-	return output;
+	return mapRleLines(source, output, count, [left, right, shift](const CRleStroke& stroke, int& start, int& end) {
+		start = std::max<int>(stroke.Start, left) + shift;
+		end = std::min<int>(stroke.End, right) + shift;
+	});
 }
 
 CRleStroke* HalveRleLinesAnd(const CRleStroke* source, CRleStroke* output, int count)
 {
-	for (int y = 0; y < count; y++) {
-		for (; !IsRleTerminator(*source); source++) {
-			const int start = (source->Start + 1) / 2;
-			const int end = source->End / 2;
-			if (start < end) {
-				*output++ = MakeRleStroke(start, end);
-			}
-		}
-		source++;
-		output = writeTerminator(output);
-	}
-	return output;
+	return mapRleLines(source, output, count, [](const CRleStroke& stroke, int& start, int& end) {
+		start = (stroke.Start + 1) / 2;
+		end = stroke.End / 2;
+	});
 }
 
 CRleStroke* HalveRleLinesOr(const CRleStroke* source, CRleStroke* output, int count)
