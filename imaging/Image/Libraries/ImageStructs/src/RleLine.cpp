@@ -40,9 +40,25 @@ struct CLineWriter {
 	CRleStroke* Finish() { return writeTerminator(Position); }
 };
 
+// Writes `count` lines with every stroke replaced by `map(stroke)` and the terminators kept.
+template <class TMap>
+CRleStroke* mapEachStroke(const CRleStroke* source, CRleStroke* output, int count, TMap map)
+{
+	for (int done = 0; done < count;) {
+		const CRleStroke stroke = *source++;
+		if (IsRleTerminator(stroke)) {
+			*output++ = stroke;
+			done++;
+		} else {
+			*output++ = map(stroke);
+		}
+	}
+	return output;
+}
+
 // Writes `count` lines, each stroke as mapped by `bounds(stroke, start, end)`, dropping empty results.
 template <class TBounds>
-CRleStroke* mapRleLines(const CRleStroke* source, CRleStroke* output, int count, TBounds bounds)
+CRleStroke* mapStrokesDroppingEmpty(const CRleStroke* source, CRleStroke* output, int count, TBounds bounds)
 {
 	for (int y = 0; y < count; y++) {
 		for (; !IsRleTerminator(*source); source++) {
@@ -135,16 +151,8 @@ CRleStroke* CopyRleLines(const CRleStroke* source, CRleStroke* output, int count
 
 CRleStroke* CopyRleLinesShifted(const CRleStroke* source, CRleStroke* output, int shift, int count)
 {
-	for (int done = 0; done < count;) {
-		const CRleStroke stroke = *source++;
-		if (IsRleTerminator(stroke)) {
-			*output++ = stroke;
-			done++;
-		} else {
-			*output++ = MakeRleStroke(stroke.Start + shift, stroke.End + shift);
-		}
-	}
-	return output;
+	return mapEachStroke(source, output, count,
+		[shift](const CRleStroke& stroke) { return MakeRleStroke(stroke.Start + shift, stroke.End + shift); });
 }
 
 CRleStroke* ComplementRleLines(const CRleStroke* source, CRleStroke* output, int width, int count)
@@ -242,7 +250,7 @@ CRleStroke* CutRleLines(const CRleStroke* source, int left, int right, CRleStrok
 		}
 		return output;
 	}
-	return mapRleLines(source, output, count, [left, right, shift](const CRleStroke& stroke, int& start, int& end) {
+	return mapStrokesDroppingEmpty(source, output, count, [left, right, shift](const CRleStroke& stroke, int& start, int& end) {
 		start = std::max<int>(stroke.Start, left) + shift;
 		end = std::min<int>(stroke.End, right) + shift;
 	});
@@ -250,7 +258,7 @@ CRleStroke* CutRleLines(const CRleStroke* source, int left, int right, CRleStrok
 
 CRleStroke* HalveRleLinesAnd(const CRleStroke* source, CRleStroke* output, int count)
 {
-	return mapRleLines(source, output, count, [](const CRleStroke& stroke, int& start, int& end) {
+	return mapStrokesDroppingEmpty(source, output, count, [](const CRleStroke& stroke, int& start, int& end) {
 		start = (stroke.Start + 1) / 2;
 		end = stroke.End / 2;
 	});
@@ -327,16 +335,9 @@ CRleStroke* DoubleRleLines(const CRleStroke* source, CRleStroke* output, int cou
 
 CRleStroke* MapRleLines(const CRleStroke* source, CRleStroke* output, const int32* table, int count)
 {
-	for (int done = 0; done < count;) {
-		const CRleStroke stroke = *source++;
-		if (IsRleTerminator(stroke)) {
-			*output++ = stroke;
-			done++;
-		} else {
-			*output++ = MakeRleStroke(static_cast<int16>(table[stroke.Start]), static_cast<int16>(table[stroke.End]));
-		}
-	}
-	return output;
+	return mapEachStroke(source, output, count, [table](const CRleStroke& stroke) {
+		return MakeRleStroke(static_cast<int16>(table[stroke.Start]), static_cast<int16>(table[stroke.End]));
+	});
 }
 
 } // namespace Image
