@@ -297,7 +297,7 @@ bool CModelDataCache::replaceLocator(CModelDataLocator* expected, CModelDataLoca
 }
 
 void CModelDataCache::changeLocator(void (CModelDataLocator::*change)(const ZObj::CUnicodeString&),
-	const ZObj::CUnicodeString& argument)
+									const ZObj::CUnicodeString& argument)
 {
 	ZObj::CMemoryManagerSwitcher switcher(creatorMemory);
 	for (;;) {

@@ -125,7 +125,7 @@ private:
 	// Applies `change` to a copy of the current locator and puts the copy in its place, starting over while
 	// another thread replaced the locator meanwhile.
 	void changeLocator(void (CModelDataLocator::*change)(const ZObj::CUnicodeString&),
-		const ZObj::CUnicodeString& argument);
+					   const ZObj::CUnicodeString& argument);
 	static void threadEnded(void* table);
 };
 

@@ -133,8 +133,7 @@ namespace {
 // Writes every stroke of the pattern as mapped by `bounds(stroke, start, end)`, dropping empty results and
 // merging a result into the previous one it touches or overlaps. Each stroke is read before anything is
 // written, so the output may be the input.
-template <class TBounds>
-int mapLine(const CStroke* a, CStroke* output, TBounds bounds)
+template <class TBounds> int mapLine(const CStroke* a, CStroke* output, TBounds bounds)
 {
 	int n = 0;
 	for (; !IsTerminator(*a); a++) {

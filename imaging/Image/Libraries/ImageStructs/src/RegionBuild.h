@@ -68,8 +68,7 @@ struct CBandPair {
 
 // Walks the band pairs of two regions in row order; calls visit(pair) for every pair and stops early when
 // it returns false. Returns false when stopped.
-template <class TVisit>
-bool WalkBandPairs(const CRegion& a, const CRegion& b, TVisit visit)
+template <class TVisit> bool WalkBandPairs(const CRegion& a, const CRegion& b, TVisit visit)
 {
 	const CBandEntry* ia = a.Bands();
 	const CBandEntry* ib = b.Bands();
@@ -78,9 +77,12 @@ bool WalkBandPairs(const CRegion& a, const CRegion& b, TVisit visit)
 	for (;;) {
 		const int32 ra = ia[i + 1].Row;
 		const int32 rb = ib[j + 1].Row;
-		const CBandPair pair = {a.Strokes() + ia[i].FirstStroke, b.Strokes() + ib[j].FirstStroke,
-			std::max(ia[i].Row, ib[j].Row), std::min(ra, rb), ia[i + 1].FirstStroke - ia[i].FirstStroke,
-			ib[j + 1].FirstStroke - ib[j].FirstStroke};
+		const CBandPair pair = {a.Strokes() + ia[i].FirstStroke,
+								b.Strokes() + ib[j].FirstStroke,
+								std::max(ia[i].Row, ib[j].Row),
+								std::min(ra, rb),
+								ia[i + 1].FirstStroke - ia[i].FirstStroke,
+								ib[j + 1].FirstStroke - ib[j].FirstStroke};
 		if (!visit(pair)) {
 			return false;
 		}

@@ -41,8 +41,7 @@ struct CLineWriter {
 };
 
 // Writes `count` lines with every stroke replaced by `map(stroke)` and the terminators kept.
-template <class TMap>
-CRleStroke* mapEachStroke(const CRleStroke* source, CRleStroke* output, int count, TMap map)
+template <class TMap> CRleStroke* mapEachStroke(const CRleStroke* source, CRleStroke* output, int count, TMap map)
 {
 	for (int done = 0; done < count;) {
 		const CRleStroke stroke = *source++;
@@ -151,8 +150,9 @@ CRleStroke* CopyRleLines(const CRleStroke* source, CRleStroke* output, int count
 
 CRleStroke* CopyRleLinesShifted(const CRleStroke* source, CRleStroke* output, int shift, int count)
 {
-	return mapEachStroke(source, output, count,
-		[shift](const CRleStroke& stroke) { return MakeRleStroke(stroke.Start + shift, stroke.End + shift); });
+	return mapEachStroke(source, output, count, [shift](const CRleStroke& stroke) {
+		return MakeRleStroke(stroke.Start + shift, stroke.End + shift);
+	});
 }
 
 CRleStroke* ComplementRleLines(const CRleStroke* source, CRleStroke* output, int width, int count)
@@ -250,10 +250,11 @@ CRleStroke* CutRleLines(const CRleStroke* source, int left, int right, CRleStrok
 		}
 		return output;
 	}
-	return mapStrokesDroppingEmpty(source, output, count, [left, right, shift](const CRleStroke& stroke, int& start, int& end) {
-		start = std::max<int>(stroke.Start, left) + shift;
-		end = std::min<int>(stroke.End, right) + shift;
-	});
+	return mapStrokesDroppingEmpty(source, output, count,
+								   [left, right, shift](const CRleStroke& stroke, int& start, int& end) {
+									   start = std::max<int>(stroke.Start, left) + shift;
+									   end = std::min<int>(stroke.End, right) + shift;
+								   });
 }
 
 CRleStroke* HalveRleLinesAnd(const CRleStroke* source, CRleStroke* output, int count)
