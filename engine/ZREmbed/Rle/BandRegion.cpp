@@ -309,23 +309,12 @@ void CBandRegion::Combine(const CBandRegion& other, TIntervalListOperation opera
 	CBandRegion result = Blank();
 	result.bands.SetBufferSize(bands.Size() + other.bands.Size());
 	result.intervals.SetBufferSize(intervals.Size() + other.intervals.Size());
-	const int na = bands.Size() - 1;
-	const int nb = other.bands.Size() - 1;
-	int i = 0;
-	int j = 0;
-	while (i < na && j < nb) {
+	ForEachBandPair(*this, other, [&](int i, int j) {
 		const int y = std::max(bands.GetPtr()[i].Y, other.bands.GetPtr()[j].Y);
 		TBandInterval* out = result.AppendBand(y, listLength(i) + other.listLength(j) + 1);
 		result.CloseBand(operation(BandList(i), other.BandList(j), out));
-		const int nextA = bands.GetPtr()[i + 1].Y;
-		const int nextB = other.bands.GetPtr()[j + 1].Y;
-		if (nextA <= nextB) {
-			i++;
-		}
-		if (nextB <= nextA) {
-			j++;
-		}
-	}
+		return true;
+	});
 	result.appendClosingBand();
 	takeArrays(result);
 }

@@ -149,6 +149,31 @@ private:
 	void replaceRows(int y, int height, TWriteRows writeRows);
 };
 
+// Walks the bands of `a` and `b` together, top to bottom, handing every pair of bands (i of `a`, j of `b`)
+// that share rows to `visit(i, j)` while it returns true. True when every pair was visited.
+template <class TVisit>
+bool ForEachBandPair(const CBandRegion& a, const CBandRegion& b, TVisit visit)
+{
+	const int na = a.BandCount() - 1;
+	const int nb = b.BandCount() - 1;
+	int i = 0;
+	int j = 0;
+	while (i < na && j < nb) {
+		if (!visit(i, j)) {
+			return false;
+		}
+		const int nextA = a.Bands()[i + 1].Y;
+		const int nextB = b.Bands()[j + 1].Y;
+		if (nextA <= nextB) {
+			i++;
+		}
+		if (nextB <= nextA) {
+			j++;
+		}
+	}
+	return true;
+}
+
 bool IsValidRect(const ZObj::CRect& rect);
 bool AreValidRects(const ZObj::CArray<ZObj::CRect>& rects);
 bool IsRectChain(const ZObj::CArray<ZObj::CRect>& rects);

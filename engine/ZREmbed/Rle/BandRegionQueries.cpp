@@ -34,27 +34,10 @@ bool CBandRegion::IntersectsRect(const ZObj::CRect& rect) const
 
 bool CBandRegion::IntersectsRegion(const CBandRegion& other) const
 {
-	const int na = bands.Size() - 1;
-	const int nb = other.bands.Size() - 1;
-	if (na < 1 || nb < 1) {
-		return false;
-	}
-	int i = 0;
-	int j = 0;
-	while (i < na && j < nb) {
-		if (IntervalListsOverlap(BandList(i), other.BandList(j)) > 0) {
-			return true;
-		}
-		const int nextA = bands.GetPtr()[i + 1].Y;
-		const int nextB = other.bands.GetPtr()[j + 1].Y;
-		if (nextA <= nextB) {
-			i++;
-		}
-		if (nextB <= nextA) {
-			j++;
-		}
-	}
-	return false;
+	const bool disjoint = ForEachBandPair(*this, other, [&](int i, int j) {
+		return IntervalListsOverlap(BandList(i), other.BandList(j)) == 0;
+	});
+	return !disjoint;
 }
 
 bool CBandRegion::ContainsRect(const ZObj::CRect& rect) const
@@ -76,11 +59,7 @@ bool CBandRegion::ContainsRect(const ZObj::CRect& rect) const
 
 bool CBandRegion::ContainsRegion(const CBandRegion& other) const
 {
-	const int na = bands.Size() - 1;
-	const int nb = other.bands.Size() - 1;
-	int i = 0;
-	int j = 0;
-	while (i < na && j < nb) {
+	return ForEachBandPair(*this, other, [&](int i, int j) {
 		const TBandInterval* mine = BandList(i);
 		for (const TBandInterval* q = other.BandList(j); !IsBandSentinel(*q); q++) {
 			while (!IsBandSentinel(*mine) && mine->Right <= q->Left) {
@@ -90,16 +69,8 @@ bool CBandRegion::ContainsRegion(const CBandRegion& other) const
 				return false;
 			}
 		}
-		const int nextA = bands.GetPtr()[i + 1].Y;
-		const int nextB = other.bands.GetPtr()[j + 1].Y;
-		if (nextA <= nextB) {
-			i++;
-		}
-		if (nextB <= nextA) {
-			j++;
-		}
-	}
-	return true;
+		return true;
+	});
 }
 
 bool CBandRegion::ContainsPoint(int x, int y) const
