@@ -57,6 +57,21 @@ void scaleRects(CRectRegion& region, TScaleX scaleX, TScaleY scaleY)
 	region.TakeRects(result.Rects());
 }
 
+// What every shear builder does first: an empty source leaves the region empty and a zero slope copies
+// it. True when the region is built.
+bool buildUnchangedByShear(CRectRegion& region, const CRectRegion& source, const ZObj::rational& slope)
+{
+	ZOBJ_ASSERT(&region != &source && region.IsEmpty());
+	if (source.IsEmpty()) {
+		return true;
+	}
+	if (slope.Numerator() == 0) {
+		source.Rects().CopyTo(region.Rects());
+		return true;
+	}
+	return false;
+}
+
 typedef void (CRectRegion::*TShearBuilder)(const CRectRegion& source, const ZObj::rational& slope);
 
 // The shear builders want a source apart from their empty target, so an in-place shear moves the
@@ -127,16 +142,11 @@ void CRectRegion::Transpose()
 
 void CRectRegion::BuildShearedHorizontally(const CRectRegion& source, const ZObj::rational& slope)
 {
-	ZOBJ_ASSERT(this != &source && IsEmpty());
-	if (source.IsEmpty()) {
+	if (buildUnchangedByShear(*this, source, slope)) {
 		return;
 	}
 	const int64 num = slope.Numerator();
 	const int64 den = slope.Denominator();
-	if (num == 0) {
-		source.rects.CopyTo(rects);
-		return;
-	}
 	const int64 y0 = source.FirstTop();
 	const int64 half = den / 2;
 	auto shiftAt = [&](int64 y) { return clampToInt(floorDiv(num * (y - y0) + half, den)); };
@@ -174,16 +184,11 @@ void CRectRegion::BuildShearedHorizontally(const CRectRegion& source, const ZObj
 
 void CRectRegion::BuildShearedVertically(const CRectRegion& source, const ZObj::rational& slope)
 {
-	ZOBJ_ASSERT(this != &source && IsEmpty());
-	if (source.IsEmpty()) {
+	if (buildUnchangedByShear(*this, source, slope)) {
 		return;
 	}
 	const int64 num = slope.Numerator();
 	const int64 den = slope.Denominator();
-	if (num == 0) {
-		source.rects.CopyTo(rects);
-		return;
-	}
 	int x0 = INT_MAX;
 	for (const CRect& r : source.rects) {
 		x0 = std::min(x0, r.left);
