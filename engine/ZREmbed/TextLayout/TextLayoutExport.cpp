@@ -382,19 +382,35 @@ bool isMisaligned(const T* pointer)
 	return reinterpret_cast<uintptr_t>(pointer) % alignof(T) != 0;
 }
 
+// A count read from the caller's records.
+void checkCount(int count, const wchar_t* negativeMessage)
+{
+	if (count < 0) {
+		ZObj::GenerateCheck(ERR_BAD_ARGUMENT, negativeMessage);
+	}
+}
+
+// The `count` records at `pointer`, null when `count` is 0. A null or misaligned pointer is refused with the
+// messages given, records outside the buffer or overlapping others by the reader.
+template <class T>
+const T* readArray(CLayoutReader& reader, const T* pointer, int count, const wchar_t* nullMessage,
+	const wchar_t* misalignedMessage)
+{
+	if (count > 0 && pointer == nullptr) {
+		ZObj::GenerateCheck(ERR_BAD_POINTER, nullMessage);
+	}
+	if (count > 0 && isMisaligned(pointer)) {
+		ZObj::GenerateCheck(ERR_BAD_POINTER, misalignedMessage);
+	}
+	return reader.Array(pointer, count);
+}
+
 CTextChar importChar(CLayoutReader& reader, const TPavoChar& record)
 {
 	CTextChar character;
-	if (record.ExtraVariantCount < 0) {
-		ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"Number of character variants is negative.");
-	}
-	if (record.ExtraVariantCount > 0 && record.ExtraVariants == nullptr) {
-		ZObj::GenerateCheck(ERR_BAD_POINTER, L"Pointer to character variants array is zero.");
-	}
-	if (record.ExtraVariantCount > 0 && isMisaligned(record.ExtraVariants)) {
-		ZObj::GenerateCheck(ERR_BAD_POINTER, L"Character variants array is misaligned.");
-	}
-	const TPavoCharVariant* extra = reader.Array(record.ExtraVariants, record.ExtraVariantCount);
+	checkCount(record.ExtraVariantCount, L"Number of character variants is negative.");
+	const TPavoCharVariant* extra = readArray(reader, record.ExtraVariants, record.ExtraVariantCount,
+		L"Pointer to character variants array is zero.", L"Character variants array is misaligned.");
 	character.Variants.SetBufferSize(record.ExtraVariantCount + 1);
 	character.Variants.Add(CCharVariant{ record.Code, record.Confidence });
 	for (int i = 0; i < record.ExtraVariantCount; i++) {
@@ -410,16 +426,9 @@ CTextChar importChar(CLayoutReader& reader, const TPavoChar& record)
 
 CTextLine* importLine(CLayoutReader& reader, const TPavoTextLine& record)
 {
-	if (record.CharCount < 0) {
-		ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"Number of chars in line is negative");
-	}
-	if (record.CharCount > 0 && record.Chars == nullptr) {
-		ZObj::GenerateCheck(ERR_BAD_POINTER, L"Pointer to line characters array is zero.");
-	}
-	if (record.CharCount > 0 && isMisaligned(record.Chars)) {
-		ZObj::GenerateCheck(ERR_BAD_POINTER, L"Line characters array is misaligned.");
-	}
-	const TPavoChar* chars = reader.Array(record.Chars, record.CharCount);
+	checkCount(record.CharCount, L"Number of chars in line is negative");
+	const TPavoChar* chars = readArray(reader, record.Chars, record.CharCount,
+		L"Pointer to line characters array is zero.", L"Line characters array is misaligned.");
 	CTextLine* line = new CTextLine(fromRecord(record.Rect), record.Baseline);
 	try {
 		line->Chars.SetBufferSize(record.CharCount);
@@ -435,19 +444,12 @@ CTextLine* importLine(CLayoutReader& reader, const TPavoTextLine& record)
 
 void importBlock(CLayoutReader& reader, const TPavoTextBlock& record, CTextBlock& block)
 {
-	if (record.RegionRectCount < 0) {
-		ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"Number of block region rectangles is negative.");
-	}
+	checkCount(record.RegionRectCount, L"Number of block region rectangles is negative.");
 	if (record.RegionRectCount == 0) {
 		ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"Block region is empty.");
 	}
-	if (record.RegionRects == nullptr) {
-		ZObj::GenerateCheck(ERR_BAD_POINTER, L"Pointer to block region array is zero.");
-	}
-	if (isMisaligned(record.RegionRects)) {
-		ZObj::GenerateCheck(ERR_BAD_POINTER, L"Block region array is misaligned.");
-	}
-	const TPavoRect* rects = reader.Array(record.RegionRects, record.RegionRectCount);
+	const TPavoRect* rects = readArray(reader, record.RegionRects, record.RegionRectCount,
+		L"Pointer to block region array is zero.", L"Block region array is misaligned.");
 	block.Region.Empty();
 	for (int i = 0; i < record.RegionRectCount; i++) {
 		const TPavoRect& r = rects[i];
@@ -456,17 +458,10 @@ void importBlock(CLayoutReader& reader, const TPavoTextBlock& record, CTextBlock
 		}
 		block.Region.AddRect(fromRecord(r));
 	}
-	if (record.LineCount < 0) {
-		ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"Number of block lines is negative.");
-	}
+	checkCount(record.LineCount, L"Number of block lines is negative.");
 	block.Lines.DeleteAll();
-	if (record.LineCount > 0 && record.Lines == nullptr) {
-		ZObj::GenerateCheck(ERR_BAD_POINTER, L"Pointer to block lines array is zero.");
-	}
-	if (record.LineCount > 0 && isMisaligned(record.Lines)) {
-		ZObj::GenerateCheck(ERR_BAD_POINTER, L"Lines array is misaligned.");
-	}
-	const TPavoTextLine* lines = reader.Array(record.Lines, record.LineCount);
+	const TPavoTextLine* lines = readArray(reader, record.Lines, record.LineCount,
+		L"Pointer to block lines array is zero.", L"Lines array is misaligned.");
 	for (int i = 0; i < record.LineCount; i++) {
 		block.Lines.Add(importLine(reader, lines[i]));
 	}
@@ -478,16 +473,9 @@ void importBarcode(CLayoutReader& reader, const TPavoBarcode& record, CTextLayou
 		ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"Barcode rectangle is not valid.");
 	}
 	const int count = record.Line.CharCount;
-	if (count < 0) {
-		ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"Number of barcode characters is negative.");
-	}
-	if (count > 0 && record.Line.Chars == nullptr) {
-		ZObj::GenerateCheck(ERR_BAD_POINTER, L"Pointer to barcode characters array is zero");
-	}
-	if (count > 0 && isMisaligned(record.Line.Chars)) {
-		ZObj::GenerateCheck(ERR_BAD_POINTER, L"Charaacters array is misaligned.");
-	}
-	const TPavoChar* chars = reader.Array(record.Line.Chars, count);
+	checkCount(count, L"Number of barcode characters is negative.");
+	const TPavoChar* chars = readArray(reader, record.Line.Chars, count,
+		L"Pointer to barcode characters array is zero", L"Charaacters array is misaligned.");
 	CBarcodeTextLine& barcode = layout.Barcodes.Add(new CBarcodeTextLine());
 	barcode.Type = record.Type;
 	barcode.Rect = fromRecord(record.Rect);
@@ -516,30 +504,16 @@ void CTextLayout::ImportFromBuffer(const void* buffer, int size)
 	}
 	CLayoutReader reader(buffer, size);
 	const TPavoLayout& header = *reader.Array(static_cast<const TPavoLayout*>(buffer), 1);
-	if (header.BlockCount < 0) {
-		ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"Number of layout blocks is negative.");
-	}
+	checkCount(header.BlockCount, L"Number of layout blocks is negative.");
 	Blocks.DeleteAll();
-	if (header.BlockCount > 0 && header.Blocks == nullptr) {
-		ZObj::GenerateCheck(ERR_BAD_POINTER, L"Pointer to text blocks array is zero.");
-	}
-	if (header.BlockCount > 0 && isMisaligned(header.Blocks)) {
-		ZObj::GenerateCheck(ERR_BAD_POINTER, L"Text blocks array is misaligned.");
-	}
-	const TPavoTextBlock* blocks = reader.Array(header.Blocks, header.BlockCount);
+	const TPavoTextBlock* blocks = readArray(reader, header.Blocks, header.BlockCount,
+		L"Pointer to text blocks array is zero.", L"Text blocks array is misaligned.");
 	for (int i = 0; i < header.BlockCount; i++) {
 		importBlock(reader, blocks[i], Blocks.Add(new CTextBlock()));
 	}
-	if (header.BarcodeCount < 0) {
-		ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"Number of barcode blocks is negative.");
-	}
-	if (header.BarcodeCount > 0 && header.Barcodes == nullptr) {
-		ZObj::GenerateCheck(ERR_BAD_POINTER, L"Pointer to barcode blocks array is zero.");
-	}
-	if (header.BarcodeCount > 0 && isMisaligned(header.Barcodes)) {
-		ZObj::GenerateCheck(ERR_BAD_POINTER, L"Barcode blocks array is misaligned.");
-	}
-	const TPavoBarcode* barcodes = reader.Array(header.Barcodes, header.BarcodeCount);
+	checkCount(header.BarcodeCount, L"Number of barcode blocks is negative.");
+	const TPavoBarcode* barcodes = readArray(reader, header.Barcodes, header.BarcodeCount,
+		L"Pointer to barcode blocks array is zero.", L"Barcode blocks array is misaligned.");
 	for (int i = 0; i < header.BarcodeCount; i++) {
 		importBarcode(reader, barcodes[i], *this);
 	}
