@@ -162,24 +162,7 @@ ZObj::int64 CResourceFile::GetPosition() const
 
 ZObj::int64 CResourceFile::Seek(ZObj::int64 offset, TSeekPosition origin)
 {
-	ZObj::int64 target = 0;
-	switch (origin) {
-	case SP_Begin:
-		target = offset;
-		break;
-	case SP_Current:
-		target = position + offset;
-		break;
-	case SP_End:
-		target = size + offset;
-		break;
-	default:
-		ZOBJ_INTERNAL_ERROR();
-	}
-	if (target < 0) {
-		ZObj::ThrowFileException(ZObj::FEK_BadSeek, GetFileName());
-	}
-	position = target;
+	position = SeekTarget(offset, origin, position);
 	return position;
 }
 

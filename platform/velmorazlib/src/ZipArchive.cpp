@@ -152,21 +152,8 @@ public:
 
 	ZObj::int64 Seek(ZObj::int64 offset, TSeekPosition origin) override
 	{
-		ZObj::int64 target = 0;
-		switch (origin) {
-		case SP_Begin:
-			target = offset;
-			break;
-		case SP_Current:
-			target = position + offset;
-			break;
-		case SP_End:
-			target = member.UncompressedSize + offset;
-			break;
-		default:
-			ZOBJ_INTERNAL_ERROR();
-		}
-		if (target < 0 || target > member.UncompressedSize) {
+		const ZObj::int64 target = SeekTarget(offset, origin, position);
+		if (target > member.UncompressedSize) {
 			ZObj::ThrowFileException(ZObj::FEK_BadSeek, member.Name);
 		}
 		if (target < position) {

@@ -229,23 +229,7 @@ void CZlibFile::restart()
 ZObj::int64 CZlibFile::Seek(ZObj::int64 offset, TSeekPosition origin)
 {
 	ZOBJ_ASSERT(inner != nullptr && direction == D_Read);
-	ZObj::int64 target = 0;
-	switch (origin) {
-	case SP_Begin:
-		target = offset;
-		break;
-	case SP_Current:
-		target = state->Position + offset;
-		break;
-	case SP_End:
-		target = GetLength() + offset;
-		break;
-	default:
-		ZOBJ_INTERNAL_ERROR();
-	}
-	if (target < 0) {
-		ZObj::ThrowFileException(ZObj::FEK_BadSeek, GetFileName());
-	}
+	const ZObj::int64 target = SeekTarget(offset, origin, state->Position);
 	if (target < state->Position) {
 		restart();
 	}

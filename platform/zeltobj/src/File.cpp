@@ -61,6 +61,28 @@ void CBaseFile::ReadExactly(void* buffer, int count)
 	}
 }
 
+int64 CBaseFile::SeekTarget(int64 offset, TSeekPosition origin, int64 current) const
+{
+	int64 base = 0;
+	switch (origin) {
+		case SP_Begin:
+			break;
+		case SP_Current:
+			base = current;
+			break;
+		case SP_End:
+			base = GetLength();
+			break;
+		default:
+			GenerateInternalError(0, L"unknown seek origin", GetFileName().Ptr(), __FILE__, __LINE__, origin);
+	}
+	// The base is never negative, so only a positive offset can overflow.
+	if ((offset < 0 && base + offset < 0) || (offset > 0 && base > INT64_MAX - offset)) {
+		ThrowFileException(FEK_BadSeek, GetFileName());
+	}
+	return base + offset;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // CFile
 
@@ -181,24 +203,8 @@ int64 CFile::GetPosition() const
 int64 CFile::Seek(int64 offset, TSeekPosition origin)
 {
 	checkOpen();
-	int64 base;
-	switch (origin) {
-		case SP_Begin:
-			base = 0;
-			break;
-		case SP_Current:
-			base = GetPosition();
-			break;
-		case SP_End:
-			base = GetLength();
-			break;
-		default:
-			GenerateInternalError(0, L"unknown seek origin", fileName.Ptr(), __FILE__, __LINE__, origin);
-	}
-	if ((offset < 0 && base + offset < 0) || (offset > 0 && base > INT64_MAX - offset)) {
-		ThrowFileException(FEK_BadSeek, fileName);
-	}
-	const off_t position = ::lseek(handle, base + offset, SEEK_SET);
+	const int64 target = SeekTarget(offset, origin, origin == SP_Current ? GetPosition() : 0);
+	const off_t position = ::lseek(handle, target, SEEK_SET);
 	if (position < 0) {
 		throwError(errno);
 	}
@@ -376,25 +382,7 @@ int64 CMemoryFile::GetPosition() const
 
 int64 CMemoryFile::Seek(int64 offset, TSeekPosition origin)
 {
-	int64 base;
-	switch (origin) {
-		case SP_Begin:
-			base = 0;
-			break;
-		case SP_Current:
-			base = position;
-			break;
-		case SP_End:
-			base = size;
-			break;
-		default:
-			GenerateInternalError(0, L"unknown seek origin", fileName.Ptr(), __FILE__, __LINE__, origin);
-	}
-	// Both terms are at most 2^31 in size from here on, so the sum cannot overflow.
-	if (offset < -static_cast<int64>(INT_MAX) * 2 || offset > static_cast<int64>(INT_MAX) * 2 || base + offset < 0) {
-		ThrowFileException(FEK_BadSeek, fileName);
-	}
-	const int64 target = base + offset;
+	const int64 target = SeekTarget(offset, origin, position);
 	if (target > INT_MAX) {
 		ThrowFileException(FEK_BadSeek, fileName);
 	}

@@ -47,6 +47,11 @@ public:
 	int64 SeekToEnd() { return Seek(0, SP_End); }
 	// Reads exactly `count` bytes; fewer available is FEK_EndOfFile.
 	void ReadExactly(void* buffer, int count);
+
+protected:
+	// The position a Seek aims at: `offset` from the start, from `current` or from GetLength() (asked only
+	// for SP_End). A target before the start, or beyond the 64-bit range, is FEK_BadSeek.
+	int64 SeekTarget(int64 offset, TSeekPosition origin, int64 current) const;
 };
 
 // A file of the operating system.
