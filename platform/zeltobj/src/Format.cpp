@@ -204,7 +204,7 @@ private:
 		return field(value);
 	}
 
-	// Parses the specification after '%' up to the conversion character (left at `f`) and writes it;
+	// Parses the conversion written after '%' up to the conversion character (left at `f`) and writes it;
 	// false when it is not one this formatter writes.
 	bool conversion(const Char*& f)
 	{
