@@ -1,4 +1,4 @@
-#include "PlatformSpecificMemoryManager.h"
+#include "PlatformMemoryManager.h"
 
 #include <ZeltObjects/Src/EngineMessages.h>
 #include <ZObj/Exceptions.h>

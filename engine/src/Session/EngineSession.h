@@ -7,7 +7,7 @@
 #include "ModuleOwner.h"
 #include "ZObjPavoModule.h"
 
-#include <PlatformSpecificMemoryManager.h>
+#include <PlatformMemoryManager.h>
 #include <ZeltObj/src/HolderMemoryManager.h>
 #include <Lectra/PavoApi.h>
 
