@@ -78,7 +78,8 @@ private:
 class CMetadata : public IMetadata {
 public:
 	// Trees of real images are a few levels deep; a forged archive could nest node records until the
-	// stack runs out. The root counts as level 1.
+	// stack runs out. The root counts as level 1. Storing refuses deeper trees too, so that everything
+	// stored can be loaded back.
 	static const int MaxLoadedNodeDepth = 64;
 
 	CMetadata();
@@ -108,7 +109,7 @@ private:
 	IMetadata* findChild(const ZObj::CUnicodeString& name) const;
 	// The direct child of that name, created (as a plain node, attached through SetMetadata) when missing.
 	ZObj::CPtr<IMetadata> childForSetter(const ZObj::CUnicodeString& name);
-	void store(ZObj::CArchive& archive) const;
+	void store(ZObj::CArchive& archive, int depth) const;
 	void load(ZObj::CArchive& archive, int depth);
 };
 

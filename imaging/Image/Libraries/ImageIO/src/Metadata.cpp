@@ -267,16 +267,20 @@ void CMetadata::CopyFrom(const IMetadata* source)
 void CMetadata::Serialize(CArchive& archive)
 {
 	if (archive.IsStoring()) {
-		store(archive);
+		store(archive, 1);
 	} else {
 		load(archive, 1);
 	}
 }
 
-void CMetadata::store(CArchive& archive) const
+void CMetadata::store(CArchive& archive, int depth) const
 {
 	// 1. Whatever the caller installed, the tree's own memory is the default manager's.
 	ZObj::CMemoryManagerSwitcher defaultManager(nullptr);
+	if (depth > MaxLoadedNodeDepth) {
+		ZObj::GenerateCheck(ZObj::CMessage("ERR_BAD_ARGUMENT"), L"The metadata tree is deeper than %1 levels.",
+			ZObj::UnicodeStr(MaxLoadedNodeDepth).Ptr());
+	}
 	// 2. Version.
 	archive.SerializeVersion(NodeVersion);
 	// 3. Entries: name, then the entry's own record.
@@ -289,7 +293,12 @@ void CMetadata::store(CArchive& archive) const
 	archive << static_cast<ZObj::int32>(children.Size());
 	for (const auto& child : children) {
 		archive << child.Key;
-		child.Value->Serialize(archive);
+		const CMetadata* node = dynamic_cast<const CMetadata*>(child.Value.Ptr());
+		if (node != nullptr) {
+			node->store(archive, depth + 1);
+		} else {
+			child.Value->Serialize(archive);
+		}
 	}
 }
 

@@ -665,6 +665,15 @@ TEST(MetadataStoredForm, NestingIsBounded)
 	EXPECT_TRUE(node->GetMetadata((deepest + L"/c").c_str()).IsNull());
 	EXPECT_CHECK("ERR_BAD_ARCHIVE", load(chain(CMetadata::MaxLoadedNodeDepth + 1), node));
 	EXPECT_CHECK("ERR_BAD_ARCHIVE", load(chain(200000), node));
+
+	// Storing keeps to the same bound, so a stored tree always loads back.
+	CPtr<CMetadata> built(new CMetadata());
+	built->SetMetadata(deepest.c_str(), new CMetadata());
+	CPtr<CMetadata> back(new CMetadata());
+	load(store(built), back);
+	EXPECT_FALSE(back->GetMetadata(deepest.c_str()).IsNull());
+	built->SetMetadata((deepest + L"/c").c_str(), new CMetadata());
+	EXPECT_CHECK("ERR_BAD_ARGUMENT", store(built));
 }
 
 TEST(MetadataStoredForm, RandomTreesRoundTrip)
