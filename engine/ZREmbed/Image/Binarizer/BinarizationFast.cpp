@@ -92,7 +92,9 @@ void CopyBilevelRows(const CZeltImage& image, const ZObj::CRect& rect, CBinarize
 	}
 }
 
-CFastBinarizer::CFastBinarizer() : width(0), height(0), tilesAcross(0), tilesDown(0) {}
+CFastBinarizer::CFastBinarizer()
+	: pixels(nullptr), stride(0), inverted(false), width(0), height(0), tilesAcross(0), tilesDown(0)
+{}
 
 void CFastBinarizer::BinarizeFast(CRleImage& output, const CZeltImage& image, const ZObj::CRect& rectangle)
 {
@@ -114,7 +116,11 @@ void CFastBinarizer::BinarizeFast(CRleImage& output, const CZeltImage& image, co
 		evaluateTiles();
 		propagateThresholds();
 		smoothThresholds();
-		writeRuns(sink);
+		if (inverted) {
+			writeRuns<true>(sink);
+		} else {
+			writeRuns<false>(sink);
+		}
 	}
 	AssembleBinarizedImage(output, runs, image.ImageWidth, image.ImageHeight, rect.left, rect.top, rectHeight);
 }
@@ -123,27 +129,33 @@ void CFastBinarizer::prepareWorkImage(const CZeltImage& image, const ZObj::CRect
 {
 	width = rect.right - rect.left;
 	height = rect.bottom - rect.top;
+	const int step = image.BitsPerPixel / 8;
+	if (step < 2) {
+		// Grey rows are read in place; their complement is the ink value.
+		pixels = static_cast<const unsigned char*>(image.Image) +
+				 static_cast<long long>(image.ImageByteWidth) * rect.top + rect.left;
+		stride = image.ImageByteWidth;
+		inverted = true;
+		return;
+	}
 	const long long bytes = static_cast<long long>(width) * height;
 	if (bytes > 0x7FFFFFFF) {
 		ZObj::ThrowMemoryException();
 	}
 	work.SetSize(static_cast<int>(bytes));
-	const int step = image.BitsPerPixel / 8;
+	unsigned char* base = reinterpret_cast<unsigned char*>(work.GetPtr());
 	for (int y = 0; y < height; y++) {
 		const unsigned char* in = static_cast<const unsigned char*>(image.Image) +
 								  static_cast<long long>(image.ImageByteWidth) * (rect.top + y) +
 								  static_cast<long long>(rect.left) * step;
-		unsigned char* out = work.GetPtr() + static_cast<long long>(y) * width;
-		if (step >= 2) {
-			for (int x = 0; x < width; x++, in += step) {
-				out[x] = static_cast<unsigned char>(255 - ((29 * in[0] + 150 * in[1] + 77 * in[2]) >> 8));
-			}
-		} else {
-			for (int x = 0; x < width; x++) {
-				out[x] = static_cast<unsigned char>(~in[x]);
-			}
+		unsigned char* out = base + static_cast<long long>(y) * width;
+		for (int x = 0; x < width; x++, in += step) {
+			out[x] = static_cast<unsigned char>(255 - ((29 * in[0] + 150 * in[1] + 77 * in[2]) >> 8));
 		}
 	}
+	pixels = base;
+	stride = width;
+	inverted = false;
 }
 
 void CFastBinarizer::initTiles()
@@ -158,12 +170,16 @@ void CFastBinarizer::collectTileStatistics()
 {
 	for (int i = 0; i < tilesDown; i++) {
 		for (int j = 0; j < tilesAcross; j++) {
-			collectTile(i, j);
+			if (inverted) {
+				collectTile<true>(i, j);
+			} else {
+				collectTile<false>(i, j);
+			}
 		}
 	}
 }
 
-void CFastBinarizer::collectTile(int row, int column)
+template <bool Inverted> void CFastBinarizer::collectTile(int row, int column)
 {
 	TThresholdTile& t = tile(row, column);
 	const int x0 = column * TileSide;
@@ -172,23 +188,31 @@ void CFastBinarizer::collectTile(int row, int column)
 	const int th = (y0 + TileSide < height ? y0 + TileSide : height) - y0;
 	ZOBJ_ASSERT(tw >= 1 && tw <= 127 && th >= 1 && th <= 127);
 	const int n = tw * th;
-	const unsigned char* base = work.GetPtr() + static_cast<long long>(y0) * width + x0;
+	const unsigned char* base = pixels + y0 * stride + x0;
 
-	// Sums over the tile and its whole 4 x 4 blocks in one pass.
+	// Sums over the tile, and over its whole 4 x 4 blocks; the loops are kept free of branches so that
+	// they vectorise.
 	const int bw = tw / 4;
 	const int bh = th / 4;
 	int blockSums[TileSide / 4][TileSide / 4] = {};
 	int sum = 0;
 	int sumOfSquares = 0;
 	for (int y = 0; y < th; y++) {
-		const unsigned char* p = base + static_cast<long long>(y) * width;
-		int* blockRow = y / 4 < bh ? blockSums[y / 4] : nullptr;
+		const unsigned char* p = base + y * stride;
+		int rowSum = 0;
+		int rowSquares = 0;
 		for (int x = 0; x < tw; x++) {
-			const int v = p[x];
-			sum += v;
-			sumOfSquares += v * v;
-			if (blockRow != nullptr && x / 4 < bw) {
-				blockRow[x / 4] += v;
+			const int v = Inverted ? 255 - p[x] : p[x];
+			rowSum += v;
+			rowSquares += v * v;
+		}
+		sum += rowSum;
+		sumOfSquares += rowSquares;
+		if (y / 4 < bh) {
+			int* blockRow = blockSums[y / 4];
+			for (int b = 0; b < bw; b++) {
+				const int four = p[4 * b] + p[4 * b + 1] + p[4 * b + 2] + p[4 * b + 3];
+				blockRow[b] += Inverted ? 4 * 255 - four : four;
 			}
 		}
 	}
@@ -371,20 +395,31 @@ void CFastBinarizer::smoothThresholds()
 	}
 }
 
-void CFastBinarizer::writeRuns(CBinarizerOutput& sink) const
+template <bool Inverted> void CFastBinarizer::writeRuns(CBinarizerOutput& sink) const
 {
 	for (int y = 0; y < height; y++) {
-		const unsigned char* p = work.GetPtr() + static_cast<long long>(y) * width;
+		const unsigned char* p = pixels + y * stride;
 		const TThresholdTile* tileRow = tiles.GetPtr() + (y / TileSide) * tilesAcross;
 		TRleRun* runs = sink.BeginLine();
 		int count = 0;
 		bool inRun = false;
 		int start = 0;
 		for (int j = 0; j < tilesAcross; j++) {
-			const int t = tileRow[j].Threshold;
+			// Ink is a value above the threshold: for inverted bytes, a byte below 255 minus it.
+			const int t = Inverted ? 255 - tileRow[j].Threshold : tileRow[j].Threshold;
+			const int x0 = j * TileSide;
 			const int x1 = (j + 1) * TileSide < width ? (j + 1) * TileSide : width;
-			for (int x = j * TileSide; x < x1; x++) {
-				const bool ink = p[x] > t;
+			// Most of a page is paper (or the inside of a stroke): a tile row segment with no change of state
+			// is skipped after one branch-free pass.
+			int above = 0;
+			for (int x = x0; x < x1; x++) {
+				above += Inverted ? p[x] < t : p[x] > t;
+			}
+			if ((!inRun && above == 0) || (inRun && above == x1 - x0)) {
+				continue;
+			}
+			for (int x = x0; x < x1; x++) {
+				const bool ink = Inverted ? p[x] < t : p[x] > t;
 				if (ink != inRun) {
 					if (ink) {
 						start = x;

@@ -43,7 +43,17 @@ public:
 	const TThresholdTile& Tile(int row, int column) const { return tiles[row * tilesAcross + column]; }
 
 private:
-	ZObj::CArray<unsigned char> work;
+	// Bytes that default construction leaves unwritten: the work image is filled right after it is sized.
+	struct TWorkByte {
+		unsigned char Value;
+		TWorkByte() {}
+	};
+	ZObj::CArray<TWorkByte> work;
+	// The pixels the statistics and runs read: the work image of colour input, or the caller's 8-bit
+	// rows read in place (then `inverted`: the ink value is 255 minus the byte).
+	const unsigned char* pixels;
+	long long stride;
+	bool inverted;
 	int width;
 	int height;
 	int tilesAcross;
@@ -54,12 +64,12 @@ private:
 	void prepareWorkImage(const CZeltImage& image, const ZObj::CRect& rect);
 	void initTiles();
 	void collectTileStatistics();
-	void collectTile(int row, int column);
+	template <bool Inverted> void collectTile(int row, int column);
 	void smoothDeviation(int radius);
 	void evaluateTiles();
 	void propagateThresholds();
 	void smoothThresholds();
-	void writeRuns(CBinarizerOutput& sink) const;
+	template <bool Inverted> void writeRuns(CBinarizerOutput& sink) const;
 };
 
 // Copies the 0 bits (ink) of the rectangle's rows of a 1-bit image into runs, columns relative to `left`.

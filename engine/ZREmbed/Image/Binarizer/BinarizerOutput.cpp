@@ -23,13 +23,13 @@ TRleRun* CRleBinarizerOutput::BeginLine()
 	const int start = runs.Size();
 	runs.SetSize(start + reserve);
 	lineStart = start;
-	return runs.GetPtr() + start;
+	return runs.Runs() + start;
 }
 
 void CRleBinarizerOutput::EndLine(int count)
 {
 	ZOBJ_ASSERT(lineStart >= 0 && count >= 0 && count < reserve);
-	runs[lineStart + count] = RleTerminator();
+	runs.RunAt(lineStart + count) = RleTerminator();
 	runs.SetSize(lineStart + count + 1);
 	lineStart = -1;
 }
@@ -46,18 +46,18 @@ CZeltImageBinarizerOutput::CZeltImageBinarizerOutput(CZeltImage& image_) : image
 
 TRleRun* CZeltImageBinarizerOutput::BeginLine()
 {
-	return buffer.GetPtr();
+	return buffer.Runs();
 }
 
 void CZeltImageBinarizerOutput::EndLine(int count)
 {
 	// More rows than the image has would write behind its pixels.
 	ZOBJ_ASSERT(rowIndex < image.ImageHeight && count >= 0 && count < buffer.Size());
-	buffer[count] = RleTerminator();
+	buffer.RunAt(count) = RleTerminator();
 	const int paddedBits = (image.ImageWidth + 31) / 32 * 32;
 	unsigned char* row =
 		static_cast<unsigned char*>(image.Image) + static_cast<long long>(image.ImageByteWidth) * rowIndex;
-	RenderRunsToBits(buffer.GetPtr(), count, row, paddedBits);
+	RenderRunsToBits(buffer.Runs(), count, row, paddedBits);
 	rowIndex++;
 }
 
@@ -95,15 +95,24 @@ void AssembleBinarizedImage(CRleImage& output, const CBinarizerRunArray& runs, i
 	for (int y = 0; y < top; y++) {
 		*out++ = RleTerminator();
 	}
-	const TRleRun* in = runs.GetPtr();
+	const TRleRun* in = runs.Runs();
 	const TRleRun* end = in + runs.Size();
 	int rows = 0;
-	for (; in < end; in++) {
-		if (IsRleTerminator(*in)) {
-			*out++ = *in;
-			rows++;
-		} else {
-			*out++ = TRleRun{static_cast<int16_t>(in->Start + left), static_cast<int16_t>(in->End + left)};
+	if (left == 0) {
+		// Columns stay as they are: one block copy, the rows counted by their terminators.
+		std::memcpy(out, in, static_cast<size_t>(runs.Size()) * sizeof(TRleRun));
+		for (; in < end; in++) {
+			rows += IsRleTerminator(*in);
+		}
+		out += runs.Size();
+	} else {
+		for (; in < end; in++) {
+			if (IsRleTerminator(*in)) {
+				*out++ = *in;
+				rows++;
+			} else {
+				*out++ = TRleRun{static_cast<int16_t>(in->Start + left), static_cast<int16_t>(in->End + left)};
+			}
 		}
 	}
 	ZOBJ_ASSERT(rows == rowCount);

@@ -9,8 +9,21 @@
 
 namespace PAVO4 {
 
+// A run word whose default construction leaves it unwritten: a row's room is reserved for the worst case
+// (one run per two pixels) and clearing it would cost more than binarizing the row.
+struct TRunWord {
+	TRleRun Run;
+	TRunWord() {}
+};
+static_assert(sizeof(TRunWord) == sizeof(TRleRun), "run words are plain runs");
+
 // Run words of binarized rows (each row closed by the terminator); small areas need no heap block.
-typedef ZObj::CFastArray<TRleRun, 1024> CBinarizerRunArray;
+class CBinarizerRunArray : public ZObj::CFastArray<TRunWord, 1024> {
+public:
+	TRleRun* Runs() { return reinterpret_cast<TRleRun*>(GetPtr()); }
+	const TRleRun* Runs() const { return reinterpret_cast<const TRleRun*>(GetPtr()); }
+	TRleRun& RunAt(int index) { return Runs()[index]; }
+};
 
 class CBinarizerOutput {
 public:

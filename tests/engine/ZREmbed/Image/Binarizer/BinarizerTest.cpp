@@ -109,7 +109,7 @@ TEST(BinarizerOutputTest, RowsOfRunsAndPackedBits)
 		rle.EndLine(static_cast<int>(row.size()));
 		expectedLength += static_cast<int>(row.size()) + 1;
 		EXPECT_EQ(expectedLength, runs.Size());
-		EXPECT_TRUE(IsRleTerminator(runs[runs.Size() - 1]));
+		EXPECT_TRUE(IsRleTerminator(runs.RunAt(runs.Size() - 1)));
 	}
 
 	TImage bits(40, 4, 1, 8);

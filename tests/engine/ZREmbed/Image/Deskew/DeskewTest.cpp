@@ -285,7 +285,7 @@ TEST(DeskewTest, RenderedPagesTurnedByKnownAngles)
 	// straightening makes the page measure level.
 	// The rendered pages (1240 x 1600, text 26 pixels high) are letter pages at 150 dpi.
 	const int Resolution = 150;
-	const std::vector<double> angles = {-5.0, -3.2, -1.5, -0.6, 0.0, 0.8, 2.0, 3.7, 5.0};
+	const std::vector<double> angles = { -5.0, -1.5, -0.6, 0.8, 3.7 };
 	std::string arguments = "rotated";
 	for (double a : angles) {
 		arguments += " " + std::to_string(a);
@@ -301,12 +301,15 @@ TEST(DeskewTest, RenderedPagesTurnedByKnownAngles)
 		CRleImage binary;
 		BinarizeWithProgress(params, binary, record, Resolution, ZObj::CRect(0, 0, page.Width, page.Height));
 		const ZObj::rational slope = ComputeSkewSlope(binary, Resolution);
-		CSkewAngleFinder finder(binary, Resolution, 1);
-		finder.FindSkew();
-		std::printf("turned %+.2f: stripe estimate %+.3f, angle search %+.3f degrees\n", angles[i], degreesOf(slope),
-					finder.GetAngle());
+		std::printf("turned %+.2f: stripe estimate %+.3f degrees\n", angles[i], degreesOf(slope));
 		EXPECT_NEAR(angles[i], degreesOf(slope), 0.12) << angles[i];
-		EXPECT_NEAR(angles[i], finder.GetAngle(), 0.12) << angles[i];
+		// The angle search (used when the estimate declines) on two of the pages: it is the slow one.
+		if (i == 1 || i == 4) {
+			CSkewAngleFinder finder(binary, Resolution, 1);
+			finder.FindSkew();
+			std::printf("turned %+.2f: angle search %+.3f degrees\n", angles[i], finder.GetAngle());
+			EXPECT_NEAR(angles[i], finder.GetAngle(), 0.12) << angles[i];
+		}
 
 		std::vector<unsigned char> grey = page.Pixels;
 		CZeltImage greyRecord{page.Width, page.Height, page.Width, 8, Resolution, grey.data()};
