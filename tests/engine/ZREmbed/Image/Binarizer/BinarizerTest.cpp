@@ -243,7 +243,7 @@ TEST(BinarizerTest, UniformPagesHaveNoInk)
 		const CRleImage fastOutput = binarize(true, image.Record, ZObj::CRect(0, 0, 200, 150));
 		EXPECT_EQ(0, fastOutput.CountBlack()) << greyLevel;
 		if (greyLevel > 64) {
-			// The grey-cluster binarizer puts blank cells at level 47 (ink-scale 188): grey below 67 is ink.
+			// Cells that nothing decides take level 47 (ink-scale 188): a uniform page darker than grey 67 is ink.
 			const CRleImage adaptive = binarize(false, image.Record, ZObj::CRect(0, 0, 200, 150));
 			EXPECT_EQ(0, adaptive.CountBlack()) << greyLevel;
 		}
@@ -435,5 +435,34 @@ TEST(BinarizerTest, TextUnderUnevenLightingKeepsItsGlyphs)
 		EXPECT_GT(adaptiveF, 0.85) << k;
 		EXPECT_GT(fastF, otsuF) << k;
 		EXPECT_GT(adaptiveF, otsuF) << k;
+	}
+}
+
+TEST(BinarizerTest, UniformBandsTakeALevelAbovePaper)
+{
+	// A uniform grey page (ink value 45, level 11): one cluster per cell, labelled paper, no edge contrast.
+	// No cell decides by its own scores, so the fallback puts the level just above the paper cluster's
+	// outer end, and the thresholds are flat.
+	TImage image(200, 120, 8);
+	std::fill(image.Pixels.begin(), image.Pixels.end(), static_cast<unsigned char>(210));
+	CGraySource source(image.Record, 200, ZObj::CRect(0, 0, 200, 120));
+	CGrayAnalyzer analyzer(source, true);
+	analyzer.LoadBand(0, 50);
+	analyzer.LoadBand(50, 50);
+	for (int band = 0; band < 2; band++) {
+		analyzer.AnalyseBand();
+		for (int i = 0; i < analyzer.Current->Cells.Size(); i++) {
+			const CGrayCell& cell = analyzer.Current->Cells[i];
+			ASSERT_EQ(1, cell.ClusterCount) << band << " cell " << i;
+			EXPECT_EQ(CL_Paper, cell.Clusters[0].Label[0]);
+			EXPECT_LE(cell.Clusters[0].Start, 11);
+			EXPECT_GE(cell.Clusters[0].End, 11);
+			EXPECT_EQ(cell.Clusters[0].OuterEnd + 1, cell.Level);
+		}
+		const int level = analyzer.Current->Cells[0].Level;
+		for (int x = 0; x < 200; x++) {
+			EXPECT_EQ(4 * level, analyzer.Current->Thresholds[x]);
+		}
+		analyzer.LoadBand(100, 20);
 	}
 }

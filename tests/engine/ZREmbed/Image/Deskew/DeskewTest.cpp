@@ -285,7 +285,7 @@ TEST(DeskewTest, RenderedPagesTurnedByKnownAngles)
 	// straightening makes the page measure level.
 	// The rendered pages (1240 x 1600, text 26 pixels high) are letter pages at 150 dpi.
 	const int Resolution = 150;
-	const std::vector<double> angles = { -5.0, -1.5, -0.6, 0.8, 3.7 };
+	const std::vector<double> angles = {-5.0, -1.5, -0.6, 0.8, 3.7};
 	std::string arguments = "rotated";
 	for (double a : angles) {
 		arguments += " " + std::to_string(a);
@@ -319,4 +319,53 @@ TEST(DeskewTest, RenderedPagesTurnedByKnownAngles)
 		EXPECT_EQ(slope.Numerator(), applied.Numerator());
 		EXPECT_NEAR(0.0, degreesOf(ComputeSkewSlope(straightened, Resolution)), 0.12) << angles[i];
 	}
+}
+
+TEST(StripeEstimateTest, GeometryAndShiftMinima)
+{
+	// Stripe geometry of a 300 dpi A4 page; all lines of a wide strip, the middle three fifths otherwise.
+	const CRleImage a4 = imageOfRows(TRows(3508), 2480);
+	CSafeHorizontalSkewCorrector page(a4, 300);
+	EXPECT_EQ(137, page.StripeWidth());
+	EXPECT_EQ(18, page.StripeCount());
+	EXPECT_EQ(27, page.MaxShift());
+
+	// Minimum of a difference curve: a parabola's vertex, none for a curve that keeps falling.
+	struct TCase {
+		std::vector<long long> Curve; // displacements -M .. M
+		int Start;
+		bool Found;
+		double X;
+	} cases[] = {
+		{{}, 0, true, 0.0},
+		{{}, 2, true, 0.0},
+		{{}, 0, false, 0.0},
+	};
+	const int m = page.MaxShift();
+	for (int s = -m; s <= m; s++) {
+		cases[0].Curve.push_back(static_cast<long long>((s - 3) * (s - 3) * 4 + 10));
+		cases[1].Curve.push_back(static_cast<long long>((2 * s + 5) * (2 * s + 5) + 7));
+		cases[2].Curve.push_back(static_cast<long long>(1000 - 10 * s));
+	}
+	cases[0].X = 3.0;
+	cases[1].X = -2.5;
+	for (const TCase& c : cases) {
+		for (int s = -m; s <= m; s++) {
+			page.Difference(s, 0) = c.Curve[s + m];
+		}
+		double x = 0;
+		double w = 0;
+		EXPECT_EQ(c.Found, page.FindShiftMinimum(0, c.Start, x, w));
+		if (c.Found) {
+			EXPECT_NEAR(c.X, x, 1e-9);
+			EXPECT_GT(w, 0.0);
+		}
+	}
+	double x = 0;
+	double w = 0;
+	EXPECT_FALSE(page.FindShiftMinimum(0, m, x, w)) << "a start at the limit finds nothing";
+	// Too few populated stripes: no slope, the preset one stays.
+	ZObj::rational slope(0, 1);
+	EXPECT_FALSE(page.GetSkew(slope, false));
+	EXPECT_EQ(1, slope.Denominator());
 }
