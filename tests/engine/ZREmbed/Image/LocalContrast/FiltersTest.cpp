@@ -221,6 +221,9 @@ TEST(GrayUtilitiesTest, CopiesAndBrightLevels)
 	for (const TCase& c : cases) {
 		EXPECT_EQ(c.Level, GetBrightGrayLevel(imageOf(c.Image), 0, 0, c.Image.Width, c.Image.Height));
 	}
+	// Rectangles reaching outside the image are clipped to it.
+	EXPECT_EQ(200, GetBrightGrayLevel(imageOf(half), -5, 5, 40, 30));
+	EXPECT_EQ(0, GetBrightGrayLevel(imageOf(half), 20, 20, 40, 30));
 	// Copies keep the row padding and are independent of their source.
 	const ZObj::CPtr<IImage> source = imageOf(fixture(13, 7, 1), 3);
 	const ZObj::CPtr<IImage> copy = CloneGrayImage(source, false);
