@@ -183,27 +183,30 @@ void CGrayBand::AccumulateRows(const unsigned char* rows, int stride, int count,
 				const int p01 = above[x] >> 2;
 				const int p10 = own[x - 1] >> 2;
 				const int p11 = own[x] >> 2;
+				cell.GreyHistogram[p11]++;
+				if (p00 == p11 && p01 == p11 && p10 == p11) {
+					// Flat surroundings, the common case on paper: two flat pairs and no weight at any level.
+					cell.FlatHistogram[p11] += 4;
+					continue;
+				}
 				pair(p10, p11);
 				pair(p01, p11);
-				cell.GreyHistogram[p11]++;
-				// Quad weight per threshold: +1 for one ink pixel, +2 for two diagonal, -1 for three.
-				int v[4] = {p00, p01, p10, p11};
-				int order[4] = {0, 1, 2, 3};
-				for (int i = 1; i < 4; i++) {
-					for (int j = i; j > 0 && v[order[j - 1]] > v[order[j]]; j--) {
-						const int t = order[j];
-						order[j] = order[j - 1];
-						order[j - 1] = t;
-					}
-				}
-				const int a = v[order[0]];
-				const int b = v[order[1]];
-				const int cc = v[order[2]];
-				const int d = v[order[3]];
+				// Quad weight per threshold: +1 for one ink pixel, +2 for two diagonal, -1 for three. From the
+				// two diagonals: a <= b <= c <= d, and the two darkest are a diagonal when one diagonal lies
+				// wholly above the other.
+				const int m1 = p00 < p11 ? p00 : p11;
+				const int n1 = p00 < p11 ? p11 : p00;
+				const int m2 = p01 < p10 ? p01 : p10;
+				const int n2 = p01 < p10 ? p10 : p01;
+				const int a = m1 < m2 ? m1 : m2;
+				const int d = n1 < n2 ? n2 : n1;
+				const int lowMiddle = m1 < m2 ? m2 : m1;
+				const int highMiddle = n1 < n2 ? n1 : n2;
+				const int b = lowMiddle < highMiddle ? lowMiddle : highMiddle;
+				const int cc = lowMiddle < highMiddle ? highMiddle : lowMiddle;
 				cell.EulerCount[cc + 1]++;
 				cell.EulerCount[d + 1]--;
-				if (b < cc && (order[2] + order[3]) == 3) {
-					// The two darkest pixels sit on a diagonal (indexes 0 and 3, or 1 and 2).
+				if (b < cc && (m1 > n2 || m2 > n1)) {
 					cell.EulerCount[b + 1] += 2;
 					cell.EulerCount[cc + 1] -= 2;
 				}
