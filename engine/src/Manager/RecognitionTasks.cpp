@@ -119,9 +119,10 @@ void CTaskQueue::Close()
 	notEmpty.Broadcast();
 }
 
-bool CTaskQueue::IsClosed() const
+bool CTaskQueue::IsClosed()
 {
-	return InterlockedCompareExchange(const_cast<volatile LONG*>(&closed), 0, 0) != 0;
+	CSectionLock guard(&lock);
+	return closed != 0;
 }
 
 int CTaskQueue::Size()

@@ -103,12 +103,13 @@ public:
 	bool TryPop(ZObj::CPtr<CTaskBase>& task);
 	// Closes the queue once (a second close is an internal error) and wakes every waiter.
 	void Close();
-	bool IsClosed() const;
+	bool IsClosed();
 	int Size();
 
 private:
 	CHeapArray<CTaskBase*> items;
 	CRITICAL_SECTION lock;
+	// Written once, atomically, under the lock; read under the lock.
 	volatile LONG closed;
 	StaticPart::CConditionVariable notEmpty;
 };
@@ -129,7 +130,7 @@ public:
 	void DrainTasks();
 	// Closes the task queue unless it is closed already, then drains it.
 	void CloseAndDrain();
-	bool AreTasksClosed() const { return tasks.IsClosed(); }
+	bool AreTasksClosed() { return tasks.IsClosed(); }
 
 private:
 	CTaskQueue tasks;
