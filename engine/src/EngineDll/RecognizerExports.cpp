@@ -10,8 +10,9 @@
 #include <ZREmbed/Recognizer/Manager/RecognizerPool.h>
 
 extern "C" PAVO_API int PavoInitializeRecognizer(CEngineSession* session, int threadsCount, const int* languages,
-	const void* patterns, const void* const* extraPatterns, const void* const* dictionaries, int recognitionMode,
-	int confidenceLevel)
+												 const void* patterns, const void* const* extraPatterns,
+												 const void* const* dictionaries, int recognitionMode,
+												 int confidenceLevel)
 {
 	return RunInCallFrame(session, "PavoInitializeRecognizer", [&] {
 		if (threadsCount <= 0) {
@@ -31,18 +32,19 @@ extern "C" PAVO_API int PavoInitializeRecognizer(CEngineSession* session, int th
 		}
 		session->RecognizerThreadsCount = threadsCount;
 		const CRecognitionParams params(languages, patterns, extraPatterns, dictionaries, nullptr,
-			static_cast<uint32_t>(recognitionMode), confidenceLevel);
+										static_cast<uint32_t>(recognitionMode), confidenceLevel);
 		CRecognizerPool::Prepare(threadsCount, params);
 	});
 }
 
 extern "C" PAVO_API int ZeltInitializeRecognizer(int threadsCount, const int* languages, const void* patterns,
-	const void* const* extraPatterns, const void* const* dictionaries, int recognitionMode, int confidenceLevel)
+												 const void* const* extraPatterns, const void* const* dictionaries,
+												 int recognitionMode, int confidenceLevel)
 {
 	CEngineSession* session = GlobalSession1();
 	if (session == nullptr) {
 		return PAVO_RESULT_NOT_INITIALIZED;
 	}
 	return PavoInitializeRecognizer(session, threadsCount, languages, patterns, extraPatterns, dictionaries,
-		recognitionMode, confidenceLevel);
+									recognitionMode, confidenceLevel);
 }

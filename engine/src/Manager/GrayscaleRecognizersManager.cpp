@@ -40,11 +40,9 @@ struct CLineCut {
 } // namespace
 
 CGrayscaleRecognizersManager::CGrayscaleRecognizersManager(Scrivo16::IRecognizeLinesAdapter* recognizer,
-	IRecognizersManager* inner) :
-	recognizer(recognizer),
-	inner(inner)
-{
-}
+														   IRecognizersManager* inner)
+	: recognizer(recognizer), inner(inner)
+{}
 
 CGrayscaleRecognizersManager::~CGrayscaleRecognizersManager()
 {
@@ -58,7 +56,7 @@ CRecognizersManager* CGrayscaleRecognizersManager::GetInnerManager()
 }
 
 void CGrayscaleRecognizersManager::RecognizeLine(const PAVO4::CTextLineImage& line, int reserved, int flags,
-	PAVO4::CTextLine& result)
+												 PAVO4::CTextLine& result)
 {
 	ZOBJ_ASSERT(reserved == 0);
 	ZOBJ_ASSERT(inner != nullptr);
@@ -66,7 +64,7 @@ void CGrayscaleRecognizersManager::RecognizeLine(const PAVO4::CTextLineImage& li
 }
 
 void CGrayscaleRecognizersManager::PrebuildWordsInfo(const PAVO4::CTextLineImage& line, int reserved,
-	PAVO4::CPrebuiltTextLineInfo& info)
+													 PAVO4::CPrebuiltTextLineInfo& info)
 {
 	ZOBJ_ASSERT(reserved == 0);
 	ZOBJ_ASSERT(inner != nullptr);
@@ -74,7 +72,7 @@ void CGrayscaleRecognizersManager::PrebuildWordsInfo(const PAVO4::CTextLineImage
 }
 
 void CGrayscaleRecognizersManager::RecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::CTextBlock>& blocks,
-	const CZeltImage* greyImage, CProgressStage* stage)
+												   const CZeltImage* greyImage, CProgressStage* stage)
 {
 	// 1. The page's grey image.
 	ZOBJ_ASSERT(greyImage != nullptr && greyImage->BitsPerPixel == 8);
@@ -98,8 +96,8 @@ void CGrayscaleRecognizersManager::RecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::
 		for (int j = 0; j < block.LineImages.Size(); j++, k++) {
 			CLineCut& cut = cuts[k];
 			const ZObj::CRect& r = block.LineImages[j].Rect;
-			cut.Rect = ZObj::CRect(std::max(r.left, page.left), std::max(r.top, page.top), std::min(r.right, page.right),
-				std::min(r.bottom, page.bottom));
+			cut.Rect = ZObj::CRect(std::max(r.left, page.left), std::max(r.top, page.top),
+								   std::min(r.right, page.right), std::min(r.bottom, page.bottom));
 			if (cut.Rect.left < cut.Rect.right && cut.Rect.top < cut.Rect.bottom) {
 				Image_PAVO4::CropGrayImage(*greyImage, cut.Image, cut.Pixels, cut.Rect, invert);
 			} else {
@@ -137,8 +135,10 @@ void CGrayscaleRecognizersManager::RecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::
 				} else {
 					ZOBJ_ASSERT(i < result.Chars.Size());
 					const ZObj::CRect& own = result.Chars[i].Rect;
-					c.Rect = ZObj::CRect(own.left + rect.left, own.top + rect.top, own.right + rect.left, own.bottom + rect.top);
-					c.Attributes = (result.Chars[i].Flags & Scrivo16::RecognizedCharWordStart) != 0 ? WordStartCharAttribute : 0;
+					c.Rect = ZObj::CRect(own.left + rect.left, own.top + rect.top, own.right + rect.left,
+										 own.bottom + rect.top);
+					c.Attributes =
+						(result.Chars[i].Flags & Scrivo16::RecognizedCharWordStart) != 0 ? WordStartCharAttribute : 0;
 				}
 				c.Variants.Add(PAVO4::CCharVariant{static_cast<uint32_t>(result.Text[i]), 0});
 			}

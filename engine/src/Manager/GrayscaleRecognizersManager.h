@@ -17,10 +17,11 @@ public:
 
 	// `greyImage` is required (8 bits per pixel, rows ImageWidth bytes apart).
 	void RecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::CTextBlock>& blocks, const CZeltImage* greyImage,
-		CProgressStage* stage) override;
+						 CProgressStage* stage) override;
 	// `reserved` must be 0.
 	void RecognizeLine(const PAVO4::CTextLineImage& line, int reserved, int flags, PAVO4::CTextLine& result) override;
-	void PrebuildWordsInfo(const PAVO4::CTextLineImage& line, int reserved, PAVO4::CPrebuiltTextLineInfo& info) override;
+	void PrebuildWordsInfo(const PAVO4::CTextLineImage& line, int reserved,
+						   PAVO4::CPrebuiltTextLineInfo& info) override;
 	// The inner manager stops its workers when it is deleted.
 	void Finish() override {}
 	CRecognizersManager* GetInnerManager() override;

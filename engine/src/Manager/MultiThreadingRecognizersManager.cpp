@@ -16,13 +16,11 @@ bool IsEmptyRect(const ZObj::CRect& rect)
 
 } // namespace
 
-CMultiThreadingRecognizersManager::CMultiThreadingRecognizersManager(const CRecognitionParams* params,
-	int resolution, bool flag1, bool flag2, bool flag3, bool businessCardMode, int threadCount) :
-	CRecognizersManager(params, flag1),
-	heap(PAVO4::FastHeapPageSize),
-	queues(nullptr),
-	threadCount(threadCount),
-	eventPending(false)
+CMultiThreadingRecognizersManager::CMultiThreadingRecognizersManager(const CRecognitionParams* params, int resolution,
+																	 bool flag1, bool flag2, bool flag3,
+																	 bool businessCardMode, int threadCount)
+	: CRecognizersManager(params, flag1), heap(PAVO4::FastHeapPageSize), queues(nullptr), threadCount(threadCount),
+	  eventPending(false)
 {
 	ZOBJ_ASSERT(threadCount >= 1);
 	ZOBJ_ASSERT(params != nullptr);
@@ -30,8 +28,8 @@ CMultiThreadingRecognizersManager::CMultiThreadingRecognizersManager(const CReco
 	try {
 		queues = new CRecognitionTaskQueues();
 		CRecognizerPool::Prepare(threadCount, *params);
-		const CRecognitionThreadStart start = {GetCurrentSession(), queues, params, resolution,
-			{flag1, flag2, flag3, businessCardMode}};
+		const CRecognitionThreadStart start = {
+			GetCurrentSession(), queues, params, resolution, {flag1, flag2, flag3, businessCardMode}};
 		for (int i = 0; i < threadCount; i++) {
 			CRecognitionThread* thread = new CRecognitionThread(start);
 			try {
@@ -103,7 +101,7 @@ void CMultiThreadingRecognizersManager::RaiseTaskError(const CTaskBase& task)
 }
 
 void CMultiThreadingRecognizersManager::DoRecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::CTextBlock>& blocks,
-	ZObj::IMemoryManager* callerMemory)
+														  ZObj::IMemoryManager* callerMemory)
 {
 	CRecognitionTaskQueues& exchange = Queues();
 	// 1. Where each task's result goes.
@@ -175,8 +173,8 @@ ZObj::CPtr<CTaskBase> CMultiThreadingRecognizersManager::RunSingleTask(CTaskBase
 	return result;
 }
 
-void CMultiThreadingRecognizersManager::DoRecognizeLine(const PAVO4::CTextLineImage& line, int flags, PAVO4::CTextLine& result,
-	ZObj::IMemoryManager* callerMemory)
+void CMultiThreadingRecognizersManager::DoRecognizeLine(const PAVO4::CTextLineImage& line, int flags,
+														PAVO4::CTextLine& result, ZObj::IMemoryManager* callerMemory)
 {
 	CTaskBase* task = nullptr;
 	{
@@ -188,7 +186,8 @@ void CMultiThreadingRecognizersManager::DoRecognizeLine(const PAVO4::CTextLineIm
 }
 
 void CMultiThreadingRecognizersManager::DoPrebuildWordsInfo(const PAVO4::CTextLineImage& line,
-	PAVO4::CPrebuiltTextLineInfo& info, ZObj::IMemoryManager* callerMemory)
+															PAVO4::CPrebuiltTextLineInfo& info,
+															ZObj::IMemoryManager* callerMemory)
 {
 	CTaskBase* task = nullptr;
 	{

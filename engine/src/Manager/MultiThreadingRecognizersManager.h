@@ -19,7 +19,7 @@ public:
 	// session's recognizer pool is prepared for `threadCount` managers (below 1 is an internal error)
 	// and every worker is started, idle, before the constructor returns.
 	CMultiThreadingRecognizersManager(const CRecognitionParams* params, int resolution, bool flag1, bool flag2,
-		bool flag3, bool businessCardMode, int threadCount);
+									  bool flag3, bool businessCardMode, int threadCount);
 	// Stops the manager; no exception leaves it.
 	~CMultiThreadingRecognizersManager() override;
 
@@ -37,11 +37,12 @@ public:
 
 protected:
 	ZObj::IMemoryManager* GetWorkMemoryManager() override { return &heap; }
-	void DoRecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::CTextBlock>& blocks, ZObj::IMemoryManager* callerMemory) override;
+	void DoRecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::CTextBlock>& blocks,
+						   ZObj::IMemoryManager* callerMemory) override;
 	void DoRecognizeLine(const PAVO4::CTextLineImage& line, int flags, PAVO4::CTextLine& result,
-		ZObj::IMemoryManager* callerMemory) override;
+						 ZObj::IMemoryManager* callerMemory) override;
 	void DoPrebuildWordsInfo(const PAVO4::CTextLineImage& line, PAVO4::CPrebuiltTextLineInfo& info,
-		ZObj::IMemoryManager* callerMemory) override;
+							 ZObj::IMemoryManager* callerMemory) override;
 
 	// Stops the manager, then raises ERR_PARALLEL_PROCESSING with the task's error text.
 	[[noreturn]] void RaiseTaskError(const CTaskBase& task);

@@ -131,7 +131,9 @@ int CTaskQueue::Size()
 	return items.Size();
 }
 
-CRecognitionTaskQueues::CRecognitionTaskQueues() : ZObj::CThreadSafeAllocator<PAVO4::CFastHeapManager>(PAVO4::FastHeapPageSize) {}
+CRecognitionTaskQueues::CRecognitionTaskQueues()
+	: ZObj::CThreadSafeAllocator<PAVO4::CFastHeapManager>(PAVO4::FastHeapPageSize)
+{}
 
 CRecognitionTaskQueues::~CRecognitionTaskQueues()
 {

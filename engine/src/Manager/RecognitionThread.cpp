@@ -22,10 +22,8 @@ const wchar_t UnknownFailureText[] = L"Unknown failure of a recognition thread."
 
 } // namespace
 
-CRecognitionThread::CRecognitionThread(const CRecognitionThreadStart& start) :
-	start(start),
-	handle(nullptr),
-	threadId(0)
+CRecognitionThread::CRecognitionThread(const CRecognitionThreadStart& start)
+	: start(start), handle(nullptr), threadId(0)
 {
 	ZObj::CMemoryManagerSwitcher shared(start.Queues);
 	failure = new CWorkerFailureTask();
@@ -143,7 +141,7 @@ DWORD CRecognitionThread::body()
 					pool = GetRecognizerPool();
 					ZOBJ_ASSERT(pool != nullptr);
 					manager = pool->Acquire(*start.Params, start.Resolution, start.Flags[0], start.Flags[1],
-						start.Flags[2], start.Flags[3]);
+											start.Flags[2], start.Flags[3]);
 				}
 				RunTask(*manager, *task, queues);
 				queues.PushResult(task);
@@ -195,7 +193,7 @@ DWORD CRecognitionThread::body()
 }
 
 void CRecognitionThread::RunTask(CMultiLanguagesRecognizersManager& manager, CTaskBase& task,
-	CRecognitionTaskQueues& queues)
+								 CRecognitionTaskQueues& queues)
 {
 	switch (task.GetKind()) {
 	case TK_RecognizeLine: {

@@ -54,12 +54,9 @@ bool IsDenseBand(const PAVO4::CRleImage& image, int width, int first, int end)
 	return verticalRuns >= 3LL * width;
 }
 
-CSimpleLineExtractor::CSimpleLineExtractor(const PAVO4::CRleImage& image) :
-	image(image),
-	height(image.IsNull() ? 0 : image.Height()),
-	width(image.IsNull() ? 0 : image.Width())
-{
-}
+CSimpleLineExtractor::CSimpleLineExtractor(const PAVO4::CRleImage& image)
+	: image(image), height(image.IsNull() ? 0 : image.Height()), width(image.IsNull() ? 0 : image.Width())
+{}
 
 bool CSimpleLineExtractor::Extract()
 {

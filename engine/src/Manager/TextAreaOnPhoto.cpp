@@ -20,8 +20,7 @@ TPavoPoint ToPoint(const ZObj::CPoint& point)
 	return TPavoPoint{point.x, point.y};
 }
 
-template <class T>
-T* Address(COutputBufferHolder& holder, int offset)
+template <class T> T* Address(COutputBufferHolder& holder, int offset)
 {
 	return reinterpret_cast<T*>(static_cast<char*>(holder.Buffer()) + offset);
 }
@@ -152,8 +151,8 @@ void CTextAreaOnPhoto::Export(COutputBufferHolder& holder, int recordOffset, int
 	// 5. The segments: their records side by side, each text behind them.
 	record->SegmentCount = Segments.Size();
 	if (!Segments.IsEmpty()) {
-		const int segmentsOffset = writer.Reserve(dataOffset,
-			static_cast<long long>(Align(sizeof(TPavoTranslationSegment))) * Segments.Size());
+		const int segmentsOffset = writer.Reserve(
+			dataOffset, static_cast<long long>(Align(sizeof(TPavoTranslationSegment))) * Segments.Size());
 		record->Segments = Address<TPavoTranslationSegment>(holder, segmentsOffset);
 		for (int i = 0; i < Segments.Size(); i++) {
 			Segments[i].Export(holder, segmentsOffset + i * Align(sizeof(TPavoTranslationSegment)), dataOffset);

@@ -56,7 +56,8 @@ public:
 	// thread-local read, no lock.
 	CZREmbedThreadContext* GetThreadContext() const
 	{
-		return threadSlot == TLS_OUT_OF_INDEXES ? nullptr : static_cast<CZREmbedThreadContext*>(TlsGetValue(threadSlot));
+		return threadSlot == TLS_OUT_OF_INDEXES ? nullptr
+												: static_cast<CZREmbedThreadContext*>(TlsGetValue(threadSlot));
 	}
 	// Forgets the calling thread's context (a worker that ends leaves no stale slot behind).
 	void ClearThreadContext() const;

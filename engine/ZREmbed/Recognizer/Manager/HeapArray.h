@@ -11,8 +11,7 @@
 #include <cstring>
 #include <type_traits>
 
-template <class T>
-class CHeapArray {
+template <class T> class CHeapArray {
 	static_assert(std::is_trivially_copyable<T>::value, "entries are moved as bytes");
 
 public:

@@ -6,12 +6,10 @@
 #include <Manager/ZREmbedModule.h>
 
 CMultiLanguagesRecognizersManager::CMultiLanguagesRecognizersManager(const CRecognitionParams* params, int resolution,
-	bool managerFlag, uint8_t option1, uint8_t option2, uint8_t option3) :
-	CRecognizersManager(params, managerFlag),
-	module(&CurrentZREmbedModule()),
-	workHeap(nullptr),
-	european(nullptr),
-	cjk(nullptr)
+																	 bool managerFlag, uint8_t option1, uint8_t option2,
+																	 uint8_t option3)
+	: CRecognizersManager(params, managerFlag), module(&CurrentZREmbedModule()), workHeap(nullptr), european(nullptr),
+	  cjk(nullptr)
 {
 	ZOBJ_ASSERT(params != nullptr);
 	// The context comes first, so that the new European front lands in the manager's own slot.
@@ -76,7 +74,7 @@ void CMultiLanguagesRecognizersManager::SetResolution(int dotsPerInch)
 }
 
 void CMultiLanguagesRecognizersManager::SetRecognitionFlags(bool managerFlag, uint8_t option1, uint8_t option2,
-	uint8_t option3)
+															uint8_t option3)
 {
 	SetManagerFlag(managerFlag);
 	if (european != nullptr) {
@@ -107,7 +105,7 @@ IRecognizerFront* CMultiLanguagesRecognizersManager::frontFor(int flags) const
 }
 
 void CMultiLanguagesRecognizersManager::DoRecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::CTextBlock>& blocks,
-	ZObj::IMemoryManager* callerMemory)
+														  ZObj::IMemoryManager* callerMemory)
 {
 	for (int b = 0; b < blocks.Size(); b++) {
 		PAVO4::CTextBlock& block = blocks[b];
@@ -127,8 +125,8 @@ void CMultiLanguagesRecognizersManager::DoRecognizeBlocks(PAVO4::COwnedPtrArray<
 	}
 }
 
-void CMultiLanguagesRecognizersManager::DoRecognizeLine(const PAVO4::CTextLineImage& line, int flags, PAVO4::CTextLine& result,
-	ZObj::IMemoryManager* callerMemory)
+void CMultiLanguagesRecognizersManager::DoRecognizeLine(const PAVO4::CTextLineImage& line, int flags,
+														PAVO4::CTextLine& result, ZObj::IMemoryManager* callerMemory)
 {
 	IRecognizerFront* front = frontFor(flags);
 	if (front == nullptr) {
@@ -146,7 +144,7 @@ void CMultiLanguagesRecognizersManager::DoRecognizeLine(const PAVO4::CTextLineIm
 }
 
 void CMultiLanguagesRecognizersManager::DoPrebuildWordsInfo(const PAVO4::CTextLineImage& line,
-	PAVO4::CPrebuiltTextLineInfo& info, ZObj::IMemoryManager*)
+															PAVO4::CPrebuiltTextLineInfo& info, ZObj::IMemoryManager*)
 {
 	if (Params()->HasCjkLanguages()) {
 		return;

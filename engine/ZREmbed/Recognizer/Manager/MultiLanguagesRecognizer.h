@@ -19,7 +19,7 @@ public:
 	// the languages need. A front that fails to build deletes the fronts built before it; the context
 	// stays registered until the reset that follows the failed call.
 	CMultiLanguagesRecognizersManager(const CRecognitionParams* params, int resolution, bool managerFlag,
-		uint8_t option1, uint8_t option2, uint8_t option3);
+									  uint8_t option1, uint8_t option2, uint8_t option3);
 	~CMultiLanguagesRecognizersManager() override;
 
 	// A fresh work heap, the manager's thread context selected for the calling thread, the CJK front
@@ -37,11 +37,12 @@ public:
 
 protected:
 	ZObj::IMemoryManager* GetWorkMemoryManager() override;
-	void DoRecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::CTextBlock>& blocks, ZObj::IMemoryManager* callerMemory) override;
+	void DoRecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::CTextBlock>& blocks,
+						   ZObj::IMemoryManager* callerMemory) override;
 	void DoRecognizeLine(const PAVO4::CTextLineImage& line, int flags, PAVO4::CTextLine& result,
-		ZObj::IMemoryManager* callerMemory) override;
+						 ZObj::IMemoryManager* callerMemory) override;
 	void DoPrebuildWordsInfo(const PAVO4::CTextLineImage& line, PAVO4::CPrebuiltTextLineInfo& info,
-		ZObj::IMemoryManager* callerMemory) override;
+							 ZObj::IMemoryManager* callerMemory) override;
 
 private:
 	CZREmbedModule* module;

@@ -34,10 +34,9 @@ bool Contains(const CRecognitionParams::TLanguages& list, int id)
 } // namespace
 
 CRecognitionParams::CRecognitionParams(const int* languageIds, const void* patterns, const void* const* cjkPatternList,
-	const void* const* dictionaryList, const void* const* keywordSetList, uint32_t mode, int optionWord) :
-	patterns(patterns),
-	mode(mode),
-	optionWord(optionWord)
+									   const void* const* dictionaryList, const void* const* keywordSetList,
+									   uint32_t mode, int optionWord)
+	: patterns(patterns), mode(mode), optionWord(optionWord)
 {
 	CopyBlockList(cjkPatternList, cjkPatterns);
 	CopyBlockList(dictionaryList, dictionaries);
@@ -45,10 +44,8 @@ CRecognitionParams::CRecognitionParams(const int* languageIds, const void* patte
 	SetLanguages(languageIds);
 }
 
-CRecognitionParams::CRecognitionParams(const CRecognitionParams& other) :
-	patterns(other.patterns),
-	mode(other.mode),
-	optionWord(other.optionWord)
+CRecognitionParams::CRecognitionParams(const CRecognitionParams& other)
+	: patterns(other.patterns), mode(other.mode), optionWord(other.optionWord)
 {
 	languages.AddArray(other.languages);
 	europeanLanguages.AddArray(other.europeanLanguages);
@@ -132,5 +129,5 @@ bool CRecognitionParams::IsSame(const CRecognitionParams& other) const
 		}
 	}
 	return patterns == other.patterns && mode == other.mode && optionWord == other.optionWord &&
-		cjkPatterns == other.cjkPatterns && dictionaries == other.dictionaries && keywordSets == other.keywordSets;
+		   cjkPatterns == other.cjkPatterns && dictionaries == other.dictionaries && keywordSets == other.keywordSets;
 }

@@ -25,7 +25,7 @@ public:
 	// blocks (a null list counts as an empty one) copied with their terminator. Raises the check errors of
 	// SetLanguages.
 	CRecognitionParams(const int* languages, const void* patterns, const void* const* cjkPatterns,
-		const void* const* dictionaries, const void* const* keywordSets, uint32_t mode, int optionWord);
+					   const void* const* dictionaries, const void* const* keywordSets, uint32_t mode, int optionWord);
 	CRecognitionParams(const CRecognitionParams& other);
 	CRecognitionParams& operator=(const CRecognitionParams&) = delete;
 

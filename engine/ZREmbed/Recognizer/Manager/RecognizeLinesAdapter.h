@@ -56,8 +56,8 @@ struct CRecognizedLineText {
 class IRecognizeLinesAdapter : public virtual ZObj::IObject {
 public:
 	// Recognises 8-bit grey line images; appends one result per image, in order.
-	virtual void RecognizeLines(const ZObj::CArray<const CZeltImage*>& lines, ZObj::CArray<CRecognizedLineText>& results,
-		IRecognizerCallback* callback) = 0;
+	virtual void RecognizeLines(const ZObj::CArray<const CZeltImage*>& lines,
+								ZObj::CArray<CRecognizedLineText>& results, IRecognizerCallback* callback) = 0;
 };
 
 } // namespace Scrivo16

@@ -21,7 +21,7 @@ public:
 	// Recognises the line images in order (from the last to the first with VerticalLineFlag) and appends
 	// one result line per recognised line to `results` (none for a line without text).
 	virtual void RecognizeLines(const ZObj::CArray<PAVO4::CTextLineImage>& lines, int flags,
-		PAVO4::COwnedPtrArray<PAVO4::CTextLine>& results) = 0;
+								PAVO4::COwnedPtrArray<PAVO4::CTextLine>& results) = 0;
 	// Writes the word rectangles of one line into `wordRects`.
 	virtual void BuildWordRects(const PAVO4::CTextLineImage& line, ZObj::CArray<ZObj::CRect>& wordRects) = 0;
 	virtual void SetResolution(int dotsPerInch) = 0;
@@ -34,10 +34,10 @@ public:
 struct CRecognizerFrontFactory {
 	// A European front for the parameters; it stores itself in the current thread context.
 	IRecognizerFront* (*CreateEuropean)(const CRecognitionParams& params, int resolution, uint8_t option1,
-		uint8_t option2, uint8_t option3);
+										uint8_t option2, uint8_t option3);
 	// A CJK front bound to the European front (null when there is none) for Latin fragments.
 	IRecognizerFront* (*CreateCjk)(const CRecognitionParams& params, IRecognizerFront* european, int resolution,
-		bool mode);
+								   bool mode);
 };
 
 // Installs the fronts' constructors for the process (null removes them) and returns the previous ones.

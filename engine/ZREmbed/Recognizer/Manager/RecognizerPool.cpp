@@ -124,7 +124,7 @@ CMultiLanguagesRecognizersManager* CRecognizerPool::findFree() const
 }
 
 CMultiLanguagesRecognizersManager* CRecognizerPool::Acquire(const CRecognitionParams& newParams, int resolution,
-	bool flag1, bool flag2, bool flag3, bool flag4)
+															bool flag1, bool flag2, bool flag3, bool flag4)
 {
 	std::lock_guard<std::recursive_mutex> guard(lock);
 	Update(managers.Size(), newParams);

@@ -31,7 +31,7 @@ public:
 	// thread. The pool is first brought to the parameters at its current size. No free manager is an
 	// internal error.
 	CMultiLanguagesRecognizersManager* Acquire(const CRecognitionParams& params, int resolution, bool flag1, bool flag2,
-		bool flag3, bool flag4);
+											   bool flag3, bool flag4);
 	// Takes back a manager handed out by Acquire.
 	void Release(CMultiLanguagesRecognizersManager* manager);
 

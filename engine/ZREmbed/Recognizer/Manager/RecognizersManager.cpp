@@ -20,16 +20,12 @@ private:
 
 } // namespace
 
-CRecognizersManager::CRecognizersManager(const CRecognitionParams* params, bool managerFlag) :
-	params(params),
-	managerFlag(managerFlag),
-	progressStage(nullptr),
-	done(0),
-	total(0)
-{
-}
+CRecognizersManager::CRecognizersManager(const CRecognitionParams* params, bool managerFlag)
+	: params(params), managerFlag(managerFlag), progressStage(nullptr), done(0), total(0)
+{}
 
-void CRecognizersManager::RecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::CTextBlock>& blocks, const CZeltImage*, CProgressStage* stage)
+void CRecognizersManager::RecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::CTextBlock>& blocks, const CZeltImage*,
+										  CProgressStage* stage)
 {
 	ZObj::IMemoryManager* callerMemory = ZObj::CurrentManager();
 	ZObj::CMemoryManagerSwitcher workMemory(GetWorkMemoryManager());
@@ -112,13 +108,15 @@ PAVO4::CTextLine& CRecognizersManager::AddResultLine(PAVO4::CTextBlock& block, Z
 	return block.Lines.Add(new PAVO4::CTextLine());
 }
 
-void CRecognizersManager::CopyResultLine(const PAVO4::CTextLine& source, PAVO4::CTextLine& target, ZObj::IMemoryManager* memory)
+void CRecognizersManager::CopyResultLine(const PAVO4::CTextLine& source, PAVO4::CTextLine& target,
+										 ZObj::IMemoryManager* memory)
 {
 	ZObj::CMemoryManagerSwitcher switcher(memory);
 	source.Assign(target);
 }
 
-void CRecognizersManager::RemoveResultLine(PAVO4::CTextLine& line, PAVO4::CTextBlock& block, ZObj::IMemoryManager* memory)
+void CRecognizersManager::RemoveResultLine(PAVO4::CTextLine& line, PAVO4::CTextBlock& block,
+										   ZObj::IMemoryManager* memory)
 {
 	ZObj::CMemoryManagerSwitcher switcher(memory);
 	ZOBJ_ASSERT(line.Chars.IsEmpty());

@@ -24,11 +24,13 @@ public:
 	// ones). `greyImage` is the page's 8-bit image for managers that read grey levels; `stage` receives
 	// the progress and may cancel.
 	virtual void RecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::CTextBlock>& blocks, const CZeltImage* greyImage,
-		CProgressStage* stage) = 0;
+								 CProgressStage* stage) = 0;
 	// Recognises one line image into `result`; `reserved` must be 0. No progress is reported.
-	virtual void RecognizeLine(const PAVO4::CTextLineImage& line, int reserved, int flags, PAVO4::CTextLine& result) = 0;
+	virtual void RecognizeLine(const PAVO4::CTextLineImage& line, int reserved, int flags,
+							   PAVO4::CTextLine& result) = 0;
 	// Cuts one line image into word rectangles without recognising characters.
-	virtual void PrebuildWordsInfo(const PAVO4::CTextLineImage& line, int reserved, PAVO4::CPrebuiltTextLineInfo& info) = 0;
+	virtual void PrebuildWordsInfo(const PAVO4::CTextLineImage& line, int reserved,
+								   PAVO4::CPrebuiltTextLineInfo& info) = 0;
 	// Ends work in flight (a manager with workers stops and joins them). Callable more than once.
 	virtual void Finish() = 0;
 	// The manager that counts progress for the call.
@@ -39,9 +41,11 @@ class CRecognizersManager : public IRecognizersManager {
 public:
 	CRecognizersManager(const CRecognitionParams* params, bool managerFlag);
 
-	void RecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::CTextBlock>& blocks, const CZeltImage* greyImage, CProgressStage* stage) override;
+	void RecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::CTextBlock>& blocks, const CZeltImage* greyImage,
+						 CProgressStage* stage) override;
 	void RecognizeLine(const PAVO4::CTextLineImage& line, int reserved, int flags, PAVO4::CTextLine& result) override;
-	void PrebuildWordsInfo(const PAVO4::CTextLineImage& line, int reserved, PAVO4::CPrebuiltTextLineInfo& info) override;
+	void PrebuildWordsInfo(const PAVO4::CTextLineImage& line, int reserved,
+						   PAVO4::CPrebuiltTextLineInfo& info) override;
 	void Finish() override {}
 	CRecognizersManager* GetInnerManager() override { return this; }
 
@@ -73,11 +77,12 @@ public:
 
 protected:
 	virtual ZObj::IMemoryManager* GetWorkMemoryManager() = 0;
-	virtual void DoRecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::CTextBlock>& blocks, ZObj::IMemoryManager* callerMemory) = 0;
+	virtual void DoRecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::CTextBlock>& blocks,
+								   ZObj::IMemoryManager* callerMemory) = 0;
 	virtual void DoRecognizeLine(const PAVO4::CTextLineImage& line, int flags, PAVO4::CTextLine& result,
-		ZObj::IMemoryManager* callerMemory) = 0;
+								 ZObj::IMemoryManager* callerMemory) = 0;
 	virtual void DoPrebuildWordsInfo(const PAVO4::CTextLineImage& line, PAVO4::CPrebuiltTextLineInfo& info,
-		ZObj::IMemoryManager* callerMemory) = 0;
+									 ZObj::IMemoryManager* callerMemory) = 0;
 
 	void SetManagerFlag(bool flag) { managerFlag = flag; }
 

@@ -19,7 +19,7 @@ int EditDistance(const ZObj::CUnicodeString& a, const ZObj::CUnicodeString& b, C
 } // namespace
 
 ZObj::CUnicodeString SelectConsensusString(const ZObj::CArray<ZObj::CUnicodeString>& strings,
-	const ZObj::CArray<bool>& marks, int& chosenIndex)
+										   const ZObj::CArray<bool>& marks, int& chosenIndex)
 {
 	const int count = strings.Size();
 	ZOBJ_ASSERT(count >= 1);
@@ -55,7 +55,7 @@ ZObj::CUnicodeString SelectMedianString(const ZObj::CArray<ZObj::CUnicodeString>
 }
 
 ZObj::CUnicodeString SelectMedianStringWithScores(const ZObj::CArray<ZObj::CUnicodeString>& strings,
-	CMedianStringScores& scores, int emptyPenalty)
+												  CMedianStringScores& scores, int emptyPenalty)
 {
 	const int count = strings.Size();
 	ZOBJ_ASSERT(count >= 1);

@@ -22,10 +22,10 @@ struct CMedianStringScores {
 // every other string; the lower index wins ties. At least one string, one mark per string (internal
 // errors otherwise).
 ZObj::CUnicodeString SelectConsensusString(const ZObj::CArray<ZObj::CUnicodeString>& strings,
-	const ZObj::CArray<bool>& marks, int& chosenIndex);
+										   const ZObj::CArray<bool>& marks, int& chosenIndex);
 // SelectConsensusString with every string a candidate.
 ZObj::CUnicodeString SelectMedianString(const ZObj::CArray<ZObj::CUnicodeString>& strings, int& chosenIndex);
 // The median with a distance of `emptyPenalty` (at least 1) from a non-empty string to an empty one and 100
 // from an empty string to a non-empty one; fills the score record.
 ZObj::CUnicodeString SelectMedianStringWithScores(const ZObj::CArray<ZObj::CUnicodeString>& strings,
-	CMedianStringScores& scores, int emptyPenalty);
+												  CMedianStringScores& scores, int emptyPenalty);

@@ -17,9 +17,8 @@ namespace {
 class CTestFront : public IRecognizerFront {
 public:
 	// As a European front does: it lives in the slot of the context current at its creation.
-	explicit CTestFront(bool european) :
-		european(european),
-		context(european ? CurrentZREmbedModule().GetThreadContext() : nullptr)
+	explicit CTestFront(bool european)
+		: european(european), context(european ? CurrentZREmbedModule().GetThreadContext() : nullptr)
 	{
 		FrontsCreated++;
 		if (european) {
@@ -35,7 +34,7 @@ public:
 	}
 
 	void RecognizeLines(const ZObj::CArray<PAVO4::CTextLineImage>& lines, int flags,
-		PAVO4::COwnedPtrArray<PAVO4::CTextLine>& results) override
+						PAVO4::COwnedPtrArray<PAVO4::CTextLine>& results) override
 	{
 		checkContext();
 		const bool reverse = (flags & VerticalLineFlag) != 0;

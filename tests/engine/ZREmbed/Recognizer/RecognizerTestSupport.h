@@ -38,8 +38,7 @@ PAVO4::CTextLineImage MakeLine(int id, int width, int behaviour = RecognizeNorma
 std::wstring Text(const PAVO4::CTextLine& line);
 
 // Runs the work in the call frame of the session, as an exported function would; gives the result code.
-template <class TWork>
-int RunInSession(CEngineSession* session, TWork&& work)
+template <class TWork> int RunInSession(CEngineSession* session, TWork&& work)
 {
 	return RunInCallFrame(session, "RecognizerTest", work);
 }

@@ -53,8 +53,8 @@ TEST_F(RecognizerExportsTest, InitializeChecksArgumentsInOrder)
 	};
 	for (const auto& c : cases) {
 		CTestSession session;
-		EXPECT_EQ(c.result, PavoInitializeRecognizer(session, c.threads, c.languages, c.patterns, c.extra,
-			c.dictionaries, 0, 0));
+		EXPECT_EQ(c.result,
+				  PavoInitializeRecognizer(session, c.threads, c.languages, c.patterns, c.extra, c.dictionaries, 0, 0));
 		if (c.result != 0) {
 			EXPECT_EQ(c.error, session.LastError());
 			EXPECT_EQ(nullptr, session.Get()->ZREmbedModule.Get().RecognizerPool());
@@ -82,9 +82,11 @@ TEST_F(RecognizerExportsTest, InitializeKeepsAPoolForTheSameParameters)
 TEST_F(RecognizerExportsTest, GlobalTwinNeedsTheGlobalSession)
 {
 	EXPECT_EQ(PAVO_RESULT_NOT_INITIALIZED, ZeltInitializeRecognizer(2, English, Patterns, nullptr, Dictionaries, 0, 0));
-	EXPECT_EQ(PAVO_RESULT_NOT_INITIALIZED, PavoInitializeRecognizer(nullptr, 2, English, Patterns, nullptr, Dictionaries, 0, 0));
+	EXPECT_EQ(PAVO_RESULT_NOT_INITIALIZED,
+			  PavoInitializeRecognizer(nullptr, 2, English, Patterns, nullptr, Dictionaries, 0, 0));
 	ASSERT_EQ(PAVO_RESULT_OK, ZeltInitialize(&TestAlloc, &TestFree, nullptr));
-	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, ZeltInitializeRecognizer(0, English, Patterns, nullptr, Dictionaries, 0, 0));
+	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS,
+			  ZeltInitializeRecognizer(0, English, Patterns, nullptr, Dictionaries, 0, 0));
 	EXPECT_EQ(PAVO_RESULT_OK, ZeltInitializeRecognizer(2, English, Patterns, nullptr, Dictionaries, 0, 0));
 	EXPECT_EQ(2, FrontsCreated.load());
 	EXPECT_EQ(PAVO_RESULT_OK, ZeltDeinitialize());

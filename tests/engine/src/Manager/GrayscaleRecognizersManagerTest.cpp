@@ -18,8 +18,9 @@ public:
 	std::vector<Scrivo16::CRecognizedLineText> script;
 	std::vector<std::vector<unsigned char>> received;
 
-	void RecognizeLines(const ZObj::CArray<const CZeltImage*>& lines, ZObj::CArray<Scrivo16::CRecognizedLineText>& results,
-		Scrivo16::IRecognizerCallback* callback) override
+	void RecognizeLines(const ZObj::CArray<const CZeltImage*>& lines,
+						ZObj::CArray<Scrivo16::CRecognizedLineText>& results,
+						Scrivo16::IRecognizerCallback* callback) override
 	{
 		for (int i = 0; i < lines.Size(); i++) {
 			const CZeltImage& image = *lines[i];
@@ -69,10 +70,10 @@ TEST(GrayscaleRecognizersManagerTest, TurnsExternalTextsIntoLinesAndDropsEmptyOn
 	const CZeltImage page{12, 4, 12, 8, 300, pixels.data()};
 	ZObj::CPtr<CScriptedRecognizer> recognizer(new CScriptedRecognizer());
 	recognizer->script = {
-		Result(L"ab"),                                                   // block 0, width 10
-		Result(L"ab"),                                                   // block 0, width 11
-		Result(L""),                                                     // block 1: all lines empty
-		Result(L""),                                                     // block 2, outside the page
+		Result(L"ab"), // block 0, width 10
+		Result(L"ab"), // block 0, width 11
+		Result(L""),   // block 1: all lines empty
+		Result(L""),   // block 2, outside the page
 		Result(L"xy", {ZObj::CRect(0, 0, 2, 1), ZObj::CRect(2, 0, 4, 1)}, Scrivo16::RecognizedCharWordStart),
 	};
 	PAVO4::COwnedPtrArray<PAVO4::CTextBlock> blocks;
@@ -95,8 +96,10 @@ TEST(GrayscaleRecognizersManagerTest, TurnsExternalTextsIntoLinesAndDropsEmptyOn
 
 	ASSERT_EQ(2, blocks.Size());
 	ASSERT_EQ(2, blocks[0].Lines.Size());
-	EXPECT_EQ((std::vector<ZObj::CRect>{ZObj::CRect(0, 0, 5, 1), ZObj::CRect(5, 0, 10, 1)}), CharRects(blocks[0].Lines[0]));
-	EXPECT_EQ((std::vector<ZObj::CRect>{ZObj::CRect(1, 1, 6, 2), ZObj::CRect(6, 1, 11, 2)}), CharRects(blocks[0].Lines[1]))
+	EXPECT_EQ((std::vector<ZObj::CRect>{ZObj::CRect(0, 0, 5, 1), ZObj::CRect(5, 0, 10, 1)}),
+			  CharRects(blocks[0].Lines[0]));
+	EXPECT_EQ((std::vector<ZObj::CRect>{ZObj::CRect(1, 1, 6, 2), ZObj::CRect(6, 1, 11, 2)}),
+			  CharRects(blocks[0].Lines[1]))
 		<< "the last column stays uncovered";
 	ASSERT_EQ(1, blocks[1].LineImages.Size());
 	ASSERT_EQ(1, blocks[1].Lines.Size());
@@ -107,7 +110,8 @@ TEST(GrayscaleRecognizersManagerTest, TurnsExternalTextsIntoLinesAndDropsEmptyOn
 
 	ASSERT_EQ(5u, recognizer->received.size());
 	EXPECT_EQ((std::vector<unsigned char>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), recognizer->received[0]);
-	EXPECT_EQ(std::vector<unsigned char>{0xFF}, recognizer->received[3]) << "a line outside the page is one white pixel";
+	EXPECT_EQ(std::vector<unsigned char>{0xFF}, recognizer->received[3])
+		<< "a line outside the page is one white pixel";
 	EXPECT_EQ((std::vector<unsigned char>{255 - 32, 255 - 33, 255 - 34, 255 - 35}), recognizer->received[4])
 		<< "light-on-dark blocks are inverted";
 }
@@ -119,15 +123,17 @@ TEST(GrayscaleRecognizersManagerTest, SingleLinesNeedAZeroSecondArgument)
 	ZObj::CPtr<CScriptedRecognizer> recognizer(new CScriptedRecognizer());
 	const PAVO4::CTextLineImage line = LineAt(ZObj::CRect(0, 0, 4, 4));
 	EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR, RunInCallFrame(session, "GrayscaleTest", [&] {
-		CGrayscaleRecognizersManager manager(recognizer, nullptr);
-		PAVO4::CTextLine result;
-		manager.RecognizeLine(line, 1, 0, result);
-	}));
-	EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR, RunInCallFrame(session, "GrayscaleTest", [&] {
-		CGrayscaleRecognizersManager manager(recognizer, nullptr);
-		PAVO4::COwnedPtrArray<PAVO4::CTextBlock> blocks;
-		manager.RecognizeBlocks(blocks, nullptr, nullptr);
-	})) << "no grey image";
+				  CGrayscaleRecognizersManager manager(recognizer, nullptr);
+				  PAVO4::CTextLine result;
+				  manager.RecognizeLine(line, 1, 0, result);
+			  }));
+	EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR, RunInCallFrame(session, "GrayscaleTest",
+														 [&] {
+															 CGrayscaleRecognizersManager manager(recognizer, nullptr);
+															 PAVO4::COwnedPtrArray<PAVO4::CTextBlock> blocks;
+															 manager.RecognizeBlocks(blocks, nullptr, nullptr);
+														 }))
+		<< "no grey image";
 	EXPECT_EQ(1, recognizer->RefCount()) << "the manager gave its reference back";
 }
 

@@ -90,7 +90,7 @@ protected:
 	// Recognises the layout on `threads` workers; gives the result code.
 	// The layout lives in the call's memory, so it is built, recognised and read inside the call.
 	int Recognize(CEngineSession* session, int threads, const int* languages, const std::vector<CBlockSpec>& layout,
-		std::vector<std::vector<std::wstring>>* texts = nullptr, CProgressLog* log = nullptr)
+				  std::vector<std::vector<std::wstring>>* texts = nullptr, CProgressLog* log = nullptr)
 	{
 		return RunInSession(session, [&] {
 			PAVO4::COwnedPtrArray<PAVO4::CTextBlock> blocks;
@@ -149,13 +149,13 @@ TEST_F(MultiThreadingManagerTest, CjkLanguagesSendTransposedBlocksToTheCjkFront)
 	EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"B2", L"A2"}}), texts);
 
 	ASSERT_EQ(PAVO_RESULT_OK, RunInSession(session, [&] {
-		CRecognitionParams params(English, Patterns, nullptr, Dictionaries, nullptr, 0, 0);
-		CMultiThreadingRecognizersManager manager(&params, 300, false, false, false, false, 1);
-		const PAVO4::CTextLineImage vertical = MakeLine(0, 20);
-		PAVO4::CTextLine line;
-		manager.RecognizeLine(vertical, 0, VerticalLineFlag, line);
-		EXPECT_TRUE(line.Chars.IsEmpty()) << "without a CJK language vertical lines stay unrecognized";
-	}));
+				  CRecognitionParams params(English, Patterns, nullptr, Dictionaries, nullptr, 0, 0);
+				  CMultiThreadingRecognizersManager manager(&params, 300, false, false, false, false, 1);
+				  const PAVO4::CTextLineImage vertical = MakeLine(0, 20);
+				  PAVO4::CTextLine line;
+				  manager.RecognizeLine(vertical, 0, VerticalLineFlag, line);
+				  EXPECT_TRUE(line.Chars.IsEmpty()) << "without a CJK language vertical lines stay unrecognized";
+			  }));
 }
 
 TEST_F(MultiThreadingManagerTest, ProgressFollowsLineWidthAndReportsFirstResultOnce)
@@ -163,21 +163,21 @@ TEST_F(MultiThreadingManagerTest, ProgressFollowsLineWidthAndReportsFirstResultO
 	CTestSession session;
 	CProgressLog log;
 	ASSERT_EQ(PAVO_RESULT_OK, RunInSession(session, [&] {
-		PAVO4::COwnedPtrArray<PAVO4::CTextBlock> blocks;
-		BuildBlocks(blocks, {{{0, 0, 0, 0}, false}});
-		CRecognitionParams params(English, Patterns, nullptr, Dictionaries, nullptr, 0, 0);
-		CProgressCallback callback;
-		callback.Init(&log, &LogProgress);
-		CProgressStage stage;
-		stage.InitRoot(callback);
-		CMultiThreadingRecognizersManager manager(&params, 300, false, false, false, false, 3);
-		// Recognizers on workers ask for event 1; their own progress steps are ignored.
-		manager.ReportFirstResult();
-		manager.AddDone(1000);
-		manager.Step(false);
-		manager.RecognizeBlocks(blocks, nullptr, &stage);
-		EXPECT_EQ(nullptr, manager.ProgressStage());
-	}));
+				  PAVO4::COwnedPtrArray<PAVO4::CTextBlock> blocks;
+				  BuildBlocks(blocks, {{{0, 0, 0, 0}, false}});
+				  CRecognitionParams params(English, Patterns, nullptr, Dictionaries, nullptr, 0, 0);
+				  CProgressCallback callback;
+				  callback.Init(&log, &LogProgress);
+				  CProgressStage stage;
+				  stage.InitRoot(callback);
+				  CMultiThreadingRecognizersManager manager(&params, 300, false, false, false, false, 3);
+				  // Recognizers on workers ask for event 1; their own progress steps are ignored.
+				  manager.ReportFirstResult();
+				  manager.AddDone(1000);
+				  manager.Step(false);
+				  manager.RecognizeBlocks(blocks, nullptr, &stage);
+				  EXPECT_EQ(nullptr, manager.ProgressStage());
+			  }));
 	EXPECT_EQ(std::vector<int>{1}, log.events);
 	ASSERT_EQ(4u, log.percents.size());
 	// Widths 41 + 42 + 43 + 44 = 170: the last result brings 100 %, each step moves forward.
@@ -194,7 +194,7 @@ TEST_F(MultiThreadingManagerTest, CancelEndsTheCallWithResult7AndJoinsTheWorkers
 		CProgressLog log;
 		log.stopAtCall = 1;
 		EXPECT_EQ(PAVO_RESULT_STOPPED_BY_CALLBACK,
-			Recognize(session, threads, English, {{std::vector<int>(40, 0), false}}, nullptr, &log));
+				  Recognize(session, threads, English, {{std::vector<int>(40, 0), false}}, nullptr, &log));
 		EXPECT_EQ(1, log.calls) << "the callback is not asked again after it said stop";
 		EXPECT_EQ(nullptr, session.Get()->ZREmbedModule.Get().RecognizerPool()) << "a failed call drops the pool";
 		EXPECT_EQ(0, session.Get()->ZREmbedModule.Get().ThreadContextCount());
@@ -206,7 +206,7 @@ TEST_F(MultiThreadingManagerTest, FailingTaskGivesParallelProcessingError)
 	for (int threads : {1, 3}) {
 		CTestSession session;
 		EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR,
-			Recognize(session, threads, English, {{{0, 0, 0, FailLine, 0, 0, 0, 0, 0, 0}, false}}));
+				  Recognize(session, threads, English, {{{0, 0, 0, FailLine, 0, 0, 0, 0, 0, 0}, false}}));
 		EXPECT_NE(std::wstring::npos, session.LastError().find(L"test line cannot be read")) << session.LastError();
 	}
 }
@@ -215,24 +215,24 @@ TEST_F(MultiThreadingManagerTest, SingleLineAndWordsInfoGoThroughTheWorkers)
 {
 	CTestSession session;
 	EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR, RunInSession(session, [&] {
-		CRecognitionParams params(English, Patterns, nullptr, Dictionaries, nullptr, 0, 0);
-		CMultiThreadingRecognizersManager manager(&params, 300, false, false, false, false, 2);
-		const PAVO4::CTextLineImage line = MakeLine(3, 60);
-		PAVO4::CTextLine result;
-		manager.RecognizeLine(line, 0, 0, result);
-		EXPECT_EQ(L"D0", Text(result));
+				  CRecognitionParams params(English, Patterns, nullptr, Dictionaries, nullptr, 0, 0);
+				  CMultiThreadingRecognizersManager manager(&params, 300, false, false, false, false, 2);
+				  const PAVO4::CTextLineImage line = MakeLine(3, 60);
+				  PAVO4::CTextLine result;
+				  manager.RecognizeLine(line, 0, 0, result);
+				  EXPECT_EQ(L"D0", Text(result));
 
-		PAVO4::CPrebuiltTextLineInfo info;
-		manager.PrebuildWordsInfo(line, 0, info);
-		EXPECT_EQ(line.Rect, info.Rect);
-		ASSERT_EQ(2, info.WordRects.Size());
-		EXPECT_EQ(ZObj::CRect(0, 30, 30, 38), info.WordRects[0]);
-		EXPECT_EQ(ZObj::CRect(30, 30, 60, 38), info.WordRects[1]);
+				  PAVO4::CPrebuiltTextLineInfo info;
+				  manager.PrebuildWordsInfo(line, 0, info);
+				  EXPECT_EQ(line.Rect, info.Rect);
+				  ASSERT_EQ(2, info.WordRects.Size());
+				  EXPECT_EQ(ZObj::CRect(0, 30, 30, 38), info.WordRects[0]);
+				  EXPECT_EQ(ZObj::CRect(30, 30, 60, 38), info.WordRects[1]);
 
-		const PAVO4::CTextLineImage failing = MakeLine(4, 60, FailLine);
-		PAVO4::CTextLine untouched;
-		manager.RecognizeLine(failing, 0, 0, untouched);
-	}));
+				  const PAVO4::CTextLineImage failing = MakeLine(4, 60, FailLine);
+				  PAVO4::CTextLine untouched;
+				  manager.RecognizeLine(failing, 0, 0, untouched);
+			  }));
 	EXPECT_NE(std::wstring::npos, session.LastError().find(L"test line cannot be read"));
 }
 
@@ -240,61 +240,61 @@ TEST_F(MultiThreadingManagerTest, StopTwiceAndWorkAfterStop)
 {
 	CTestSession session;
 	EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR, RunInSession(session, [&] {
-		CRecognitionParams params(English, Patterns, nullptr, Dictionaries, nullptr, 0, 0);
-		CMultiThreadingRecognizersManager manager(&params, 300, false, false, false, false, 4);
-		manager.Finish();
-		EXPECT_EQ(0, manager.RunningThreads());
-		manager.Finish();
-		// Zero tasks: no worker took a manager.
-		EXPECT_EQ(0, GetRecognizerPool()->InUseCount());
-		const PAVO4::CTextLineImage line = MakeLine(0, 20);
-		PAVO4::CTextLine result;
-		manager.RecognizeLine(line, 0, 0, result);
-	}));
+				  CRecognitionParams params(English, Patterns, nullptr, Dictionaries, nullptr, 0, 0);
+				  CMultiThreadingRecognizersManager manager(&params, 300, false, false, false, false, 4);
+				  manager.Finish();
+				  EXPECT_EQ(0, manager.RunningThreads());
+				  manager.Finish();
+				  // Zero tasks: no worker took a manager.
+				  EXPECT_EQ(0, GetRecognizerPool()->InUseCount());
+				  const PAVO4::CTextLineImage line = MakeLine(0, 20);
+				  PAVO4::CTextLine result;
+				  manager.RecognizeLine(line, 0, 0, result);
+			  }));
 }
 
 TEST_F(MultiThreadingManagerTest, WorkerFailingOutsideATaskDoesNotLeaveTheCollectorWaiting)
 {
 	CTestSession session;
 	ASSERT_EQ(PAVO_RESULT_OK, RunInSession(session, [&] {
-		CRecognitionTaskQueues queues;
-		// A worker without a session fails before it takes any task.
-		const CRecognitionThreadStart start = {nullptr, &queues, nullptr, 0, {false, false, false, false}};
-		{
-			CRecognitionThread thread(start);
-			thread.Start();
-			ZObj::CPtr<CTaskBase> result;
-			ASSERT_TRUE(queues.PopResult(result));
-			EXPECT_TRUE(result->IsFailed());
-			EXPECT_EQ(TK_WorkerFailure, result->GetKind());
-			EXPECT_EQ(static_cast<DWORD>(-1), thread.WaitForExit(INFINITE));
-		}
-		queues.CloseAndDrain();
-	}));
+				  CRecognitionTaskQueues queues;
+				  // A worker without a session fails before it takes any task.
+				  const CRecognitionThreadStart start = {nullptr, &queues, nullptr, 0, {false, false, false, false}};
+				  {
+					  CRecognitionThread thread(start);
+					  thread.Start();
+					  ZObj::CPtr<CTaskBase> result;
+					  ASSERT_TRUE(queues.PopResult(result));
+					  EXPECT_TRUE(result->IsFailed());
+					  EXPECT_EQ(TK_WorkerFailure, result->GetKind());
+					  EXPECT_EQ(static_cast<DWORD>(-1), thread.WaitForExit(INFINITE));
+				  }
+				  queues.CloseAndDrain();
+			  }));
 }
 
 TEST_F(MultiThreadingManagerTest, QueuedTasksAreReleasedUnrunWhenTheQueueCloses)
 {
 	CTestSession session;
 	ASSERT_EQ(PAVO_RESULT_OK, RunInSession(session, [&] {
-		CRecognitionTaskQueues queues;
-		const PAVO4::CTextLineImage line = MakeLine(0, 20);
-		ZObj::CPtr<CTaskBase> task;
-		{
-			ZObj::CMemoryManagerSwitcher shared(&queues);
-			task = new CRecognitionTask(&line, 0);
-		}
-		queues.PushTask(task);
-		queues.PushTask(task);
-		EXPECT_EQ(3, task->RefCount());
-		queues.CloseAndDrain();
-		EXPECT_EQ(1, task->RefCount());
-		EXPECT_TRUE(queues.AreTasksClosed());
-		ZObj::CPtr<CTaskBase> none;
-		EXPECT_FALSE(queues.PopTask(none)) << "a closed, empty queue does not wait";
-		queues.CloseAndDrain();
-		task = nullptr;
-	}));
+				  CRecognitionTaskQueues queues;
+				  const PAVO4::CTextLineImage line = MakeLine(0, 20);
+				  ZObj::CPtr<CTaskBase> task;
+				  {
+					  ZObj::CMemoryManagerSwitcher shared(&queues);
+					  task = new CRecognitionTask(&line, 0);
+				  }
+				  queues.PushTask(task);
+				  queues.PushTask(task);
+				  EXPECT_EQ(3, task->RefCount());
+				  queues.CloseAndDrain();
+				  EXPECT_EQ(1, task->RefCount());
+				  EXPECT_TRUE(queues.AreTasksClosed());
+				  ZObj::CPtr<CTaskBase> none;
+				  EXPECT_FALSE(queues.PopTask(none)) << "a closed, empty queue does not wait";
+				  queues.CloseAndDrain();
+				  task = nullptr;
+			  }));
 }
 
 // Caller memory for sessions used on several threads at once (the shared test allocator serves one thread).

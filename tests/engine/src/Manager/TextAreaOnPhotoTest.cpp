@@ -18,8 +18,16 @@ TEST(TextAreaOnPhotoTest, Q15RoundsHalvesAwayFromZero)
 		int32_t q15;
 		int32_t pixels;
 	} cases[] = {
-		{0, 0}, {16383, 0}, {16384, 1}, {-16384, -1}, {-16383, 0}, {49152, 2}, {-49152, -2},
-		{32768 * 100 + 16383, 100}, {INT32_MAX, 65536}, {INT32_MIN, -65536},
+		{0, 0},
+		{16383, 0},
+		{16384, 1},
+		{-16384, -1},
+		{-16383, 0},
+		{49152, 2},
+		{-49152, -2},
+		{32768 * 100 + 16383, 100},
+		{INT32_MAX, 65536},
+		{INT32_MIN, -65536},
 	};
 	for (const auto& c : cases) {
 		EXPECT_EQ(c.pixels, Q15ToInt(c.q15)) << c.q15;
@@ -32,19 +40,22 @@ protected:
 	void TearDown() override { EXPECT_EQ(Allocator().Allocs, Allocator().Frees); }
 
 	// Exports the area alone into a buffer of its export size and hands the record to `check`.
-	template <class TCheck>
-	void ExportAndCheck(const CTextAreaOnPhoto& area, TCheck&& check)
+	template <class TCheck> void ExportAndCheck(const CTextAreaOnPhoto& area, TCheck&& check)
 	{
 		CTestSession session;
-		ASSERT_EQ(PAVO_RESULT_OK, RunInCallFrame(session, "TextAreaTest", [&] {
-			COutputBufferHolder holder;
-			const int size = area.GetExportSize();
-			std::memset(holder.Allocate(size), 0xAB, static_cast<size_t>(size));
-			int dataOffset = PAVO4::AlignFlatOffset(sizeof(TPavoTextAreaOnPhoto));
-			area.Export(holder, 0, dataOffset);
-			EXPECT_EQ(size, dataOffset) << "size and writer agree";
-			check(*static_cast<const TPavoTextAreaOnPhoto*>(holder.Buffer()), static_cast<const char*>(holder.Buffer()), size);
-		})) << session.LastError();
+		ASSERT_EQ(PAVO_RESULT_OK,
+				  RunInCallFrame(session, "TextAreaTest",
+								 [&] {
+									 COutputBufferHolder holder;
+									 const int size = area.GetExportSize();
+									 std::memset(holder.Allocate(size), 0xAB, static_cast<size_t>(size));
+									 int dataOffset = PAVO4::AlignFlatOffset(sizeof(TPavoTextAreaOnPhoto));
+									 area.Export(holder, 0, dataOffset);
+									 EXPECT_EQ(size, dataOffset) << "size and writer agree";
+									 check(*static_cast<const TPavoTextAreaOnPhoto*>(holder.Buffer()),
+										   static_cast<const char*>(holder.Buffer()), size);
+								 }))
+			<< session.LastError();
 	}
 };
 

@@ -24,8 +24,7 @@ std::vector<int> Ids(const CRecognitionParams::TLanguages& list)
 }
 
 // Runs `work` in a call frame and gives the failure text ("" on success).
-template <class TWork>
-std::wstring FailureOf(TWork&& work)
+template <class TWork> std::wstring FailureOf(TWork&& work)
 {
 	CTestSession session;
 	const int result = RunInCallFrame(session, "ParamsTest", work);
@@ -41,7 +40,7 @@ TEST(RecognitionParamsTest, SplitsLanguagesIntoEuropeanAndCjk)
 		bool cyrillic;
 	} cases[] = {
 		{{15, 0}, {15}, {}, false},
-		{{1024, 0}, {1024}, {}, false},         // a user language is European
+		{{1024, 0}, {1024}, {}, false},			 // a user language is European
 		{{15, 66, 49, 0}, {15, 49}, {66}, true}, // Japanese goes to the CJK list, Russian is Cyrillic
 		{{63, 64, 69, 70, 0}, {63, 70}, {64, 69}, false},
 		{{60, 0}, {60}, {}, true},
@@ -72,11 +71,12 @@ TEST(RecognitionParamsTest, RefusesBadLanguageArrays)
 		{storage, L""},
 	};
 	for (const auto& c : cases) {
-		EXPECT_EQ(c.failure, FailureOf([&] { CRecognitionParams(c.languages, PatternsA, nullptr, nullptr, nullptr, 0, 0); }));
+		EXPECT_EQ(c.failure,
+				  FailureOf([&] { CRecognitionParams(c.languages, PatternsA, nullptr, nullptr, nullptr, 0, 0); }));
 	}
 	EXPECT_EQ(L"3 Unknown recognition mode.", FailureOf([&] {
-		CRecognitionParams(storage, PatternsA, nullptr, nullptr, nullptr, 2, 0).Validate(false);
-	}));
+				  CRecognitionParams(storage, PatternsA, nullptr, nullptr, nullptr, 2, 0).Validate(false);
+			  }));
 }
 
 TEST(RecognitionParamsTest, SameParametersIgnoreLanguageOrderOnly)
@@ -128,13 +128,15 @@ TEST(RecognitionParamsTest, KeywordLanguagesMustBeRecognitionLanguages)
 		{group, 54, L""},
 		{group, 15, refused}, // English needs its own id
 		{english, 15, L""},
-		{english, 20, L"3 Keywords set doesn't compatible with languages set (keywords language 20 not found in "
-					  L"recognition languages set)."},
+		{english, 20,
+		 L"3 Keywords set doesn't compatible with languages set (keywords language 20 not found in "
+		 L"recognition languages set)."},
 	};
 	for (const auto& c : cases) {
 		EXPECT_EQ(c.failure, FailureOf([&] {
-			CRecognitionParams(c.languages, PatternsA, nullptr, nullptr, nullptr, 0, 0).CheckKeywordLanguage(c.keywordLanguage);
-		}));
+					  CRecognitionParams(c.languages, PatternsA, nullptr, nullptr, nullptr, 0, 0)
+						  .CheckKeywordLanguage(c.keywordLanguage);
+				  }));
 	}
 }
 
@@ -147,7 +149,9 @@ protected:
 	ZObj::IMemoryManager* GetWorkMemoryManager() override { return ZObj::CurrentManager(); }
 	void DoRecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::CTextBlock>&, ZObj::IMemoryManager*) override {}
 	void DoRecognizeLine(const PAVO4::CTextLineImage&, int, PAVO4::CTextLine&, ZObj::IMemoryManager*) override {}
-	void DoPrebuildWordsInfo(const PAVO4::CTextLineImage&, PAVO4::CPrebuiltTextLineInfo&, ZObj::IMemoryManager*) override {}
+	void DoPrebuildWordsInfo(const PAVO4::CTextLineImage&, PAVO4::CPrebuiltTextLineInfo&,
+							 ZObj::IMemoryManager*) override
+	{}
 };
 
 TEST(RecognizersManagerTest, DetectableLanguagesLeaveOutDigitsAndCjk)

@@ -34,8 +34,7 @@ protected:
 
 	CZREmbedModule& Module() const { return session.Get()->ZREmbedModule.Get(); }
 
-	template <class TWork>
-	void Run(TWork&& work)
+	template <class TWork> void Run(TWork&& work)
 	{
 		ASSERT_EQ(PAVO_RESULT_OK, RunInSession(session, work)) << session.LastError();
 	}
@@ -49,11 +48,10 @@ TEST_F(RecognizerPoolTest, SameParametersReuseTheManagersOthersRebuildThem)
 		int size;
 		int frontsBuilt; // in total so far
 	} steps[] = {
-		{EnglishGerman, OneDictionary, 2, 2},
-		{EnglishGerman, OneDictionary, 2, 2}, // the same: reused
-		{GermanEnglish, OneDictionary, 2, 2}, // other order, same languages
-		{GermanEnglish, TwoDictionaries, 2, 4}, // one more dictionary: rebuilt
-		{GermanEnglish, TwoDictionaries, 4, 6}, // grown by two
+		{EnglishGerman, OneDictionary, 2, 2},	  {EnglishGerman, OneDictionary, 2, 2}, // the same: reused
+		{GermanEnglish, OneDictionary, 2, 2},											// other order, same languages
+		{GermanEnglish, TwoDictionaries, 2, 4},											// one more dictionary: rebuilt
+		{GermanEnglish, TwoDictionaries, 4, 6},											// grown by two
 		{EnglishJapanese, TwoDictionaries, 1, 8}, // one manager with a European and a CJK front
 	};
 	for (const auto& step : steps) {
@@ -75,21 +73,21 @@ TEST_F(RecognizerPoolTest, AcquiresEachManagerOnceAndTakesThemBack)
 	const CRecognitionParams params(EnglishGerman, Patterns, nullptr, OneDictionary, nullptr, 0, 0);
 	Run([&] { CRecognizerPool::Prepare(3, params); });
 	EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR, RunInSession(session, [&] {
-		CRecognizerPool& pool = *GetRecognizerPool();
-		CMultiLanguagesRecognizersManager* taken[3];
-		for (int i = 0; i < 3; i++) {
-			taken[i] = pool.Acquire(params, 300, false, false, false, false);
-			EXPECT_EQ(pool.Manager(i), taken[i]) << "managers go out in creation order";
-			EXPECT_TRUE(taken[i]->IsAttached());
-			// The worker now works in the manager's own context, where its European front lives.
-			EXPECT_EQ(taken[i]->EuropeanFront(),
-				Module().GetThreadContext()->Slots[CZREmbedThreadContext::EuropeanRecognizer]);
-		}
-		pool.Release(taken[1]);
-		EXPECT_FALSE(taken[1]->IsAttached());
-		EXPECT_EQ(taken[1], pool.Acquire(params, 300, false, false, false, false));
-		pool.Acquire(params, 300, false, false, false, false);
-	}));
+				  CRecognizerPool& pool = *GetRecognizerPool();
+				  CMultiLanguagesRecognizersManager* taken[3];
+				  for (int i = 0; i < 3; i++) {
+					  taken[i] = pool.Acquire(params, 300, false, false, false, false);
+					  EXPECT_EQ(pool.Manager(i), taken[i]) << "managers go out in creation order";
+					  EXPECT_TRUE(taken[i]->IsAttached());
+					  // The worker now works in the manager's own context, where its European front lives.
+					  EXPECT_EQ(taken[i]->EuropeanFront(),
+								Module().GetThreadContext()->Slots[CZREmbedThreadContext::EuropeanRecognizer]);
+				  }
+				  pool.Release(taken[1]);
+				  EXPECT_FALSE(taken[1]->IsAttached());
+				  EXPECT_EQ(taken[1], pool.Acquire(params, 300, false, false, false, false));
+				  pool.Acquire(params, 300, false, false, false, false);
+			  }));
 	EXPECT_EQ(nullptr, Module().RecognizerPool()) << "the failed call dropped the pool";
 	EXPECT_EQ(0, Module().ThreadContextCount());
 	EXPECT_EQ(FrontsCreated.load(), FrontsDeleted.load());
@@ -102,12 +100,13 @@ TEST_F(RecognizerPoolTest, ReleasingAManagerNotInUseAndRebuildingInUseAreInterna
 	const CRecognitionParams params(EnglishGerman, Patterns, nullptr, OneDictionary, nullptr, 0, 0);
 	const CRecognitionParams other(EnglishJapanese, Patterns, nullptr, OneDictionary, nullptr, 0, 0);
 	Run([&] { CRecognizerPool::Prepare(2, params); });
-	EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR, RunInSession(session, [&] { GetRecognizerPool()->Release(GetRecognizerPool()->Manager(0)); }));
+	EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR,
+			  RunInSession(session, [&] { GetRecognizerPool()->Release(GetRecognizerPool()->Manager(0)); }));
 	Run([&] { CRecognizerPool::Prepare(2, params); });
 	EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR, RunInSession(session, [&] {
-		GetRecognizerPool()->Acquire(params, 0, false, false, false, false);
-		GetRecognizerPool()->Acquire(other, 0, false, false, false, false);
-	}));
+				  GetRecognizerPool()->Acquire(params, 0, false, false, false, false);
+				  GetRecognizerPool()->Acquire(other, 0, false, false, false, false);
+			  }));
 }
 
 TEST_F(RecognizerPoolTest, ThreadCountResizesAnExistingPool)
@@ -167,14 +166,16 @@ TEST_F(RecognizerPoolTest, ThreadContextsBelongToOwners)
 		const char* what;
 		void (*work)(CZREmbedModule&, int*);
 	} errors[] = {
-		{"registered twice", [](CZREmbedModule& m, int* owner) { m.CreateThreadContext(owner); m.CreateThreadContext(owner); }},
+		{"registered twice",
+		 [](CZREmbedModule& m, int* owner) {
+			 m.CreateThreadContext(owner);
+			 m.CreateThreadContext(owner);
+		 }},
 		{"selected unknown", [](CZREmbedModule& m, int* owner) { m.SelectThreadContext(owner); }},
 		{"destroyed unknown", [](CZREmbedModule& m, int* owner) { m.DestroyThreadContext(owner); }},
 	};
 	for (const auto& error : errors) {
-		EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR, RunInSession(session, [&] {
-			error.work(Module(), &a);
-		})) << error.what;
+		EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR, RunInSession(session, [&] { error.work(Module(), &a); })) << error.what;
 		EXPECT_EQ(0, Module().ThreadContextCount()) << "the failed call resets the module";
 	}
 }
