@@ -1,0 +1,208 @@
+#include "FormatCommon.h"
+
+#include <cmath>
+#include <memory>
+
+namespace Image {
+
+namespace {
+
+// Files are read in blocks of this size, so a file's claimed length never sizes an allocation by itself.
+const int ReadBlockBytes = 1 << 20;
+
+std::unique_ptr<ZObj::CBaseFile> openFile(IBaseFileOpener* opener)
+{
+	return std::unique_ptr<ZObj::CBaseFile>(opener->OpenFile());
+}
+
+} // namespace
+
+CFileBytesPtr ReadWholeFile(IBaseFileOpener* opener)
+{
+	ZOBJ_ASSERT(opener != nullptr);
+	std::unique_ptr<ZObj::CBaseFile> file = openFile(opener);
+	auto bytes = std::make_shared<CFileBytes>();
+	for (;;) {
+		const size_t used = bytes->size();
+		if (static_cast<long long>(used) > MaxImageFileBytes) {
+			RaiseInvalidFile(opener->GetFileName());
+		}
+		bytes->resize(used + ReadBlockBytes);
+		const int count = file->Read(bytes->data() + used, ReadBlockBytes);
+		bytes->resize(used + static_cast<size_t>(count));
+		if (count == 0) {
+			break;
+		}
+	}
+	bytes->shrink_to_fit();
+	return bytes;
+}
+
+CFileBytes ReadFileHead(IBaseFileOpener* opener, int count)
+{
+	ZOBJ_ASSERT(opener != nullptr && count >= 0);
+	CFileBytes head;
+	try {
+		std::unique_ptr<ZObj::CBaseFile> file = openFile(opener);
+		head.resize(static_cast<size_t>(count));
+		int done = 0;
+		while (done < count) {
+			const int read = file->Read(head.data() + done, count - done);
+			if (read == 0) {
+				break;
+			}
+			done += read;
+		}
+		head.resize(static_cast<size_t>(done));
+	} catch (ZObj::CException* exception) {
+		// A file that cannot be read is not of any format; the open that follows reports why.
+		if (exception->Kind() != ZObj::EK_File) {
+			throw;
+		}
+		exception->Delete();
+		head.clear();
+	}
+	return head;
+}
+
+void RaiseInvalidFile(const ZObj::CUnicodeString& name)
+{
+	RaiseImageCheck(MsgInvalidImageFile(), name);
+}
+
+void RaiseUnsupportedFile(const ZObj::CUnicodeString& name)
+{
+	RaiseImageCheck(MsgUnsupportedImageFileFormat(), name);
+}
+
+void CheckPageSize(long long width, long long height, const ZObj::CUnicodeString& name)
+{
+	if (width < 1 || height < 1) {
+		RaiseInvalidFile(name);
+	}
+	CheckImageSizeLimit(width <= MaxImageSide && height <= MaxImageSide && width * height <= MaxImageFilePixels, name);
+}
+
+void AllocatePage(CImageFilePage& page, const CImageFilePageInfo& info)
+{
+	page.Width = info.Width;
+	page.Height = info.Height;
+	page.BitsPerPixel = info.BitsPerPixel;
+	page.HorizontalResolution = info.HorizontalResolution;
+	page.VerticalResolution = info.VerticalResolution;
+	page.Stride = static_cast<int>((static_cast<long long>(info.Width) * info.BitsPerPixel + 7) / 8);
+	// White: a clear bit in 1-bit rows, full brightness otherwise.
+	page.Pixels.assign(static_cast<size_t>(page.Stride) * static_cast<size_t>(page.Height),
+		info.BitsPerPixel == 1 ? 0 : 255);
+}
+
+int DotsPerInchFromMetre(double dotsPerMetre)
+{
+	const double dpi = dotsPerMetre * 0.0254;
+	if (!(dpi >= 1.0 && dpi <= 1000000.0)) {
+		return 0;
+	}
+	return static_cast<int>(std::lround(dpi));
+}
+
+bool IsGreyPalette(const CPaletteEntry* palette, int count)
+{
+	for (int i = 0; i < count; i++) {
+		if (palette[i].Red != palette[i].Green || palette[i].Green != palette[i].Blue) {
+			return false;
+		}
+	}
+	return true;
+}
+
+void WriteWholeFile(const ZObj::CUnicodeString& fileName, const CFileBytes& bytes)
+{
+	ZObj::CFile file(fileName, ZObj::CFile::CreateForWriting);
+	size_t done = 0;
+	while (done < bytes.size()) {
+		const int count = static_cast<int>(std::min<size_t>(bytes.size() - done, 1u << 30));
+		file.Write(bytes.data() + done, count);
+		done += static_cast<size_t>(count);
+	}
+	file.Close();
+}
+
+void CheckPageForWriting(const CImageFilePage& page)
+{
+	ZOBJ_ASSERT(page.BitsPerPixel == 1 || page.BitsPerPixel == 8 || page.BitsPerPixel == 24);
+	ZOBJ_ASSERT(page.Width >= 1 && page.Height >= 1);
+	ZOBJ_ASSERT(page.Stride >= (static_cast<long long>(page.Width) * page.BitsPerPixel + 7) / 8);
+	ZOBJ_ASSERT(page.Pixels.size() >= static_cast<size_t>(page.Stride) * static_cast<size_t>(page.Height));
+}
+
+// Opened files.
+
+CImageFileOverBytes::CImageFileOverBytes(const ZObj::CUnicodeString& _name, CFileBytesPtr _bytes)
+	: name(_name), bytes(std::move(_bytes))
+{}
+
+CImageFilePageInfo CImageFileOverBytes::GetPageInfo(int index) const
+{
+	ZOBJ_ASSERT(index >= 0 && index < GetPageCount());
+	return pages[static_cast<size_t>(index)];
+}
+
+int CImageFileOverBytes::GetPageCompression(int index) const
+{
+	ZOBJ_ASSERT(index >= 0 && index < GetPageCount());
+	return compressions[static_cast<size_t>(index)];
+}
+
+void CImageFileOverBytes::LoadPage(int index, CImageFilePage& page) const
+{
+	ZOBJ_ASSERT(index >= 0 && index < GetPageCount());
+	ZOBJ_ASSERT(decoder != nullptr);
+	AllocatePage(page, pages[static_cast<size_t>(index)]);
+	decoder(index, page);
+}
+
+void CImageFileOverBytes::AddPage(const CImageFilePageInfo& info, int compression)
+{
+	pages.push_back(info);
+	compressions.push_back(compression);
+}
+
+// The formats behind the factory names.
+
+ZObj::CPtr<IImageFile> OpenImageFileBytes(int formatType, CFileBytesPtr bytes, const ZObj::CUnicodeString& name)
+{
+	ZOBJ_ASSERT(bytes != nullptr);
+	for (const CFormatDescription* description : {&BmpFormatDescription, &PngFormatDescription, &JpegFormatDescription,
+			 &TiffFormatDescription, &GifFormatDescription, &Nv21FormatDescription})
+	{
+		if (description->Type == formatType) {
+			return description->Open(std::move(bytes), name);
+		}
+	}
+	ZOBJ_INTERNAL_ERROR();
+}
+
+namespace {
+
+template <const CFormatDescription& Description>
+class CPlainFormat : public CImageFileFormatBase<IImageFileFormat> {
+public:
+	CPlainFormat() : CImageFileFormatBase<IImageFileFormat>(Description) {}
+};
+
+class CTiffFormat : public CImageFileFormatBase<ITiffImageFileFormat> {
+public:
+	CTiffFormat() : CImageFileFormatBase<ITiffImageFileFormat>(TiffFormatDescription) {}
+};
+
+const ZObj::CClassRegistration<CPlainFormat<BmpFormatDescription>> bmpRegistration("Image.Format.BmpImageFileFormat");
+const ZObj::CClassRegistration<CPlainFormat<GifFormatDescription>> gifRegistration("Image.Format.GifImageFileFormat");
+const ZObj::CClassRegistration<CPlainFormat<JpegFormatDescription>> jpegRegistration(
+	"Image.Format.JpegImageFileFormat");
+const ZObj::CClassRegistration<CPlainFormat<PngFormatDescription>> pngRegistration("Image.Format.PngImageFileFormat");
+const ZObj::CClassRegistration<CTiffFormat> tiffRegistration("Image.Format.TiffImageFileFormat");
+const ZObj::CClassRegistration<CPlainFormat<Nv21FormatDescription>> nv21Registration("Image.Format.Nv21FileFormat");
+
+} // namespace
+
+} // namespace Image
