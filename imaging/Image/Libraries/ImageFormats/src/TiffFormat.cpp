@@ -328,7 +328,7 @@ ZObj::CPtr<IImageFile> open(CFileBytesPtr bytes, const ZObj::CUnicodeString& nam
 		if (handle.tiff == nullptr) {
 			RaiseInvalidFile(name);
 		}
-		do {
+		for (;;) {
 			CTiffPage page;
 			if (!describePage(handle.tiff, page, name)) {
 				RaiseInvalidFile(name);
@@ -337,7 +337,14 @@ ZObj::CPtr<IImageFile> open(CFileBytesPtr bytes, const ZObj::CUnicodeString& nam
 			if (pages.size() > static_cast<size_t>(MaxPages)) {
 				RaiseInvalidFile(name);
 			}
-		} while (TIFFReadDirectory(handle.tiff) == 1);
+			if (TIFFLastDirectory(handle.tiff) != 0) {
+				break;
+			}
+			// A further page that cannot be read is a damaged file, not a shorter one.
+			if (TIFFReadDirectory(handle.tiff) != 1) {
+				RaiseInvalidFile(name);
+			}
+		}
 	}
 	ZObj::CPtr<CImageFileOverBytes> file(new CImageFileOverBytes(name, bytes));
 	for (const CTiffPage& page : pages) {
