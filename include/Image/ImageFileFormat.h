@@ -13,7 +13,6 @@
 #include <ZObj/Object.h>
 #include <ZObj/UnicodeString.h>
 
-#include <vector>
 
 namespace Image {
 
@@ -49,19 +48,20 @@ extern IMAGE_API const char* const ImageFileFormatNames[ImageFileFormatNameCount
 // hold an A3 page at 600 dots per inch.
 const long long MaxImageFilePixels = 100000000;
 
-// One decoded page, rows top-down, each `Stride` bytes (the packed row length, no padding).
+// Rows of a page in the caller's memory, top-down, `Stride` bytes apart (at least the packed row length).
 // BitsPerPixel 1: first pixel in the most significant bit, a set bit is black;
 // BitsPerPixel 8: brightness, 0 black to 255 white;
 // BitsPerPixel 24: blue, green, red brightness bytes.
-// Resolutions are dots per inch, 0 when the file gives none.
-struct CImageFilePage {
-	int Width = 0;
-	int Height = 0;
-	int BitsPerPixel = 0;
-	int HorizontalResolution = 0;
-	int VerticalResolution = 0;
-	int Stride = 0;
-	std::vector<unsigned char> Pixels;
+// Resolutions are dots per inch, 0 when unknown. Libraries keep their own heaps, so pages cross between
+// them only as rows in the caller's memory.
+struct CImageFileRows {
+	int Width;
+	int Height;
+	int BitsPerPixel;
+	int HorizontalResolution;
+	int VerticalResolution;
+	int Stride;
+	unsigned char* Pixels;
 };
 
 // What a page holds before it is decoded.
@@ -84,7 +84,9 @@ public:
 	virtual int GetPageCount() const = 0;
 	// Index outside [0, GetPageCount()) is an internal error.
 	virtual CImageFilePageInfo GetPageInfo(int index) const = 0;
-	virtual void LoadPage(int index, CImageFilePage& page) const = 0;
+	// Decodes the page into the caller's rows: `pixels` holds `stride` * height bytes, `stride` at least the
+	// packed row length of GetPageInfo; bytes past each packed row are left alone.
+	virtual void LoadPage(int index, unsigned char* pixels, int stride) const = 0;
 	virtual ZObj::CUnicodeString GetFileName() const = 0;
 };
 
@@ -115,10 +117,10 @@ public:
 	virtual int GetPriority() const = 0;
 };
 
-// Formats that also write. `page` must be 1, 8 or 24 bits per pixel as CImageFilePage says.
+// Formats that also write one page of 1, 8 or 24 bits per pixel.
 class IMAGE_API IImageFileWriter : public virtual ZObj::IObject {
 public:
-	virtual void WriteFile(const ZObj::CUnicodeString& fileName, const CImageFilePage& page) const = 0;
+	virtual void WriteFile(const ZObj::CUnicodeString& fileName, const CImageFileRows& page) const = 0;
 };
 
 class IMAGE_API ITiffImageFileFormat : public IImageFileFormat {};

@@ -14,6 +14,20 @@
 namespace Image {
 
 typedef std::vector<unsigned char> CFileBytes;
+
+// One decoded page inside the library: rows packed, top-down, as CImageFileRows describes them.
+struct CImageFilePage {
+	int Width = 0;
+	int Height = 0;
+	int BitsPerPixel = 0;
+	int HorizontalResolution = 0;
+	int VerticalResolution = 0;
+	int Stride = 0;
+	CFileBytes Pixels;
+};
+
+// Decodes a page of a file into a page of the library.
+void LoadPage(const IImageFile& file, int index, CImageFilePage& page);
 typedef std::shared_ptr<const CFileBytes> CFileBytesPtr;
 
 // Largest image file read into memory (1 GiB).

@@ -1,6 +1,7 @@
 #include "FormatCommon.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace Image {
@@ -10,25 +11,32 @@ namespace {
 // Files are read in blocks of this size, so a file's claimed length never sizes an allocation by itself.
 const int ReadBlockBytes = 1 << 20;
 
-std::unique_ptr<ZObj::CBaseFile> openFile(IBaseFileOpener* opener)
+// Files from the library's openers are made by this library's operator new, while their deleting
+// destructor lives in the foundation library, whose operator delete belongs to another module: the file is
+// destroyed here and its block freed by this library's own operator delete.
+struct COpenedFileDeleter {
+	void operator()(ZObj::CBaseFile* file) const
+	{
+		file->~CBaseFile();
+		::operator delete(static_cast<void*>(file));
+	}
+};
+
+std::unique_ptr<ZObj::CBaseFile, COpenedFileDeleter> openFile(IBaseFileOpener* opener)
 {
-	return std::unique_ptr<ZObj::CBaseFile>(opener->OpenFile());
+	return std::unique_ptr<ZObj::CBaseFile, COpenedFileDeleter>(opener->OpenFile());
 }
 
-} // namespace
-
-CFileBytesPtr ReadWholeFile(IBaseFileOpener* opener)
+CFileBytesPtr readWhole(ZObj::CBaseFile& file, const ZObj::CUnicodeString& name)
 {
-	ZOBJ_ASSERT(opener != nullptr);
-	std::unique_ptr<ZObj::CBaseFile> file = openFile(opener);
 	auto bytes = std::make_shared<CFileBytes>();
 	for (;;) {
 		const size_t used = bytes->size();
 		if (static_cast<long long>(used) > MaxImageFileBytes) {
-			RaiseInvalidFile(opener->GetFileName());
+			RaiseInvalidFile(name);
 		}
 		bytes->resize(used + ReadBlockBytes);
-		const int count = file->Read(bytes->data() + used, ReadBlockBytes);
+		const int count = file.Read(bytes->data() + used, ReadBlockBytes);
 		bytes->resize(used + static_cast<size_t>(count));
 		if (count == 0) {
 			break;
@@ -38,31 +46,68 @@ CFileBytesPtr ReadWholeFile(IBaseFileOpener* opener)
 	return bytes;
 }
 
-CFileBytes ReadFileHead(IBaseFileOpener* opener, int count)
+CFileBytes readHead(ZObj::CBaseFile& file, int count)
 {
-	ZOBJ_ASSERT(opener != nullptr && count >= 0);
-	CFileBytes head;
-	try {
-		std::unique_ptr<ZObj::CBaseFile> file = openFile(opener);
-		head.resize(static_cast<size_t>(count));
-		int done = 0;
-		while (done < count) {
-			const int read = file->Read(head.data() + done, count - done);
-			if (read == 0) {
-				break;
-			}
-			done += read;
+	CFileBytes head(static_cast<size_t>(count));
+	int done = 0;
+	while (done < count) {
+		const int read = file.Read(head.data() + done, count - done);
+		if (read == 0) {
+			break;
 		}
-		head.resize(static_cast<size_t>(done));
+		done += read;
+	}
+	head.resize(static_cast<size_t>(done));
+	return head;
+}
+
+// Runs a read; a file that cannot be opened or read gives an empty result.
+template <class TRead>
+CFileBytes headOrEmpty(TRead read)
+{
+	try {
+		return read();
 	} catch (ZObj::CException* exception) {
 		// A file that cannot be read is not of any format; the open that follows reports why.
 		if (exception->Kind() != ZObj::EK_File) {
 			throw;
 		}
 		exception->Delete();
-		head.clear();
+		return CFileBytes();
 	}
-	return head;
+}
+
+} // namespace
+
+CFileBytesPtr ReadWholeFile(IBaseFileOpener* opener)
+{
+	ZOBJ_ASSERT(opener != nullptr);
+	auto file = openFile(opener);
+	return readWhole(*file, opener->GetFileName());
+}
+
+CFileBytesPtr ReadWholeFile(const ZObj::CUnicodeString& fileName)
+{
+	ZObj::CFile file(fileName, ZObj::CFile::OpenForReading);
+	return readWhole(file, fileName);
+}
+
+CFileBytes ReadFileHead(IBaseFileOpener* opener, int count)
+{
+	ZOBJ_ASSERT(opener != nullptr && count >= 0);
+	return headOrEmpty([&] {
+		auto file = openFile(opener);
+		return readHead(*file, count);
+	});
+}
+
+CFileBytes ReadFileHead(const ZObj::CUnicodeString& fileName, int count)
+{
+	ZOBJ_ASSERT(count >= 0);
+	return headOrEmpty([&] {
+		ZObj::CFile file(fileName, ZObj::CFile::OpenForReading);
+		return readHead(file, count);
+	});
 }
 
 void RaiseInvalidFile(const ZObj::CUnicodeString& name)
@@ -153,12 +198,51 @@ int CImageFileOverBytes::GetPageCompression(int index) const
 	return compressions[static_cast<size_t>(index)];
 }
 
-void CImageFileOverBytes::LoadPage(int index, CImageFilePage& page) const
+void CImageFileOverBytes::Decode(int index, CImageFilePage& page) const
 {
 	ZOBJ_ASSERT(index >= 0 && index < GetPageCount());
 	ZOBJ_ASSERT(decoder != nullptr);
 	AllocatePage(page, pages[static_cast<size_t>(index)]);
 	decoder(index, page);
+}
+
+void CImageFileOverBytes::LoadPage(int index, unsigned char* pixels, int stride) const
+{
+	ZOBJ_ASSERT(pixels != nullptr);
+	CImageFilePage page;
+	Decode(index, page);
+	ZOBJ_ASSERT(stride >= page.Stride);
+	for (int y = 0; y < page.Height; y++) {
+		std::memcpy(pixels + static_cast<size_t>(y) * static_cast<size_t>(stride),
+			page.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(page.Stride), static_cast<size_t>(page.Stride));
+	}
+}
+
+void LoadPage(const IImageFile& file, int index, CImageFilePage& page)
+{
+	const CImageFileOverBytes* own = dynamic_cast<const CImageFileOverBytes*>(&file);
+	if (own != nullptr) {
+		own->Decode(index, page);
+		return;
+	}
+	AllocatePage(page, file.GetPageInfo(index));
+	file.LoadPage(index, page.Pixels.data(), page.Stride);
+}
+
+CImageFilePage CopyRows(const CImageFileRows& rows)
+{
+	ZOBJ_ASSERT(rows.Pixels != nullptr && rows.Height >= 1 && rows.Width >= 1);
+	ZOBJ_ASSERT(rows.BitsPerPixel == 1 || rows.BitsPerPixel == 8 || rows.BitsPerPixel == 24);
+	CImageFilePage page;
+	AllocatePage(page, CImageFilePageInfo{rows.Width, rows.Height, rows.BitsPerPixel, rows.HorizontalResolution,
+							 rows.VerticalResolution});
+	ZOBJ_ASSERT(rows.Stride >= page.Stride);
+	for (int y = 0; y < page.Height; y++) {
+		std::memcpy(page.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(page.Stride),
+			rows.Pixels + static_cast<size_t>(y) * static_cast<size_t>(rows.Stride), static_cast<size_t>(page.Stride));
+	}
+	CheckPageForWriting(page);
+	return page;
 }
 
 void CImageFileOverBytes::AddPage(const CImageFilePageInfo& info, int compression)

@@ -11,10 +11,12 @@
 
 namespace Image {
 
-// Reads the whole file behind the opener ("ERR_IMAGE_INVALID_IMAGE_FILE" above MaxImageFileBytes).
+// Reads the whole file ("ERR_IMAGE_INVALID_IMAGE_FILE" above MaxImageFileBytes).
 CFileBytesPtr ReadWholeFile(IBaseFileOpener* opener);
+CFileBytesPtr ReadWholeFile(const ZObj::CUnicodeString& fileName);
 // Up to `count` first bytes; fewer when the file is shorter; empty when it cannot be opened.
 CFileBytes ReadFileHead(IBaseFileOpener* opener, int count);
+CFileBytes ReadFileHead(const ZObj::CUnicodeString& fileName, int count);
 
 // Damaged file data: "ERR_IMAGE_INVALID_IMAGE_FILE" with the name.
 [[noreturn]] void RaiseInvalidFile(const ZObj::CUnicodeString& name);
@@ -49,7 +51,8 @@ public:
 	void DecreaseResolution() override {}
 	int GetPageCount() const override { return static_cast<int>(pages.size()); }
 	CImageFilePageInfo GetPageInfo(int index) const override;
-	void LoadPage(int index, CImageFilePage& page) const override;
+	void LoadPage(int index, unsigned char* pixels, int stride) const override;
+	void Decode(int index, CImageFilePage& page) const;
 	ZObj::CUnicodeString GetFileName() const override { return name; }
 	int GetPageCompression(int index) const override;
 
@@ -99,8 +102,8 @@ public:
 	}
 	bool CheckFile(const ZObj::CUnicodeString& fileName) const override
 	{
-		ZObj::CPtr<IBaseFileOpener> opener(new CBaseFileOpener(fileName));
-		return CheckFile(opener.Ptr());
+		const CFileBytes head = ReadFileHead(fileName, description.HeadSize);
+		return description.CheckHead(head.data(), head.size());
 	}
 	bool CheckFile(IBaseFileOpener* opener) const override
 	{
@@ -110,8 +113,7 @@ public:
 	}
 	ZObj::CPtr<IImageFile> OpenFile(const ZObj::CUnicodeString& fileName) const override
 	{
-		ZObj::CPtr<IBaseFileOpener> opener(new CBaseFileOpener(fileName));
-		return OpenFile(opener.Ptr());
+		return description.Open(ReadWholeFile(fileName), fileName);
 	}
 	ZObj::CPtr<IImageFile> OpenFile(IBaseFileOpener* opener) const override
 	{
@@ -119,7 +121,7 @@ public:
 		return description.Open(ReadWholeFile(opener), opener->GetFileName());
 	}
 	int GetPriority() const override { return description.Priority; }
-	void WriteFile(const ZObj::CUnicodeString& fileName, const CImageFilePage& page) const override;
+	void WriteFile(const ZObj::CUnicodeString& fileName, const CImageFileRows& page) const override;
 
 private:
 	const CFormatDescription& description;
@@ -130,13 +132,16 @@ void WriteWholeFile(const ZObj::CUnicodeString& fileName, const CFileBytes& byte
 // Checks a page handed to a writer (internal error when its fields disagree).
 void CheckPageForWriting(const CImageFilePage& page);
 
+// The caller's rows as a page of the library (internal error when their fields disagree).
+CImageFilePage CopyRows(const CImageFileRows& rows);
+
 template <class TInterface>
-void CImageFileFormatBase<TInterface>::WriteFile(const ZObj::CUnicodeString& fileName, const CImageFilePage& page) const
+void CImageFileFormatBase<TInterface>::WriteFile(const ZObj::CUnicodeString& fileName, const CImageFileRows& rows) const
 {
 	if (description.Write == nullptr) {
 		RaiseUnsupportedFile(fileName);
 	}
-	CheckPageForWriting(page);
+	const CImageFilePage page = CopyRows(rows);
 	CFileBytes bytes;
 	description.Write(page, bytes);
 	WriteWholeFile(fileName, bytes);

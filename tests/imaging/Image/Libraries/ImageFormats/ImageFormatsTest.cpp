@@ -185,7 +185,7 @@ TEST_P(ImageFormatsToolTest, FilesOfIndependentToolsLoadWithTheirPixels)
 			ZObj::CPtr<Image::IImageFile> file = processor.OpenFile(utf8(scratch / test.File), 0);
 			ASSERT_EQ(1, file->GetPageCount());
 			Image::CImageFilePage page;
-			file->LoadPage(0, page);
+			Image::LoadPage(*file, 0, page);
 			EXPECT_EQ(test.Bits, page.BitsPerPixel);
 			EXPECT_EQ(test.Bits, file->GetPageInfo(0).BitsPerPixel);
 			EXPECT_EQ(PatternWidth, page.Width);
@@ -213,7 +213,7 @@ TEST(ImageFormatsTest, MultiPageTiffKeepsEachPageAndItsCompression)
 	const char* expected[] = {"src.ppm", "src.pbm", "src.ppm"};
 	for (int index = 0; index < 3; index++) {
 		Image::CImageFilePage page;
-		file->LoadPage(index, page);
+		Image::LoadPage(*file, index, page);
 		EXPECT_EQ(compressions[index], file->GetPageCompression(index));
 		EXPECT_EQ(0, MaxDifference(ReadPnmAsRgb(scratch / expected[index]), ToRgb(page))) << index;
 	}
@@ -257,7 +257,7 @@ std::string openAndDecode(int format, const CBytes& bytes, CBytes* pixels = null
 			Image::OpenImageFileBytes(format, std::make_shared<const CBytes>(bytes), ZObj::CUnicodeString(L"damaged"));
 		for (int i = 0; i < file->GetPageCount(); i++) {
 			Image::CImageFilePage page;
-			file->LoadPage(i, page);
+			Image::LoadPage(*file, i, page);
 			if (pixels != nullptr) {
 				pixels->insert(pixels->end(), page.Pixels.begin(), page.Pixels.end());
 			}
@@ -465,11 +465,11 @@ TEST(ImageFormatsTest, RawFrameDumpsDecodeAsGreyColourAndNv21)
 	ZObj::CPtr<Image::IImageFile> file =
 		Image::OpenImageFileBytes(Image::IFFT_Nv21, std::make_shared<const CBytes>(nv21), ZObj::CUnicodeString(L"f"));
 	Image::CImageFilePage page;
-	file->LoadPage(0, page);
+	Image::LoadPage(*file, 0, page);
 	EXPECT_EQ((CBytes{0, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0}), ToRgb(page));
 	const CBytes grey = rawFrameDump(3, 2, 4, 8, 8);
 	file = Image::OpenImageFileBytes(Image::IFFT_Nv21, std::make_shared<const CBytes>(grey), ZObj::CUnicodeString(L"g"));
-	file->LoadPage(0, page);
+	Image::LoadPage(*file, 0, page);
 	EXPECT_EQ(8, page.BitsPerPixel);
 	EXPECT_EQ((CBytes{0, 37, 74, 148, 185, 222}), page.Pixels);
 }
@@ -512,7 +512,7 @@ TEST(ImageFormatsTest, WrittenFilesReadBackAndDecodeWithIndependentTools)
 			ZObj::CPtr<Image::IImageFile> file =
 				Image::OpenImageFileBytes(writer.Format, std::make_shared<const CBytes>(bytes), ZObj::CUnicodeString(L"w"));
 			Image::CImageFilePage back;
-			file->LoadPage(0, back);
+			Image::LoadPage(*file, 0, back);
 			if (writer.Format == Image::IFFT_Jpeg) {
 				// Lossy: ours and djpeg agree exactly, and both stay near the source on average.
 				EXPECT_EQ(0, MaxDifference(judged, ToRgb(back)));

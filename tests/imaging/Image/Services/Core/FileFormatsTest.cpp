@@ -29,7 +29,7 @@ public:
 	void DecreaseResolution() override { calls().push_back(origin + ".decrease"); }
 	int GetPageCount() const override { return 0; }
 	Image::CImageFilePageInfo GetPageInfo(int) const override { return Image::CImageFilePageInfo(); }
-	void LoadPage(int, Image::CImageFilePage&) const override {}
+	void LoadPage(int, unsigned char*, int) const override {}
 	ZObj::CUnicodeString GetFileName() const override { return ZObj::CUnicodeString(); }
 	std::string origin;
 };
