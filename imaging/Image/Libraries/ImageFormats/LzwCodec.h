@@ -4,7 +4,8 @@
 // or null and a CLzwParameters object. The encoder writes TIFF's form; the decoder reads TIFF's form by
 // default and, when asked, the old form whose code widths grow one code later.
 // "Image.PackbitsServices": TIFF's PackBits run-length coding; its coders take no arguments and report
-// damaged data directly.
+// damaged data directly. TIFF packs each row apart: a writer of TIFF rows casts the encoder to
+// IPackbitsEncoder and gives it the row length, so that no run or literal crosses a row's end.
 
 #include <Image/Libraries/ImageIO/CodecServices.h>
 
@@ -23,6 +24,12 @@ public:
 
 private:
 	bool earlyChange;
+};
+
+class IPackbitsEncoder : public ISimpleCodec {
+public:
+	// Bytes per row, at least 1; 0 (the default) lets runs cross rows.
+	virtual void SetRowBytes(int rowBytes) = 0;
 };
 
 } // namespace Image

@@ -68,8 +68,13 @@ private:
 	size_t position = 0;
 };
 
-class CPackbitsEncoder : public ISimpleCodec {
+class CPackbitsEncoder : public IPackbitsEncoder {
 public:
+	void SetRowBytes(int value) override
+	{
+		ZOBJ_ASSERT(value >= 0);
+		rowBytes = static_cast<size_t>(value);
+	}
 	void PutInput(ICodecBuffer* buffer) override { input.Append(buffer); }
 	void EndOfInput() override { endOfInput = true; }
 	int Process(ICodecBuffer* output) override
@@ -91,12 +96,18 @@ private:
 	bool endOfInput = false;
 	std::vector<ZObj::uint8> pending;
 	size_t position = 0;
+	size_t rowBytes = 0;
+	// Bytes coded in the current row.
+	size_t column = 0;
 
 	// Codes one run of three or more equal bytes, or the literal up to the next such run.
 	void encodeOne()
 	{
 		const ZObj::uint8* data = input.Data();
-		const size_t available = std::min(input.Size(), static_cast<size_t>(MaxRun));
+		size_t available = std::min(input.Size(), static_cast<size_t>(MaxRun));
+		if (rowBytes > 0) {
+			available = std::min(available, rowBytes - column);
+		}
 		size_t run = 1;
 		while (run < available && data[run] == data[0]) {
 			run++;
@@ -104,18 +115,26 @@ private:
 		if (run >= 3 || (run == 2 && available == 2)) {
 			pending.push_back(static_cast<ZObj::uint8>(1 - static_cast<int>(run)));
 			pending.push_back(data[0]);
-			input.Consume(run);
+			consume(run);
 			return;
 		}
 		size_t literal = 1;
 		while (literal < available &&
-			!(literal + 2 < input.Size() && data[literal] == data[literal + 1] && data[literal] == data[literal + 2]))
+			!(literal + 2 < available && data[literal] == data[literal + 1] && data[literal] == data[literal + 2]))
 		{
 			literal++;
 		}
 		pending.push_back(static_cast<ZObj::uint8>(literal - 1));
 		pending.insert(pending.end(), data, data + literal);
-		input.Consume(literal);
+		consume(literal);
+	}
+	void consume(size_t count)
+	{
+		input.Consume(count);
+		column += count;
+		if (column == rowBytes) {
+			column = 0;
+		}
 	}
 };
 
