@@ -13,7 +13,6 @@
 #include <ZObj/Object.h>
 #include <ZObj/UnicodeString.h>
 
-
 namespace Image {
 
 class IBaseFileOpener;

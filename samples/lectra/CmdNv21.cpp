@@ -18,8 +18,7 @@ void parseSize(const std::string& text, int& width, int& height)
 {
 	int consumed = 0;
 	if (std::sscanf(text.c_str(), "%dx%d%n", &width, &height, &consumed) != 2 ||
-		consumed != static_cast<int>(text.size()) || width < 1 || height < 1 || width > MaxSide || height > MaxSide)
-	{
+		consumed != static_cast<int>(text.size()) || width < 1 || height < 1 || width > MaxSide || height > MaxSide) {
 		throw CUsageError{"--size must be WIDTHxHEIGHT, each from 1 to 32512"};
 	}
 }
@@ -41,12 +40,13 @@ int runNv21(int argc, char** argv)
 	COutputLine line(input);
 	std::ifstream in(input, std::ios::binary);
 	const std::vector<unsigned char> frame((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-	const long long needed = static_cast<long long>(width) * height + static_cast<long long>(width) * ((height + 1) / 2);
+	const long long needed =
+		static_cast<long long>(width) * height + static_cast<long long>(width) * ((height + 1) / 2);
 	if (!in.is_open() && frame.empty()) {
 		line.SetError("ERR_FILE: cannot open (" + input + ")");
 	} else if (static_cast<long long>(frame.size()) < needed) {
 		line.SetError("the frame holds " + std::to_string(frame.size()) + " bytes, " + std::to_string(needed) +
-			" needed for " + std::to_string(width) + "x" + std::to_string(height));
+					  " needed for " + std::to_string(width) + "x" + std::to_string(height));
 	} else {
 		CSession session;
 		CNV21Image source{width, height, 0, frame.data(), rotation};
@@ -70,8 +70,8 @@ int runNv21(int argc, char** argv)
 	return line.HasError() ? ExitUnreadable : ExitOk;
 }
 
-const CCommandRegistration registration(
-	"nv21", "nv21 [--json] --size WxH [--rotation 0-3] [--grey] IN.nv21 -o OUT.png", &runNv21);
+const CCommandRegistration registration("nv21", "nv21 [--json] --size WxH [--rotation 0-3] [--grey] IN.nv21 -o OUT.png",
+										&runNv21);
 
 } // namespace
 

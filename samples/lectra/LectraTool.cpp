@@ -57,7 +57,8 @@ ZObj::CUnicodeString unicodePath(const std::string& path)
 
 } // namespace
 
-CArguments::CArguments(int argc, char** argv, const std::vector<std::string>& valued, const std::vector<std::string>& flags)
+CArguments::CArguments(int argc, char** argv, const std::vector<std::string>& valued,
+					   const std::vector<std::string>& flags)
 {
 	for (int i = 0; i < argc; i++) {
 		const std::string argument = argv[i];
@@ -99,7 +100,8 @@ int CArguments::GetInt(const std::string& name, int fallback, int minimum, int m
 	char* end = nullptr;
 	const long value = std::strtol(text.c_str(), &end, 10);
 	if (text.empty() || *end != 0 || value < minimum || value > maximum) {
-		throw CUsageError{name + " must be a number from " + std::to_string(minimum) + " to " + std::to_string(maximum)};
+		throw CUsageError{name + " must be a number from " + std::to_string(minimum) + " to " +
+						  std::to_string(maximum)};
 	}
 	return static_cast<int>(value);
 }
@@ -128,7 +130,8 @@ void COutputLine::Print(bool json) const
 			line += line.empty() ? "{" : ",";
 			line += JsonString(field.Key) + ":" + (field.Text ? JsonString(field.Value) : field.Value);
 		} else {
-			line += (line.empty() ? "" : " ") + (field.Key == "file" ? field.Value + ":" : field.Key + "=" + field.Value);
+			line +=
+				(line.empty() ? "" : " ") + (field.Key == "file" ? field.Value + ":" : field.Key + "=" + field.Value);
 		}
 	}
 	if (json) {
@@ -207,8 +210,7 @@ bool LoadImageFile(const std::string& path, CLoadedImage& image, std::string& er
 			}
 			ZObj::CPtr<Image::IImageFileFormat> format = ZObj::CreateObject<Image::IImageFileFormat>(formatName);
 			if (format->IsAvailable() && format->IsSupported(0) &&
-				(chosen == nullptr || format->GetPriority() > chosenPriority) && format->CheckFile(name))
-			{
+				(chosen == nullptr || format->GetPriority() > chosenPriority) && format->CheckFile(name)) {
 				chosen = format;
 				chosenPriority = format->GetPriority();
 			}
@@ -251,8 +253,13 @@ bool LoadImageFile(const std::string& path, CLoadedImage& image, std::string& er
 bool WritePngFile(const std::string& path, const CZeltImage& image, std::string& error)
 {
 	try {
-		const Image::CImageFileRows page = {image.ImageWidth, image.ImageHeight, image.BitsPerPixel, image.Resolution,
-			image.Resolution, image.ImageByteWidth, static_cast<unsigned char*>(image.Image)};
+		const Image::CImageFileRows page = {image.ImageWidth,
+											image.ImageHeight,
+											image.BitsPerPixel,
+											image.Resolution,
+											image.Resolution,
+											image.ImageByteWidth,
+											static_cast<unsigned char*>(image.Image)};
 		ZObj::CPtr<Image::IImageFileWriter> writer = ZObj::CheckedCast<Image::IImageFileWriter>(
 			ZObj::CreateObject<Image::IImageFileFormat>("Image.Format.PngImageFileFormat"));
 		writer->WriteFile(unicodePath(path), page);

@@ -29,7 +29,7 @@ inline int FuzzImageReader(int format, const std::uint8_t* data, std::size_t siz
 		const bool expected = exception->Kind() == ZObj::EK_Check;
 		if (!expected) {
 			std::fprintf(stderr, "unexpected failure of kind %d: %ls\n", static_cast<int>(exception->Kind()),
-				exception->Text().Ptr());
+						 exception->Text().Ptr());
 			std::abort();
 		}
 		exception->Delete();

@@ -141,9 +141,9 @@ int pageBits(const CBmpLayout& layout)
 	const std::vector<CPaletteEntry>& palette = layout.Palette;
 	if (layout.Bits == 1) {
 		const bool whiteBlack = palette[0].Red == 255 && palette[0].Green == 255 && palette[0].Blue == 255 &&
-			palette[1].Red == 0 && palette[1].Green == 0 && palette[1].Blue == 0;
+								palette[1].Red == 0 && palette[1].Green == 0 && palette[1].Blue == 0;
 		const bool blackWhite = palette[1].Red == 255 && palette[1].Green == 255 && palette[1].Blue == 255 &&
-			palette[0].Red == 0 && palette[0].Green == 0 && palette[0].Blue == 0;
+								palette[0].Red == 0 && palette[0].Green == 0 && palette[0].Blue == 0;
 		if (whiteBlack || blackWhite) {
 			return 1;
 		}

@@ -62,8 +62,7 @@ CFileBytes readHead(ZObj::CBaseFile& file, int count)
 }
 
 // Runs a read; a file that cannot be opened or read gives an empty result.
-template <class TRead>
-CFileBytes headOrEmpty(TRead read)
+template <class TRead> CFileBytes headOrEmpty(TRead read)
 {
 	try {
 		return read();
@@ -138,7 +137,7 @@ void AllocatePage(CImageFilePage& page, const CImageFilePageInfo& info)
 	page.Stride = static_cast<int>((static_cast<long long>(info.Width) * info.BitsPerPixel + 7) / 8);
 	// White: a clear bit in 1-bit rows, full brightness otherwise.
 	page.Pixels.assign(static_cast<size_t>(page.Stride) * static_cast<size_t>(page.Height),
-		info.BitsPerPixel == 1 ? 0 : 255);
+					   info.BitsPerPixel == 1 ? 0 : 255);
 }
 
 int DotsPerInchFromMetre(double dotsPerMetre)
@@ -214,7 +213,8 @@ void CImageFileOverBytes::LoadPage(int index, unsigned char* pixels, int stride)
 	ZOBJ_ASSERT(stride >= page.Stride);
 	for (int y = 0; y < page.Height; y++) {
 		std::memcpy(pixels + static_cast<size_t>(y) * static_cast<size_t>(stride),
-			page.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(page.Stride), static_cast<size_t>(page.Stride));
+					page.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(page.Stride),
+					static_cast<size_t>(page.Stride));
 	}
 }
 
@@ -235,11 +235,12 @@ CImageFilePage CopyRows(const CImageFileRows& rows)
 	ZOBJ_ASSERT(rows.BitsPerPixel == 1 || rows.BitsPerPixel == 8 || rows.BitsPerPixel == 24);
 	CImageFilePage page;
 	AllocatePage(page, CImageFilePageInfo{rows.Width, rows.Height, rows.BitsPerPixel, rows.HorizontalResolution,
-							 rows.VerticalResolution});
+										  rows.VerticalResolution});
 	ZOBJ_ASSERT(rows.Stride >= page.Stride);
 	for (int y = 0; y < page.Height; y++) {
 		std::memcpy(page.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(page.Stride),
-			rows.Pixels + static_cast<size_t>(y) * static_cast<size_t>(rows.Stride), static_cast<size_t>(page.Stride));
+					rows.Pixels + static_cast<size_t>(y) * static_cast<size_t>(rows.Stride),
+					static_cast<size_t>(page.Stride));
 	}
 	CheckPageForWriting(page);
 	return page;
@@ -256,9 +257,9 @@ void CImageFileOverBytes::AddPage(const CImageFilePageInfo& info, int compressio
 ZObj::CPtr<IImageFile> OpenImageFileBytes(int formatType, CFileBytesPtr bytes, const ZObj::CUnicodeString& name)
 {
 	ZOBJ_ASSERT(bytes != nullptr);
-	for (const CFormatDescription* description : {&BmpFormatDescription, &PngFormatDescription, &JpegFormatDescription,
-			 &TiffFormatDescription, &GifFormatDescription, &Nv21FormatDescription})
-	{
+	for (const CFormatDescription* description :
+		 {&BmpFormatDescription, &PngFormatDescription, &JpegFormatDescription, &TiffFormatDescription,
+		  &GifFormatDescription, &Nv21FormatDescription}) {
 		if (description->Type == formatType) {
 			return description->Open(std::move(bytes), name);
 		}
@@ -268,8 +269,7 @@ ZObj::CPtr<IImageFile> OpenImageFileBytes(int formatType, CFileBytesPtr bytes, c
 
 namespace {
 
-template <const CFormatDescription& Description>
-class CPlainFormat : public CImageFileFormatBase<IImageFileFormat> {
+template <const CFormatDescription& Description> class CPlainFormat : public CImageFileFormatBase<IImageFileFormat> {
 public:
 	CPlainFormat() : CImageFileFormatBase<IImageFileFormat>(Description) {}
 };
@@ -281,8 +281,8 @@ public:
 
 const ZObj::CClassRegistration<CPlainFormat<BmpFormatDescription>> bmpRegistration("Image.Format.BmpImageFileFormat");
 const ZObj::CClassRegistration<CPlainFormat<GifFormatDescription>> gifRegistration("Image.Format.GifImageFileFormat");
-const ZObj::CClassRegistration<CPlainFormat<JpegFormatDescription>> jpegRegistration(
-	"Image.Format.JpegImageFileFormat");
+const ZObj::CClassRegistration<CPlainFormat<JpegFormatDescription>>
+	jpegRegistration("Image.Format.JpegImageFileFormat");
 const ZObj::CClassRegistration<CPlainFormat<PngFormatDescription>> pngRegistration("Image.Format.PngImageFileFormat");
 const ZObj::CClassRegistration<CTiffFormat> tiffRegistration("Image.Format.TiffImageFileFormat");
 const ZObj::CClassRegistration<CPlainFormat<Nv21FormatDescription>> nv21Registration("Image.Format.Nv21FileFormat");

@@ -82,8 +82,7 @@ struct CFormatDescription {
 	void (*Write)(const CImageFilePage& page, CFileBytes& out);
 };
 
-template <class TInterface>
-class CImageFileFormatBase : public TInterface, public IImageFileWriter {
+template <class TInterface> class CImageFileFormatBase : public TInterface, public IImageFileWriter {
 public:
 	explicit CImageFileFormatBase(const CFormatDescription& _description) : description(_description) {}
 

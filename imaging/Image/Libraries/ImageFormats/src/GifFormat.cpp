@@ -115,7 +115,8 @@ bool describe(const CFileBytes& bytes, CImageFilePageInfo& info, const ZObj::CUn
 	info.Width = handle.gif->SWidth;
 	info.Height = handle.gif->SHeight;
 	CheckPageSize(info.Width, info.Height, name);
-	info.BitsPerPixel = isGreyMap(map) && (handle.gif->SColorMap == nullptr || isGreyMap(handle.gif->SColorMap)) ? 8 : 24;
+	info.BitsPerPixel =
+		isGreyMap(map) && (handle.gif->SColorMap == nullptr || isGreyMap(handle.gif->SColorMap)) ? 8 : 24;
 	return true;
 }
 
@@ -153,8 +154,7 @@ bool decode(const CFileBytes& bytes, CImageFilePage& page)
 	}
 	const GifImageDesc& image = gif->Image;
 	if (image.Width < 1 || image.Height < 1 || image.Width > MaxImageSide || image.Height > MaxImageSide ||
-		static_cast<long long>(image.Width) * image.Height > MaxImageFilePixels)
-	{
+		static_cast<long long>(image.Width) * image.Height > MaxImageFilePixels) {
 		return false;
 	}
 	std::vector<GifPixelType> line(static_cast<size_t>(image.Width));

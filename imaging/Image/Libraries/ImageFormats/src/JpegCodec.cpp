@@ -37,8 +37,7 @@ public:
 		file = static_cast<ZObj::CBaseFile*>(output);
 		rowBytes = static_cast<size_t>(parameters->GetWidth()) * static_cast<size_t>(parameters->GetComponents());
 		if (!session.Start(parameters->GetWidth(), parameters->GetHeight(), parameters->GetComponents(),
-				parameters->GetQuality(), parameters->GetResolution()))
-		{
+						   parameters->GetQuality(), parameters->GetResolution())) {
 			RaiseImageCheck(MsgJpegCodecError(), file->GetFileName());
 		}
 	}
@@ -89,7 +88,8 @@ private:
 // Decodes the JPEG data from an offset to the end of a file, row by row into the caller's buffers.
 class CJpegDecoder : public IJpegDecoder {
 public:
-	CJpegDecoder(ZObj::IObject* _callback, IJpegParameters* _parameters) : callback(_callback), parameters(_parameters) {}
+	CJpegDecoder(ZObj::IObject* _callback, IJpegParameters* _parameters) : callback(_callback), parameters(_parameters)
+	{}
 
 	void Start(ZObj::CBaseFile* file, ZObj::int64 offset) override
 	{
@@ -147,7 +147,8 @@ private:
 		bytes.resize(static_cast<size_t>(length - offset));
 		size_t done = 0;
 		while (done < bytes.size()) {
-			const int count = file.Read(bytes.data() + done, static_cast<int>(std::min<size_t>(bytes.size() - done, 1 << 20)));
+			const int count =
+				file.Read(bytes.data() + done, static_cast<int>(std::min<size_t>(bytes.size() - done, 1 << 20)));
 			if (count == 0) {
 				break;
 			}

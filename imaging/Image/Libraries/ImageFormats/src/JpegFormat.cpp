@@ -16,8 +16,7 @@ void decode(const CFileBytes& bytes, const ZObj::CUnicodeString& name, CImageFil
 {
 	CJpegReadSession session;
 	if (!session.ReadHeader(bytes.data(), bytes.size()) || !session.Start() ||
-		!session.ReadRows(page.Pixels.data(), static_cast<size_t>(page.Stride), page.Height))
-	{
+		!session.ReadRows(page.Pixels.data(), static_cast<size_t>(page.Stride), page.Height)) {
 		RaiseInvalidFile(name);
 	}
 }
@@ -62,7 +61,8 @@ void WriteJpegBytes(const CImageFilePage& page, int quality, CFileBytes& out)
 		CImageFilePageInfo info{page.Width, page.Height, 8, page.HorizontalResolution, page.VerticalResolution};
 		AllocatePage(grey, info);
 		for (int y = 0; y < page.Height; y++) {
-			const unsigned char* source = page.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(page.Stride);
+			const unsigned char* source =
+				page.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(page.Stride);
 			unsigned char* target = grey.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(grey.Stride);
 			for (int x = 0; x < page.Width; x++) {
 				target[x] = (source[x / 8] >> (7 - x % 8)) & 1 ? 0 : 255;
@@ -73,12 +73,12 @@ void WriteJpegBytes(const CImageFilePage& page, int quality, CFileBytes& out)
 	}
 	CJpegWriteSession session;
 	if (!session.Start(page.Width, page.Height, page.BitsPerPixel / 8, quality, page.HorizontalResolution) ||
-		!session.WriteRows(page.Pixels.data(), static_cast<size_t>(page.Stride), page.Height) || !session.Finish(out))
-	{
+		!session.WriteRows(page.Pixels.data(), static_cast<size_t>(page.Stride), page.Height) || !session.Finish(out)) {
 		ZObj::ThrowMemoryException();
 	}
 }
 
-const CFormatDescription JpegFormatDescription = {IFFT_Jpeg, L"JPEG", extensions, 0, true, 3, &checkHead, &open, &write};
+const CFormatDescription JpegFormatDescription = {IFFT_Jpeg, L"JPEG",	 extensions, 0,		true,
+												  3,		 &checkHead, &open,		 &write};
 
 } // namespace Image

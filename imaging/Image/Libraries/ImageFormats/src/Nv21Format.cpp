@@ -36,8 +36,9 @@ bool readHeader(const unsigned char* head, size_t size, CDumpHeader& header)
 	header.Stride = static_cast<int32_t>(readU32(head + 12));
 	header.Bits = static_cast<int32_t>(readU32(head + 16));
 	const int bytesPerPixel = header.Bits == Nv21Bits ? 1 : header.Bits / 8;
-	return (header.Bits == 8 || header.Bits == 24 || header.Bits == Nv21Bits) && header.Width >= 1 && header.Height >= 1 &&
-		header.Stride >= header.Width * bytesPerPixel && (header.Bits != Nv21Bits || header.Width % 2 == 0);
+	return (header.Bits == 8 || header.Bits == 24 || header.Bits == Nv21Bits) && header.Width >= 1 &&
+		   header.Height >= 1 && header.Stride >= header.Width * bytesPerPixel &&
+		   (header.Bits != Nv21Bits || header.Width % 2 == 0);
 }
 
 bool checkHead(const unsigned char* head, size_t size)
@@ -71,7 +72,8 @@ void decode(const CFileBytes& bytes, const CDumpHeader& header, CImageFilePage& 
 			std::copy(row, row + page.Stride, target);
 			continue;
 		}
-		const unsigned char* chroma = data + stride * static_cast<size_t>(page.Height) + static_cast<size_t>(y / 2) * stride;
+		const unsigned char* chroma =
+			data + stride * static_cast<size_t>(page.Height) + static_cast<size_t>(y / 2) * stride;
 		for (int x = 0; x < page.Width; x++) {
 			// BT.601 video range in 8.8 fixed point.
 			const int luma = 298 * (row[x] - 16);

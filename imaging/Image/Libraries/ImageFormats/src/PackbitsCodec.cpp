@@ -120,8 +120,7 @@ private:
 		}
 		size_t literal = 1;
 		while (literal < available &&
-			!(literal + 2 < available && data[literal] == data[literal + 1] && data[literal] == data[literal + 2]))
-		{
+			   !(literal + 2 < available && data[literal] == data[literal + 1] && data[literal] == data[literal + 2])) {
 			literal++;
 		}
 		pending.push_back(static_cast<ZObj::uint8>(literal - 1));

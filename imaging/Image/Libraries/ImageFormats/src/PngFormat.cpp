@@ -193,10 +193,10 @@ bool writeRows(png_structp png, png_infop info, const CImageFilePage& page)
 	const int colourType = page.BitsPerPixel == 24 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY;
 	const int depth = page.BitsPerPixel == 1 ? 1 : 8;
 	png_set_IHDR(png, info, static_cast<png_uint_32>(page.Width), static_cast<png_uint_32>(page.Height), depth,
-		colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+				 colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
 	if (page.HorizontalResolution > 0 && page.VerticalResolution > 0) {
 		png_set_pHYs(png, info, static_cast<png_uint_32>(std::lround(page.HorizontalResolution / 0.0254)),
-			static_cast<png_uint_32>(std::lround(page.VerticalResolution / 0.0254)), PNG_RESOLUTION_METER);
+					 static_cast<png_uint_32>(std::lround(page.VerticalResolution / 0.0254)), PNG_RESOLUTION_METER);
 	}
 	png_write_info(png, info);
 	if (page.BitsPerPixel == 24) {

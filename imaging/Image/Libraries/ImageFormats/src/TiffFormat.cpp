@@ -106,7 +106,7 @@ public:
 		TIFFOpenOptionsSetWarningHandlerExtR(options, &quietHandler, nullptr);
 		// "m": no memory mapping; "h": read only the header now.
 		tiff = TIFFClientOpenExt("tiff", "rm", &source, &readProc, &writeProc, &seekProc, &closeProc, &sizeProc,
-			&mapProc, &unmapProc, options);
+								 &mapProc, &unmapProc, options);
 		TIFFOpenOptionsFree(options);
 	}
 	~CTiffHandle()
@@ -125,13 +125,7 @@ private:
 };
 
 // How a page's rows are read.
-enum TTiffLayout {
-	TL_Bitonal,
-	TL_Grey,
-	TL_Rgb,
-	TL_Palette,
-	TL_Rgba
-};
+enum TTiffLayout { TL_Bitonal, TL_Grey, TL_Rgb, TL_Palette, TL_Rgba };
 
 struct CTiffPage {
 	CImageFilePageInfo Info;
@@ -207,12 +201,12 @@ bool describePage(TIFF* tiff, CTiffPage& page, const ZObj::CUnicodeString& name)
 		page.Layout = TL_Rgb;
 		page.Info.BitsPerPixel = 24;
 	} else if (rows && photometric == PHOTOMETRIC_YCBCR && page.Compression == COMPRESSION_JPEG && samples == 3 &&
-			   bits == 8)
-	{
+			   bits == 8) {
 		// libjpeg converts to RGB inside libtiff.
 		page.Layout = TL_Rgb;
 		page.Info.BitsPerPixel = 24;
-	} else if (rows && photometric == PHOTOMETRIC_PALETTE && samples == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8)) {
+	} else if (rows && photometric == PHOTOMETRIC_PALETTE && samples == 1 &&
+			   (bits == 1 || bits == 2 || bits == 4 || bits == 8)) {
 		page.Layout = TL_Palette;
 		page.Info.BitsPerPixel = isGreyColourMap(tiff, bits) ? 8 : 24;
 	} else {
@@ -229,8 +223,7 @@ bool decodeRgba(TIFF* tiff, CImageFilePage& page)
 {
 	std::vector<uint32_t> raster(static_cast<size_t>(page.Width) * static_cast<size_t>(page.Height));
 	if (TIFFReadRGBAImageOriented(tiff, static_cast<uint32_t>(page.Width), static_cast<uint32_t>(page.Height),
-			raster.data(), ORIENTATION_TOPLEFT, 0) != 1)
-	{
+								  raster.data(), ORIENTATION_TOPLEFT, 0) != 1) {
 		return false;
 	}
 	for (int y = 0; y < page.Height; y++) {
@@ -251,15 +244,18 @@ bool decodeRows(TIFF* tiff, const CTiffPage& description, CImageFilePage& page)
 		return decodeRgba(tiff, page);
 	}
 	if (description.Layout == TL_Rgb && description.Compression == COMPRESSION_JPEG &&
-		field16(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) == PHOTOMETRIC_YCBCR)
-	{
+		field16(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) == PHOTOMETRIC_YCBCR) {
 		TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
 	}
 	const uint16_t photometric = field16(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
 	const int bits = field16(tiff, TIFFTAG_BITSPERSAMPLE, 1);
 	const tmsize_t scanlineSize = TIFFScanlineSize(tiff);
-	const size_t needed = static_cast<size_t>((static_cast<long long>(page.Width) *
-		(description.Layout == TL_Rgb ? 24 : description.Layout == TL_Palette ? bits : page.BitsPerPixel) + 7) / 8);
+	const size_t needed = static_cast<size_t>(
+		(static_cast<long long>(page.Width) * (description.Layout == TL_Rgb		  ? 24
+											   : description.Layout == TL_Palette ? bits
+																				  : page.BitsPerPixel) +
+		 7) /
+		8);
 	if (scanlineSize <= 0 || static_cast<size_t>(scanlineSize) < needed) {
 		return false;
 	}
@@ -287,7 +283,8 @@ bool decodeRows(TIFF* tiff, const CTiffPage& description, CImageFilePage& page)
 			break;
 		case TL_Grey:
 			for (int x = 0; x < page.Width; x++) {
-				target[x] = photometric == PHOTOMETRIC_MINISBLACK ? source[x] : static_cast<unsigned char>(255 - source[x]);
+				target[x] =
+					photometric == PHOTOMETRIC_MINISBLACK ? source[x] : static_cast<unsigned char>(255 - source[x]);
 			}
 			break;
 		case TL_Rgb:
@@ -354,8 +351,7 @@ ZObj::CPtr<IImageFile> open(CFileBytesPtr bytes, const ZObj::CUnicodeString& nam
 	file->SetDecoder([self, pages](int index, CImageFilePage& page) {
 		CTiffHandle handle(self->Bytes());
 		if (handle.tiff == nullptr || TIFFSetDirectory(handle.tiff, static_cast<tdir_t>(index)) != 1 ||
-			!decodeRows(handle.tiff, pages[static_cast<size_t>(index)], page))
-		{
+			!decodeRows(handle.tiff, pages[static_cast<size_t>(index)], page)) {
 			RaiseInvalidFile(self->GetFileName());
 		}
 	});
@@ -366,6 +362,7 @@ const wchar_t* const extensions[] = {L"tif", L"tiff", nullptr};
 
 } // namespace
 
-const CFormatDescription TiffFormatDescription = {IFFT_Tiff, L"TIFF", extensions, 0, false, 4, &checkHead, &open, nullptr};
+const CFormatDescription TiffFormatDescription = {IFFT_Tiff, L"TIFF",	 extensions, 0,		 false,
+												  4,		 &checkHead, &open,		 nullptr};
 
 } // namespace Image

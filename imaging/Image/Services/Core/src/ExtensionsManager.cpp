@@ -67,21 +67,11 @@ bool hasMatchingExtension(const IImageFileFormat& format, const ZObj::CUnicodeSt
 } // namespace
 
 const char* const ImageFileFormatNames[ImageFileFormatNameCount] = {
-	"Image.Format.BmpImageFileFormat",
-	"Image.Format.DjVuImageFileFormat",
-	"Image.Format.GifImageFileFormat",
-	"Image.Format.JBIGImageFileFormat",
-	"Image.Format.JpegImageFileFormat",
-	"Image.Format.Jpeg2kImageFileFormat",
-	"Image.Format.DcxImageFileFormat",
-	"Image.Format.PcxImageFileFormat",
-	"Image.Format.PdfImageFileFormat",
-	"Image.Format.PngImageFileFormat",
-	"Image.Format.TiffImageFileFormat",
-	"Image.Format.WdpImageFileFormat",
-	"Image.Format.WicImageFileFormat",
-	"Image.Format.XpsFileFormatClass",
-	"Image.Format.Nv21FileFormat",
+	"Image.Format.BmpImageFileFormat",	"Image.Format.DjVuImageFileFormat", "Image.Format.GifImageFileFormat",
+	"Image.Format.JBIGImageFileFormat", "Image.Format.JpegImageFileFormat", "Image.Format.Jpeg2kImageFileFormat",
+	"Image.Format.DcxImageFileFormat",	"Image.Format.PcxImageFileFormat",	"Image.Format.PdfImageFileFormat",
+	"Image.Format.PngImageFileFormat",	"Image.Format.TiffImageFileFormat", "Image.Format.WdpImageFileFormat",
+	"Image.Format.WicImageFileFormat",	"Image.Format.XpsFileFormatClass",	"Image.Format.Nv21FileFormat",
 };
 
 const ZObj::CMessage& MsgUnrecognizedImageFileFormat()
@@ -202,7 +192,7 @@ COpenImageFileProcessor::COpenImageFileProcessor(IFileFormats* _fileFormats) : f
 bool COpenImageFileProcessor::IsStreamExcludedType(int formatType)
 {
 	return formatType == IFFT_Jbig || formatType == IFFT_Pdf || formatType == IFFT_Wic || formatType == IFFT_Xps ||
-		formatType == IFFT_Nv21;
+		   formatType == IFFT_Nv21;
 }
 
 ZObj::CPtr<IImageFileFormat> COpenImageFileProcessor::FindFormat(const ZObj::CUnicodeString& fileName) const
@@ -255,8 +245,7 @@ ZObj::CPtr<IImageFileFormat> COpenImageFileProcessor::DetectFormat(IBaseFileOpen
 	for (int i = 0; i < count; i++) {
 		ZObj::CPtr<IImageFileFormat> format = fileFormats->GetFormat(i);
 		if (!IsStreamExcludedType(format->GetFormatType()) && hasMatchingExtension(*format, extension) &&
-			format->CheckFile(opener))
-		{
+			format->CheckFile(opener)) {
 			return format;
 		}
 	}

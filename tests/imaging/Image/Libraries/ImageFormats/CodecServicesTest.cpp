@@ -53,7 +53,8 @@ ZObj::CPtr<ZObj::IObject> callback()
 CBytes encode(Image::ISimpleCodecCreator* creator, const CBytes& data, int pieceSize)
 {
 	ZObj::CPtr<CMemoryWriteStream> target(new CMemoryWriteStream);
-	ZObj::CPtr<Image::CWriteStreamWithSimpleCodec> stream(new Image::CWriteStreamWithSimpleCodec(target.Ptr(), creator));
+	ZObj::CPtr<Image::CWriteStreamWithSimpleCodec> stream(
+		new Image::CWriteStreamWithSimpleCodec(target.Ptr(), creator));
 	stream->Begin();
 	for (size_t done = 0; done < data.size(); done += static_cast<size_t>(pieceSize)) {
 		stream->Write(data.data() + done, static_cast<int>(std::min<size_t>(pieceSize, data.size() - done)));
@@ -69,7 +70,8 @@ CBytes decode(Image::ISimpleCodecCreator* creator, const CBytes& data, size_t ex
 	CBytes result(expected + 16);
 	size_t done = 0;
 	for (;;) {
-		const int count = stream->Read(result.data() + done, static_cast<int>(std::min<size_t>(4099, result.size() - done)));
+		const int count =
+			stream->Read(result.data() + done, static_cast<int>(std::min<size_t>(4099, result.size() - done)));
 		if (count == 0 || done + count == result.size()) {
 			done += static_cast<size_t>(count);
 			break;
@@ -83,7 +85,8 @@ CBytes decode(Image::ISimpleCodecCreator* creator, const CBytes& data, size_t ex
 // PackBits with rows coded apart, straight through the service's encoder.
 CBytes encodeRows(const CBytes& data, int rowBytes)
 {
-	ZObj::CPtr<Image::IPackbitsServices> services = Image::CreateCodecService<Image::IPackbitsServices>("Image.PackbitsServices");
+	ZObj::CPtr<Image::IPackbitsServices> services =
+		Image::CreateCodecService<Image::IPackbitsServices>("Image.PackbitsServices");
 	ZObj::CPtr<Image::IPackbitsEncoder> encoder = ZObj::CheckedCast<Image::IPackbitsEncoder>(services->CreateEncoder());
 	encoder->SetRowBytes(rowBytes);
 	ZObj::CPtr<Image::ICodecBuffer> input(new Image::CCodecBufferOnHeap(static_cast<int>(data.size())));
@@ -146,14 +149,15 @@ struct CSimpleCodecCase {
 std::vector<CSimpleCodecCase> simpleCodecCases()
 {
 	return {
-		{"lzw", COMPRESSION_LZW, "lzw", [] { return ZObj::CPtr<Image::ISimpleCodecCreator>(new Image::CLzwEncoderCreator(callback().Ptr())); },
-			[] {
-				return ZObj::CPtr<Image::ISimpleCodecCreator>(
-					new Image::CLzwDecoderCreator(callback().Ptr(), ZObj::CPtr<ZObj::IObject>(new Image::CLzwParameters).Ptr()));
-			}},
+		{"lzw", COMPRESSION_LZW, "lzw",
+		 [] { return ZObj::CPtr<Image::ISimpleCodecCreator>(new Image::CLzwEncoderCreator(callback().Ptr())); },
+		 [] {
+			 return ZObj::CPtr<Image::ISimpleCodecCreator>(new Image::CLzwDecoderCreator(
+				 callback().Ptr(), ZObj::CPtr<ZObj::IObject>(new Image::CLzwParameters).Ptr()));
+		 }},
 		{"packbits", COMPRESSION_PACKBITS, "packbits",
-			[] { return ZObj::CPtr<Image::ISimpleCodecCreator>(new Image::CPackbitsEncoderCreator); },
-			[] { return ZObj::CPtr<Image::ISimpleCodecCreator>(new Image::CPackbitsDecoderCreator); }},
+		 [] { return ZObj::CPtr<Image::ISimpleCodecCreator>(new Image::CPackbitsEncoderCreator); },
+		 [] { return ZObj::CPtr<Image::ISimpleCodecCreator>(new Image::CPackbitsDecoderCreator); }},
 	};
 }
 
@@ -165,7 +169,8 @@ TEST(CodecServicesTest, SimpleCodecsInterchangeWithLibtiff)
 	for (const CSimpleCodecCase& test : simpleCodecCases()) {
 		SCOPED_TRACE(test.Name);
 		// Ours encodes, libtiff decodes; TIFF packs PackBits rows apart.
-		const CBytes ours = test.Compression == COMPRESSION_PACKBITS ? encodeRows(rows, Width) : encode(test.Encoder().Ptr(), rows, 1000);
+		const CBytes ours = test.Compression == COMPRESSION_PACKBITS ? encodeRows(rows, Width)
+																	 : encode(test.Encoder().Ptr(), rows, 1000);
 		writeRawStripTiff(scratch / "ours.tif", test.Compression, ours);
 		ASSERT_TRUE(RunTool("tiffcp -c none " + (scratch / "ours.tif") + " " + (scratch / "plain.tif")));
 		EXPECT_EQ(rows, readRawStrip(scratch / "plain.tif"));
@@ -173,7 +178,7 @@ TEST(CodecServicesTest, SimpleCodecsInterchangeWithLibtiff)
 		// libtiff encodes, ours decodes.
 		writeRawStripTiff(scratch / "raw.tif", COMPRESSION_NONE, rows);
 		ASSERT_TRUE(RunTool(std::string("tiffcp -s -r 1000 -c ") + test.TiffcpName + " " + (scratch / "raw.tif") + " " +
-			(scratch / "theirs.tif")));
+							(scratch / "theirs.tif")));
 		const CBytes theirs = readRawStrip(scratch / "theirs.tif");
 		ASSERT_FALSE(theirs.empty());
 		EXPECT_EQ(rows, decode(test.Decoder().Ptr(), theirs, rows.size()));
@@ -238,14 +243,16 @@ TEST(CodecServicesTest, JpegStreamsEncodeForDjpegAndDecodeLikeIt)
 		SCOPED_TRACE(components);
 		CBytes source(static_cast<size_t>(Width) * Height * components);
 		for (size_t i = 0; i < source.size(); i++) {
-			source[i] = static_cast<unsigned char>((i / components) % Width + (i / (Width * components)) * 2 + (i % components) * 40);
+			source[i] = static_cast<unsigned char>((i / components) % Width + (i / (Width * components)) * 2 +
+												   (i % components) * 40);
 		}
 		const std::string path = scratch / "stream.jpg";
 		{
 			ZObj::CFile file(ZObj::CUnicodeString(path.c_str(), -1, ZObj::CP_UTF8_), ZObj::CFile::CreateForWriting);
 			ZObj::CPtr<ZObj::IObject> parameters(new Image::CJpegParameters(Width, Height, components, 92, 150));
 			ZObj::CPtr<Image::IJpegEncoderCreator> creator(new Image::CJpegEncoderCreator(parameters.Ptr()));
-			ZObj::CPtr<Image::CWriteStreamWithJpegCodec> stream(new Image::CWriteStreamWithJpegCodec(&file, creator.Ptr()));
+			ZObj::CPtr<Image::CWriteStreamWithJpegCodec> stream(
+				new Image::CWriteStreamWithJpegCodec(&file, creator.Ptr()));
 			stream->Begin();
 			for (size_t done = 0; done < source.size(); done += 1001) {
 				stream->Write(source.data() + done, static_cast<int>(std::min<size_t>(1001, source.size() - done)));
@@ -261,10 +268,12 @@ TEST(CodecServicesTest, JpegStreamsEncodeForDjpegAndDecodeLikeIt)
 		EXPECT_EQ(Height, height);
 		// Ours decodes through the read stream exactly as djpeg does.
 		ZObj::CPtr<Image::CJpegParameters> found(new Image::CJpegParameters);
-		ZObj::CPtr<Image::IJpegDecoderCreator> decoderCreator(new Image::CJpegDecoderCreator(callback().Ptr(), found.Ptr()));
+		ZObj::CPtr<Image::IJpegDecoderCreator> decoderCreator(
+			new Image::CJpegDecoderCreator(callback().Ptr(), found.Ptr()));
 		ZObj::CPtr<Image::IBaseFileOpener> opener(
 			new Image::CBaseFileOpener(ZObj::CUnicodeString(path.c_str(), -1, ZObj::CP_UTF8_)));
-		ZObj::CPtr<Image::CReadStreamWithJpegCodec> reader(new Image::CReadStreamWithJpegCodec(opener.Ptr(), 0, decoderCreator.Ptr()));
+		ZObj::CPtr<Image::CReadStreamWithJpegCodec> reader(
+			new Image::CReadStreamWithJpegCodec(opener.Ptr(), 0, decoderCreator.Ptr()));
 		const CBytes decoded = ImageIOTest::ReadAll(*reader, static_cast<int>(source.size()));
 		EXPECT_EQ(components, found->GetComponents());
 		EXPECT_EQ(150, found->GetResolution());
@@ -292,11 +301,14 @@ TEST(CodecServicesTest, JpegDecoderRefusesDamagedData)
 	WriteBytes(path, CBytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0});
 	ZObj::CPtr<Image::CJpegParameters> found(new Image::CJpegParameters);
 	ZObj::CPtr<Image::IJpegDecoderCreator> creator(new Image::CJpegDecoderCreator(callback().Ptr(), found.Ptr()));
-	ZObj::CPtr<Image::IBaseFileOpener> opener(new Image::CBaseFileOpener(ZObj::CUnicodeString(path.c_str(), -1, ZObj::CP_UTF8_)));
-	ZObj::CPtr<Image::CReadStreamWithJpegCodec> reader(new Image::CReadStreamWithJpegCodec(opener.Ptr(), 0, creator.Ptr()));
+	ZObj::CPtr<Image::IBaseFileOpener> opener(
+		new Image::CBaseFileOpener(ZObj::CUnicodeString(path.c_str(), -1, ZObj::CP_UTF8_)));
+	ZObj::CPtr<Image::CReadStreamWithJpegCodec> reader(
+		new Image::CReadStreamWithJpegCodec(opener.Ptr(), 0, creator.Ptr()));
 	EXPECT_CHECK("ERR_IMAGE_INVALID_IMAGE_FILE", ImageIOTest::ReadAll(*reader, 100));
 	// An offset past the end of the file.
-	ZObj::CPtr<Image::CReadStreamWithJpegCodec> late(new Image::CReadStreamWithJpegCodec(opener.Ptr(), 1000, creator.Ptr()));
+	ZObj::CPtr<Image::CReadStreamWithJpegCodec> late(
+		new Image::CReadStreamWithJpegCodec(opener.Ptr(), 1000, creator.Ptr()));
 	EXPECT_CHECK("ERR_IMAGE_INVALID_IMAGE_FILE", ImageIOTest::ReadAll(*late, 100));
 }
 

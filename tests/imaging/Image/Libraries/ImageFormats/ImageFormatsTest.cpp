@@ -22,9 +22,9 @@ const char* const Python = "/usr/bin/python3";
 // Twelve colours in diagonal bands, their grey levels, and a bitonal checker of thirds.
 void writePatterns(const CScratch& scratch)
 {
-	static const unsigned char colours[12][3] = {{0, 0, 0}, {255, 255, 255}, {200, 30, 40}, {20, 180, 60},
-		{30, 60, 220}, {250, 220, 0}, {120, 120, 120}, {0, 200, 200}, {170, 0, 170}, {90, 50, 10}, {255, 128, 64},
-		{64, 128, 255}};
+	static const unsigned char colours[12][3] = {{0, 0, 0},		{255, 255, 255}, {200, 30, 40},	  {20, 180, 60},
+												 {30, 60, 220}, {250, 220, 0},	 {120, 120, 120}, {0, 200, 200},
+												 {170, 0, 170}, {90, 50, 10},	 {255, 128, 64},  {64, 128, 255}};
 	std::string ppm = "P6\n" + std::to_string(PatternWidth) + " " + std::to_string(PatternHeight) + "\n255\n";
 	std::string pgm = "P5\n" + std::to_string(PatternWidth) + " " + std::to_string(PatternHeight) + "\n255\n";
 	std::string pbm = "P4\n" + std::to_string(PatternWidth) + " " + std::to_string(PatternHeight) + "\n";
@@ -68,10 +68,12 @@ std::vector<CToolCase> toolCases()
 {
 	return {
 		{"rgb.png", "convert src.ppm PNG24:rgb.png", "", "src.ppm", 24, 0, Image::IFFT_Png},
-		{"grey.png", "convert src.pgm -define png:color-type=0 -depth 8 grey.png", "", "src.pgm", 8, 0, Image::IFFT_Png},
+		{"grey.png", "convert src.pgm -define png:color-type=0 -depth 8 grey.png", "", "src.pgm", 8, 0,
+		 Image::IFFT_Png},
 		{"bits.png", "", "Image.open('src.pbm').save('bits.png')", "src.pbm", 1, 0, Image::IFFT_Png},
 		{"palette.png", "", "Image.open('src.ppm').quantize(12).save('palette.png')", Judged, 24, 0, Image::IFFT_Png},
-		{"interlaced.png", "convert src.ppm -interlace PNG PNG24:interlaced.png", "", "src.ppm", 24, 0, Image::IFFT_Png},
+		{"interlaced.png", "convert src.ppm -interlace PNG PNG24:interlaced.png", "", "src.ppm", 24, 0,
+		 Image::IFFT_Png},
 		{"rgba.png", "", "Image.open('src.ppm').convert('RGBA').save('rgba.png')", "src.ppm", 24, 0, Image::IFFT_Png},
 		{"colour.jpg", "", "Image.open('src.ppm').save('colour.jpg', quality=90)", Judged, 24, 1, Image::IFFT_Jpeg},
 		{"grey.jpg", "", "Image.open('src.pgm').save('grey.jpg')", Judged, 8, 1, Image::IFFT_Jpeg},
@@ -154,7 +156,8 @@ bool inScratch(const CScratch& scratch, const std::string& command)
 class ImageFormatsToolTest : public ::testing::TestWithParam<int> {};
 
 INSTANTIATE_TEST_SUITE_P(Formats, ImageFormatsToolTest,
-	::testing::Values(Image::IFFT_Png, Image::IFFT_Jpeg, Image::IFFT_Tiff, Image::IFFT_Bmp, Image::IFFT_Gif));
+						 ::testing::Values(Image::IFFT_Png, Image::IFFT_Jpeg, Image::IFFT_Tiff, Image::IFFT_Bmp,
+										   Image::IFFT_Gif));
 
 TEST_P(ImageFormatsToolTest, FilesOfIndependentToolsLoadWithTheirPixels)
 {
@@ -193,7 +196,8 @@ TEST_P(ImageFormatsToolTest, FilesOfIndependentToolsLoadWithTheirPixels)
 			const std::string expected = test.Expected == Judged ? std::string(test.File) + ".ppm" : test.Expected;
 			EXPECT_LE(MaxDifference(ReadPnmAsRgb(scratch / expected), ToRgb(page)), test.Tolerance);
 		});
-		EXPECT_EQ(ImageIOTest::O_None, caught.Outcome) << caught.Message << " " << std::string(caught.Text.begin(), caught.Text.end());
+		EXPECT_EQ(ImageIOTest::O_None, caught.Outcome)
+			<< caught.Message << " " << std::string(caught.Text.begin(), caught.Text.end());
 	}
 }
 
@@ -201,11 +205,13 @@ TEST(ImageFormatsTest, MultiPageTiffKeepsEachPageAndItsCompression)
 {
 	CScratch scratch;
 	writePatterns(scratch);
-	ASSERT_TRUE(inScratch(scratch,
+	ASSERT_TRUE(inScratch(
+		scratch,
 		"convert src.ppm -compress none rgb.tif && convert src.pbm -type bilevel -compress none bits.tif && "
 		"tiffcp -c lzw rgb.tif lzw.tif && tiffcp -c g4 bits.tif g4.tif && tiffcp -c packbits rgb.tif pb.tif && "
 		"tiffcp lzw.tif g4.tif pb.tif multi.tif"));
-	ZObj::CPtr<Image::IImageFileFormat> tiff = ZObj::CreateObject<Image::IImageFileFormat>("Image.Format.TiffImageFileFormat");
+	ZObj::CPtr<Image::IImageFileFormat> tiff =
+		ZObj::CreateObject<Image::IImageFileFormat>("Image.Format.TiffImageFileFormat");
 	ZObj::CPtr<Image::ITiffImageFile> file =
 		ZObj::CheckedCast<Image::ITiffImageFile>(tiff->OpenFile(utf8(scratch / "multi.tif")));
 	ASSERT_EQ(3, file->GetPageCount());
@@ -240,8 +246,7 @@ TEST(ImageFormatsTest, ResolutionComesFromTheFile)
 	Image::COpenImageFileProcessor processor(formats.Ptr());
 	for (const CCase& test : cases) {
 		ASSERT_TRUE(inScratch(scratch, test.Make)) << test.File;
-		ZObj::CPtr<Image::IImageFile> file =
-			processor.OpenFile(utf8(scratch / test.File), 0);
+		ZObj::CPtr<Image::IImageFile> file = processor.OpenFile(utf8(scratch / test.File), 0);
 		EXPECT_EQ(test.Resolution, file->GetPageInfo(0).HorizontalResolution) << test.File;
 		EXPECT_EQ(test.Resolution, file->GetPageInfo(0).VerticalResolution) << test.File;
 	}
@@ -278,7 +283,7 @@ std::string openAndDecode(int format, const CBytes& bytes, CBytes* pixels = null
 bool isCleanRefusal(const std::string& outcome)
 {
 	return outcome.empty() || outcome == "ERR_IMAGE_INVALID_IMAGE_FILE" ||
-		outcome == "ERR_IMAGE_UNSUPPORTED_IMAGE_FILE_FORMAT" || outcome == "ERR_IMAGE_SIZE_OF_IMAGE_TOO_BIG";
+		   outcome == "ERR_IMAGE_UNSUPPORTED_IMAGE_FILE_FORMAT" || outcome == "ERR_IMAGE_SIZE_OF_IMAGE_TOO_BIG";
 }
 
 CBytes rawFrameDump(int width, int height, int stride, int bits, size_t dataBytes)
@@ -298,8 +303,8 @@ CBytes rawFrameDump(int width, int height, int stride, int bits, size_t dataByte
 class ImageFormatsDamageTest : public ::testing::TestWithParam<int> {};
 
 INSTANTIATE_TEST_SUITE_P(Formats, ImageFormatsDamageTest,
-	::testing::Values(Image::IFFT_Png, Image::IFFT_Jpeg, Image::IFFT_Tiff, Image::IFFT_Bmp, Image::IFFT_Gif,
-		Image::IFFT_Nv21));
+						 ::testing::Values(Image::IFFT_Png, Image::IFFT_Jpeg, Image::IFFT_Tiff, Image::IFFT_Bmp,
+										   Image::IFFT_Gif, Image::IFFT_Nv21));
 
 TEST_P(ImageFormatsDamageTest, ReaderSurvivesEveryTruncationAndRandomDamage)
 {
@@ -314,8 +319,8 @@ TEST_P(ImageFormatsDamageTest, ReaderSurvivesEveryTruncationAndRandomDamage)
 		{Image::IFFT_Png, "a.png", "convert src.ppm -interlace PNG PNG24:a.png"},
 		{Image::IFFT_Jpeg, "a.jpg", "convert src.ppm -interlace JPEG a.jpg"},
 		{Image::IFFT_Tiff, "a.tif",
-			"convert src.ppm -compress none rgb.tif && convert src.pbm -type bilevel -compress none bits.tif && "
-			"tiffcp -c lzw rgb.tif lzw.tif && tiffcp -c g4 bits.tif g4.tif && tiffcp lzw.tif g4.tif a.tif"},
+		 "convert src.ppm -compress none rgb.tif && convert src.pbm -type bilevel -compress none bits.tif && "
+		 "tiffcp -c lzw rgb.tif lzw.tif && tiffcp -c g4 bits.tif g4.tif && tiffcp lzw.tif g4.tif a.tif"},
 		{Image::IFFT_Bmp, "a.bmp", pil("Image.open('src.ppm').quantize(12).save('a.bmp')")},
 		{Image::IFFT_Gif, "a.gif", "convert src.ppm -interlace GIF a.gif"},
 		{Image::IFFT_Nv21, "a.nv21", ""},
@@ -360,7 +365,8 @@ TEST_P(ImageFormatsDamageTest, ReaderSurvivesEveryTruncationAndRandomDamage)
 				byte = static_cast<unsigned char>(random());
 			}
 			// Keep the signature, so the noise reaches the decoder.
-			std::copy(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(16, noise.size())), noise.begin());
+			std::copy(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(16, noise.size())),
+					  noise.begin());
 			const std::string outcome = openAndDecode(test.Format, noise);
 			ASSERT_TRUE(isCleanRefusal(outcome)) << outcome << " in noise round " << round;
 		}
@@ -422,8 +428,9 @@ CBytes bmpHeaderOnly(int32_t width, int32_t height)
 CBytes gifScreenOnly(int width, int height)
 {
 	CBytes bytes = {'G', 'I', 'F', '8', '9', 'a'};
-	bytes.insert(bytes.end(), {static_cast<unsigned char>(width), static_cast<unsigned char>(width >> 8),
-								  static_cast<unsigned char>(height), static_cast<unsigned char>(height >> 8), 0x80, 0, 0});
+	bytes.insert(bytes.end(),
+				 {static_cast<unsigned char>(width), static_cast<unsigned char>(width >> 8),
+				  static_cast<unsigned char>(height), static_cast<unsigned char>(height >> 8), 0x80, 0, 0});
 	bytes.insert(bytes.end(), {0, 0, 0, 255, 255, 255});
 	bytes.insert(bytes.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0, 0x3B});
 	return bytes;
@@ -444,14 +451,15 @@ TEST(ImageFormatsTest, DeclaredSizesBeyondTheLimitsAreRefusedBeforeDecoding)
 		{"bmp over the pixel count", Image::IFFT_Bmp, bmpHeaderOnly(30000, 30000), "ERR_IMAGE_SIZE_OF_IMAGE_TOO_BIG"},
 		{"bmp of no pixels", Image::IFFT_Bmp, bmpHeaderOnly(3000, -3000), "ERR_IMAGE_INVALID_IMAGE_FILE"},
 		{"bmp of zero width", Image::IFFT_Bmp, bmpHeaderOnly(0, 10), "ERR_IMAGE_INVALID_IMAGE_FILE"},
-		{"bmp of the smallest height", Image::IFFT_Bmp, bmpHeaderOnly(10, INT32_MIN), "ERR_IMAGE_SIZE_OF_IMAGE_TOO_BIG"},
+		{"bmp of the smallest height", Image::IFFT_Bmp, bmpHeaderOnly(10, INT32_MIN),
+		 "ERR_IMAGE_SIZE_OF_IMAGE_TOO_BIG"},
 		{"gif over the side", Image::IFFT_Gif, gifScreenOnly(65535, 65535), "ERR_IMAGE_SIZE_OF_IMAGE_TOO_BIG"},
 		{"gif screen", Image::IFFT_Gif, gifScreenOnly(20000, 20000), "ERR_IMAGE_SIZE_OF_IMAGE_TOO_BIG"},
 		{"dump over the pixel count", Image::IFFT_Nv21, rawFrameDump(20000, 20000, 20000, 8, 0),
-			"ERR_IMAGE_SIZE_OF_IMAGE_TOO_BIG"},
+		 "ERR_IMAGE_SIZE_OF_IMAGE_TOO_BIG"},
 		{"dump of few bytes", Image::IFFT_Nv21, rawFrameDump(300, 300, 300, 12, 1000), "ERR_IMAGE_INVALID_IMAGE_FILE"},
 		{"dump of wrapping stride", Image::IFFT_Nv21, rawFrameDump(2, 2, 0x7FFFFFFF, 24, 12),
-			"ERR_IMAGE_INVALID_IMAGE_FILE"},
+		 "ERR_IMAGE_INVALID_IMAGE_FILE"},
 	};
 	for (const CCase& test : cases) {
 		EXPECT_EQ(test.Expected, openAndDecode(test.Format, test.Bytes)) << test.Name;
@@ -468,7 +476,8 @@ TEST(ImageFormatsTest, RawFrameDumpsDecodeAsGreyColourAndNv21)
 	Image::LoadPage(*file, 0, page);
 	EXPECT_EQ((CBytes{0, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0}), ToRgb(page));
 	const CBytes grey = rawFrameDump(3, 2, 4, 8, 8);
-	file = Image::OpenImageFileBytes(Image::IFFT_Nv21, std::make_shared<const CBytes>(grey), ZObj::CUnicodeString(L"g"));
+	file =
+		Image::OpenImageFileBytes(Image::IFFT_Nv21, std::make_shared<const CBytes>(grey), ZObj::CUnicodeString(L"g"));
 	Image::LoadPage(*file, 0, page);
 	EXPECT_EQ(8, page.BitsPerPixel);
 	EXPECT_EQ((CBytes{0, 37, 74, 148, 185, 222}), page.Pixels);
@@ -493,8 +502,7 @@ TEST(ImageFormatsTest, WrittenFilesReadBackAndDecodeWithIndependentTools)
 			int Tolerance;
 		};
 		for (const CWriter& writer : {CWriter{"w.png", Image::IFFT_Png, 0}, CWriter{"w.bmp", Image::IFFT_Bmp, 0},
-				 CWriter{"w.jpg", Image::IFFT_Jpeg, 255}})
-		{
+									  CWriter{"w.jpg", Image::IFFT_Jpeg, 255}}) {
 			CBytes bytes;
 			if (writer.Format == Image::IFFT_Png) {
 				Image::WritePngBytes(page, bytes);
@@ -505,12 +513,12 @@ TEST(ImageFormatsTest, WrittenFilesReadBackAndDecodeWithIndependentTools)
 			}
 			WriteBytes(scratch / writer.File, bytes);
 			const std::string judge = writer.Format == Image::IFFT_Jpeg
-				? "djpeg -pnm -outfile judge.ppm w.jpg"
-				: std::string("convert ") + writer.File + " -depth 8 ppm:judge.ppm";
+										  ? "djpeg -pnm -outfile judge.ppm w.jpg"
+										  : std::string("convert ") + writer.File + " -depth 8 ppm:judge.ppm";
 			ASSERT_TRUE(inScratch(scratch, judge)) << writer.File;
 			const CBytes judged = ReadPnmAsRgb(scratch / "judge.ppm");
-			ZObj::CPtr<Image::IImageFile> file =
-				Image::OpenImageFileBytes(writer.Format, std::make_shared<const CBytes>(bytes), ZObj::CUnicodeString(L"w"));
+			ZObj::CPtr<Image::IImageFile> file = Image::OpenImageFileBytes(
+				writer.Format, std::make_shared<const CBytes>(bytes), ZObj::CUnicodeString(L"w"));
 			Image::CImageFilePage back;
 			Image::LoadPage(*file, 0, back);
 			if (writer.Format == Image::IFFT_Jpeg) {

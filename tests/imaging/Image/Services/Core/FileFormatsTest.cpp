@@ -3,13 +3,16 @@
 
 #include "Image/Libraries/ImageIO/ImageIOMessages.h"
 #include "Image/Libraries/ImageIO/StorageStreams.h"
+#include "Image/Libraries/ImageFormats/src/FormatCommon.h"
 #include "Image/Services/Core/src/ExtensionsManager.h"
 
 #include "../../Libraries/ImageIO/ImageIOTestTools.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace ImageIOTest;
@@ -44,8 +47,7 @@ struct CScript {
 	bool Readable = true;
 };
 
-template <class TInterface>
-class CScriptedFormat : public TInterface {
+template <class TInterface> class CScriptedFormat : public TInterface {
 public:
 	explicit CScriptedFormat(CScript _script) : script(std::move(_script)) {}
 	int GetFormatType() const override { return script.Type; }
@@ -155,8 +157,7 @@ TEST(FileFormatsTest, FindGetAndAddCheckTheirArguments)
 // Scripted formats registered under test names, so the manager's build can be run over its own table.
 CScript registeredScripts[4];
 
-template <int Index>
-class CRegisteredFormat : public CScriptedFormat<Image::IImageFileFormat> {
+template <int Index> class CRegisteredFormat : public CScriptedFormat<Image::IImageFileFormat> {
 public:
 	CRegisteredFormat() : CScriptedFormat<Image::IImageFileFormat>(registeredScripts[Index]) {}
 };
@@ -176,7 +177,7 @@ struct CManagerScope {
 TEST(FileFormatsTest, ManagerTakesRegisteredAvailableFormatsInPriorityThenTableOrder)
 {
 	const char* const names[] = {"Test.Format.Missing", "Test.Format.Zero", "Test.Format.One", "Test.Format.Two",
-		"Test.Format.Three"};
+								 "Test.Format.Three"};
 	registeredScripts[0] = {"zero", 1, 0, {}, false};
 	registeredScripts[1] = {"one", 2, 0, {}, false, false}; // not available
 	registeredScripts[2] = {"two", 3, 0, {}, false};
@@ -218,14 +219,38 @@ TEST(FileFormatsTest, LibraryRegistersItsSixFormatsUnderTheTableNames)
 	}
 	// Table order at equal priority; the raw frame dump last.
 	EXPECT_EQ((std::vector<int>{Image::IFFT_Bmp, Image::IFFT_Gif, Image::IFFT_Jpeg, Image::IFFT_Png, Image::IFFT_Tiff,
-				  Image::IFFT_Nv21}),
-		types);
+								Image::IFFT_Nv21}),
+			  types);
 	EXPECT_TRUE(ZObj::CastTo<Image::ITiffImageFileFormat>(list->FindFormat(Image::IFFT_Tiff)) != nullptr);
 	for (const char* name : {"Image.Format.DjVuImageFileFormat", "Image.Format.PdfImageFileFormat",
-			 "Image.Format.XpsFileFormatClass", "Image.Format.WicImageFileFormat"})
-	{
+							 "Image.Format.XpsFileFormatClass", "Image.Format.WicImageFileFormat"}) {
 		EXPECT_FALSE(ZObj::IsRegisteredClassName(name)) << name;
 	}
+	// The image services' open request over the manager's list.
+	char folder[] = "/tmp/lectra-open-XXXXXX";
+	ASSERT_TRUE(mkdtemp(folder) != nullptr);
+	const std::string png = std::string(folder) + "/page.PNG";
+	const std::string text = std::string(folder) + "/notes";
+	{
+		Image::CImageFilePage page;
+		Image::AllocatePage(page, Image::CImageFilePageInfo{5, 3, 8, 0, 0});
+		Image::CFileBytes bytes;
+		Image::WritePngBytes(page, bytes);
+		std::FILE* out = std::fopen(png.c_str(), "wb");
+		std::fwrite(bytes.data(), 1, bytes.size(), out);
+		std::fclose(out);
+		out = std::fopen(text.c_str(), "wb");
+		std::fputs("not an image", out);
+		std::fclose(out);
+	}
+	ZObj::CPtr<Image::IImageFile> file = Image::OpenImageFile(ZObj::CUnicodeString(png.c_str(), -1, ZObj::CP_UTF8_), 0);
+	EXPECT_EQ(5, file->GetPageInfo(0).Width);
+	const CCaught caught =
+		ImageIOTest::Run([&] { Image::OpenImageFile(ZObj::CUnicodeString(text.c_str(), -1, ZObj::CP_UTF8_), 0); });
+	EXPECT_EQ("ERR_IMAGE_UNRECOGNIZED_IMAGE_FILE_FORMAT", caught.Message);
+	std::remove(png.c_str());
+	std::remove(text.c_str());
+	rmdir(folder);
 }
 
 struct CFindCase {
@@ -248,15 +273,21 @@ TEST(FileFormatsTest, ProcessorChoosesByExtensionThenByContent)
 {
 	const CFindCase cases[] = {
 		// Upper-case extension against lower-case lists, with or without the dot.
-		{L"/d/PAGE.TIF", {{"png", 9, 0, {L"png"}, true}, {"tiff", 10, 0, {L".tif", L"tiff"}, true}}, "tiff",
-			{"tiff.check"}},
+		{L"/d/PAGE.TIF",
+		 {{"png", 9, 0, {L"png"}, true}, {"tiff", 10, 0, {L".tif", L"tiff"}, true}},
+		 "tiff",
+		 {"tiff.check"}},
 		// No extension, or only dots: content alone.
-		{L"/d/page", {{"png", 9, 0, {L"png"}, false}, {"tiff", 10, 0, {L"tif"}, true}}, "tiff",
-			{"png.check", "tiff.check"}},
+		{L"/d/page",
+		 {{"png", 9, 0, {L"png"}, false}, {"tiff", 10, 0, {L"tif"}, true}},
+		 "tiff",
+		 {"png.check", "tiff.check"}},
 		{L"/d/page...", {{"png", 9, 0, {L"png"}, true}}, "png", {"png.check"}},
 		// The extension's format refuses the contents; a later format recognises them.
-		{L"/d/a.png", {{"png", 9, 0, {L"png"}, false}, {"jpeg", 4, 0, {L"jpg"}, true}}, "jpeg",
-			{"png.check", "png.check", "jpeg.check"}},
+		{L"/d/a.png",
+		 {{"png", 9, 0, {L"png"}, false}, {"jpeg", 4, 0, {L"jpg"}, true}},
+		 "jpeg",
+		 {"png.check", "png.check", "jpeg.check"}},
 		// Two formats claim the extension: the higher priority is asked first.
 		{L"/d/a.img", {{"low", 1, 0, {L"img"}, true}, {"high", 2, 5, {L"img"}, true}}, "high", {"high.check"}},
 		// Nothing recognises the file.
