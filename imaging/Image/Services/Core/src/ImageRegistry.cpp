@@ -14,36 +14,40 @@ const ZObj::TSetupType SetupType = ZObj::ST_User;
 const ZObj::TSetupRegistryView RegistryView = ZObj::SRV_Default;
 
 const ZObj::CEnumItem BinarizationItems[] = {
-	{0, L"Default"}, {1, L"Fast"}, {2, L"Old"}, {3, L"Id"}, {0, nullptr},
+	{0, L"Default"},
+	{1, L"Fast"},
+	{2, L"Old"},
+	{3, L"Id"},
+	{0, nullptr},
 };
 
 // Built when the library is loaded, in this order, and destroyed when it is unloaded.
 struct CImageSettings {
 	CUnicodeString Section{SectionName};
 	CCacheSetup<CUnicodeString> BinarizationDirectory{SectionName, L"BinarizationDirectory", CUnicodeString(),
-													  SetupType, RegistryView};
+		SetupType, RegistryView};
 	CCacheSetup<CUnicodeString> BinarizationTimerLogFileName{SectionName, L"BinarizationTimerLogFileName",
-															 CUnicodeString(), SetupType, RegistryView};
+		CUnicodeString(), SetupType, RegistryView};
 	CCacheSetup<CUnicodeString> RecLineBinarizationDirectory{SectionName, L"RecLineBinarizationDirectory",
-															 CUnicodeString(), SetupType, RegistryView};
+		CUnicodeString(), SetupType, RegistryView};
 	CCacheSetup<CUnicodeString> MathematicaLogsDirectory{SectionName, L"MathematicaLogsDirectory", CUnicodeString(),
-														 SetupType, RegistryView};
+		SetupType, RegistryView};
 	CCacheSetup<CUnicodeString> DefectDetectorLogsDirectory{SectionName, L"DefectDetectorLogsDirectory",
-															CUnicodeString(), SetupType, RegistryView};
+		CUnicodeString(), SetupType, RegistryView};
 	CCacheSetup<CUnicodeString> CropLogsDirectory{SectionName, L"CropLogsDirectory", CUnicodeString(), SetupType,
-												  RegistryView};
+		RegistryView};
 	CCacheSetup<bool> DeskewLogs{SectionName, L"deskewLogs", false, SetupType, RegistryView};
 	CCacheSetup<bool> BackgroundEstimationLogs{SectionName, L"backgroundEstimationLogs", false, SetupType,
-											   RegistryView};
+		RegistryView};
 	CCacheSetup<bool> ForceRebinarizationOnCreate{SectionName, L"ForceRebinarizationForWholePageDocumentOnCreate",
-												  false, SetupType, RegistryView};
+		false, SetupType, RegistryView};
 	CCacheSetup<bool> ForceRebinarizationOnOpen{SectionName, L"ForceRebinarizationForWholePageDocumentOnOpen", false,
-												SetupType, RegistryView};
-	ZObj::CCacheSetupEnum BinarizationToUseInDocument{
-		SectionName, L"BinarizationToUseInDocument", 0, BinarizationItems, SetupType, RegistryView};
+		SetupType, RegistryView};
+	ZObj::CCacheSetupEnum BinarizationToUseInDocument{SectionName, L"BinarizationToUseInDocument", 0,
+		BinarizationItems, SetupType, RegistryView};
 	CCacheSetup<bool> RemoveAuxDataOnOpen{SectionName, L"RemoveAuxDataOnOpen", false, SetupType, RegistryView};
 	CCacheSetup<bool> DecreaseResolutionOnLargePdf{SectionName, L"DecreaseResolutionOnLargePdf", false, SetupType,
-												   RegistryView};
+		RegistryView};
 };
 
 CImageSettings& settings()
