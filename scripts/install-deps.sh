@@ -18,12 +18,10 @@ command -v tiffcp >/dev/null || need+=(libtiff-tools)
 [ -f /usr/include/jpeglib.h ] || need+=(libjpeg62-turbo-dev)
 ls /usr/include/tiffio.h /usr/include/*/tiffio.h >/dev/null 2>&1 || need+=(libtiff-dev)
 [ -f /usr/include/gif_lib.h ] || need+=(libgif-dev)
-# Independent writers and judges of image files in the tests and the sample files.
+# Independent writers and judges of image files in the tests.
 command -v djpeg >/dev/null || need+=(libjpeg-turbo-progs)
 [ -x /usr/bin/convert ] || need+=(imagemagick)
 /usr/bin/python3 -c "import PIL" 2>/dev/null || need+=(python3-pil)
-command -v zint >/dev/null || need+=(zint)
-command -v qrencode >/dev/null || need+=(qrencode)
 if [ ${#need[@]} -gt 0 ]; then
 	export DEBIAN_FRONTEND=noninteractive
 	apt-get update -qq
