@@ -48,7 +48,8 @@ extern IMAGE_API const char* const ImageFileFormatNames[ImageFileFormatNameCount
 const long long MaxImageFilePixels = 100000000;
 
 // Rows of a page in the caller's memory, top-down, `Stride` bytes apart (at least the packed row length).
-// BitsPerPixel 1: first pixel in the most significant bit, a set bit is black;
+// BitsPerPixel 1: first pixel in the most significant bit, 0 black and 1 white (as the engine's 1-bit
+//   images);
 // BitsPerPixel 8: brightness, 0 black to 255 white;
 // BitsPerPixel 24: blue, green, red brightness bytes.
 // Resolutions are dots per inch, 0 when unknown. Libraries keep their own heaps, so pages cross between

@@ -151,7 +151,17 @@ int pageBits(const CBmpLayout& layout)
 	return IsGreyPalette(palette.data(), static_cast<int>(palette.size())) ? 8 : 24;
 }
 
+void decodeRows(const CFileBytes& bytes, const CBmpLayout& layout, CImageFilePage& page);
+
 void decode(const CFileBytes& bytes, const CBmpLayout& layout, CImageFilePage& page)
+{
+	decodeRows(bytes, layout, page);
+	if (page.BitsPerPixel == 1) {
+		WhitenRowPadding(page);
+	}
+}
+
+void decodeRows(const CFileBytes& bytes, const CBmpLayout& layout, CImageFilePage& page)
 {
 	const int width = page.Width;
 	const bool blackIsOne = layout.Bits == 1 && layout.Palette[1].Red == 0;
@@ -161,10 +171,7 @@ void decode(const CFileBytes& bytes, const CBmpLayout& layout, CImageFilePage& p
 		unsigned char* target = page.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(page.Stride);
 		if (page.BitsPerPixel == 1) {
 			for (int i = 0; i < page.Stride; i++) {
-				target[i] = blackIsOne ? source[i] : static_cast<unsigned char>(~source[i]);
-			}
-			if (width % 8 != 0) {
-				target[page.Stride - 1] &= static_cast<unsigned char>(0xFF00 >> (width % 8));
+				target[i] = blackIsOne ? static_cast<unsigned char>(~source[i]) : source[i];
 			}
 			continue;
 		}
@@ -250,8 +257,8 @@ void WriteBmpBytes(const CImageFilePage& page, CFileBytes& out)
 	putU32(out, paletteCount);
 	putU32(out, 0);
 	for (uint32_t i = 0; i < paletteCount; i++) {
-		// 1-bit pages: index 1 is black; 8-bit pages: index i is grey level i.
-		const unsigned char level = bits == 1 ? (i == 0 ? 255 : 0) : static_cast<unsigned char>(i);
+		// 1-bit pages: index 0 is black; 8-bit pages: index i is grey level i.
+		const unsigned char level = bits == 1 ? (i == 0 ? 0 : 255) : static_cast<unsigned char>(i);
 		out.insert(out.end(), {level, level, level, 0});
 	}
 	for (int y = 0; y < page.Height; y++) {

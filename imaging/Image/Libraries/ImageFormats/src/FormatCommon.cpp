@@ -135,9 +135,20 @@ void AllocatePage(CImageFilePage& page, const CImageFilePageInfo& info)
 	page.HorizontalResolution = info.HorizontalResolution;
 	page.VerticalResolution = info.VerticalResolution;
 	page.Stride = static_cast<int>((static_cast<long long>(info.Width) * info.BitsPerPixel + 7) / 8);
-	// White: a clear bit in 1-bit rows, full brightness otherwise.
-	page.Pixels.assign(static_cast<size_t>(page.Stride) * static_cast<size_t>(page.Height),
-					   info.BitsPerPixel == 1 ? 0 : 255);
+	// White: full brightness, a set bit in 1-bit rows.
+	page.Pixels.assign(static_cast<size_t>(page.Stride) * static_cast<size_t>(page.Height), 255);
+}
+
+void WhitenRowPadding(CImageFilePage& page)
+{
+	if (page.BitsPerPixel != 1 || page.Width % 8 == 0) {
+		return;
+	}
+	const unsigned char padding = static_cast<unsigned char>(0xFF >> (page.Width % 8));
+	for (int y = 0; y < page.Height; y++) {
+		page.Pixels[static_cast<size_t>(y) * static_cast<size_t>(page.Stride) + static_cast<size_t>(page.Stride) - 1] |=
+			padding;
+	}
 }
 
 int DotsPerInchFromMetre(double dotsPerMetre)

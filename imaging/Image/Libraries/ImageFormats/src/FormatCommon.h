@@ -29,6 +29,9 @@ void CheckPageSize(long long width, long long height, const ZObj::CUnicodeString
 // Sets the page's size and allocates its rows, white.
 void AllocatePage(CImageFilePage& page, const CImageFilePageInfo& info);
 
+// Sets the bits past the width of 1-bit rows (white), so that equal pages have equal bytes.
+void WhitenRowPadding(CImageFilePage& page);
+
 // Dots per inch from dots per metre, rounded; 0 for values out of range.
 int DotsPerInchFromMetre(double dotsPerMetre);
 

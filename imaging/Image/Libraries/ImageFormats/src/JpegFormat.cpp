@@ -65,7 +65,7 @@ void WriteJpegBytes(const CImageFilePage& page, int quality, CFileBytes& out)
 				page.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(page.Stride);
 			unsigned char* target = grey.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(grey.Stride);
 			for (int x = 0; x < page.Width; x++) {
-				target[x] = (source[x / 8] >> (7 - x % 8)) & 1 ? 0 : 255;
+				target[x] = (source[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0;
 			}
 		}
 		WriteJpegBytes(grey, quality, out);

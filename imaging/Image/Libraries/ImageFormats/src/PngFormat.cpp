@@ -1,4 +1,4 @@
-// PNG over libpng. Grey pages of one bit become 1-bit pages, other grey pages 8-bit pages, colour and
+// PNG over libpng. Grey pages of one bit become 1-bit pages (both store white as 1), other grey pages 8-bit pages, colour and
 // palette pages 24-bit pages; 16-bit samples keep their high byte and alpha is dropped.
 
 #include "FormatCommon.h"
@@ -137,16 +137,7 @@ bool readRows(CPngReader& reader, CImageFilePage& page)
 		}
 	}
 	if (page.BitsPerPixel == 1) {
-		// PNG stores white as 1.
-		for (unsigned char& byte : page.Pixels) {
-			byte = static_cast<unsigned char>(~byte);
-		}
-		if (page.Width % 8 != 0) {
-			const unsigned char mask = static_cast<unsigned char>(0xFF00 >> (page.Width % 8));
-			for (int y = 0; y < page.Height; y++) {
-				page.Pixels[static_cast<size_t>(y) * static_cast<size_t>(page.Stride) + page.Stride - 1] &= mask;
-			}
-		}
+		WhitenRowPadding(page);
 	}
 	return true;
 }
@@ -201,10 +192,6 @@ bool writeRows(png_structp png, png_infop info, const CImageFilePage& page)
 	png_write_info(png, info);
 	if (page.BitsPerPixel == 24) {
 		png_set_bgr(png);
-	}
-	if (page.BitsPerPixel == 1) {
-		// Our set bits are black; PNG's are white.
-		png_set_invert_mono(png);
 	}
 	for (int y = 0; y < page.Height; y++) {
 		png_write_row(png, page.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(page.Stride));

@@ -275,10 +275,7 @@ bool decodeRows(TIFF* tiff, const CTiffPage& description, CImageFilePage& page)
 		switch (description.Layout) {
 		case TL_Bitonal:
 			for (int i = 0; i < page.Stride; i++) {
-				target[i] = photometric == PHOTOMETRIC_MINISWHITE ? source[i] : static_cast<unsigned char>(~source[i]);
-			}
-			if (page.Width % 8 != 0) {
-				target[page.Stride - 1] &= static_cast<unsigned char>(0xFF00 >> (page.Width % 8));
+				target[i] = photometric == PHOTOMETRIC_MINISWHITE ? static_cast<unsigned char>(~source[i]) : source[i];
 			}
 			break;
 		case TL_Grey:
@@ -310,6 +307,9 @@ bool decodeRows(TIFF* tiff, const CTiffPage& description, CImageFilePage& page)
 		case TL_Rgba:
 			break;
 		}
+	}
+	if (description.Layout == TL_Bitonal) {
+		WhitenRowPadding(page);
 	}
 	return true;
 }

@@ -61,7 +61,7 @@ inline CBytes ToRgb(const Image::CImageFilePage& page)
 		const unsigned char* row = page.Pixels.data() + static_cast<size_t>(y) * page.Stride;
 		for (int x = 0; x < page.Width; x++) {
 			if (page.BitsPerPixel == 1) {
-				const unsigned char level = (row[x / 8] >> (7 - x % 8)) & 1 ? 0 : 255;
+				const unsigned char level = (row[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0;
 				rgb.insert(rgb.end(), {level, level, level});
 			} else if (page.BitsPerPixel == 8) {
 				rgb.insert(rgb.end(), {row[x], row[x], row[x]});
