@@ -146,10 +146,12 @@ bool decode(const CFileBytes& bytes, CImageFilePage& page)
 	// The screen's background colour fills what the image does not cover.
 	if (gif->SColorMap != nullptr && gif->SBackGroundColor < gif->SColorMap->ColorCount) {
 		const GifColorType background = gif->SColorMap->Colors[gif->SBackGroundColor];
-		for (int y = 0; y < page.Height; y++) {
-			for (int x = 0; x < page.Width; x++) {
-				paint(page, x, y, background);
-			}
+		for (int x = 0; x < page.Width; x++) {
+			paint(page, x, 0, background);
+		}
+		const size_t stride = static_cast<size_t>(page.Stride);
+		for (int y = 1; y < page.Height; y++) {
+			std::memcpy(page.Pixels.data() + static_cast<size_t>(y) * stride, page.Pixels.data(), stride);
 		}
 	}
 	const GifImageDesc& image = gif->Image;
