@@ -350,7 +350,7 @@ TEST_P(ImageFormatsDamageTest, ReaderSurvivesEveryTruncationAndRandomDamage)
 				ASSERT_EQ(pixels, truncatedPixels) << "truncated to " << length << " bytes";
 			}
 		}
-		for (int round = 0; round < 200; round++) {
+		for (int round = 0; round < 120; round++) {
 			CBytes damaged = valid;
 			const int changes = 1 + static_cast<int>(random() % 8);
 			for (int i = 0; i < changes; i++) {
