@@ -319,7 +319,8 @@ TEST_P(ImageFormatsDamageTest, ReaderSurvivesEveryTruncationAndRandomDamage)
 		{Image::IFFT_Png, "a.png", "convert src.ppm -interlace PNG PNG24:a.png"},
 		{Image::IFFT_Jpeg, "a.jpg", "convert src.ppm -interlace JPEG a.jpg"},
 		{Image::IFFT_Tiff, "a.tif",
-		 "convert src.ppm -compress none rgb.tif && convert src.pbm -type bilevel -compress none bits.tif && "
+		 "convert src.ppm -crop 12x9+0+0 +repage -compress none rgb.tif && "
+		 "convert src.pbm -crop 12x9+0+0 +repage -type bilevel -compress none bits.tif && "
 		 "tiffcp -c lzw rgb.tif lzw.tif && tiffcp -c g4 bits.tif g4.tif && tiffcp lzw.tif g4.tif a.tif"},
 		{Image::IFFT_Bmp, "a.bmp", pil("Image.open('src.ppm').quantize(12).save('a.bmp')")},
 		{Image::IFFT_Gif, "a.gif", "convert src.ppm -interlace GIF a.gif"},
