@@ -127,6 +127,14 @@ void CheckPageSize(long long width, long long height, const ZObj::CUnicodeString
 	CheckImageSizeLimit(width <= MaxImageSide && height <= MaxImageSide && width * height <= MaxImageFilePixels, name);
 }
 
+void CheckExpansion(const CImageFilePageInfo& info, size_t fileBytes, const ZObj::CUnicodeString& name)
+{
+	const long long rowBytes = (static_cast<long long>(info.Width) * info.BitsPerPixel + 7) / 8;
+	if (rowBytes * info.Height / MaxExpansion > static_cast<long long>(fileBytes)) {
+		RaiseInvalidFile(name);
+	}
+}
+
 void AllocatePage(CImageFilePage& page, const CImageFilePageInfo& info)
 {
 	page.Width = info.Width;

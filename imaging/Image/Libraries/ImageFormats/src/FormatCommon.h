@@ -26,6 +26,11 @@ CFileBytes ReadFileHead(const ZObj::CUnicodeString& fileName, int count);
 // "ERR_IMAGE_SIZE_OF_IMAGE_TOO_BIG".
 void CheckPageSize(long long width, long long height, const ZObj::CUnicodeString& name);
 
+// Refuses ("ERR_IMAGE_INVALID_IMAGE_FILE") a page whose packed rows would exceed MaxExpansion bytes per
+// byte of the file: more than deflate or LZW can produce, so a few bytes cannot claim a huge page.
+const long long MaxExpansion = 4096;
+void CheckExpansion(const CImageFilePageInfo& info, size_t fileBytes, const ZObj::CUnicodeString& name);
+
 // Sets the page's size and allocates its rows, white.
 void AllocatePage(CImageFilePage& page, const CImageFilePageInfo& info);
 

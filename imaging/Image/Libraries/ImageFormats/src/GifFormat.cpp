@@ -196,6 +196,7 @@ ZObj::CPtr<IImageFile> open(CFileBytesPtr bytes, const ZObj::CUnicodeString& nam
 	if (!checkHead(bytes->data(), bytes->size()) || !describe(*bytes, info, name)) {
 		RaiseInvalidFile(name);
 	}
+	CheckExpansion(info, bytes->size(), name);
 	ZObj::CPtr<CImageFileOverBytes> file(new CImageFileOverBytes(name, bytes));
 	file->AddPage(info, 5);
 	const CImageFileOverBytes* self = file.Ptr();

@@ -155,6 +155,7 @@ ZObj::CPtr<IImageFile> open(CFileBytesPtr bytes, const ZObj::CUnicodeString& nam
 		}
 	}
 	CheckPageSize(info.Width, info.Height, name);
+	CheckExpansion(info, bytes->size(), name);
 	ZObj::CPtr<CImageFileOverBytes> file(new CImageFileOverBytes(name, bytes));
 	file->AddPage(info);
 	const CImageFileOverBytes* self = file.Ptr();

@@ -456,6 +456,7 @@ TEST(ImageFormatsTest, DeclaredSizesBeyondTheLimitsAreRefusedBeforeDecoding)
 		 "ERR_IMAGE_SIZE_OF_IMAGE_TOO_BIG"},
 		{"gif over the side", Image::IFFT_Gif, gifScreenOnly(65535, 65535), "ERR_IMAGE_SIZE_OF_IMAGE_TOO_BIG"},
 		{"gif screen", Image::IFFT_Gif, gifScreenOnly(20000, 20000), "ERR_IMAGE_SIZE_OF_IMAGE_TOO_BIG"},
+		{"gif screen beyond its data", Image::IFFT_Gif, gifScreenOnly(6000, 6000), "ERR_IMAGE_INVALID_IMAGE_FILE"},
 		{"dump over the pixel count", Image::IFFT_Nv21, rawFrameDump(20000, 20000, 20000, 8, 0),
 		 "ERR_IMAGE_SIZE_OF_IMAGE_TOO_BIG"},
 		{"dump of few bytes", Image::IFFT_Nv21, rawFrameDump(300, 300, 300, 12, 1000), "ERR_IMAGE_INVALID_IMAGE_FILE"},
