@@ -44,8 +44,8 @@ extern IMAGE_API const char* const ImageFileFormatNames[ImageFileFormatNameCount
 
 // Largest number of pixels of one decoded page: a file that declares more is refused before anything is
 // decoded, so a small compressed file cannot make the reader allocate without bound. 100 million pixels
-// hold an A3 page at 600 dots per inch. PNG and GIF pages must also be backed by their data: at most 4096
-// decoded bytes per byte of the file, more than deflate or LZW produce.
+// hold an A3 page at 600 dots per inch. PNG, JPEG and GIF pages must also be backed by their data: at
+// most 4096 decoded bytes per byte of the file, more than deflate, LZW or Huffman-coded JPEG produce.
 const long long MaxImageFilePixels = 100000000;
 
 // Rows of a page in the caller's memory, top-down, `Stride` bytes apart (at least the packed row length).

@@ -27,7 +27,7 @@ CFileBytes ReadFileHead(const ZObj::CUnicodeString& fileName, int count);
 void CheckPageSize(long long width, long long height, const ZObj::CUnicodeString& name);
 
 // Refuses ("ERR_IMAGE_INVALID_IMAGE_FILE") a page whose packed rows would exceed MaxExpansion bytes per
-// byte of the file: more than deflate or LZW can produce, so a few bytes cannot claim a huge page.
+// byte of the file: more than deflate, LZW or Huffman-coded JPEG produce, so a few bytes cannot claim a huge page.
 const long long MaxExpansion = 4096;
 void CheckExpansion(const CImageFilePageInfo& info, size_t fileBytes, const ZObj::CUnicodeString& name);
 

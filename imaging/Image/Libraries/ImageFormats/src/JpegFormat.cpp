@@ -32,6 +32,7 @@ ZObj::CPtr<IImageFile> open(CFileBytesPtr bytes, const ZObj::CUnicodeString& nam
 		session.GetInfo(info);
 	}
 	CheckPageSize(info.Width, info.Height, name);
+	CheckExpansion(info, bytes->size(), name);
 	ZObj::CPtr<CImageFileOverBytes> file(new CImageFileOverBytes(name, bytes));
 	file->AddPage(info, 7);
 	const CImageFileOverBytes* self = file.Ptr();
