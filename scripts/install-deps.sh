@@ -16,6 +16,14 @@ command -v tiffcp >/dev/null || need+=(libtiff-tools)
 /usr/bin/python3 -c "import PIL" 2>/dev/null || need+=(python3-pil)
 /usr/bin/python3 -c "import numpy" 2>/dev/null || need+=(python3-numpy)
 [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)
+# The image file formats: libpng, libjpeg-turbo, libtiff, giflib.
+[ -f /usr/include/png.h ] || need+=(libpng-dev)
+[ -f /usr/include/jpeglib.h ] || need+=(libjpeg62-turbo-dev)
+ls /usr/include/tiffio.h /usr/include/*/tiffio.h >/dev/null 2>&1 || need+=(libtiff-dev)
+[ -f /usr/include/gif_lib.h ] || need+=(libgif-dev)
+# Independent writers and judges of image files in the tests.
+command -v djpeg >/dev/null || need+=(libjpeg-turbo-progs)
+[ -x /usr/bin/convert ] || need+=(imagemagick)
 if [ ${#need[@]} -gt 0 ]; then
 	export DEBIAN_FRONTEND=noninteractive
 	apt-get update -qq

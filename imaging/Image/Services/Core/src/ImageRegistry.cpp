@@ -46,6 +46,8 @@ struct CImageSettings {
 	ZObj::CCacheSetupEnum BinarizationToUseInDocument{SectionName, L"BinarizationToUseInDocument", 0,
 		BinarizationItems, SetupType, RegistryView};
 	CCacheSetup<bool> RemoveAuxDataOnOpen{SectionName, L"RemoveAuxDataOnOpen", false, SetupType, RegistryView};
+	CCacheSetup<bool> DecreaseResolutionOnLargePdf{SectionName, L"DecreaseResolutionOnLargePdf", false, SetupType,
+		RegistryView};
 };
 
 CImageSettings& settings()
@@ -117,6 +119,11 @@ int GetBinarizationToUseInDocument()
 bool GetRemoveAuxDataOnOpen()
 {
 	return settings().RemoveAuxDataOnOpen.Get();
+}
+
+bool GetDecreaseResolutionOnLargePdf()
+{
+	return settings().DecreaseResolutionOnLargePdf.Get();
 }
 
 } // namespace Image

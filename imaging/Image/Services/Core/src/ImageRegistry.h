@@ -19,5 +19,7 @@ bool GetForceRebinarizationForWholePageDocumentOnOpen();
 // 0 "Default", 1 "Fast", 2 "Old", 3 "Id".
 int GetBinarizationToUseInDocument();
 bool GetRemoveAuxDataOnOpen();
+// Opened PDF files are asked to decrease their resolution.
+bool GetDecreaseResolutionOnLargePdf();
 
 } // namespace Image

@@ -3,6 +3,8 @@
 
 #include "ImageIOTestTools.h"
 
+#include "Image/Libraries/ImageFormats/ImageFormats.h"
+#include "Image/Libraries/ImageFormats/JpegCodec.h"
 #include "Image/Libraries/ImageIO/CodecStreams.h"
 #include "Image/Libraries/ImageIO/FileAccess.h"
 
@@ -233,20 +235,26 @@ TEST(CodecBuffers, LengthsAndCapacities)
 TEST(CodecCreators, MissingServicesAndArguments)
 {
 	CPtr<ZObj::IObject> argument(new Image::CCcittParameters());
+	// The lossless codec has no public definition and stays unregistered.
 	std::vector<CPtr<Image::ISimpleCodecCreator>> missing = {
-		new Image::CLzwDecoderCreator(argument, argument),
-		new Image::CLzwEncoderCreator(argument),
-		new Image::CPackbitsDecoderCreator(),
-		new Image::CPackbitsEncoderCreator(),
 		new Image::CVelmoraLosslessDecoderCreator(argument, argument),
 		new Image::CVelmoraLosslessEncoderCreator(argument)};
 	for (auto& creator : missing) {
 		EXPECT_CHECK("ERR_IMAGE_COMPONENT_NOT_AVAILABLE", creator->Create());
 	}
+	// The JPEG service needs its own parameter object.
 	CPtr<Image::IJpegDecoderCreator> jpegDecoder(new Image::CJpegDecoderCreator(argument, argument));
-	EXPECT_CHECK("ERR_IMAGE_COMPONENT_NOT_AVAILABLE", jpegDecoder->Create());
+	EXPECT_INTERNAL(jpegDecoder->Create());
 	CPtr<Image::IJpegEncoderCreator> jpegEncoder(new Image::CJpegEncoderCreator(argument));
-	EXPECT_CHECK("ERR_IMAGE_COMPONENT_NOT_AVAILABLE", jpegEncoder->Create());
+	EXPECT_INTERNAL(jpegEncoder->Create());
+	for (CPtr<Image::ISimpleCodecCreator> registered :
+		 {CPtr<Image::ISimpleCodecCreator>(new Image::CLzwDecoderCreator(argument, argument)),
+			 CPtr<Image::ISimpleCodecCreator>(new Image::CLzwEncoderCreator(argument)),
+			 CPtr<Image::ISimpleCodecCreator>(new Image::CPackbitsDecoderCreator()),
+			 CPtr<Image::ISimpleCodecCreator>(new Image::CPackbitsEncoderCreator())})
+	{
+		EXPECT_NE(registered->Create().Ptr(), nullptr);
+	}
 	EXPECT_INTERNAL(Image::CLzwDecoderCreator(argument, nullptr));
 	EXPECT_INTERNAL(Image::CCcittEncoderCreator(nullptr, argument));
 	EXPECT_INTERNAL(Image::CZipDecoderCreator(nullptr));
@@ -458,77 +466,46 @@ TEST(CodecServices, BadDataIsTheCodecsError)
 	EXPECT_EQ(0u, ReadAll(*nothing, 100).size());
 }
 
-namespace {
-
-// JPEG services for the test: the decoder hands out the file's bytes from the offset, the encoder records
-// its calls.
-class CTestJpegDecoder : public Image::IJpegDecoder {
-public:
-	void Start(ZObj::CBaseFile* _file, ZObj::int64 offset) override
-	{
-		file = _file;
-		file->Seek(offset, ZObj::CBaseFile::SP_Begin);
-	}
-	void Decode(Image::ICodecBuffer* output) override
-	{
-		output->SetDataLength(file->Read(output->GetBuffer(), output->GetCapacity()));
-	}
-	ZObj::CBaseFile* file = nullptr;
-};
-
-class CTestJpegEncoder : public Image::IJpegEncoder {
-public:
-	void Start(void* output) override { Target = static_cast<CBytes*>(output); }
-	void Write(const void* buffer, int count) override
-	{
-		Target->insert(Target->end(), static_cast<const unsigned char*>(buffer),
-					   static_cast<const unsigned char*>(buffer) + count);
-	}
-	void Finish() override { Target->push_back('!'); }
-	CBytes* Target = nullptr;
-};
-
-class CTestJpegServices : public Image::IJpegServices {
-public:
-	CPtr<Image::IJpegEncoder> CreateEncoder(ZObj::IObject*) override { return new CTestJpegEncoder(); }
-	CPtr<Image::IJpegDecoder> CreateDecoder(ZObj::IObject*, ZObj::IObject*) override { return new CTestJpegDecoder(); }
-};
-
-CPtr<ZObj::IObject> createJpegServices()
+TEST(CodecStreams, JpegStreamsThroughTheService)
 {
-	return new CTestJpegServices();
-}
-
-const char jpegServicesToken = 0;
-
-} // namespace
-
-TEST(CodecStreams, JpegStreamsThroughAService)
-{
-	ZObj::RegisterCreateObjectFunction(&createJpegServices, &jpegServicesToken, "Image.JpegServices");
-	CPtr<ZObj::IObject> argument(new Image::CCcittParameters());
-	CPtr<CMemoryOpener> opener(new CMemoryOpener(sequence(20)));
+	// A 4 x 5 grey JPEG behind 15 other bytes; the library's service decodes it from the offset.
+	Image::CImageFilePage page;
+	page.Width = 4;
+	page.Height = 5;
+	page.BitsPerPixel = 8;
+	page.Stride = 4;
+	page.Pixels.assign(20, 200);
+	Image::CFileBytes jpeg;
+	Image::WriteJpegBytes(page, 90, jpeg);
+	CBytes file = sequence(15);
+	file.insert(file.end(), jpeg.begin(), jpeg.end());
+	CPtr<CMemoryOpener> opener(new CMemoryOpener(file));
+	CPtr<Image::CJpegParameters> found(new Image::CJpegParameters());
+	CPtr<ZObj::IObject> callback(new Image::CProcessingCallback(Image::MsgJpegCodecError(), L"data.bin"));
 	CPtr<Image::CReadImageStream> reader(
-		new Image::CReadStreamWithJpegCodec(opener, 15, new Image::CJpegDecoderCreator(argument, argument)));
-	EXPECT_EQ(CBytes({15, 16, 17}), ReadAll(*reader, 3));
-	EXPECT_EQ(1, reader->Skip(1));
+		new Image::CReadStreamWithJpegCodec(opener, 15, new Image::CJpegDecoderCreator(callback, found)));
+	const CBytes whole = ReadAll(*reader, 20);
+	ASSERT_EQ(20u, whole.size());
+	EXPECT_EQ(4, found->GetWidth());
 	reader->Reset();
-	EXPECT_EQ(CBytes({15, 16, 17, 18, 19}), ReadAll(*reader, 10));
+	EXPECT_EQ(CBytes(whole.begin(), whole.begin() + 3), ReadAll(*reader, 3));
+	EXPECT_EQ(1, reader->Skip(1));
+	EXPECT_EQ(CBytes(whole.begin() + 4, whole.end()), ReadAll(*reader, 100));
 	EXPECT_EQ(L"data.bin", std::wstring(reader->GetFileName().Ptr()));
 	EXPECT_INTERNAL(ReadAll(*reader, 0));
 
-	CBytes output;
+	ZObj::CMemoryFile output;
+	CPtr<ZObj::IObject> parameters(new Image::CJpegParameters(4, 5, 1, 90, 0));
 	CPtr<Image::CWriteImageStream> writer(
-		new Image::CWriteStreamWithJpegCodec(&output, new Image::CJpegEncoderCreator(argument)));
-	const unsigned char data[2] = {7, 8};
-	EXPECT_INTERNAL(writer->Write(data, 2));
+		new Image::CWriteStreamWithJpegCodec(&output, new Image::CJpegEncoderCreator(parameters)));
+	EXPECT_INTERNAL(writer->Write(whole.data(), 2));
 	writer->Begin();
-	writer->Write(data, 2);
+	writer->Write(whole.data(), 2);
+	writer->Write(whole.data() + 2, 18);
 	writer->End();
-	EXPECT_EQ(CBytes({7, 8, '!'}), output);
+	EXPECT_EQ(CBytes({0xFF, 0xD8}), CBytes(output.GetData(), output.GetData() + 2));
 	EXPECT_INTERNAL(writer->Begin());
-	ZObj::UnregisterCreateObjectFunction(&jpegServicesToken);
-	EXPECT_INTERNAL(Image::CReadStreamWithJpegCodec(opener, -1, new Image::CJpegDecoderCreator(argument, argument)));
+	EXPECT_INTERNAL(Image::CReadStreamWithJpegCodec(opener, -1, new Image::CJpegDecoderCreator(callback, found)));
 }
 
 TEST(CodecServices, CcittDecoderOnDamagedData)

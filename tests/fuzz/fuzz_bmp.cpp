@@ -1,0 +1,8 @@
+// Fuzz target of the BMP reader.
+
+#include "FuzzReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+	return LectraFuzz::FuzzImageReader(Image::IFFT_Bmp, data, size);
+}
