@@ -54,3 +54,24 @@ struct CBarcodeSymbolTable {
 };
 
 } // namespace Barcodes_PAVO4
+
+namespace Barcodes_PAVO4 {
+
+// A pattern from a digit string of element words ("000110100" for a two-width symbol, "212222" for a
+// width-coded one), so that tables read like the published ones.
+constexpr CBarcodeSymbolPattern MakePattern(const char32_t* text, int value, const char* elements, int tag = 0)
+{
+	CBarcodeSymbolPattern pattern{{0, 0, 0}, value, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, tag};
+	for (int i = 0; i < 3 && text[i] != 0; i++)
+		pattern.Text[i] = text[i];
+	for (int i = 0; i < MaxSymbolElements && elements[i] != 0; i++)
+		pattern.Elements[i] = elements[i] - '0';
+	return pattern;
+}
+
+template <int N> constexpr CBarcodeSymbolTable MakeTable(const CBarcodeSymbolPattern (&patterns)[N], int elementCount)
+{
+	return CBarcodeSymbolTable{patterns, N, elementCount};
+}
+
+} // namespace Barcodes_PAVO4
