@@ -46,7 +46,7 @@ int CBarcodeModel::Recognize(CBarcodeTextArray& letters, const CElementArray& wi
 	ZOBJ_ASSERT(widths.Size() >= 2 && coordinates.Size() == widths.Size() + 2);
 	if (!Splitter.Split(Ranges, 0, widths.Size() - 1))
 		return MA_LayoutMismatch;
-	return recognizeCommon(letters, widths, coordinates);
+	return recognizeRanges(letters, widths, coordinates);
 }
 
 bool CBarcodeModel::RecognizeWithCorrection(CBarcodeTextArray& letters, const CElementArray& widths,
@@ -58,10 +58,10 @@ bool CBarcodeModel::RecognizeWithCorrection(CBarcodeTextArray& letters, const CE
 	coordinates.CopyTo(ownCoordinates);
 	if (!Splitter.SplitWithCorrection(Ranges, ownWidths, ownCoordinates))
 		return false;
-	return recognizeCommon(letters, ownWidths, ownCoordinates) == MA_Recognized;
+	return recognizeRanges(letters, ownWidths, ownCoordinates) == MA_Recognized;
 }
 
-int CBarcodeModel::recognizeCommon(CBarcodeTextArray& letters, const CElementArray& widths,
+int CBarcodeModel::recognizeRanges(CBarcodeTextArray& letters, const CElementArray& widths,
 	const CElementArray& coordinates)
 {
 	for (int i = 0; i < Ranges.Size(); i++)
@@ -174,7 +174,11 @@ bool CBarcodeModel::RecognizeSymbolAt(const CBarcodeSymbolRecognizer& recognizer
 {
 	recognizer.Recognize(symbol.Variants, widths.GetPtr(), widths.Size(), range);
 	const int endIndex = range.End - range.Step + 2;
-	ZOBJ_ASSERT(range.Begin >= 0 && range.Begin < coordinates.Size() && endIndex >= 0 && endIndex < coordinates.Size());
+	// A range that lies outside the line (an unusable boundary hint) finds nothing.
+	if (range.Begin < 0 || range.Begin >= coordinates.Size() || endIndex < 0 || endIndex >= coordinates.Size()) {
+		symbol.Variants.DeleteAll();
+		return false;
+	}
 	symbol.StartPosition = coordinates[range.Begin];
 	symbol.EndPosition = coordinates[endIndex];
 	return !symbol.Variants.IsEmpty();

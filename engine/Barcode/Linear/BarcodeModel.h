@@ -90,6 +90,8 @@ public:
 	wchar_t UnknownLetter = L'?';
 
 protected:
+	// The common recognition on Ranges as they are (filled by Recognize or by the model itself).
+	int recognizeRanges(CBarcodeTextArray& letters, const CElementArray& widths, const CElementArray& coordinates);
 	// Runs the recognizer on the range into `symbol` and sets its pixel ends; true when it found any.
 	bool RecognizeSymbolAt(const CBarcodeSymbolRecognizer& recognizer, const CElementArray& widths,
 		const CElementArray& coordinates, const CBarcodeElementRange& range, CBarcodeSymbolVariants& symbol);
@@ -115,7 +117,6 @@ protected:
 	static ZObj::CUnicodeString PatternText(const CBarcodeSymbolPattern& pattern);
 
 private:
-	int recognizeCommon(CBarcodeTextArray& letters, const CElementArray& widths, const CElementArray& coordinates);
 	int buildPaths();
 	int transitionWeight(const CBarcodeRecVariant& left, const CBarcodeRecVariant& right) const;
 	int pathIrregularity(int node) const;
