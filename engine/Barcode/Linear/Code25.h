@@ -51,31 +51,4 @@ private:
 	bool checkGapsUniform(const CElementArray& widths) const;
 };
 
-// Patch code: one symbol of four bars, two of them wide; letters 1, 2, 3, 4, 6 and T.
-class CBarcodePatch : public CBarcodeModel {
-public:
-	CBarcodePatch();
-	void GetRatioBounds(int& low, int& high) const override;
-	bool RecognizeSymbols(const CElementArray& widths, const CElementArray& coordinates) override;
-	bool VerifyCheckCharacter(int node) const override;
-	void BuildText(CBarcodeTextArray& letters, int node) const override;
-	const wchar_t* GetName() const override { return L"Patch"; }
-};
-
-// Postnet: digits of five full or half bars; the bar values are the bars' lengths, so full bars read as
-// wide and half bars as narrow. A digit-sum check digit ends the data.
-class CBarcodePostnet : public CBarcodeModel {
-public:
-	CBarcodePostnet();
-	void GetRatioBounds(int& low, int& high) const override;
-	bool RecognizeSymbols(const CElementArray& widths, const CElementArray& coordinates) override;
-	bool VerifyCheckCharacter(int node) const override;
-	void BuildText(CBarcodeTextArray& letters, int node) const override { BuildPathText(letters, node); }
-	bool CheckSymbolWidths() const override { return HasUniformSymbolWidths(); }
-	const wchar_t* GetName() const override { return L"Postnet"; }
-
-private:
-	bool checkBarLengths(const CElementArray& widths) const;
-};
-
 } // namespace Barcodes_PAVO4
