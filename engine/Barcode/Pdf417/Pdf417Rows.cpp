@@ -1,5 +1,7 @@
 #include "Pdf417Rows.h"
 
+#include "Pdf417ReedSolomon.h"
+
 #include <ZObj/Exceptions.h>
 
 namespace Barcodes_PAVO4 {
@@ -233,6 +235,30 @@ bool CPdf417Dimensions::CalculateAverageRowHeight()
 	}
 	AverageRowHeight = count > 0 ? ZObj::rational(sum, count) : ZObj::rational(-1, 1);
 	return count > 0;
+}
+
+void ReadCodeWordMatrix(const ZObj::CArray<CBarcodePDF417Row*>& rows, int errorCorrectionLevel,
+						CPDF417CodeWordMatrix& matrix)
+{
+	matrix.CodeWords.DeleteAll();
+	matrix.RowCount = rows.Size();
+	matrix.DataColumns = rows.IsEmpty() ? 0 : rows[0]->Symbols.Size() - 2;
+	matrix.ErrorCorrectionLevel = errorCorrectionLevel;
+	if (matrix.DataColumns <= 0)
+		return;
+	for (const CBarcodePDF417Row* row : rows) {
+		// Every row has the model's column count; a shorter one is read as erasures where it lacks symbols.
+		for (int c = 0; c < matrix.DataColumns; c++) {
+			int value = ErasedCodeWord;
+			if (row->Cluster >= 0 && c + 1 < row->Symbols.Size() - 1) {
+				CBarcodeSymbolVariants variants;
+				row->Symbols[c + 1].GetVariants(row->Cluster, variants);
+				if (!variants.Variants.IsEmpty())
+					value = variants.Variants[0].Pattern->Value;
+			}
+			matrix.CodeWords.Add(value);
+		}
+	}
 }
 
 } // namespace Barcodes_PAVO4

@@ -4,6 +4,8 @@
 // cluster, and the decisions taken on them: a symbol's merged candidates, a row's cluster, its row
 // indicators and row number, and the symbol's dimensions voted from all rows' indicators.
 
+#include "Pdf417Decoder.h"
+
 #include <Barcode/Linear/BarcodeRecVariants.h>
 #include <ZObj/Array.h>
 #include <ZObj/FastArray.h>
@@ -104,5 +106,10 @@ public:
 	// The value (0..30) with at least half of the votes, the earliest to reach its count on ties; or -1.
 	static int MajorityValue(const ZObj::CArray<int>& values);
 };
+
+// The code-word matrix of the rows for the decoder: per row its data symbols' best candidates for the
+// row's cluster; a row without cluster, or a symbol without candidates, gives erasures.
+void ReadCodeWordMatrix(const ZObj::CArray<CBarcodePDF417Row*>& rows, int errorCorrectionLevel,
+						CPDF417CodeWordMatrix& matrix);
 
 } // namespace Barcodes_PAVO4

@@ -1,3 +1,4 @@
+#include <Barcode/Pdf417/Pdf417ReedSolomon.h>
 #include <Barcode/Pdf417/Pdf417Rows.h>
 
 #include "Pdf417TestSupport.h"
@@ -199,4 +200,41 @@ TEST(Pdf417Rows, Dimensions)
 	none.Rows.Add(&three[0]);
 	EXPECT_FALSE(none.CalculateAverageRowHeight());
 	EXPECT_EQ(none.AverageRowHeight.Numerator(), -1);
+}
+
+// Rows whose data symbols offer the code words of a symbol decode through the matrix; a row without
+// cluster becomes erasures and is restored by the check words.
+TEST(Pdf417Rows, CodeWordMatrixFromRows)
+{
+	// "PDF41" with level 2 (8 check words) over 3 rows of 4 data columns, check words from the field
+	// arithmetic the symbol uses.
+	const int data[] = {4, 453, 178, 121};
+	int word[MaxCodeWords] = {};
+	const int total = 12;
+	for (int i = 0; i < 4; i++)
+		word[total - 1 - i] = data[i];
+	// Check words: the decoder fills 8 erasures at positions 0..7 (a word of only erasures there).
+	for (int i = 0; i < 8; i++)
+		word[i] = ErasedCodeWord;
+	ASSERT_TRUE(CorrectResidueCodeWord(word, total, 4));
+
+	std::vector<CBarcodePDF417Row> rows;
+	for (int r = 0; r < 3; r++)
+		rows.emplace_back(0, 5, 6);
+	ZObj::CArray<CBarcodePDF417Row*> pointers;
+	for (int r = 0; r < 3; r++) {
+		rows[r].Cluster = r;
+		for (int c = 0; c < 4; c++)
+			rows[r].Symbols[c + 1].SetVariants(candidates({{word[total - 1 - (4 * r + c)], 2}}), r, false, false);
+		pointers.Add(&rows[r]);
+	}
+	rows[1].Cluster = -1;
+	CPDF417CodeWordMatrix matrix;
+	ReadCodeWordMatrix(pointers, 2, matrix);
+	EXPECT_EQ(matrix.CodeWords[4], ErasedCodeWord);
+	EXPECT_EQ(matrix.CodeWords[0], 4);
+	CBarcodePDF417Recognizer recognizer(matrix, 28591, true);
+	ASSERT_TRUE(recognizer.ReadCodeWords());
+	EXPECT_EQ(recognizer.CodeWords.Size(), 4);
+	EXPECT_EQ(recognizer.CodeWords[3], 121);
 }
