@@ -14,6 +14,12 @@ command -v javac >/dev/null || need+=(openjdk-17-jdk-headless)
 command -v pkg-config >/dev/null || need+=(pkg-config)
 command -v tiffcp >/dev/null || need+=(libtiff-tools)
 command -v zint >/dev/null || need+=(zint)
+command -v qrencode >/dev/null || need+=(qrencode)
+command -v dmtxwrite >/dev/null || need+=(dmtx-utils)
+[ -d /usr/include/ZXing ] || need+=(libzxing-dev)
+/usr/bin/python3 -c "import PIL" 2>/dev/null || need+=(python3-pil)
+/usr/bin/python3 -c "import numpy" 2>/dev/null || need+=(python3-numpy)
+[ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)
 if [ ${#need[@]} -gt 0 ]; then
 	export DEBIAN_FRONTEND=noninteractive
 	apt-get update -qq

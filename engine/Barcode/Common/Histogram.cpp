@@ -141,6 +141,22 @@ void CHistogram::MedianFilter3()
 	}
 }
 
+void CHistogram::SmoothInto(CHistogram& destination, int radius) const
+{
+	if (destination.min != min || destination.max != max) {
+		histogramError(L"smoothing into a histogram of another range");
+	}
+	for (int p = min; p < max; p++) {
+		const int r = std::min(std::min(radius, p - min), max - p);
+		ZObj::int64 sum = 0;
+		for (int k = -r; k <= r; k++) {
+			sum += static_cast<ZObj::int64>(Get(p + k)) << (r - std::abs(k));
+		}
+		const double weight = 3.0 * (1 << r) - 2;
+		destination.values[p - min] = RoundHalfAway(static_cast<double>(sum) / weight);
+	}
+}
+
 void CHistogram::Smooth121()
 {
 	const int count = max - min + 1;

@@ -33,6 +33,9 @@ public:
 	void Accumulate(int from, int to);
 	void Differentiate(int from, int to);
 	void MedianFilter3();
+	// Weighted smoothing into a histogram of the same range: weights 2^(r - |k|) over |k| <= r, with r
+	// shrinking near the ends; the last position of the destination is not written.
+	void SmoothInto(CHistogram& destination, int radius) const;
 	void Smooth121();
 
 	int SumRange(int from, int to) const;

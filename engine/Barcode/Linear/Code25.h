@@ -4,6 +4,10 @@
 // 2 of 5 in three bars and two spaces followed by a narrow gap.
 
 #include "BarcodeModel.h"
+// Patch code and Postnet, the other two-width models, were first declared here; the recognition driver
+// still finds them through this header.
+#include "Patch.h"
+#include "Postnet.h"
 
 namespace Barcodes_PAVO4 {
 

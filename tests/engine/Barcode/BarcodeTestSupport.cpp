@@ -148,3 +148,51 @@ CRLEImageHolder ReadPbm(const std::string& path)
 }
 
 } // namespace BarcodeTest
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace BarcodeTest {
+
+namespace {
+
+std::string quoted(const std::string& text)
+{
+	std::string result = "'";
+	for (char ch : text) {
+		result += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+	}
+	return result + "'";
+}
+
+} // namespace
+
+CRLEImageHolder EncodeBarcode(const std::string& encoder, const std::vector<std::string>& encoderArgs,
+							  const std::vector<std::string>& options)
+{
+	static std::atomic<int> counter(0);
+	const std::string path = "/tmp/barcode_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + ".pbm";
+	// The script lives beside this file; the data folder's parent is the tests folder.
+	std::string tests = LECTRA_TEST_DATA_DIR;
+	tests = tests.substr(0, tests.rfind('/'));
+	std::string command = "/usr/bin/python3 " + quoted(tests + "/engine/Barcode/make_barcode_image.py") + " " +
+						  quoted(path) + " " + quoted(encoder);
+	for (const std::string& option : options) {
+		command += " " + quoted(option);
+	}
+	command += " --";
+	for (const std::string& arg : encoderArgs) {
+		command += " " + quoted(arg);
+	}
+	command += " 2>/dev/null";
+	if (std::system(command.c_str()) != 0) {
+		return CRLEImageHolder();
+	}
+	CRLEImageHolder image = ReadPbm(path);
+	std::remove(path.c_str());
+	return image;
+}
+
+} // namespace BarcodeTest

@@ -36,3 +36,13 @@ Barcodes_PAVO4::CRLEImageHolder ReadPbm(const std::string& path);
 		}                                                                                                              \
 		EXPECT_TRUE(raised) << #statement;                                                                             \
 	} while (0)
+
+namespace BarcodeTest {
+
+// A barcode written by an independent encoder ("zint", "qrencode" or "dmtxwrite" with its own arguments),
+// degraded by the options of make_barcode_image.py ("--rotate 90", "--blur 1" ...), as a run-length image;
+// an empty holder when the encoder or Python is missing.
+Barcodes_PAVO4::CRLEImageHolder EncodeBarcode(const std::string& encoder, const std::vector<std::string>& encoderArgs,
+											  const std::vector<std::string>& options = {});
+
+} // namespace BarcodeTest
