@@ -4,6 +4,7 @@
 // cluster, and the decisions taken on them: a symbol's merged candidates, a row's cluster, its row
 // indicators and row number, and the symbol's dimensions voted from all rows' indicators.
 
+#include "Pdf417ClusterTables.h"
 #include "Pdf417Decoder.h"
 
 #include <Barcode/Linear/BarcodeRecVariants.h>
@@ -12,9 +13,6 @@
 #include <ZObj/Rational.h>
 
 namespace Barcodes_PAVO4 {
-
-// Clusters 0, 3 and 6 by index.
-const int Pdf417ClusterCount = 3;
 
 struct CPdf417Rect {
 	int Left = 0;

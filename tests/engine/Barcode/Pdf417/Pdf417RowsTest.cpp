@@ -238,3 +238,33 @@ TEST(Pdf417Rows, CodeWordMatrixFromRows)
 	EXPECT_EQ(recognizer.CodeWords.Size(), 4);
 	EXPECT_EQ(recognizer.CodeWords[3], 121);
 }
+
+// The cluster tables: every code word once per cluster, 17 modules of widths 1 to 6, the cluster formula,
+// and the tables' first entries as the symbology publishes them.
+TEST(Pdf417Rows, ClusterTables)
+{
+	for (int cluster = 0; cluster < Pdf417ClusterCount; cluster++) {
+		const CBarcodeSymbolTable& table = Pdf417ClusterTables[cluster];
+		ASSERT_EQ(table.Count, 929);
+		ASSERT_EQ(table.ElementCount, 8);
+		for (int v = 0; v < 929; v++) {
+			const CBarcodeSymbolPattern& p = table.Patterns[v];
+			EXPECT_EQ(p.Value, v);
+			EXPECT_EQ(p.Tag, cluster);
+			int sum = 0;
+			for (int k = 0; k < 8; k++) {
+				EXPECT_TRUE(p.Elements[k] >= 1 && p.Elements[k] <= 6);
+				sum += p.Elements[k];
+			}
+			EXPECT_EQ(sum, Pdf417SymbolModules);
+			EXPECT_EQ((p.Elements[0] - p.Elements[2] + p.Elements[4] - p.Elements[6] + 9) % 9, 3 * cluster);
+			// FindPattern finds every entry by its widths (the entries differ).
+			EXPECT_EQ(table.FindPattern(p.Elements), &p);
+		}
+	}
+	const int first[3][8] = {{3, 1, 1, 1, 1, 1, 3, 6}, {5, 1, 1, 1, 1, 1, 2, 5}, {2, 1, 1, 1, 1, 1, 5, 5}};
+	for (int cluster = 0; cluster < 3; cluster++)
+		EXPECT_EQ(std::vector<int>(Pdf417ClusterTables[cluster].Patterns[0].Elements,
+					  Pdf417ClusterTables[cluster].Patterns[0].Elements + 8),
+			std::vector<int>(first[cluster], first[cluster] + 8));
+}
