@@ -11,10 +11,16 @@ namespace Barcodes_PAVO4 {
 namespace {
 
 // Ratio a/b in sixteenths, rounded.
-int ratio16(int a, int b) { return (16 * a + b / 2) / b; }
+int ratio16(int a, int b)
+{
+	return (16 * a + b / 2) / b;
+}
 
 // A spread in sixteenths: free up to 1.25, then one point per sixteenth, at most 32.
-int spread(int ratio) { return ratio < 20 ? 0 : (ratio - 20 < 32 ? ratio - 20 : 32); }
+int spread(int ratio)
+{
+	return ratio < 20 ? 0 : (ratio - 20 < 32 ? ratio - 20 : 32);
+}
 
 // A wide-to-narrow ratio against the bounds [low, high] (sixteenths). Bars against spaces are judged
 // more leniently, since ink spread widens the one and narrows the other.
@@ -204,10 +210,12 @@ int CTwoLevelBarClass::Weight(int minRatio, int maxRatio) const
 		} else {
 			weight += 32;
 		}
-		weight += narrow.Max != 0 && narrow.Max < wide.Min ? ratioPenalty(ratio16(wide.Min, narrow.Max), low, high, false)
-														   : 32;
-		weight += narrow.Min != 0 && narrow.Min < wide.Max ? ratioPenalty(ratio16(wide.Max, narrow.Min), low, high, false)
-														   : 32;
+		weight += narrow.Max != 0 && narrow.Max < wide.Min
+					  ? ratioPenalty(ratio16(wide.Min, narrow.Max), low, high, false)
+					  : 32;
+		weight += narrow.Min != 0 && narrow.Min < wide.Max
+					  ? ratioPenalty(ratio16(wide.Max, narrow.Min), low, high, false)
+					  : 32;
 	}
 
 	// Wide against narrow across bars and spaces.

@@ -31,10 +31,9 @@ int CBarcodeTextArray::ErrorSum() const
 	return sum;
 }
 
-CBarcodeModel::CBarcodeModel(const CBarcodeLayoutRow* layout, bool checkCharacter) :
-	CheckCharacter(checkCharacter), PathLimit(64), Splitter(layout)
-{
-}
+CBarcodeModel::CBarcodeModel(const CBarcodeLayoutRow* layout, bool checkCharacter)
+	: CheckCharacter(checkCharacter), PathLimit(64), Splitter(layout)
+{}
 
 void CBarcodeModel::GetRatioBounds(int&, int&) const
 {
@@ -51,7 +50,7 @@ int CBarcodeModel::Recognize(CBarcodeTextArray& letters, const CElementArray& wi
 }
 
 bool CBarcodeModel::RecognizeWithCorrection(CBarcodeTextArray& letters, const CElementArray& widths,
-	const CElementArray& coordinates)
+											const CElementArray& coordinates)
 {
 	ZOBJ_ASSERT(widths.Size() >= 2 && coordinates.Size() == widths.Size() + 2);
 	ZObj::CArray<int> ownWidths, ownCoordinates;
@@ -63,7 +62,7 @@ bool CBarcodeModel::RecognizeWithCorrection(CBarcodeTextArray& letters, const CE
 }
 
 int CBarcodeModel::recognizeRanges(CBarcodeTextArray& letters, const CElementArray& widths,
-	const CElementArray& coordinates)
+								   const CElementArray& coordinates)
 {
 	for (int i = 0; i < Ranges.Size(); i++)
 		Symbols.Add(ZObj::CPtr<CBarcodeSymbolVariants>());
@@ -173,7 +172,8 @@ void CBarcodeModel::gradeConfidences(CBarcodeTextArray& letters) const
 }
 
 bool CBarcodeModel::RecognizeSymbolAt(const CBarcodeSymbolRecognizer& recognizer, const CElementArray& widths,
-	const CElementArray& coordinates, const CBarcodeElementRange& range, CBarcodeSymbolVariants& symbol)
+									  const CElementArray& coordinates, const CBarcodeElementRange& range,
+									  CBarcodeSymbolVariants& symbol)
 {
 	recognizer.Recognize(symbol.Variants, widths.GetPtr(), widths.Size(), range);
 	const int endIndex = range.End - range.Step + 2;
@@ -267,7 +267,7 @@ bool CBarcodeModel::GivesNoLetter(int position) const
 	const int last = Symbols.Size() - 1;
 	const bool omit = OmitStartStop();
 	return ((position == 0 || position == last) && omit) || (position == last - 1 && CheckCharacter && omit) ||
-		(position == last && CheckCharacter && !omit);
+		   (position == last && CheckCharacter && !omit);
 }
 
 bool CBarcodeModel::HasUniformSymbolWidths() const

@@ -59,7 +59,7 @@ public:
 	int Recognize(CBarcodeTextArray& letters, const CElementArray& widths, const CElementArray& coordinates);
 	// Merges narrow elements away until the count fits the layout.
 	bool RecognizeWithCorrection(CBarcodeTextArray& letters, const CElementArray& widths,
-		const CElementArray& coordinates);
+								 const CElementArray& coordinates);
 
 	virtual void GetRatioBounds(int& low, int& high) const;
 	virtual bool RecognizeSymbols(const CElementArray& widths, const CElementArray& coordinates) = 0;
@@ -92,7 +92,8 @@ protected:
 	int recognizeRanges(CBarcodeTextArray& letters, const CElementArray& widths, const CElementArray& coordinates);
 	// Runs the recognizer on the range into `symbol` and sets its pixel ends; true when it found any.
 	bool RecognizeSymbolAt(const CBarcodeSymbolRecognizer& recognizer, const CElementArray& widths,
-		const CElementArray& coordinates, const CBarcodeElementRange& range, CBarcodeSymbolVariants& symbol);
+						   const CElementArray& coordinates, const CBarcodeElementRange& range,
+						   CBarcodeSymbolVariants& symbol);
 	// A new variant list stored at the position.
 	CBarcodeSymbolVariants& NewSymbol(int position);
 	// Walks back from the node to the node of the given position.

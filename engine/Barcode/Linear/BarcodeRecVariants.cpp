@@ -7,7 +7,10 @@ namespace Barcodes_PAVO4 {
 namespace {
 
 // The limit of a list whose best weighs `best`: hopeless candidates stay out.
-int weightLimit(int best) { return 2 * best + 30; }
+int weightLimit(int best)
+{
+	return 2 * best + 30;
+}
 
 } // namespace
 
@@ -65,14 +68,15 @@ bool CBarcodeRecVariants::HasPattern(const CBarcodeSymbolPattern* pattern) const
 }
 
 void CBarcodeRecVariants::MergeWithPenalty(const CBarcodeRecVariants& first, const CBarcodeRecVariants& second,
-	int penalty, bool average)
+										   int penalty, bool average)
 {
 	if (first.IsEmpty() && second.IsEmpty())
 		return;
 	int i = 0, j = 0;
 	while (count < MaxVariants && (i < first.count || j < second.count)) {
 		// Weight order; on equal weights the second list's variant first.
-		const bool takeSecond = i >= first.count || (j < second.count && second.variants[j].Weight <= first.variants[i].Weight);
+		const bool takeSecond =
+			i >= first.count || (j < second.count && second.variants[j].Weight <= first.variants[i].Weight);
 		const CBarcodeRecVariant& source = takeSecond ? second.variants[j++] : first.variants[i++];
 		if (HasPattern(source.Pattern))
 			continue;
@@ -120,8 +124,8 @@ void CBarcodeSymbolVariants::CopyTo(CBarcodeSymbolVariants& destination) const
 	destination.EndPosition = EndPosition;
 }
 
-CBarcodeSplitter::CBarcodeSplitter(const CBarcodeLayoutRow* rows) :
-	layout(rows), firstVariable(-1), lastVariable(-1), lastRow(-1), tailLength(0)
+CBarcodeSplitter::CBarcodeSplitter(const CBarcodeLayoutRow* rows)
+	: layout(rows), firstVariable(-1), lastVariable(-1), lastRow(-1), tailLength(0)
 {
 	for (int r = 0; layout[r].ElementCount != 0 || layout[r].Step != 0 || layout[r].Repeat != 0; r++) {
 		lastRow = r;
@@ -180,7 +184,7 @@ bool CBarcodeSplitter::Split(CBarcodeRanges& ranges, int first, int last) const
 }
 
 bool CBarcodeSplitter::SplitWithCorrection(CBarcodeRanges& ranges, ZObj::CArray<int>& widths,
-	ZObj::CArray<int>& coordinates) const
+										   ZObj::CArray<int>& coordinates) const
 {
 	// Elements of the fixed rows (gaps counted once per row) and per round of the variable rows.
 	int fixed = 0, variable = 0;

@@ -43,7 +43,7 @@ public:
 	// Adds the variants of two lists in weight order, each pattern once: a pattern found in only one list
 	// pays `penalty`; one found in both keeps its lower weight, or the mean with `average`.
 	void MergeWithPenalty(const CBarcodeRecVariants& first, const CBarcodeRecVariants& second, int penalty,
-		bool average);
+						  bool average);
 	bool HasPattern(const CBarcodeSymbolPattern* pattern) const;
 
 private:

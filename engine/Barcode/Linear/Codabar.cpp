@@ -14,16 +14,16 @@ const int CodabarModulus = 16;
 
 // One wide bar, two wide spaces.
 const CBarcodeSymbolPattern StartStopPatterns[] = {MakePattern(U"A", 16, "0011010"), MakePattern(U"B", 17, "0101001"),
-	MakePattern(U"C", 18, "0001011"), MakePattern(U"D", 19, "0001110")};
+												   MakePattern(U"C", 18, "0001011"), MakePattern(U"D", 19, "0001110")};
 // One wide bar, one wide space.
-const CBarcodeSymbolPattern DigitPatterns[] = {MakePattern(U"0", 0, "0000011"), MakePattern(U"1", 1, "0000110"),
-	MakePattern(U"2", 2, "0001001"), MakePattern(U"3", 3, "1100000"), MakePattern(U"4", 4, "0010010"),
-	MakePattern(U"5", 5, "1000010"), MakePattern(U"6", 6, "0100001"), MakePattern(U"7", 7, "0100100"),
-	MakePattern(U"8", 8, "0110000"), MakePattern(U"9", 9, "1001000"), MakePattern(U"-", 10, "0001100"),
-	MakePattern(U"$", 11, "0011000")};
+const CBarcodeSymbolPattern DigitPatterns[] = {
+	MakePattern(U"0", 0, "0000011"), MakePattern(U"1", 1, "0000110"),  MakePattern(U"2", 2, "0001001"),
+	MakePattern(U"3", 3, "1100000"), MakePattern(U"4", 4, "0010010"),  MakePattern(U"5", 5, "1000010"),
+	MakePattern(U"6", 6, "0100001"), MakePattern(U"7", 7, "0100100"),  MakePattern(U"8", 8, "0110000"),
+	MakePattern(U"9", 9, "1001000"), MakePattern(U"-", 10, "0001100"), MakePattern(U"$", 11, "0011000")};
 // Three wide bars.
 const CBarcodeSymbolPattern LongPatterns[] = {MakePattern(U":", 12, "1000101"), MakePattern(U"/", 13, "1010001"),
-	MakePattern(U".", 14, "1010100"), MakePattern(U"+", 15, "0010101")};
+											  MakePattern(U".", 14, "1010100"), MakePattern(U"+", 15, "0010101")};
 
 const CBarcodeSymbolTable StartStopTable = MakeTable(StartStopPatterns, 7);
 const CBarcodeSymbolTable DigitTable = MakeTable(DigitPatterns, 7);

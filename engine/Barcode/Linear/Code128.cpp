@@ -7,21 +7,22 @@
 
 namespace Barcodes_PAVO4 {
 
-const char* const Code128Modules[103] = {"212222", "222122", "222221", "121223", "121322", "131222", "122213",
-	"122312", "132212", "221213", "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221",
-	"223211", "221132", "221231", "213212", "223112", "312131", "311222", "321122", "321221", "312212", "322112",
-	"322211", "212123", "212321", "232121", "111323", "131123", "131321", "112313", "132113", "132311", "211313",
-	"231113", "231311", "112133", "112331", "132131", "113123", "113321", "133121", "313121", "211331", "231131",
-	"213113", "213311", "213131", "311123", "311321", "331121", "312113", "312311", "332111", "314111", "221411",
-	"431111", "111224", "111422", "121124", "121421", "141122", "141221", "112214", "112412", "122114", "122411",
-	"142112", "142211", "241211", "221114", "413111", "241112", "134111", "111242", "121142", "121241", "114212",
-	"124112", "124211", "411212", "421112", "421211", "212141", "214121", "412121", "111143", "111341", "131141",
-	"114113", "114311", "411113", "411311", "113141", "114131", "311141", "411131"};
+const char* const Code128Modules[103] = {
+	"212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212", "221213", "221312",
+	"231212", "112232", "122132", "122231", "113222", "123122", "123221", "223211", "221132", "221231", "213212",
+	"223112", "312131", "311222", "321122", "321221", "312212", "322112", "322211", "212123", "212321", "232121",
+	"111323", "131123", "131321", "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331",
+	"132131", "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311", "213131", "311123",
+	"311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111", "111224", "111422", "121124",
+	"121421", "141122", "141221", "112214", "112412", "122114", "122411", "142112", "142211", "241211", "221114",
+	"413111", "241112", "134111", "111242", "121142", "121241", "114212", "124112", "124211", "411212", "421112",
+	"421211", "212141", "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
+	"113141", "114131", "311141", "411131"};
 
 namespace {
 
-const CBarcodeLayoutRow Code128Layout[] = {{6, 1, 0, 1}, {6, 1, 0, VariableRepeat}, {6, 1, 0, 1}, {7, 1, 0, 1},
-	{0, 0, 0, 0}};
+const CBarcodeLayoutRow Code128Layout[] = {
+	{6, 1, 0, 1}, {6, 1, 0, VariableRepeat}, {6, 1, 0, 1}, {7, 1, 0, 1}, {0, 0, 0, 0}};
 
 const int Fnc1Value = 102;
 const int Code128Modulus = 103;
@@ -32,7 +33,8 @@ const int BoundaryTolerance = 4;
 const char32_t Fnc1 = 0x11, Fnc2 = 0x12, Fnc3 = 0x13, Fnc4 = 0x14;
 
 const CBarcodeSymbolPattern StartPatterns[] = {MakePattern(U"", 103, "211412", CS_A),
-	MakePattern(U"", 104, "211214", CS_B), MakePattern(U"", 105, "211232", CS_C)};
+											   MakePattern(U"", 104, "211214", CS_B),
+											   MakePattern(U"", 105, "211232", CS_C)};
 const CBarcodeSymbolPattern StopPatterns[] = {MakePattern(U"", 106, "2331112", CS_A)};
 
 typedef std::array<CBarcodeSymbolPattern, CharacterCount> TCodeSetPatterns;
@@ -98,13 +100,13 @@ const CBarcodeSymbolTable CodeSetCTable{CodeSetCPatterns.data(), CharacterCount,
 
 } // namespace
 
-CBarcodeCode128::CBarcodeCode128(bool checkCharacter, bool leadingFnc1) :
-	CBarcodeModel(Code128Layout, checkCharacter), LeadingFNC1(leadingFnc1)
-{
-}
+CBarcodeCode128::CBarcodeCode128(bool checkCharacter, bool leadingFnc1)
+	: CBarcodeModel(Code128Layout, checkCharacter), LeadingFNC1(leadingFnc1)
+{}
 
 int CBarcodeCode128::RecognizeWithBoundaries(CBarcodeTextArray& letters, const CElementArray& widths,
-	int scaleNumerator, int scaleDenominator, const CElementArray& coordinates, const CElementArray& hints)
+											 int scaleNumerator, int scaleDenominator, const CElementArray& coordinates,
+											 const CElementArray& hints)
 {
 	ZOBJ_ASSERT(scaleNumerator >= 1 && scaleDenominator != -scaleNumerator);
 	if (hints.IsEmpty())
@@ -116,7 +118,7 @@ int CBarcodeCode128::RecognizeWithBoundaries(CBarcodeTextArray& letters, const C
 }
 
 int CBarcodeCode128::findElementNearBoundary(const CElementArray& widths, int a, int b,
-	const CElementArray& coordinates, int start, int hint, bool before)
+											 const CElementArray& coordinates, int start, int hint, bool before)
 {
 	for (int j = start; j <= widths.Size() && j >= 1; j += 2) {
 		// The element's middle moved by half its width, in coordinate units.
@@ -134,7 +136,7 @@ int CBarcodeCode128::findElementNearBoundary(const CElementArray& widths, int a,
 }
 
 void CBarcodeCode128::buildRangesFromBoundaries(const CElementArray& widths, int a, int b,
-	const CElementArray& coordinates, const CElementArray& hints)
+												const CElementArray& coordinates, const CElementArray& hints)
 {
 	Ranges.DeleteAll();
 	if (coordinates.Size() < 3)

@@ -21,7 +21,7 @@ public:
 	// coordinates' unit), the ranges cut at the hinted boundaries. scaleNumerator / scaleDenominator is
 	// the widths' unit in coordinate units; the numerator is at least 1.
 	int RecognizeWithBoundaries(CBarcodeTextArray& letters, const CElementArray& widths, int scaleNumerator,
-		int scaleDenominator, const CElementArray& coordinates, const CElementArray& hints);
+								int scaleDenominator, const CElementArray& coordinates, const CElementArray& hints);
 
 	bool RecognizeSymbols(const CElementArray& widths, const CElementArray& coordinates) override;
 	bool VerifyCheckCharacter(int node) const override;
@@ -33,9 +33,9 @@ public:
 
 private:
 	void buildRangesFromBoundaries(const CElementArray& widths, int a, int b, const CElementArray& coordinates,
-		const CElementArray& hints);
+								   const CElementArray& hints);
 	static int findElementNearBoundary(const CElementArray& widths, int a, int b, const CElementArray& coordinates,
-		int start, int hint, bool before);
+									   int start, int hint, bool before);
 };
 
 } // namespace Barcodes_PAVO4

@@ -4,6 +4,10 @@
 // 2 of 5 in three bars and two spaces followed by a narrow gap.
 
 #include "BarcodeModel.h"
+// Patch code and Postnet, the other two-width models, were first declared here; the recognition driver
+// still finds them through this header.
+#include "Patch.h"
+#include "Postnet.h"
 
 namespace Barcodes_PAVO4 {
 
@@ -49,33 +53,6 @@ public:
 private:
 	// The narrow gaps between characters are of one width.
 	bool checkGapsUniform(const CElementArray& widths) const;
-};
-
-// Patch code: one symbol of four bars, two of them wide; letters 1, 2, 3, 4, 6 and T.
-class CBarcodePatch : public CBarcodeModel {
-public:
-	CBarcodePatch();
-	void GetRatioBounds(int& low, int& high) const override;
-	bool RecognizeSymbols(const CElementArray& widths, const CElementArray& coordinates) override;
-	bool VerifyCheckCharacter(int node) const override;
-	void BuildText(CBarcodeTextArray& letters, int node) const override;
-	const wchar_t* GetName() const override { return L"Patch"; }
-};
-
-// Postnet: digits of five full or half bars; the bar values are the bars' lengths, so full bars read as
-// wide and half bars as narrow. A digit-sum check digit ends the data.
-class CBarcodePostnet : public CBarcodeModel {
-public:
-	CBarcodePostnet();
-	void GetRatioBounds(int& low, int& high) const override;
-	bool RecognizeSymbols(const CElementArray& widths, const CElementArray& coordinates) override;
-	bool VerifyCheckCharacter(int node) const override;
-	void BuildText(CBarcodeTextArray& letters, int node) const override { BuildPathText(letters, node); }
-	bool CheckSymbolWidths() const override { return HasUniformSymbolWidths(); }
-	const wchar_t* GetName() const override { return L"Postnet"; }
-
-private:
-	bool checkBarLengths(const CElementArray& widths) const;
 };
 
 } // namespace Barcodes_PAVO4

@@ -18,24 +18,30 @@ const int Code39PathLimit = 32;
 const int StartStopValue = 43;
 
 // Two wide bars and one wide space, bar first.
-const CBarcodeSymbolPattern ThreeWidePatterns[] = {MakePattern(U"0", 0, "000110100"),
-	MakePattern(U"1", 1, "100100001"), MakePattern(U"2", 2, "001100001"), MakePattern(U"3", 3, "101100000"),
-	MakePattern(U"4", 4, "000110001"), MakePattern(U"5", 5, "100110000"), MakePattern(U"6", 6, "001110000"),
-	MakePattern(U"7", 7, "000100101"), MakePattern(U"8", 8, "100100100"), MakePattern(U"9", 9, "001100100"),
-	MakePattern(U"A", 10, "100001001"), MakePattern(U"B", 11, "001001001"), MakePattern(U"C", 12, "101001000"),
-	MakePattern(U"D", 13, "000011001"), MakePattern(U"E", 14, "100011000"), MakePattern(U"F", 15, "001011000"),
-	MakePattern(U"G", 16, "000001101"), MakePattern(U"H", 17, "100001100"), MakePattern(U"I", 18, "001001100"),
-	MakePattern(U"J", 19, "000011100"), MakePattern(U"K", 20, "100000011"), MakePattern(U"L", 21, "001000011"),
-	MakePattern(U"M", 22, "101000010"), MakePattern(U"N", 23, "000010011"), MakePattern(U"O", 24, "100010010"),
-	MakePattern(U"P", 25, "001010010"), MakePattern(U"Q", 26, "000000111"), MakePattern(U"R", 27, "100000110"),
-	MakePattern(U"S", 28, "001000110"), MakePattern(U"T", 29, "000010110"), MakePattern(U"U", 30, "110000001"),
-	MakePattern(U"V", 31, "011000001"), MakePattern(U"W", 32, "111000000"), MakePattern(U"X", 33, "010010001"),
-	MakePattern(U"Y", 34, "110010000"), MakePattern(U"Z", 35, "011010000"), MakePattern(U"-", 36, "010000101"),
-	MakePattern(U".", 37, "110000100"), MakePattern(U" ", 38, "011000100"),
-	MakePattern(U"*", StartStopValue, "010010100")};
+const CBarcodeSymbolPattern ThreeWidePatterns[] = {
+	MakePattern(U"0", 0, "000110100"),	MakePattern(U"1", 1, "100100001"),
+	MakePattern(U"2", 2, "001100001"),	MakePattern(U"3", 3, "101100000"),
+	MakePattern(U"4", 4, "000110001"),	MakePattern(U"5", 5, "100110000"),
+	MakePattern(U"6", 6, "001110000"),	MakePattern(U"7", 7, "000100101"),
+	MakePattern(U"8", 8, "100100100"),	MakePattern(U"9", 9, "001100100"),
+	MakePattern(U"A", 10, "100001001"), MakePattern(U"B", 11, "001001001"),
+	MakePattern(U"C", 12, "101001000"), MakePattern(U"D", 13, "000011001"),
+	MakePattern(U"E", 14, "100011000"), MakePattern(U"F", 15, "001011000"),
+	MakePattern(U"G", 16, "000001101"), MakePattern(U"H", 17, "100001100"),
+	MakePattern(U"I", 18, "001001100"), MakePattern(U"J", 19, "000011100"),
+	MakePattern(U"K", 20, "100000011"), MakePattern(U"L", 21, "001000011"),
+	MakePattern(U"M", 22, "101000010"), MakePattern(U"N", 23, "000010011"),
+	MakePattern(U"O", 24, "100010010"), MakePattern(U"P", 25, "001010010"),
+	MakePattern(U"Q", 26, "000000111"), MakePattern(U"R", 27, "100000110"),
+	MakePattern(U"S", 28, "001000110"), MakePattern(U"T", 29, "000010110"),
+	MakePattern(U"U", 30, "110000001"), MakePattern(U"V", 31, "011000001"),
+	MakePattern(U"W", 32, "111000000"), MakePattern(U"X", 33, "010010001"),
+	MakePattern(U"Y", 34, "110010000"), MakePattern(U"Z", 35, "011010000"),
+	MakePattern(U"-", 36, "010000101"), MakePattern(U".", 37, "110000100"),
+	MakePattern(U" ", 38, "011000100"), MakePattern(U"*", StartStopValue, "010010100")};
 // Three wide spaces and no wide bar.
-const CBarcodeSymbolPattern SpacesPatterns[] = {MakePattern(U"$", 39, "010101000"),
-	MakePattern(U"/", 40, "010100010"), MakePattern(U"+", 41, "010001010"), MakePattern(U"%", 42, "000101010")};
+const CBarcodeSymbolPattern SpacesPatterns[] = {MakePattern(U"$", 39, "010101000"), MakePattern(U"/", 40, "010100010"),
+												MakePattern(U"+", 41, "010001010"), MakePattern(U"%", 42, "000101010")};
 
 const CBarcodeSymbolTable ThreeWideTable = MakeTable(ThreeWidePatterns, 9);
 const CBarcodeSymbolTable SpacesTable = MakeTable(SpacesPatterns, 9);
@@ -47,8 +53,8 @@ bool isStartStop(const CBarcodeSymbolVariants& symbol)
 
 } // namespace
 
-CBarcodeCode39::CBarcodeCode39(bool checkCharacter, bool omitStartStop) :
-	CBarcodeModel(Code39Layout, checkCharacter), omit(omitStartStop)
+CBarcodeCode39::CBarcodeCode39(bool checkCharacter, bool omitStartStop)
+	: CBarcodeModel(Code39Layout, checkCharacter), omit(omitStartStop)
 {
 	PathLimit = Code39PathLimit;
 }

@@ -20,36 +20,41 @@ const CBarcodeSymbolPattern AddOnStartPatterns[] = {MakePattern(U"", 0, "112", 1
 const CBarcodeSymbolPattern AddOnSeparatorPatterns[] = {MakePattern(U"", 0, "11", 1)};
 
 // Number set A (tag 0) and B (tag 1); the right-hand digits have the widths of set A, bar first.
-const CBarcodeSymbolPattern TwoParityPatterns[] = {MakePattern(U"1", 1, "2221", 0), MakePattern(U"2", 2, "2122", 0),
-	MakePattern(U"3", 3, "1411", 0), MakePattern(U"4", 4, "1132", 0), MakePattern(U"5", 5, "1231", 0),
-	MakePattern(U"6", 6, "1114", 0), MakePattern(U"7", 7, "1312", 0), MakePattern(U"8", 8, "1213", 0),
-	MakePattern(U"9", 9, "3112", 0), MakePattern(U"0", 0, "3211", 0), MakePattern(U"1", 1, "1222", 1),
-	MakePattern(U"2", 2, "2212", 1), MakePattern(U"3", 3, "1141", 1), MakePattern(U"4", 4, "2311", 1),
-	MakePattern(U"5", 5, "1321", 1), MakePattern(U"6", 6, "4111", 1), MakePattern(U"7", 7, "2131", 1),
-	MakePattern(U"8", 8, "3121", 1), MakePattern(U"9", 9, "2113", 1), MakePattern(U"0", 0, "1123", 1)};
+const CBarcodeSymbolPattern TwoParityPatterns[] = {
+	MakePattern(U"1", 1, "2221", 0), MakePattern(U"2", 2, "2122", 0), MakePattern(U"3", 3, "1411", 0),
+	MakePattern(U"4", 4, "1132", 0), MakePattern(U"5", 5, "1231", 0), MakePattern(U"6", 6, "1114", 0),
+	MakePattern(U"7", 7, "1312", 0), MakePattern(U"8", 8, "1213", 0), MakePattern(U"9", 9, "3112", 0),
+	MakePattern(U"0", 0, "3211", 0), MakePattern(U"1", 1, "1222", 1), MakePattern(U"2", 2, "2212", 1),
+	MakePattern(U"3", 3, "1141", 1), MakePattern(U"4", 4, "2311", 1), MakePattern(U"5", 5, "1321", 1),
+	MakePattern(U"6", 6, "4111", 1), MakePattern(U"7", 7, "2131", 1), MakePattern(U"8", 8, "3121", 1),
+	MakePattern(U"9", 9, "2113", 1), MakePattern(U"0", 0, "1123", 1)};
 
 // The parities of left digits 2-6 per EAN-13 first digit (1 = set B), as a number with digit 2 highest.
-const CBarcodeSymbolPattern FirstDigitPatterns[] = {MakePattern(U"0", 0, "00000", 0),
-	MakePattern(U"1", 1, "01011", 11), MakePattern(U"2", 2, "01101", 13), MakePattern(U"3", 3, "01110", 14),
-	MakePattern(U"4", 4, "10011", 19), MakePattern(U"5", 5, "11001", 25), MakePattern(U"6", 6, "11100", 28),
-	MakePattern(U"7", 7, "10101", 21), MakePattern(U"8", 8, "10110", 22), MakePattern(U"9", 9, "11010", 26)};
+const CBarcodeSymbolPattern FirstDigitPatterns[] = {
+	MakePattern(U"0", 0, "00000", 0),  MakePattern(U"1", 1, "01011", 11), MakePattern(U"2", 2, "01101", 13),
+	MakePattern(U"3", 3, "01110", 14), MakePattern(U"4", 4, "10011", 19), MakePattern(U"5", 5, "11001", 25),
+	MakePattern(U"6", 6, "11100", 28), MakePattern(U"7", 7, "10101", 21), MakePattern(U"8", 8, "10110", 22),
+	MakePattern(U"9", 9, "11010", 26)};
 
 // UPC-E: the parities of the six digits per check digit; number system 1 uses the complements.
-const CBarcodeSymbolPattern UpcESystem0Patterns[] = {MakePattern(U"0", 0, "111000", 56),
-	MakePattern(U"1", 1, "110100", 52), MakePattern(U"2", 2, "110010", 50), MakePattern(U"3", 3, "110001", 49),
-	MakePattern(U"4", 4, "101100", 44), MakePattern(U"5", 5, "100110", 38), MakePattern(U"6", 6, "100011", 35),
-	MakePattern(U"7", 7, "101010", 42), MakePattern(U"8", 8, "101001", 41), MakePattern(U"9", 9, "100101", 37)};
-const CBarcodeSymbolPattern UpcESystem1Patterns[] = {MakePattern(U"0", 0, "000111", 7),
-	MakePattern(U"1", 1, "001011", 11), MakePattern(U"2", 2, "001101", 13), MakePattern(U"3", 3, "001110", 14),
-	MakePattern(U"4", 4, "010011", 19), MakePattern(U"5", 5, "011001", 25), MakePattern(U"6", 6, "011100", 28),
-	MakePattern(U"7", 7, "010101", 21), MakePattern(U"8", 8, "010110", 22), MakePattern(U"9", 9, "011010", 26)};
+const CBarcodeSymbolPattern UpcESystem0Patterns[] = {
+	MakePattern(U"0", 0, "111000", 56), MakePattern(U"1", 1, "110100", 52), MakePattern(U"2", 2, "110010", 50),
+	MakePattern(U"3", 3, "110001", 49), MakePattern(U"4", 4, "101100", 44), MakePattern(U"5", 5, "100110", 38),
+	MakePattern(U"6", 6, "100011", 35), MakePattern(U"7", 7, "101010", 42), MakePattern(U"8", 8, "101001", 41),
+	MakePattern(U"9", 9, "100101", 37)};
+const CBarcodeSymbolPattern UpcESystem1Patterns[] = {
+	MakePattern(U"0", 0, "000111", 7),	MakePattern(U"1", 1, "001011", 11), MakePattern(U"2", 2, "001101", 13),
+	MakePattern(U"3", 3, "001110", 14), MakePattern(U"4", 4, "010011", 19), MakePattern(U"5", 5, "011001", 25),
+	MakePattern(U"6", 6, "011100", 28), MakePattern(U"7", 7, "010101", 21), MakePattern(U"8", 8, "010110", 22),
+	MakePattern(U"9", 9, "011010", 26)};
 const CBarcodeSymbolPattern NumberSystemPatterns[] = {MakePattern(U"0", 0, "0"), MakePattern(U"1", 1, "1")};
 
 // The five-digit add-on: the parities of its digits per check value.
-const CBarcodeSymbolPattern Sup5ParityPatterns[] = {MakePattern(U"0", 0, "11000", 24),
-	MakePattern(U"1", 1, "10100", 20), MakePattern(U"2", 2, "10010", 18), MakePattern(U"3", 3, "10001", 17),
-	MakePattern(U"4", 4, "01100", 12), MakePattern(U"5", 5, "00110", 6), MakePattern(U"6", 6, "00011", 3),
-	MakePattern(U"7", 7, "01010", 10), MakePattern(U"8", 8, "01001", 9), MakePattern(U"9", 9, "00101", 5)};
+const CBarcodeSymbolPattern Sup5ParityPatterns[] = {
+	MakePattern(U"0", 0, "11000", 24), MakePattern(U"1", 1, "10100", 20), MakePattern(U"2", 2, "10010", 18),
+	MakePattern(U"3", 3, "10001", 17), MakePattern(U"4", 4, "01100", 12), MakePattern(U"5", 5, "00110", 6),
+	MakePattern(U"6", 6, "00011", 3),  MakePattern(U"7", 7, "01010", 10), MakePattern(U"8", 8, "01001", 9),
+	MakePattern(U"9", 9, "00101", 5)};
 
 const CBarcodeSymbolTable GuardTable = MakeTable(GuardPatterns, 3);
 const CBarcodeSymbolTable CentreTable = MakeTable(CentrePatterns, 5);
@@ -64,35 +69,47 @@ const CBarcodeSymbolTable UpcESystem1Table = MakeTable(UpcESystem1Patterns, 6);
 const CBarcodeSymbolTable NumberSystemTable = MakeTable(NumberSystemPatterns, 1);
 const CBarcodeSymbolTable Sup5ParityTable = MakeTable(Sup5ParityPatterns, 5);
 
-const CBarcodeLayoutRow Ean13Layout[] = {{3, 1, 0, 1}, {4, 1, 0, 6}, {5, 1, 0, 1}, {4, 1, 0, 6}, {3, 1, 0, 1},
-	{0, 0, 0, 0}};
-const CBarcodeLayoutRow Ean8Layout[] = {{3, 1, 0, 1}, {4, 1, 0, 4}, {5, 1, 0, 1}, {4, 1, 0, 4}, {3, 1, 0, 1},
-	{0, 0, 0, 0}};
+const CBarcodeLayoutRow Ean13Layout[] = {{3, 1, 0, 1}, {4, 1, 0, 6}, {5, 1, 0, 1},
+										 {4, 1, 0, 6}, {3, 1, 0, 1}, {0, 0, 0, 0}};
+const CBarcodeLayoutRow Ean8Layout[] = {{3, 1, 0, 1}, {4, 1, 0, 4}, {5, 1, 0, 1},
+										{4, 1, 0, 4}, {3, 1, 0, 1}, {0, 0, 0, 0}};
 const CBarcodeLayoutRow UpcELayout[] = {{3, 1, 0, 1}, {4, 1, 0, 6}, {6, 1, 0, 1}, {0, 0, 0, 0}};
-const CBarcodeLayoutRow Sup5Layout[] = {{3, 1, 0, 1}, {4, 1, 0, 1}, {2, 1, 0, 1}, {4, 1, 0, 1}, {2, 1, 0, 1},
-	{4, 1, 0, 1}, {2, 1, 0, 1}, {4, 1, 0, 1}, {2, 1, 0, 1}, {4, 1, 0, 1}, {0, 0, 0, 0}};
+const CBarcodeLayoutRow Sup5Layout[] = {{3, 1, 0, 1}, {4, 1, 0, 1}, {2, 1, 0, 1}, {4, 1, 0, 1},
+										{2, 1, 0, 1}, {4, 1, 0, 1}, {2, 1, 0, 1}, {4, 1, 0, 1},
+										{2, 1, 0, 1}, {4, 1, 0, 1}, {0, 0, 0, 0}};
 const CBarcodeLayoutRow Sup2Layout[] = {{3, 1, 0, 1}, {4, 1, 0, 1}, {2, 1, 0, 1}, {4, 1, 0, 1}, {0, 0, 0, 0}};
 
 // Integer rounding of a / b with halves away from zero, b > 0.
-int64_t roundHalfAway(int64_t a, int64_t b) { return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b); }
+int64_t roundHalfAway(int64_t a, int64_t b)
+{
+	return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
+}
 
-int clampModules(int64_t value, int modules) { return value < 0 ? 0 : (value > modules ? modules : static_cast<int>(value)); }
+int clampModules(int64_t value, int modules)
+{
+	return value < 0 ? 0 : (value > modules ? modules : static_cast<int>(value));
+}
 
 // The module count of each element of the range on the fitted grid.
 void getRangeModules(const CModuleGrid& grid, const CBarcodeElementRange& range, int* modules)
 {
 	int k = 0;
 	for (int i = range.Begin; i < range.End; i += range.Step, k++) {
-		const int start = clampModules(roundHalfAway(static_cast<int64_t>(grid.Boundaries[i] - grid.Offset) * grid.Modules, grid.Total), grid.Modules);
-		const int end = clampModules(roundHalfAway(static_cast<int64_t>(grid.Boundaries[i + 1] - grid.Offset) * grid.Modules, grid.Total), grid.Modules);
+		const int start = clampModules(
+			roundHalfAway(static_cast<int64_t>(grid.Boundaries[i] - grid.Offset) * grid.Modules, grid.Total),
+			grid.Modules);
+		const int end = clampModules(
+			roundHalfAway(static_cast<int64_t>(grid.Boundaries[i + 1] - grid.Offset) * grid.Modules, grid.Total),
+			grid.Modules);
 		modules[k] = end - start;
 	}
 }
 
 // The weights 1, 3, 1, ... from the check digit leftwards, over the digit positions from `last` down to
 // `first`, skipping `skip`.
-int weightedDigitSum(int node, int last, int first, int skip, const ZObj::CFastArray<CBarcodeModel::CPathNode, 256>& nodes,
-	const ZObj::CObjectArray<CBarcodeSymbolVariants>& symbols)
+int weightedDigitSum(int node, int last, int first, int skip,
+					 const ZObj::CFastArray<CBarcodeModel::CPathNode, 256>& nodes,
+					 const ZObj::CObjectArray<CBarcodeSymbolVariants>& symbols)
 {
 	int sum = 0;
 	int count = 0;
@@ -241,7 +258,10 @@ void CBarcodeEAN13AndUPCA::BuildText(CBarcodeTextArray& letters, int node) const
 
 // EAN-8.
 
-CBarcodeEAN8::CBarcodeEAN8() : CBarcodeModel(Ean8Layout, true) { PathLimit = ShortPathLimit; }
+CBarcodeEAN8::CBarcodeEAN8() : CBarcodeModel(Ean8Layout, true)
+{
+	PathLimit = ShortPathLimit;
+}
 
 bool CBarcodeEAN8::RecognizeSymbols(const CElementArray& widths, const CElementArray& coordinates)
 {
@@ -284,7 +304,10 @@ void CBarcodeEAN8::BuildText(CBarcodeTextArray& letters, int node) const
 
 // UPC-E.
 
-CBarcodeUPCE::CBarcodeUPCE() : CBarcodeModel(UpcELayout, true) { PathLimit = ShortPathLimit; }
+CBarcodeUPCE::CBarcodeUPCE() : CBarcodeModel(UpcELayout, true)
+{
+	PathLimit = ShortPathLimit;
+}
 
 bool CBarcodeUPCE::RecognizeSymbols(const CElementArray& widths, const CElementArray& coordinates)
 {
@@ -344,8 +367,8 @@ void CBarcodeUPCE::BuildText(CBarcodeTextArray& letters, int node) const
 
 // The add-ons.
 
-CBarcodeSupplement::CBarcodeSupplement(int digits) :
-	CBarcodeModel(digits == 5 ? Sup5Layout : Sup2Layout, true), digitCount(digits)
+CBarcodeSupplement::CBarcodeSupplement(int digits)
+	: CBarcodeModel(digits == 5 ? Sup5Layout : Sup2Layout, true), digitCount(digits)
 {
 	ZOBJ_ASSERT(digits == 5 || digits == 2);
 	PathLimit = ShortPathLimit;

@@ -65,10 +65,7 @@ public:
 	bool RecognizeSymbols(const CElementArray& widths, const CElementArray& coordinates) override;
 	bool VerifyCheckCharacter(int node) const override;
 	void BuildText(CBarcodeTextArray& letters, int node) const override;
-	const wchar_t* GetName() const override
-	{
-		return digitCount == 5 ? L"5-Digit Supplement" : L"2-Digit Supplement";
-	}
+	const wchar_t* GetName() const override { return digitCount == 5 ? L"5-Digit Supplement" : L"2-Digit Supplement"; }
 
 private:
 	int digitCount;

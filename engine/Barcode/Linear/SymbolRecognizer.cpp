@@ -29,28 +29,29 @@ int64_t roundHalfUp(int64_t a, int64_t b)
 } // namespace
 
 CBarcodeSymbolRecognizer::CBarcodeSymbolRecognizer(int type, int supplement, const CBarcodeSymbolTable* table,
-	bool trace) :
-	Table(table), Trace(trace), Type(type), Supplement(supplement)
+												   bool trace)
+	: Table(table), Trace(trace), Type(type), Supplement(supplement)
 {
 	const bool typeBit = type != 0 && (type & (type - 1)) == 0 && (type <= 0x10000 || type == 0x40000);
-	ZOBJ_ASSERT(table != nullptr && ((typeBit && supplement == 0) || (type == 0 && (supplement == 2 || supplement == 4))));
+	ZOBJ_ASSERT(table != nullptr &&
+				((typeBit && supplement == 0) || (type == 0 && (supplement == 2 || supplement == 4))));
 }
 
 bool CBarcodeSymbolRecognizer::rangeInside(const CBarcodeElementRange& range, int widthCount)
 {
 	return range.Step > 0 && range.Begin >= 0 && range.End > range.Begin && range.End - range.Step < widthCount &&
-		range.Count() <= MaxSymbolElements;
+		   range.Count() <= MaxSymbolElements;
 }
 
 int CBarcodeSymbolRecognizer::moduleWeight(const CBarClass& modules) const
 {
 	const bool code128 = Type == BTB_Code128 && (Supplement & 6) == 0;
 	return modules.OddDispersion() + modules.EvenDispersion() +
-		(code128 ? modules.Code128RatioWeight() : modules.GroupRatioWeight());
+		   (code128 ? modules.Code128RatioWeight() : modules.GroupRatioWeight());
 }
 
 void CBarcodeSymbolRecognizer::addModules(CBarcodeRecVariant& variant, const int* widths,
-	const CBarcodeElementRange& range)
+										  const CBarcodeElementRange& range)
 {
 	ZOBJ_ASSERT(variant.ModuleBased);
 	for (int k = 0, index = range.Begin; index < range.End; k++, index += range.Step)
@@ -58,11 +59,11 @@ void CBarcodeSymbolRecognizer::addModules(CBarcodeRecVariant& variant, const int
 }
 
 CBarcodeSymbolRecognizerTwoLevel::CBarcodeSymbolRecognizerTwoLevel(int type, const CBarcodeSymbolTable* table,
-	bool trace, int evenWideCount, int oddWideCount, bool bothParities) :
-	CBarcodeSymbolRecognizer(type, 0, table, trace),
-	EvenWideCount(evenWideCount), OddWideCount(oddWideCount), BothParities(bothParities)
-{
-}
+																   bool trace, int evenWideCount, int oddWideCount,
+																   bool bothParities)
+	: CBarcodeSymbolRecognizer(type, 0, table, trace), EvenWideCount(evenWideCount), OddWideCount(oddWideCount),
+	  BothParities(bothParities)
+{}
 
 void CBarcodeSymbolRecognizerTwoLevel::SetRatioBounds(int min, int max)
 {
@@ -72,7 +73,7 @@ void CBarcodeSymbolRecognizerTwoLevel::SetRatioBounds(int min, int max)
 }
 
 void CBarcodeSymbolRecognizerTwoLevel::markWidest(int* flags, const int* widths, const CBarcodeElementRange& range,
-	int parity, int wideCount) const
+												  int parity, int wideCount) const
 {
 	const int count = range.Count();
 	for (int n = 0; n < wideCount; n++) {
@@ -91,7 +92,7 @@ void CBarcodeSymbolRecognizerTwoLevel::markWidest(int* flags, const int* widths,
 }
 
 int CBarcodeSymbolRecognizerTwoLevel::Recognize(CBarcodeRecVariants& out, const int* widths, int widthCount,
-	const CBarcodeElementRange& range) const
+												const CBarcodeElementRange& range) const
 {
 	out.DeleteAll();
 	if (!rangeInside(range, widthCount) || range.Count() != Table->ElementCount)
@@ -116,7 +117,7 @@ int CBarcodeSymbolRecognizerTwoLevel::Recognize(CBarcodeRecVariants& out, const 
 }
 
 bool CBarcodeSymbolSimpleRecognizer::ConvertToModules(const int* widths, const CBarcodeElementRange& range,
-	int* modules) const
+													  int* modules) const
 {
 	ZOBJ_ASSERT(Table->Count >= 1 && Table->ElementCount >= 1);
 	int symbolModules = 0;
@@ -138,7 +139,8 @@ bool CBarcodeSymbolSimpleRecognizer::ConvertToModules(const int* widths, const C
 	// per inner element.
 	int64_t sum = 0, error = 0;
 	for (int k = 0; k < n; k++) {
-		const int64_t m = roundHalfUp(cumulative[k + 1] * symbolModules, total) - roundHalfUp(cumulative[k] * symbolModules, total);
+		const int64_t m =
+			roundHalfUp(cumulative[k + 1] * symbolModules, total) - roundHalfUp(cumulative[k] * symbolModules, total);
 		modules[k] = static_cast<int>(m < 1 ? 1 : m);
 		sum += modules[k];
 		const int64_t boundary = roundHalfUp(sum * total, symbolModules);
@@ -148,7 +150,7 @@ bool CBarcodeSymbolSimpleRecognizer::ConvertToModules(const int* widths, const C
 }
 
 int CBarcodeSymbolSimpleRecognizer::Recognize(CBarcodeRecVariants& out, const int* widths, int widthCount,
-	const CBarcodeElementRange& range) const
+											  const CBarcodeElementRange& range) const
 {
 	out.DeleteAll();
 	if (range.Begin < 0 || range.Begin + Table->ElementCount > widthCount)
@@ -169,7 +171,7 @@ int CBarcodeSymbolSimpleRecognizer::Recognize(CBarcodeRecVariants& out, const in
 }
 
 int CStatisticBarcodeSymbolRecognizer::Recognize(CBarcodeRecVariants& out, const int* widths, int widthCount,
-	const CBarcodeElementRange& range) const
+												 const CBarcodeElementRange& range) const
 {
 	out.DeleteAll();
 	if (!rangeInside(range, widthCount) || range.Count() != Table->ElementCount)
@@ -201,7 +203,7 @@ int CStatisticBarcodeSymbolRecognizer::Recognize(CBarcodeRecVariants& out, const
 }
 
 bool CStatisticBarcodeSymbolRecognizer::RecognizeModules(CBarcodeRecVariants& out, const int* widths, int widthCount,
-	const CBarcodeElementRange& range, const int* modules) const
+														 const CBarcodeElementRange& range, const int* modules) const
 {
 	out.DeleteAll();
 	if (!rangeInside(range, widthCount) || range.Count() != Table->ElementCount)
@@ -218,13 +220,13 @@ bool CStatisticBarcodeSymbolRecognizer::RecognizeModules(CBarcodeRecVariants& ou
 }
 
 CBarcodeSymbolRecognizerMultyLevel::CBarcodeSymbolRecognizerMultyLevel(int type, int supplement,
-	const CBarcodeSymbolTable* table, bool trace, bool simpleFirst) :
-	CBarcodeSymbolRecognizer(type, supplement, table, trace), useSimpleRecognizer(simpleFirst)
-{
-}
+																	   const CBarcodeSymbolTable* table, bool trace,
+																	   bool simpleFirst)
+	: CBarcodeSymbolRecognizer(type, supplement, table, trace), useSimpleRecognizer(simpleFirst)
+{}
 
 int CBarcodeSymbolRecognizerMultyLevel::Recognize(CBarcodeRecVariants& out, const int* widths, int widthCount,
-	const CBarcodeElementRange& range) const
+												  const CBarcodeElementRange& range) const
 {
 	out.DeleteAll();
 	if (widthCount < Table->ElementCount || widthCount < range.End)

@@ -36,7 +36,7 @@ public:
 
 	// Empties `out`, fills it best first and returns its count. A range outside the widths gives 0.
 	virtual int Recognize(CBarcodeRecVariants& out, const int* widths, int widthCount,
-		const CBarcodeElementRange& range) const = 0;
+						  const CBarcodeElementRange& range) const = 0;
 
 	const CBarcodeSymbolTable* Table;
 	bool Trace;
@@ -54,11 +54,11 @@ protected:
 class CBarcodeSymbolRecognizerTwoLevel : public CBarcodeSymbolRecognizer {
 public:
 	CBarcodeSymbolRecognizerTwoLevel(int type, const CBarcodeSymbolTable* table, bool trace, int evenWideCount,
-		int oddWideCount, bool bothParities);
+									 int oddWideCount, bool bothParities);
 	// 0 < min < max.
 	void SetRatioBounds(int min, int max);
 	int Recognize(CBarcodeRecVariants& out, const int* widths, int widthCount,
-		const CBarcodeElementRange& range) const override;
+				  const CBarcodeElementRange& range) const override;
 
 	int EvenWideCount;
 	int OddWideCount;
@@ -70,11 +70,21 @@ private:
 	void markWidest(int* flags, const int* widths, const CBarcodeElementRange& range, int parity, int wideCount) const;
 };
 
+// A two-level recognizer with its ratio bounds set.
+inline CBarcodeSymbolRecognizerTwoLevel MakeTwoLevelRecognizer(int type, const CBarcodeSymbolTable& table,
+															   int evenWideCount, int oddWideCount, bool bothParities,
+															   int minRatio, int maxRatio)
+{
+	CBarcodeSymbolRecognizerTwoLevel recognizer(type, &table, true, evenWideCount, oddWideCount, bothParities);
+	recognizer.SetRatioBounds(minRatio, maxRatio);
+	return recognizer;
+}
+
 class CBarcodeSymbolSimpleRecognizer : public CBarcodeSymbolRecognizer {
 public:
 	using CBarcodeSymbolRecognizer::CBarcodeSymbolRecognizer;
 	int Recognize(CBarcodeRecVariants& out, const int* widths, int widthCount,
-		const CBarcodeElementRange& range) const override;
+				  const CBarcodeElementRange& range) const override;
 	// Rounds the range's widths to whole modules of the table's symbol size; false when they do not fit.
 	bool ConvertToModules(const int* widths, const CBarcodeElementRange& range, int* modules) const;
 };
@@ -83,18 +93,18 @@ class CStatisticBarcodeSymbolRecognizer : public CBarcodeSymbolRecognizer {
 public:
 	using CBarcodeSymbolRecognizer::CBarcodeSymbolRecognizer;
 	int Recognize(CBarcodeRecVariants& out, const int* widths, int widthCount,
-		const CBarcodeElementRange& range) const override;
+				  const CBarcodeElementRange& range) const override;
 	// Weighs the one pattern of the given module counts; false when no pattern has them.
 	bool RecognizeModules(CBarcodeRecVariants& out, const int* widths, int widthCount,
-		const CBarcodeElementRange& range, const int* modules) const;
+						  const CBarcodeElementRange& range, const int* modules) const;
 };
 
 class CBarcodeSymbolRecognizerMultyLevel : public CBarcodeSymbolRecognizer {
 public:
 	CBarcodeSymbolRecognizerMultyLevel(int type, int supplement, const CBarcodeSymbolTable* table, bool trace,
-		bool useSimpleRecognizer);
+									   bool useSimpleRecognizer);
 	int Recognize(CBarcodeRecVariants& out, const int* widths, int widthCount,
-		const CBarcodeElementRange& range) const override;
+				  const CBarcodeElementRange& range) const override;
 
 	bool useSimpleRecognizer;
 };

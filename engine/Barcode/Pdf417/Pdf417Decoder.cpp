@@ -13,10 +13,10 @@ namespace {
 // Decoding modes.
 enum TMode {
 	M_Text = 0,
-	M_Byte = 1,        // latched by 901: a final group of five code words is taken as single bytes
-	M_Byte6 = 2,       // latched by 924
+	M_Byte = 1,	 // latched by 901: a final group of five code words is taken as single bytes
+	M_Byte6 = 2, // latched by 924
 	M_Numeric = 3,
-	M_ByteShift = 4,   // one code word of bytes inside text compaction
+	M_ByteShift = 4, // one code word of bytes inside text compaction
 	M_MacroBlock = 5,
 	M_AfterMacro = 6
 };
@@ -55,14 +55,14 @@ const int NumericGroupSize = 15;
 // Text compaction values that are no characters.
 const int LL = -1, ML = -2, AL = -3, PL = -4, PS = -5, AS = -6;
 
-const int AlphaTable[30] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q',
-	'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z', ' ', LL, ML, PS};
-const int LowerTable[30] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q',
-	'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', ' ', AS, ML, PS};
-const int MixedTable[30] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '&', '\r', '\t', ',', ':', '#', '-',
-	'.', '$', '/', '+', '%', '*', '=', '^', PL, ' ', LL, AL, PS};
-const int PunctuationTable[30] = {';', '<', '>', '@', '[', '\\', ']', '_', '`', '~', '!', '\r', '\t', ',', ':',
-	'\n', '-', '.', '$', '/', '"', '|', '*', '(', ')', '?', '{', '}', '\'', AL};
+const int AlphaTable[30] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O',
+							'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z', ' ', LL,	 ML,  PS};
+const int LowerTable[30] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o',
+							'p', 'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', ' ', AS,	 ML,  PS};
+const int MixedTable[30] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '&', '\r', '\t', ',', ':',
+							'#', '-', '.', '$', '/', '+', '%', '*', '=', '^', PL,  ' ',	 LL,   AL,	PS};
+const int PunctuationTable[30] = {';',	'<', '>', '@', '[', '\\', ']', '_', '`', '~', '!', '\r', '\t', ',',	 ':',
+								  '\n', '-', '.', '$', '/', '"',  '|', '*', '(', ')', '?', '{',	 '}',  '\'', AL};
 
 // Mode changes by the latch code words, {from mode, code word, to mode}.
 struct CTransition {
@@ -70,15 +70,28 @@ struct CTransition {
 	int CodeWord;
 	int To;
 };
-const CTransition Transitions[] = {{M_Text, CW_TextLatch, M_Text}, {M_Text, CW_ByteLatch, M_Byte},
-	{M_Text, CW_NumericLatch, M_Numeric}, {M_Text, CW_ByteShift, M_ByteShift}, {M_Text, CW_ByteLatch6, M_Byte6},
-	{M_Byte, CW_TextLatch, M_Text}, {M_Byte, CW_ByteLatch, M_Byte}, {M_Byte, CW_NumericLatch, M_Numeric},
-	{M_Byte, CW_ByteLatch6, M_Byte6}, {M_Byte6, CW_TextLatch, M_Text}, {M_Byte6, CW_ByteLatch, M_Byte},
-	{M_Byte6, CW_NumericLatch, M_Numeric}, {M_Byte6, CW_ByteLatch6, M_Byte6}, {M_Numeric, CW_TextLatch, M_Text},
-	{M_Numeric, CW_ByteLatch, M_Byte}, {M_Numeric, CW_NumericLatch, M_Numeric},
-	{M_Numeric, CW_ByteLatch6, M_Byte6}, {M_Text, CW_MacroControlBlock, M_MacroBlock},
-	{M_Byte, CW_MacroControlBlock, M_MacroBlock}, {M_Byte6, CW_MacroControlBlock, M_MacroBlock},
-	{M_Numeric, CW_MacroControlBlock, M_MacroBlock}, {M_MacroBlock, CW_MacroTerminator, M_AfterMacro}};
+const CTransition Transitions[] = {{M_Text, CW_TextLatch, M_Text},
+								   {M_Text, CW_ByteLatch, M_Byte},
+								   {M_Text, CW_NumericLatch, M_Numeric},
+								   {M_Text, CW_ByteShift, M_ByteShift},
+								   {M_Text, CW_ByteLatch6, M_Byte6},
+								   {M_Byte, CW_TextLatch, M_Text},
+								   {M_Byte, CW_ByteLatch, M_Byte},
+								   {M_Byte, CW_NumericLatch, M_Numeric},
+								   {M_Byte, CW_ByteLatch6, M_Byte6},
+								   {M_Byte6, CW_TextLatch, M_Text},
+								   {M_Byte6, CW_ByteLatch, M_Byte},
+								   {M_Byte6, CW_NumericLatch, M_Numeric},
+								   {M_Byte6, CW_ByteLatch6, M_Byte6},
+								   {M_Numeric, CW_TextLatch, M_Text},
+								   {M_Numeric, CW_ByteLatch, M_Byte},
+								   {M_Numeric, CW_NumericLatch, M_Numeric},
+								   {M_Numeric, CW_ByteLatch6, M_Byte6},
+								   {M_Text, CW_MacroControlBlock, M_MacroBlock},
+								   {M_Byte, CW_MacroControlBlock, M_MacroBlock},
+								   {M_Byte6, CW_MacroControlBlock, M_MacroBlock},
+								   {M_Numeric, CW_MacroControlBlock, M_MacroBlock},
+								   {M_MacroBlock, CW_MacroTerminator, M_AfterMacro}};
 
 // Multiplies a little-endian number in `base` by 900 and adds `addend`.
 template <class TDigits> void multiplyAdd(TDigits& digits, int base, int addend)
@@ -141,10 +154,9 @@ int GetPdf417EciCodePage(unsigned eci)
 }
 
 CBarcodePDF417Recognizer::CBarcodePDF417Recognizer(const CPDF417CodeWordMatrix& matrix, int codePage,
-	bool convertBytesWithCodePage) :
-	ConvertBytesWithCodePage(convertBytesWithCodePage), CodePage(codePage), Model(&matrix)
-{
-}
+												   bool convertBytesWithCodePage)
+	: ConvertBytesWithCodePage(convertBytesWithCodePage), CodePage(codePage), Model(&matrix)
+{}
 
 bool CBarcodePDF417Recognizer::Recognize(IPDF417LetterWriter& letters, CPDF417LetterSpans& spans)
 {
@@ -184,8 +196,7 @@ bool CBarcodePDF417Recognizer::ReadCodeWords()
 	return true;
 }
 
-bool CBarcodePDF417Recognizer::DecodeCodeWords(IPDF417LetterWriter& letters, CPDF417LetterSpans& spans,
-	int codePage)
+bool CBarcodePDF417Recognizer::DecodeCodeWords(IPDF417LetterWriter& letters, CPDF417LetterSpans& spans, int codePage)
 {
 	// The symbol length descriptor counts every data code word, itself included.
 	const int size = CodeWords.Size();
@@ -212,7 +223,7 @@ bool CBarcodePDF417Recognizer::DecodeCodeWords(IPDF417LetterWriter& letters, CPD
 			while (end < size && CodeWords[end] < FirstControlCodeWord)
 				end++;
 			const bool decoded = state.Mode == M_Numeric ? decodeNumericCompaction(state, state.Index, end)
-														  : decodeByteCompaction(state, state.Mode, state.Index, end);
+														 : decodeByteCompaction(state, state.Mode, state.Index, end);
 			if (!decoded)
 				return false;
 			state.Index = end;
@@ -344,7 +355,7 @@ void CBarcodePDF417Recognizer::decodeTextCodeWord(CState& state, int codeWord)
 			state.SubMode = SM_Punctuation;
 			break;
 		case PS:
-			state.SubMode = state.SubMode == SM_Alpha	 ? SM_PunctuationShiftFromAlpha
+			state.SubMode = state.SubMode == SM_Alpha	? SM_PunctuationShiftFromAlpha
 							: state.SubMode == SM_Lower ? SM_PunctuationShiftFromLower
 														: SM_PunctuationShiftFromMixed;
 			break;
@@ -440,7 +451,7 @@ bool CBarcodePDF417Recognizer::decodeMacroControlBlock(CState& state, int end)
 		ZOBJ_ASSERT(value >= 0 && value < 1000);
 		const int idLetter = state.Letters.LetterCount();
 		const char text[4] = {'\\', static_cast<char>('0' + value / 100), static_cast<char>('0' + value / 10 % 10),
-			static_cast<char>('0' + value % 10)};
+							  static_cast<char>('0' + value % 10)};
 		for (const char c : text)
 			state.Letters.AddCodePageChar(static_cast<unsigned char>(c), state.CodePage);
 		addSpan(state, state.Index, state.Index + 1, idLetter);

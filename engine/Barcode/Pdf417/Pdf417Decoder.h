@@ -17,10 +17,9 @@ const int FirstControlCodeWord = 900;
 class CPDF417LetterSpan {
 public:
 	CPDF417LetterSpan() : codeWords(0), letters(0) {}
-	CPDF417LetterSpan(int firstCodeWord, int endCodeWord, int firstLetter, int endLetter) :
-		codeWords(pack(firstCodeWord, endCodeWord)), letters(pack(firstLetter, endLetter))
-	{
-	}
+	CPDF417LetterSpan(int firstCodeWord, int endCodeWord, int firstLetter, int endLetter)
+		: codeWords(pack(firstCodeWord, endCodeWord)), letters(pack(firstLetter, endLetter))
+	{}
 	int FirstCodeWord() const { return static_cast<int>(codeWords & 0xFFFF); }
 	int EndCodeWord() const { return static_cast<int>(codeWords >> 16); }
 	int FirstLetter() const { return static_cast<int>(letters & 0xFFFF); }

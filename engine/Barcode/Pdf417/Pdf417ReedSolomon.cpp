@@ -102,7 +102,8 @@ CResiduePolynom CResiduePolynom::operator*(const CResiduePolynom& other) const
 	for (int i = 0; i < sizeA; i++) {
 		const CResidue a(coefficients[i]);
 		for (int j = 0; j < sizeB; j++)
-			product.coefficients[i + j] = (CResidue(product.coefficients[i + j]) + a * CResidue(other.coefficients[j])).Value();
+			product.coefficients[i + j] =
+				(CResidue(product.coefficients[i + j]) + a * CResidue(other.coefficients[j])).Value();
 	}
 	product.normalize();
 	return product;
@@ -158,8 +159,8 @@ CResidue CResidueReedSolomonDecoder::findPrimitiveElement()
 	ZOBJ_INTERNAL_ERROR();
 }
 
-CResidueReedSolomonDecoder::CResidueReedSolomonDecoder(const int* received, int length, int t) :
-	Received(received), Length(length), CorrectableErrors(t), ErasureCount(0), LocatorDegree(0)
+CResidueReedSolomonDecoder::CResidueReedSolomonDecoder(const int* received, int length, int t)
+	: Received(received), Length(length), CorrectableErrors(t), ErasureCount(0), LocatorDegree(0)
 {
 	ZOBJ_ASSERT(length >= 0 && length <= MaxCodeWords && t >= 0);
 	Locator.SetCoefficient(0, 1);

@@ -85,12 +85,18 @@ TEST(BarClass, TwoLevelWeights)
 		int Weight;
 	};
 	const CCase cases[] = {
-		{"clean bars 3:1", {{true, true, 30}, {true, true, 30}, {false, true, 10}, {false, true, 10}, {false, true, 10}},
-			2, 3, 0},
-		{"wide spread 30, 45", {{true, true, 30}, {true, true, 45}, {false, true, 10}, {false, true, 10}}, 2, 3,
-			// wide spread 0 + 4; closest 30/10 = 48 in bounds; mean 38/10 = 61 -> 61/64 = 0; farthest 45/10 =
-			// 72 -> 72/64 = 1.
-			4 + 0 + 0 + 1},
+		{"clean bars 3:1",
+		 {{true, true, 30}, {true, true, 30}, {false, true, 10}, {false, true, 10}, {false, true, 10}},
+		 2,
+		 3,
+		 0},
+		{"wide spread 30, 45",
+		 {{true, true, 30}, {true, true, 45}, {false, true, 10}, {false, true, 10}},
+		 2,
+		 3,
+		 // wide spread 0 + 4; closest 30/10 = 48 in bounds; mean 38/10 = 61 -> 61/64 = 0; farthest 45/10 =
+		 // 72 -> 72/64 = 1.
+		 4 + 0 + 0 + 1},
 		{"ratio too small", {{true, true, 15}, {false, true, 10}}, 2, 3, 32 / 24 * 3},
 		{"narrow wider than wide", {{true, true, 10}, {false, true, 20}}, 2, 3, 0 + 16 * 0 + 32 * 3},
 		{"cross parities in bounds", {{true, true, 30}, {false, false, 10}}, 2, 3, 0},

@@ -29,7 +29,7 @@ std::vector<int> composeSymbol(const std::vector<int>& values, int check = -1)
 }
 
 int recognize(CBarcodeCode128& model, const std::vector<int>& modules, std::wstring& text, int pixels = 3,
-	int jitter = 0)
+			  int jitter = 0)
 {
 	const CScanLine line = MakeScanLine(modules, pixels, jitter, 7);
 	CBarcodeTextArray letters;
@@ -46,8 +46,14 @@ int recognize(CBarcodeCode128& model, const std::vector<int>& modules, std::wstr
 TEST(Code128, DecodesZintSymbols)
 {
 	ASSERT_TRUE(HaveZint()) << "zint is installed by scripts/install-deps.sh";
-	const std::string cases[] = {"A", "Code", "123456", "12A", "abc123456789DEF", "Hello, World! 2026",
-		"0123456789012345678901234567890123456789", "x~{|}"};
+	const std::string cases[] = {"A",
+								 "Code",
+								 "123456",
+								 "12A",
+								 "abc123456789DEF",
+								 "Hello, World! 2026",
+								 "0123456789012345678901234567890123456789",
+								 "x~{|}"};
 	for (const std::string& data : cases) {
 		const std::vector<int> modules = ZintModules(20, data);
 		ASSERT_FALSE(modules.empty()) << data;
@@ -75,7 +81,8 @@ TEST(Code128, Gs1Form)
 	};
 	// The leading FNC1 is dropped; a later FNC1 ends a variable-length field.
 	const CCase cases[] = {{"[01]12345678901231", L"0112345678901231"},
-		{"[10]ABC123[21]XYZ", L"10ABC123\x11" L"21XYZ"}};
+						   {"[10]ABC123[21]XYZ", L"10ABC123\x11"
+												 L"21XYZ"}};
 	for (const CCase& c : cases) {
 		const std::vector<int> modules = ZintModules(16, c.Data);
 		ASSERT_FALSE(modules.empty()) << c.Data;

@@ -14,8 +14,10 @@ TEST(Code39, DecodesZintSymbols)
 		std::string Data;
 		bool Check;
 	};
-	const CCase cases[] = {{"A", false}, {"AB", true}, {"CODE 39", false}, {"HELLO-WORLD.123", true},
-		{"$/+%", false}, {"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", true}, {"X", true}};
+	const CCase cases[] = {{"A", false},	   {"AB", true},
+						   {"CODE 39", false}, {"HELLO-WORLD.123", true},
+						   {"$/+%", false},	   {"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", true},
+						   {"X", true}};
 	for (const CCase& c : cases) {
 		const std::vector<int> modules = ZintModules(8, c.Data, c.Check ? "--vers=1" : "");
 		ASSERT_FALSE(modules.empty()) << c.Data;

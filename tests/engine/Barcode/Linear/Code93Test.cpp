@@ -9,8 +9,13 @@ using namespace LinearTest;
 TEST(Code93, DecodesZintSymbols)
 {
 	ASSERT_TRUE(HaveZint()) << "zint is installed by scripts/install-deps.sh";
-	const std::string cases[] = {"TEST93", "A", "CODE 93-$/+%.", "abc", "Hello, World!", "x{|}~;<=>?@[]^_`",
-		"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"};
+	const std::string cases[] = {"TEST93",
+								 "A",
+								 "CODE 93-$/+%.",
+								 "abc",
+								 "Hello, World!",
+								 "x{|}~;<=>?@[]^_`",
+								 "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"};
 	for (const std::string& data : cases) {
 		const std::vector<int> modules = ZintModules(25, data);
 		ASSERT_FALSE(modules.empty()) << data;

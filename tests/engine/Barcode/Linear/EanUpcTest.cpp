@@ -7,8 +7,7 @@ using namespace LinearTest;
 
 namespace {
 
-int recognize(CBarcodeModel& model, const std::vector<int>& modules, std::wstring& text, int pixels = 3,
-	int jitter = 0)
+int recognize(CBarcodeModel& model, const std::vector<int>& modules, std::wstring& text, int pixels = 3, int jitter = 0)
 {
 	const CScanLine line = MakeScanLine(modules, pixels, jitter, 11);
 	CBarcodeTextArray letters;
@@ -101,8 +100,11 @@ TEST(EanUpc, AddOns)
 		std::string Data;
 		std::wstring Text;
 	};
-	const CCase cases[] = {{"590123412345+52495", L"52495"}, {"590123412345+34", L"34"}, {"590123412345+00000", L"00000"},
-		{"590123412345+99", L"99"}, {"590123412345+12345", L"12345"}};
+	const CCase cases[] = {{"590123412345+52495", L"52495"},
+						   {"590123412345+34", L"34"},
+						   {"590123412345+00000", L"00000"},
+						   {"590123412345+99", L"99"},
+						   {"590123412345+12345", L"12345"}};
 	for (const CCase& c : cases) {
 		const std::vector<int> all = ZintModules(13, c.Data);
 		// The main symbol's 59 elements and the gap before the add-on.

@@ -14,13 +14,17 @@
 
 namespace LinearTest {
 
-inline bool HaveZint() { return std::system("command -v zint >/dev/null 2>&1") == 0; }
+inline bool HaveZint()
+{
+	return std::system("command -v zint >/dev/null 2>&1") == 0;
+}
 
 // The element widths in modules of the first row of a symbol zint writes (bar first), or empty when zint
 // refused the data.
 inline std::vector<int> ZintModules(int symbology, const std::string& data, const std::string& options = "")
 {
-	const std::string command = "zint -b " + std::to_string(symbology) + " --dump " + options + " -d '" + data + "' 2>/dev/null";
+	const std::string command =
+		"zint -b " + std::to_string(symbology) + " --dump " + options + " -d '" + data + "' 2>/dev/null";
 	FILE* pipe = popen(command.c_str(), "r");
 	if (pipe == nullptr)
 		return {};
@@ -91,7 +95,10 @@ inline std::wstring TextOf(const Barcodes_PAVO4::CBarcodeTextArray& letters)
 	return text;
 }
 
-inline std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+inline std::wstring Wide(const std::string& text)
+{
+	return std::wstring(text.begin(), text.end());
+}
 
 } // namespace LinearTest
 

@@ -24,8 +24,8 @@ public:
 	void AddCodePageChar(unsigned char byte, int codePage) override { AddCodePageString(&byte, 1, codePage); }
 	void AddCodePageString(const unsigned char* bytes, int count, int codePage) override
 	{
-		const ZObj::CUnicodeString text =
-			DecodeBytes(ZObj::CString(reinterpret_cast<const char*>(bytes), count), static_cast<ZObj::uint32>(codePage));
+		const ZObj::CUnicodeString text = DecodeBytes(ZObj::CString(reinterpret_cast<const char*>(bytes), count),
+													  static_cast<ZObj::uint32>(codePage));
 		for (int i = 0; i < text.Length(); i++) {
 			Text += text[i] == 0 ? L'?' : text[i];
 			CodePages.push_back(codePage);
@@ -109,18 +109,29 @@ TEST(Pdf417Decoder, CompactionModes)
 		std::vector<std::vector<int>> Spans;
 	};
 	const CCase cases[] = {
-		{"text with latch and pending shift", {5, 453, 178, 121, 239}, true, true, L"PDF417",
-			{{1, 2, 0, 2}, {2, 3, 2, 3}, {3, 4, 3, 5}, {4, 5, 5, 6}}},
+		{"text with latch and pending shift",
+		 {5, 453, 178, 121, 239},
+		 true,
+		 true,
+		 L"PDF417",
+		 {{1, 2, 0, 2}, {2, 3, 2, 3}, {3, 4, 3, 5}, {4, 5, 5, 6}}},
 		{"numeric group", {5, 902, 1, 348, 256}, true, true, L"123456", {{2, 5, 0, 6}}},
 		{"six bytes after 924", {7, 924, 109, 326, 368, 127, 330}, true, true, L"ABCDEF", {{2, 7, 0, 6}}},
-		{"six bytes as hexadecimal", {7, 924, 109, 326, 368, 127, 330}, false, true, L"414243444546",
-			{{2, 7, 0, 12}}},
+		{"six bytes as hexadecimal", {7, 924, 109, 326, 368, 127, 330}, false, true, L"414243444546", {{2, 7, 0, 12}}},
 		{"last five after 901 are single bytes", {7, 901, 109, 326, 368, 127, 330}, true, false, L"", {}},
 		{"single bytes after 901", {4, 901, 65, 66}, true, true, L"AB", {{2, 4, 0, 2}}},
-		{"byte shift keeps the latched sub-mode", {5, 27 * 30 + 0, 913, 65, 1 * 30 + 2}, true, true, L"aAbc",
-			{{1, 2, 0, 1}, {3, 4, 1, 2}, {4, 5, 2, 4}}},
-		{"byte shift drops a pending punctuation shift", {4, 29, 913, 66}, true, true, L"AB",
-			{{1, 2, 0, 1}, {3, 4, 1, 2}}},
+		{"byte shift keeps the latched sub-mode",
+		 {5, 27 * 30 + 0, 913, 65, 1 * 30 + 2},
+		 true,
+		 true,
+		 L"aAbc",
+		 {{1, 2, 0, 1}, {3, 4, 1, 2}, {4, 5, 2, 4}}},
+		{"byte shift drops a pending punctuation shift",
+		 {4, 29, 913, 66},
+		 true,
+		 true,
+		 L"AB",
+		 {{1, 2, 0, 1}, {3, 4, 1, 2}}},
 		{"descriptor alone", {1}, true, true, L"", {}},
 		{"descriptor mismatch", {3, 1}, true, false, L"", {}},
 		{"empty descriptor", {0}, true, false, L"", {}},
@@ -130,10 +141,20 @@ TEST(Pdf417Decoder, CompactionModes)
 		{"reader initialisation", {3, 921, 1}, true, false, L"", {}},
 		{"922 outside a macro", {3, 922, 1}, true, false, L"", {}},
 		{"byte code word over 255", {4, 901, 65, 300}, true, false, L"", {}},
-		{"macro block", {6, 928, 111, 101, 5, 922}, true, true, L"\\928" L"00001\\005\\922",
-			{{1, 2, 0, 4}, {2, 4, 4, 9}, {4, 5, 9, 13}, {5, 6, 13, 17}}},
-		{"macro optional field skipped", {9, 928, 111, 101, 5, 923, 1, 17, 922}, true, true,
-			L"\\928" L"00001\\005\\922", {{1, 2, 0, 4}, {2, 4, 4, 9}, {4, 5, 9, 13}, {8, 9, 13, 17}}},
+		{"macro block",
+		 {6, 928, 111, 101, 5, 922},
+		 true,
+		 true,
+		 L"\\928"
+		 L"00001\\005\\922",
+		 {{1, 2, 0, 4}, {2, 4, 4, 9}, {4, 5, 9, 13}, {5, 6, 13, 17}}},
+		{"macro optional field skipped",
+		 {9, 928, 111, 101, 5, 923, 1, 17, 922},
+		 true,
+		 true,
+		 L"\\928"
+		 L"00001\\005\\922",
+		 {{1, 2, 0, 4}, {2, 4, 4, 9}, {4, 5, 9, 13}, {8, 9, 13, 17}}},
 		{"code word after macro terminator", {7, 928, 111, 101, 5, 922, 1}, true, false, L"", {}},
 		{"macro without segment index", {3, 928, 111}, true, false, L"", {}},
 		{"optional field designator too big", {8, 928, 111, 101, 923, 7, 17, 922}, true, false, L"", {}},

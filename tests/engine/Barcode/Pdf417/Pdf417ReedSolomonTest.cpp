@@ -14,7 +14,10 @@ namespace {
 
 // A reference encoder in plain integers: the generator has the roots 3^1 .. 3^2t, the data occupies the
 // high positions and the check symbols the 2t low ones, the way the stacked symbology stores its word.
-int mulMod(long long a, long long b) { return static_cast<int>(a * b % 929); }
+int mulMod(long long a, long long b)
+{
+	return static_cast<int>(a * b % 929);
+}
 
 std::vector<int> generator(int checkCount)
 {
