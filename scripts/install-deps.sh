@@ -13,6 +13,10 @@ command -v javac >/dev/null || need+=(openjdk-17-jdk-headless)
 [ -d /usr/include/benchmark ] || need+=(libbenchmark-dev)
 command -v pkg-config >/dev/null || need+=(pkg-config)
 command -v tiffcp >/dev/null || need+=(libtiff-tools)
+# Independent barcode encoders that judge the matrix decoders' tests.
+command -v qrencode >/dev/null || need+=(qrencode)
+command -v dmtxwrite >/dev/null || need+=(dmtx-utils)
+command -v zint >/dev/null || need+=(zint)
 if [ ${#need[@]} -gt 0 ]; then
 	export DEBIAN_FRONTEND=noninteractive
 	apt-get update -qq
