@@ -56,7 +56,7 @@ bool CDataMatrixErrorCorrector::Correct(std::vector<int>& codeWords, const TData
 		for (int k = 0; k < n; k++) {
 			words[k] = block[n - 1 - k];
 		}
-		if (!IsCodeword<CDataMatrixField>(words.data(), n, checkPerBlock, false)) {
+		if (!IsCodeword<CDataMatrixField>(words.data(), n, checkPerBlock, false, 2 * t)) {
 			return false;
 		}
 		for (int k = 0; k < n; k++) {

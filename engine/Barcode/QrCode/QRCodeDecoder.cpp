@@ -136,7 +136,7 @@ bool CQRCodeDecoder::CorrectBlocks(const std::vector<unsigned char>& dataBits,
 			}
 			correctedCount += corrected;
 		}
-		if (!IsCodeword<CQRCodeField>(words.data(), c, c - k, true)) {
+		if (!IsCodeword<CQRCodeField>(words.data(), c, c - k, true, 2 * group.Correctable)) {
 			return false;
 		}
 		for (int j = 0; j < k; j++) {

@@ -6,8 +6,6 @@
 // The power and logarithm tables of every field are constants built at compile time: they are the same for
 // every call, so nothing has to be built, cached or published per call, and any thread may read them.
 
-#include <array>
-
 namespace Barcodes_PAVO4 {
 
 template <int Bits, int Polynomial> class CGaloisField2DegreesTables {
@@ -27,6 +25,9 @@ public:
 
 	int GetPower(int i) const { return power[static_cast<unsigned>(i) % Size]; }
 	int GetLogarithm(int a) const { return logarithm[static_cast<unsigned>(a) % Size]; }
+	// The tables themselves, for loops that index them directly (indexes in [0, q-1]).
+	const int* Powers() const { return power; }
+	const int* Logarithms() const { return logarithm; }
 
 	constexpr CGaloisField2DegreesTables() : power(), logarithm()
 	{
@@ -45,8 +46,8 @@ public:
 	}
 
 private:
-	std::array<int, Size> power;
-	std::array<int, Size> logarithm;
+	int power[Size];
+	int logarithm[Size];
 };
 
 // Field operations of one field. Elements are ints in [0, q-1]; addition is exclusive or.
@@ -63,7 +64,9 @@ template <int Bits, int Polynomial> struct CGaloisField {
 		if (a == 0 || b == 0) {
 			return 0;
 		}
-		return Power((Logarithm(a) + Logarithm(b)) % (Size - 1));
+		const TTables& tables = TTables::Instance();
+		const int sum = tables.Logarithms()[a] + tables.Logarithms()[b];
+		return tables.Powers()[sum >= Size - 1 ? sum - (Size - 1) : sum];
 	}
 	// a / b; a zero divisor yields 0, like a zero dividend.
 	static int Divide(int a, int b)

@@ -9,11 +9,38 @@
 
 #include "Polynom.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Barcodes_PAVO4 {
 
-template <class TField> class CReedSolomonDecoder {
+// S_j = sum over i of c_i * alpha^(i * (j + j0)) for j = 0 .. count - 1, where c_i is entry i of the block.
+template <class TField>
+void ComputeSyndromes(const int* block, int length, int j0, std::vector<int>& syndromes)
+{
+	const int order = TField::Size - 1;
+	const int* powers = TField::TTables::Instance().Powers();
+	const int* logarithms = TField::TTables::Instance().Logarithms();
+	const int count = static_cast<int>(syndromes.size());
+	std::fill(syndromes.begin(), syndromes.end(), 0);
+	for (int i = 0; i < length; i++) {
+		if (block[i] == 0) {
+			continue;
+		}
+		const int step = i % order;
+		int exponent = (logarithms[block[i]] + step * j0) % order;
+		for (int j = 0; j < count; j++) {
+			syndromes[j] ^= powers[exponent];
+			exponent += step;
+			if (exponent >= order) {
+				exponent -= order;
+			}
+		}
+	}
+}
+
+template <class TField>
+class CReedSolomonDecoder {
 public:
 	static constexpr int BlockSize = TField::Size - 1;
 	typedef CPolynom<TField> TPolynom;
@@ -66,17 +93,12 @@ CReedSolomonDecoder<TField>::CReedSolomonDecoder(int* words_, int n, int t, bool
 			buffer[i] = w;
 		}
 	}
-	// Syndromes S_j = R(alpha^(j + j0)).
-	TPolynom received;
-	received.SetCoefficients(buffer.data(), BlockSize);
-	int x = firstRootIsOne ? 1 : TField::Power(1);
-	for (int& s : syndromes) {
-		s = received.Evaluate(x);
-		x = TField::Multiply(x, TField::Power(1));
-	}
+	// Syndromes S_j = R(alpha^(j + j0)), summed term by term in the logarithm domain.
+	ComputeSyndromes<TField>(buffer.data(), BlockSize, firstRootIsOne ? 0 : 1, syndromes);
 }
 
-template <class TField> bool CReedSolomonDecoder<TField>::Correct(int* out, int& corrected)
+template <class TField>
+bool CReedSolomonDecoder<TField>::Correct(int* out, int& corrected)
 {
 	erasureCount = static_cast<int>(positions.size());
 	if (erasureCount > 2 * errorCapacity) {
@@ -99,7 +121,8 @@ template <class TField> bool CReedSolomonDecoder<TField>::Correct(int* out, int&
 	return true;
 }
 
-template <class TField> bool CReedSolomonDecoder<TField>::LocateErrors()
+template <class TField>
+bool CReedSolomonDecoder<TField>::LocateErrors()
 {
 	// Erasure locator: the product of (1 + alpha^p x) over the erasures.
 	locator = TPolynom(1);
@@ -133,26 +156,45 @@ template <class TField> bool CReedSolomonDecoder<TField>::LocateErrors()
 		}
 	}
 
-	// Chien search: a root alpha^(-i) locates entry i.
+	// Chien search: a root alpha^(-i) locates entry i. Each term Lambda_k alpha^(-ik) is kept as its
+	// logarithm and stepped by -k per position.
 	positions.clear();
 	roots.clear();
-	const int inverseAlpha = TField::Divide(1, TField::Power(1));
-	int y = 1;
+	const int order = TField::Size - 1;
+	const int* powers = TField::TTables::Instance().Powers();
+	const int* logarithms = TField::TTables::Instance().Logarithms();
+	std::vector<int> termLogs, termSteps;
+	int constant = locator.GetCoefficient(0);
+	for (int k = 1; k <= locator.Degree(); k++) {
+		const int c = locator.GetCoefficient(k);
+		if (c != 0) {
+			termLogs.push_back(logarithms[c]);
+			termSteps.push_back(order - k % order);
+		}
+	}
 	for (int i = 0; i < BlockSize; i++) {
-		if (locator.Evaluate(y) == 0) {
-			roots.push_back(y);
+		int value = constant;
+		for (size_t k = 0; k < termLogs.size(); k++) {
+			value ^= powers[termLogs[k]];
+			termLogs[k] += termSteps[k];
+			if (termLogs[k] >= order) {
+				termLogs[k] -= order;
+			}
+		}
+		if (value == 0) {
+			roots.push_back(powers[(order - i % order) % order]);
 			if (i >= wordCount) {
 				return false;
 			}
 			positions.push_back(i);
 		}
-		y = TField::Multiply(y, inverseAlpha);
 	}
 	const int rootCount = static_cast<int>(roots.size());
 	return rootCount == locatorLength && locator.Degree() == locatorLength && 2 * rootCount - e <= 2 * errorCapacity;
 }
 
-template <class TField> void CReedSolomonDecoder<TField>::ComputeErrorValues()
+template <class TField>
+void CReedSolomonDecoder<TField>::ComputeErrorValues()
 {
 	// Error evaluator Omega = S * Lambda mod x^2t.
 	const int count = 2 * errorCapacity;
@@ -184,7 +226,8 @@ template <class TField> void CReedSolomonDecoder<TField>::ComputeErrorValues()
 // Corrects n code words given in transmission order (first transmitted first), of which `checkWords` are
 // check words, with 2t syndromes. Erasures are -1. Returns the number of corrected symbols, or -1 when the
 // block cannot be corrected (the words are then unchanged).
-template <class TField> int CorrectCodewords(int* codewords, int n, int t, bool firstRootIsOne)
+template <class TField>
+int CorrectCodewords(int* codewords, int n, int t, bool firstRootIsOne)
 {
 	if (n <= 0 || n > CReedSolomonDecoder<TField>::BlockSize) {
 		return -1;
@@ -204,23 +247,23 @@ template <class TField> int CorrectCodewords(int* codewords, int n, int t, bool 
 	return corrected;
 }
 
-} // namespace Barcodes_PAVO4
-
-namespace Barcodes_PAVO4 {
-
-// True when the n words (transmission order) have zero syndromes at all `checkWords` roots.
-template <class TField> bool IsCodeword(const int* codewords, int n, int checkWords, bool firstRootIsOne)
+// True when the n words (transmission order) have zero syndromes at the roots `firstCheck` .. `checkWords` - 1
+// (a block that the decoder corrected with 2t syndromes needs only the roots from 2t on checked).
+template <class TField>
+bool IsCodeword(const int* codewords, int n, int checkWords, bool firstRootIsOne, int firstCheck = 0)
 {
-	int x = firstRootIsOne ? 1 : TField::Power(1);
-	for (int j = 0; j < checkWords; j++) {
-		int value = 0;
-		for (int i = 0; i < n; i++) {
-			value = TField::Multiply(value, x) ^ codewords[i];
-		}
-		if (value != 0) {
+	if (checkWords <= firstCheck || n <= 0) {
+		return true;
+	}
+	// The block convention puts the last word at entry 0.
+	std::vector<int> block(codewords, codewords + n);
+	std::reverse(block.begin(), block.end());
+	std::vector<int> syndromes(static_cast<size_t>(checkWords - firstCheck));
+	ComputeSyndromes<TField>(block.data(), n, (firstRootIsOne ? 0 : 1) + firstCheck, syndromes);
+	for (int s : syndromes) {
+		if (s != 0) {
 			return false;
 		}
-		x = TField::Multiply(x, TField::Power(1));
 	}
 	return true;
 }

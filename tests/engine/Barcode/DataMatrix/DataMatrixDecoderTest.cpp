@@ -127,7 +127,7 @@ TEST(DataMatrixDecoder, DmtxwriteEverySize)
 	if (!HasTool("dmtxwrite")) {
 		GTEST_SKIP() << "dmtxwrite is not installed (scripts/install-deps.sh installs it)";
 	}
-	std::mt19937 random(16022);
+	std::vector<std::pair<std::string, std::string>> requests;
 	for (int index = 0; index < 30; index++) {
 		const TDataMatrixSymbolAttributes& a = GetDataMatrixSymbolAttributes(index);
 		std::string text = "DM " + std::to_string(a.SymbolRows) + "x" + std::to_string(a.SymbolColumns);
@@ -135,8 +135,14 @@ TEST(DataMatrixDecoder, DmtxwriteEverySize)
 			text += " more text 0123";
 		}
 		text = text.substr(0, static_cast<size_t>(std::max(1, a.DataWords - 2)));
-		TModules modules =
-			DmtxwriteModules("-s " + std::to_string(a.SymbolRows) + "x" + std::to_string(a.SymbolColumns), text);
+		requests.emplace_back("-s " + std::to_string(a.SymbolRows) + "x" + std::to_string(a.SymbolColumns), text);
+	}
+	const std::vector<TModules> symbols = DmtxwriteModulesBatch(requests);
+	std::mt19937 random(16022);
+	for (int index = 0; index < 30; index++) {
+		const TDataMatrixSymbolAttributes& a = GetDataMatrixSymbolAttributes(index);
+		const std::string& text = requests[index].second;
+		TModules modules = symbols[index];
 		ASSERT_EQ(modules.Height, a.SymbolRows);
 		ASSERT_EQ(modules.Width, a.SymbolColumns);
 		EXPECT_EQ(decode(modules), text) << a.SymbolRows << "x" << a.SymbolColumns;

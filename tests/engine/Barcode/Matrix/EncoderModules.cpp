@@ -193,6 +193,15 @@ std::vector<TModules> ZintModulesBatch(const std::vector<std::pair<std::string, 
 	return result;
 }
 
+std::vector<TModules> DmtxwriteModulesBatch(const std::vector<std::pair<std::string, std::string>>& requests)
+{
+	std::vector<TModules> result;
+	for (const std::string& art : runBatch("dmtxwrite -p -o /dev/null", requests)) {
+		result.push_back(parseArt(art, 'X', 4));
+	}
+	return result;
+}
+
 TModules DmtxwriteModules(const std::string& options, const std::string& bytes)
 {
 	const std::string art = RunWithInput("dmtxwrite -p -o /dev/null " + options, bytes);

@@ -31,6 +31,7 @@ TModules QrencodeModules(const std::string& options, const std::string& bytes);
 std::vector<TModules> QrencodeModulesBatch(const std::vector<std::pair<std::string, std::string>>& requests);
 // `dmtxwrite -p <options>` of the bytes.
 TModules DmtxwriteModules(const std::string& options, const std::string& bytes);
+std::vector<TModules> DmtxwriteModulesBatch(const std::vector<std::pair<std::string, std::string>>& requests);
 // `zint --dump <options>` of the bytes; rows of hexadecimal digits, `width` modules per row (0: square).
 TModules ZintModules(const std::string& options, const std::string& bytes, int width);
 std::vector<TModules> ZintModulesBatch(const std::vector<std::pair<std::string, std::string>>& requests);
