@@ -13,10 +13,13 @@ command -v javac >/dev/null || need+=(openjdk-17-jdk-headless)
 [ -d /usr/include/benchmark ] || need+=(libbenchmark-dev)
 command -v pkg-config >/dev/null || need+=(pkg-config)
 command -v tiffcp >/dev/null || need+=(libtiff-tools)
-# Independent barcode encoders that judge the matrix decoders' tests.
+command -v zint >/dev/null || need+=(zint)
 command -v qrencode >/dev/null || need+=(qrencode)
 command -v dmtxwrite >/dev/null || need+=(dmtx-utils)
-command -v zint >/dev/null || need+=(zint)
+[ -d /usr/include/ZXing ] || need+=(libzxing-dev)
+/usr/bin/python3 -c "import PIL" 2>/dev/null || need+=(python3-pil)
+/usr/bin/python3 -c "import numpy" 2>/dev/null || need+=(python3-numpy)
+[ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)
 if [ ${#need[@]} -gt 0 ]; then
 	export DEBIAN_FRONTEND=noninteractive
 	apt-get update -qq
