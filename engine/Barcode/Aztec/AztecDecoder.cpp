@@ -1,5 +1,7 @@
 #include "AztecDecoder.h"
 
+#include "AztecOrientation.h"
+
 #include <Barcode/Matrix/EciCodePages.h>
 #include <Barcode/ReedSolomon/ReedSolomonDecoder.h>
 
@@ -450,6 +452,22 @@ bool CAztecRecResultInterpreter::DecodeText(const std::vector<int>& dataWords, i
 			break;
 		}
 	}
+}
+
+bool DecodeAztecModules(const std::vector<unsigned char>& dark, int side, bool full, unsigned codePage,
+	bool bytesAsText, CMatrixLetters& letters)
+{
+	if (side < (full ? 19 : 15) || dark.size() != static_cast<size_t>(side) * side) {
+		return false;
+	}
+	std::vector<unsigned char> upright = dark;
+	int orientation = 0;
+	bool mirrored = false;
+	if (!NormalizeAztecOrientation(upright, side, full, orientation, mirrored)) {
+		return false;
+	}
+	CAztecRecResultInterpreter interpreter(codePage, bytesAsText);
+	return interpreter.Interpret(CAztecSymbol(upright, side, full), letters);
 }
 
 } // namespace Barcodes_PAVO4

@@ -64,4 +64,9 @@ private:
 	bool gs1;
 };
 
+// Decodes a sampled symbol (side x side flags, entry x + side * y, 1 dark) in any quarter turn, mirrored or
+// not; compact or full as `full` says.
+bool DecodeAztecModules(const std::vector<unsigned char>& dark, int side, bool full, unsigned codePage,
+	bool bytesAsText, CMatrixLetters& letters);
+
 } // namespace Barcodes_PAVO4

@@ -426,4 +426,18 @@ bool CQRCodeDecoder::DecodeApplicationIndicator(int& p)
 	return true;
 }
 
+bool DecodeQRCodeModules(const std::vector<unsigned char>& dark, int size, unsigned codePage, CMatrixLetters& letters)
+{
+	const int v = GetQRVersionIndexBySize(size);
+	if (v < 0 || GetQRSymbolSize(v) != size || dark.size() != static_cast<size_t>(size) * size) {
+		return false;
+	}
+	if (v < MicroQRVersionCount) {
+		CMicroQRCode symbol(v, dark);
+		return CQRCodeDecoder(symbol, codePage).Decode(letters);
+	}
+	CQRCode symbol(v, dark);
+	return CQRCodeDecoder(symbol, codePage).Decode(letters);
+}
+
 } // namespace Barcodes_PAVO4

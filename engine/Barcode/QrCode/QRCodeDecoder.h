@@ -77,4 +77,8 @@ private:
 	TQRStructuredAppend structuredAppend;
 };
 
+// Decodes a sampled symbol (size x size flags, entry x + size * y, 1 dark): Micro QR for sizes 11 to 17, QR
+// for 21 to 177. False for any other size or a symbol that does not decode.
+bool DecodeQRCodeModules(const std::vector<unsigned char>& dark, int size, unsigned codePage, CMatrixLetters& letters);
+
 } // namespace Barcodes_PAVO4
