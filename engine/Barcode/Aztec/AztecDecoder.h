@@ -1,0 +1,72 @@
+#pragma once
+// Decoding of a sampled Aztec symbol: the mode message around the bull's-eye, the data layers with their
+// Reed-Solomon correction, and the text of the data words.
+//
+// Geometry (modules): a compact symbol has a 9-module bull's-eye, a 28-bit mode message and 4L + 11 modules
+// per side; a full symbol a 13-module bull's-eye, a 40-bit mode message, 4L + 15 + 2g modules per side and
+// reference grid lines every 16 modules from the centre, g being the grid lines on each side of the centre
+// line that the layers reach.
+
+#include <Barcode/Matrix/MatrixLetters.h>
+
+#include <vector>
+
+namespace Barcodes_PAVO4 {
+
+// Matrix side of a symbol; 0 for a layer count out of range (1 to 4 compact, 1 to 32 full).
+int GetAztecMatrixSize(int layers, bool full);
+
+// The mode message bits in sampling order (28 or 40 entries, 1 for a dark module), corrected over GF(16).
+// On true gives the layer count L and the data code-word count D.
+bool DecodeAztecModeMessage(const std::vector<int>& bits, bool full, int& layers, int& dataWords);
+
+// A sampled symbol: side x side modules, entry x + side * y, 1 for dark.
+class CAztecSymbol {
+public:
+	CAztecSymbol(const std::vector<unsigned char>& dark, int side, bool full);
+
+	int Side() const { return side; }
+	bool IsFull() const { return full; }
+	bool IsDark(int x, int y) const { return dark[x + side * y] != 0; }
+	// The mode message ring, clockwise from the top-left corner.
+	std::vector<int> ReadModeMessageBits() const;
+
+private:
+	std::vector<unsigned char> dark;
+	int side;
+	bool full;
+};
+
+class CAztecRecResultInterpreter {
+public:
+	// `codePage` converts Binary Shift bytes until an ECI names another; with `bytesAsText` off every byte
+	// becomes its two hexadecimal digits.
+	CAztecRecResultInterpreter(unsigned codePage, bool bytesAsText);
+
+	// Reads the mode message, the layers and the text; false when any stage fails.
+	bool Interpret(const CAztecSymbol& symbol, CMatrixLetters& letters);
+
+	// Stages, for tests: the code words of the layers in message order, their correction to the D data
+	// words, and the text of data words of w bits.
+	static std::vector<int> ReadLayerCodewords(const CAztecSymbol& symbol, int layers, int& codewordSize);
+	static bool CorrectCodewords(std::vector<int>& codewords, int codewordSize, int dataWords);
+	bool DecodeText(const std::vector<int>& dataWords, int codewordSize, CMatrixLetters& letters);
+
+	int GetLayers() const { return layers; }
+	int GetDataWords() const { return dataWordCount; }
+	bool IsGs1() const { return gs1; }
+
+private:
+	unsigned codePage;
+	bool bytesAsText;
+	int layers;
+	int dataWordCount;
+	bool gs1;
+};
+
+// Decodes a sampled symbol (side x side flags, entry x + side * y, 1 dark) in any quarter turn, mirrored or
+// not; compact or full as `full` says.
+bool DecodeAztecModules(const std::vector<unsigned char>& dark, int side, bool full, unsigned codePage,
+	bool bytesAsText, CMatrixLetters& letters);
+
+} // namespace Barcodes_PAVO4
