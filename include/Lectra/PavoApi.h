@@ -284,6 +284,9 @@ PAVO_API int PavoInitializeRecognizer(CEngineSession* session, int threadsCount,
 /* As PavoInitializeRecognizer on global session 1; PAVO_RESULT_NOT_INITIALIZED without it. */
 PAVO_API int ZeltInitializeRecognizer(int threadsCount, const int* languages, const void* patterns,
 	const void* const* extraPatterns, const void* const* dictionaries, int recognitionMode, int confidenceLevel);
+
+/* Barcodes --------------------------------------------------------------------------------------------- */
+
 /*
  * Reads the one barcode that fills the image (a camera view aimed at a code): the image is binarized (the
  * box of no region: the whole image) and every requested symbology is tried.
