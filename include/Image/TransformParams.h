@@ -1,0 +1,55 @@
+#pragma once
+// Parameters of the registered image transformers and the by-name shortcuts over them. Every parameters
+// object is created by its factory name and stores what its setters are given; the transformer checks
+// the values when it runs.
+
+#include "ImageTransformer.h"
+
+namespace Image {
+
+enum TMirrorType {
+	// Left to right: column x goes to width - 1 - x.
+	MT_Horizontal = 0,
+	// Top to bottom: row y goes to height - 1 - y.
+	MT_Vertical = 1
+};
+
+// "Image.MirrorParams" for "Image.MirrorTransformer"; MT_Horizontal by default.
+class IMAGE_API IMirrorParams : public virtual ZObj::IObject {
+public:
+	virtual TMirrorType GetMirrorType() const = 0;
+	virtual void SetMirrorType(TMirrorType type) = 0;
+	~IMirrorParams() override {}
+};
+
+// "Image.RotationParams" for "Image.RotationalImageTransformer": the angle in degrees (positive turns the
+// picture clockwise on screen), the fill of uncovered pixels (white by default) and three switches of the
+// free rotation.
+class IMAGE_API IImageRotationParams : public virtual ZObj::IObject {
+public:
+	virtual ZObj::rational GetAngle() const = 0;
+	virtual void SetAngle(const ZObj::rational& angle) = 0;
+	virtual CImageColor GetBackgroundColor() const = 0;
+	virtual void SetBackgroundColor(const CImageColor& color) = 0;
+	// A target pixel whose interpolation touches a pixel of the background colour takes that colour.
+	virtual bool GetPreserveBackgroundPixels() const = 0;
+	virtual void SetPreserveBackgroundPixels(bool value) = 0;
+	// A target pixel whose interpolation reaches outside the source takes the background colour.
+	virtual bool GetSharpImageBorder() const = 0;
+	virtual void SetSharpImageBorder(bool value) = 0;
+	// Bitonal images rotate through gray even by small angles.
+	virtual bool GetRotateBitonalThroughGray() const = 0;
+	virtual void SetRotateBitonalThroughGray(bool value) = 0;
+	~IImageRotationParams() override {}
+};
+
+// Shortcuts that create the parameters and the transformer by name and apply them; `converters` may be
+// null.
+IMAGE_API ZObj::CPtr<IImage> MirrorImage(const IImage* image, TMirrorType type,
+										 ICompoundCoordinatesConverter* converters);
+// A null background means white.
+IMAGE_API ZObj::CPtr<IImage> RotateImage(const IImage* image, const ZObj::rational& angle,
+										 const CImageColor* background, ICompoundCoordinatesConverter* converters);
+IMAGE_API ZObj::CPtr<IImage> TransposeBitonalImage(const IImage* image, ICompoundCoordinatesConverter* converters);
+
+} // namespace Image
