@@ -13,6 +13,8 @@ command -v javac >/dev/null || need+=(openjdk-17-jdk-headless)
 [ -d /usr/include/benchmark ] || need+=(libbenchmark-dev)
 command -v pkg-config >/dev/null || need+=(pkg-config)
 command -v tiffcp >/dev/null || need+=(libtiff-tools)
+/usr/bin/python3 -c "import numpy" 2>/dev/null || need+=(python3-numpy)
+/usr/bin/python3 -c "import cv2" 2>/dev/null || need+=(python3-opencv)
 if [ ${#need[@]} -gt 0 ]; then
 	export DEBIAN_FRONTEND=noninteractive
 	apt-get update -qq

@@ -176,8 +176,8 @@ void CRegionRotator::MapRegion(CPtr<IRegion>& region) const
 			const int64 ys = BackY(x, y);
 			const int64 x0 = floorQ15(xs);
 			const int64 y0 = floorQ15(ys);
-			const int64 fx = xs - (x0 << 15);
-			const int64 fy = ys - (y0 << 15);
+			const int64 fx = xs - x0 * Q15One;
+			const int64 fy = ys - y0 * Q15One;
 			int64 coverage = 0;
 			if (source.Get(x0, y0)) {
 				coverage += ((Q15One - fx) * (Q15One - fy)) >> 15;

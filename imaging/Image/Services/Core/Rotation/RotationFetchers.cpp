@@ -177,8 +177,8 @@ void CRotateImpl<TTraits>::fetchRow(int row, TPixel* out, const TPixel** rows, t
 		}
 		const int64 x0 = X >> 15;
 		const int64 y0 = Y >> 15;
-		const int64 fx = X - (x0 << 15);
-		const int64 fy = Y - (y0 << 15);
+		const int64 fx = X - x0 * Q15One;
+		const int64 fy = Y - y0 * Q15One;
 		const int64 weights[4] = {((Q15One - fx) * (Q15One - fy)) >> 15, (fx * (Q15One - fy)) >> 15,
 								  ((Q15One - fx) * fy) >> 15, (fx * fy) >> 15};
 		const bool inside = X >= 0 && Y >= 0 && x0 + 1 <= width - 1 && y0 + 1 <= height - 1;

@@ -1,0 +1,247 @@
+#pragma once
+// Helpers of the transformer tests: small images of each colour type from fixed seeds, their pixels as
+// bytes, and an independent reference computed by NumPy and OpenCV from the same bytes.
+
+#include "../Core/ImageModelTestTools.h"
+
+#include <Image/Services/Core/src/MemoryImage.h>
+#include <Image/Services/Core/src/MemoryRLEImage.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace TransformsTest {
+
+// Pixels row by row: one byte per gray pixel, three (blue, green, red) per colour pixel, one per bitonal
+// pixel (1 black, 0 white).
+struct CPixels {
+	int Width = 0;
+	int Height = 0;
+	int Channels = 1;
+	std::vector<unsigned char> Bytes;
+	int At(int x, int y, int channel = 0) const
+	{
+		return Bytes[(static_cast<std::size_t>(y) * Width + x) * Channels + channel];
+	}
+};
+
+inline ZObj::CPtr<Image::IImage> MakeImage(const CPixels& pixels)
+{
+	using namespace Image;
+	if (pixels.Channels == 3) {
+		ZObj::CPtr<IImage> image(new CMemoryRGBImage(pixels.Width, pixels.Height, 300, 4));
+		ZObj::CPtr<IRGBImageWriter> writer = image->GetImageWriter<IRGBImageWriter>();
+		for (int y = 0; y < pixels.Height; y++) {
+			unsigned char* line = &writer->GetLine(y)->Blue;
+			std::copy(&pixels.Bytes[static_cast<std::size_t>(y) * pixels.Width * 3],
+					  &pixels.Bytes[static_cast<std::size_t>(y + 1) * pixels.Width * 3], line);
+			writer->ReleaseLine(y);
+		}
+		return image;
+	}
+	ZObj::CPtr<IImage> image(new CMemoryGrayImage(pixels.Width, pixels.Height, 300, 4));
+	ZObj::CPtr<IGrayImageWriter> writer = image->GetImageWriter<IGrayImageWriter>();
+	for (int y = 0; y < pixels.Height; y++) {
+		std::copy(&pixels.Bytes[static_cast<std::size_t>(y) * pixels.Width],
+				  &pixels.Bytes[static_cast<std::size_t>(y + 1) * pixels.Width], writer->GetLine(y));
+		writer->ReleaseLine(y);
+	}
+	return image;
+}
+
+inline ZObj::CPtr<Image::IImage> MakeBitonal(const CPixels& pixels)
+{
+	using namespace Image;
+	ZObj::CPtr<IImage> image(new CMemoryRLEImage(pixels.Width, pixels.Height, 300));
+	ZObj::CPtr<IRLEImageWriter> writer = image->GetImageWriter<IRLEImageWriter>();
+	for (int y = 0; y < pixels.Height; y++) {
+		std::vector<CRleStroke> line;
+		for (int x = 0; x < pixels.Width;) {
+			if (pixels.At(x, y) == 0) {
+				x++;
+				continue;
+			}
+			const int start = x;
+			while (x < pixels.Width && pixels.At(x, y) != 0) {
+				x++;
+			}
+			line.push_back(MakeRleStroke(start, x));
+		}
+		line.push_back(RleTerminator());
+		CRleStroke* buffer = writer->GetLineBuffer(y, static_cast<int>(line.size()));
+		std::copy(line.begin(), line.end(), buffer);
+		writer->CommitLine(y, buffer + line.size());
+		writer->ReleaseLine(y);
+	}
+	return image;
+}
+
+// Random pixels; `smooth` makes a slowly varying picture, on which interpolations of different kernels
+// agree closely.
+inline CPixels RandomPixels(int width, int height, int channels, unsigned seed, bool smooth = false)
+{
+	CPixels pixels;
+	pixels.Width = width;
+	pixels.Height = height;
+	pixels.Channels = channels;
+	std::mt19937 random(seed);
+	pixels.Bytes.resize(static_cast<std::size_t>(width) * height * channels);
+	for (int y = 0; y < height; y++) {
+		for (int x = 0; x < width; x++) {
+			for (int c = 0; c < channels; c++) {
+				unsigned char& byte = pixels.Bytes[(static_cast<std::size_t>(y) * width + x) * channels + c];
+				byte = smooth ? static_cast<unsigned char>(128 + 60 * std::sin(x * 0.11 + c) + 50 * std::cos(y * 0.07))
+							  : static_cast<unsigned char>(random() & 0xFF);
+			}
+		}
+	}
+	return pixels;
+}
+
+// Random bitonal pixels in runs, like strokes.
+inline CPixels RandomBitonal(int width, int height, unsigned seed)
+{
+	CPixels pixels;
+	pixels.Width = width;
+	pixels.Height = height;
+	pixels.Bytes.resize(static_cast<std::size_t>(width) * height);
+	std::mt19937 random(seed);
+	for (int y = 0; y < height; y++) {
+		int x = 0;
+		bool black = random() % 2 == 0;
+		while (x < width) {
+			const int length = 1 + static_cast<int>(random() % 7);
+			for (int k = 0; k < length && x < width; k++, x++) {
+				pixels.Bytes[static_cast<std::size_t>(y) * width + x] = black ? 1 : 0;
+			}
+			black = !black;
+		}
+	}
+	return pixels;
+}
+
+inline CPixels PixelsOf(const Image::IImage* image)
+{
+	using namespace Image;
+	CPixels pixels;
+	const ZObj::CPtr<IImageInfo> info = image->GetImageInfo();
+	pixels.Width = info->GetWidth();
+	pixels.Height = info->GetHeight();
+	pixels.Channels = image->GetColorType() == CT_RGB ? 3 : 1;
+	pixels.Bytes.resize(static_cast<std::size_t>(pixels.Width) * pixels.Height * pixels.Channels);
+	ZObj::CPtr<IImageReader> reader = image->GetReader();
+	for (int y = 0; y < pixels.Height; y++) {
+		unsigned char* out = &pixels.Bytes[static_cast<std::size_t>(y) * pixels.Width * pixels.Channels];
+		switch (image->GetColorType()) {
+		case CT_Gray: {
+			const CGrayColor* line = dynamic_cast<IGrayImageReader*>(reader.Ptr())->GetLine(y);
+			std::copy(line, line + pixels.Width, out);
+			break;
+		}
+		case CT_RGB: {
+			const unsigned char* line = &dynamic_cast<IRGBImageReader*>(reader.Ptr())->GetLine(y)->Blue;
+			std::copy(line, line + 3 * pixels.Width, out);
+			break;
+		}
+		default:
+			for (const CRleStroke* s = dynamic_cast<IRLEImageReader*>(reader.Ptr())->GetLine(y); !IsRleTerminator(*s);
+				 s++) {
+				for (int x = s->Start; x < s->End; x++) {
+					out[x] = 1;
+				}
+			}
+			break;
+		}
+		reader->ReleaseLine(y);
+	}
+	return pixels;
+}
+
+// A job for the reference: the operation, its input and its numeric arguments. Operations: fliplr, flipud,
+// transpose, rot90cw, rot90ccw, rot180; rotate (the 2 x 3 matrix from target to source, the target size
+// and the fill; OpenCV's bilinear warp); perspective (the 3 x 3 matrix from source to target, the target
+// size and the fill; OpenCV's cubic warp); erode and dilate (window width and height; OpenCV with the
+// edge pixels repeated).
+struct CReferenceJob {
+	std::string Operation;
+	const CPixels* Input;
+	std::string Arguments;
+};
+
+// The references of all jobs, computed by one /usr/bin/python3 process with NumPy and OpenCV.
+inline std::vector<CPixels> References(const std::vector<CReferenceJob>& jobs)
+{
+	static const char* script = R"PY(
+import sys
+import numpy as np
+for job in sys.argv[1:]:
+    parts = job.split(':')
+    op, path, w, h, c, out = parts[0], parts[1], int(parts[2]), int(parts[3]), int(parts[4]), parts[5]
+    args = [float(a) for a in parts[6].split()] if len(parts) > 6 and parts[6] else []
+    a = np.fromfile(path, dtype=np.uint8).reshape((h, w, c))
+    if op == 'fliplr': r = np.fliplr(a)
+    elif op == 'flipud': r = np.flipud(a)
+    elif op == 'transpose': r = np.transpose(a, (1, 0, 2))
+    elif op == 'rot90cw': r = np.rot90(a, -1)
+    elif op == 'rot90ccw': r = np.rot90(a, 1)
+    elif op == 'rot180': r = np.rot90(a, 2)
+    else:
+        import cv2
+        if op == 'rotate':
+            m = np.array(args[0:6], dtype=np.float64).reshape((2, 3))
+            r = cv2.warpAffine(a, m, (int(args[6]), int(args[7])), flags=cv2.INTER_LINEAR | cv2.WARP_INVERSE_MAP,
+                borderMode=cv2.BORDER_CONSTANT, borderValue=[args[8]] * 3)
+        elif op == 'perspective':
+            m = np.array(args[0:9], dtype=np.float64).reshape((3, 3))
+            r = cv2.warpPerspective(a, m, (int(args[9]), int(args[10])), flags=cv2.INTER_CUBIC,
+                borderMode=cv2.BORDER_CONSTANT, borderValue=[args[11]] * 3)
+        else:
+            kernel = np.ones((int(args[1]), int(args[0])), np.uint8)
+            f = cv2.erode if op == 'erode' else cv2.dilate
+            r = f(a, kernel, borderType=cv2.BORDER_REPLICATE)
+    r = np.ascontiguousarray(r).reshape((r.shape[0], r.shape[1], -1))
+    r.astype(np.uint8).tofile(out)
+    print(r.shape[1], r.shape[0])
+)PY";
+	const std::string folder = testing::TempDir();
+	const std::string scriptPath = folder + "transforms_reference.py";
+	std::ofstream(scriptPath) << script;
+	std::ostringstream command;
+	command << "/usr/bin/python3 " << scriptPath;
+	for (std::size_t i = 0; i < jobs.size(); i++) {
+		const std::string inPath = folder + "transforms_in" + std::to_string(i) + ".raw";
+		const CPixels& in = *jobs[i].Input;
+		std::ofstream(inPath, std::ios::binary).write(reinterpret_cast<const char*>(in.Bytes.data()), in.Bytes.size());
+		command << " '" << jobs[i].Operation << ":" << inPath << ":" << in.Width << ":" << in.Height << ":"
+				<< in.Channels << ":" << folder << "transforms_out" << i << ".raw:" << jobs[i].Arguments << "'";
+	}
+	std::vector<CPixels> results(jobs.size());
+	FILE* pipe = popen(command.str().c_str(), "r");
+	if (pipe == nullptr) {
+		ADD_FAILURE() << "cannot run: " << command.str();
+		return results;
+	}
+	for (std::size_t i = 0; i < jobs.size(); i++) {
+		CPixels& result = results[i];
+		result.Channels = jobs[i].Input->Channels;
+		if (fscanf(pipe, "%d %d", &result.Width, &result.Height) != 2) {
+			ADD_FAILURE() << "no reference for job " << i << " of: " << command.str();
+			break;
+		}
+		std::ifstream file(folder + "transforms_out" + std::to_string(i) + ".raw", std::ios::binary);
+		result.Bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+	}
+	pclose(pipe);
+	return results;
+}
+
+inline CPixels Reference(const std::string& operation, const CPixels& in, const std::string& arguments = "")
+{
+	return References({{operation, &in, arguments}})[0];
+}
+
+} // namespace TransformsTest
