@@ -43,6 +43,22 @@ public:
 	~IImageRotationParams() override {}
 };
 
+// "Image.GrayMorphologyParams" for "Image.GrayMorphologyTransformer": a running maximum or minimum over
+// 2 HalfWindow + 1 pixels along lines (direction 1), columns (2) or both (0, a square). Types, for gray
+// images: 1 dilation (maximum), 2 erosion (minimum), 3 closing, 4 opening, 5 255 - (max - min), 6 255 -
+// (max - x), 7 255 - (x - min), 8 255 - (closing - x), 9 255 - (x - opening); colour images get the dual
+// of each (their channels are brightness, not darkness). Defaults: type 1, half window 10, direction 0.
+class IMAGE_API IGrayMorphologyParams : public virtual ZObj::IObject {
+public:
+	virtual int GetMorphologyType() const = 0;
+	virtual void SetMorphologyType(int type) = 0;
+	virtual int GetHalfWindow() const = 0;
+	virtual void SetHalfWindow(int halfWindow) = 0;
+	virtual int GetDirection() const = 0;
+	virtual void SetDirection(int direction) = 0;
+	~IGrayMorphologyParams() override {}
+};
+
 // Shortcuts that create the parameters and the transformer by name and apply them; `converters` may be
 // null.
 IMAGE_API ZObj::CPtr<IImage> MirrorImage(const IImage* image, TMirrorType type,

@@ -164,8 +164,8 @@ inline CPixels PixelsOf(const Image::IImage* image)
 // A job for the reference: the operation, its input and its numeric arguments. Operations: fliplr, flipud,
 // transpose, rot90cw, rot90ccw, rot180; rotate (the 2 x 3 matrix from target to source, the target size
 // and the fill; OpenCV's bilinear warp); perspective (the 3 x 3 matrix from source to target, the target
-// size and the fill; OpenCV's cubic warp); erode and dilate (window width and height; OpenCV with the
-// edge pixels repeated).
+// size and the fill; OpenCV's cubic warp); erode and dilate, or a sequence of them joined by '+' (window
+// width and height; OpenCV with the edge pixels repeated).
 struct CReferenceJob {
 	std::string Operation;
 	const CPixels* Input;
@@ -201,8 +201,10 @@ for job in sys.argv[1:]:
                 borderMode=cv2.BORDER_CONSTANT, borderValue=[args[11]] * 3)
         else:
             kernel = np.ones((int(args[1]), int(args[0])), np.uint8)
-            f = cv2.erode if op == 'erode' else cv2.dilate
-            r = f(a, kernel, borderType=cv2.BORDER_REPLICATE)
+            r = a
+            for step in op.split('+'):
+                f = cv2.erode if step == 'erode' else cv2.dilate
+                r = f(r, kernel, borderType=cv2.BORDER_REPLICATE)
     r = np.ascontiguousarray(r).reshape((r.shape[0], r.shape[1], -1))
     r.astype(np.uint8).tofile(out)
     print(r.shape[1], r.shape[0])
