@@ -12,6 +12,9 @@ using ZObj::int64;
 
 namespace {
 
+// Source rows turned together by the quarter turns.
+const int RowBlock = 32;
+
 const unsigned char* bytesOf(const CGrayColor* pixel)
 {
 	return pixel;
@@ -19,7 +22,7 @@ const unsigned char* bytesOf(const CGrayColor* pixel)
 
 const unsigned char* bytesOf(const CRGBColor* pixel)
 {
-	return &pixel->Blue;
+	return reinterpret_cast<const unsigned char*>(pixel);
 }
 
 unsigned char* bytesOf(CGrayColor* pixel)
@@ -29,7 +32,7 @@ unsigned char* bytesOf(CGrayColor* pixel)
 
 unsigned char* bytesOf(CRGBColor* pixel)
 {
-	return &pixel->Blue;
+	return reinterpret_cast<unsigned char*>(pixel);
 }
 
 } // namespace
@@ -56,23 +59,35 @@ template <class TTraits> void CRotate90Degrees<TTraits>::Fetch(int y, typename T
 	for (int t = first; t < last; t++) {
 		targets[t - first] = writer->GetLine(t);
 	}
-	// One walk over the source rows: row k gives column H - 1 - k (clockwise) or k of every strip row. The
-	// strip's rows are few enough to stay in cache while the columns are written.
+	// One walk over the source rows, a block of them at a time: row k gives column H - 1 - k (clockwise)
+	// or k of every strip row. The block's rows and the strip's rows stay in cache while the block is
+	// turned, and each strip row receives the block as one run of adjacent bytes.
 	CPtr<typename TTraits::TReader> reader = source->template GetImageReader<typename TTraits::TReader>();
 	const int count = last - first;
-	for (int k = 0; k < height; k++) {
-		const TPixel* in = reader->GetLine(k);
-		if (clockwise) {
-			const int column = height - 1 - k;
-			for (int i = 0; i < count; i++) {
-				targets[i][column] = in[first + i];
-			}
-		} else {
-			for (int i = 0; i < count; i++) {
-				targets[i][k] = in[width - 1 - (first + i)];
+	const TPixel* block[RowBlock];
+	for (int top = 0; top < height; top += RowBlock) {
+		const int rows = std::min(RowBlock, height - top);
+		for (int j = 0; j < rows; j++) {
+			block[j] = reader->GetLine(top + j);
+		}
+		for (int i = 0; i < count; i++) {
+			if (clockwise) {
+				const int column = first + i;
+				TPixel* out = targets[i] + (height - top - rows);
+				for (int j = 0; j < rows; j++) {
+					out[rows - 1 - j] = block[j][column];
+				}
+			} else {
+				const int column = width - 1 - (first + i);
+				TPixel* out = targets[i] + top;
+				for (int j = 0; j < rows; j++) {
+					out[j] = block[j][column];
+				}
 			}
 		}
-		reader->ReleaseLine(k);
+		for (int j = 0; j < rows; j++) {
+			reader->ReleaseLine(top + j);
+		}
 	}
 	for (int t = first; t < last; t++) {
 		writer->ReleaseLine(t);

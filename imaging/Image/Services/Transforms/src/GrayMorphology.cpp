@@ -311,7 +311,7 @@ CPtr<IImage> CGrayMorphologyTransformer::Transform(const IImage* image, const ZO
 				writers[c] = channels[c]->GetImageWriter<IGrayImageWriter>();
 			}
 			for (int y = 0; y < size.cy; y++) {
-				const unsigned char* in = &reader->GetLine(y)->Blue;
+				const unsigned char* in = reinterpret_cast<const unsigned char*>(reader->GetLine(y));
 				for (int c = 0; c < 3; c++) {
 					CGrayColor* out = writers[c]->GetLine(y);
 					for (int x = 0; x < size.cx; x++) {
@@ -332,7 +332,7 @@ CPtr<IImage> CGrayMorphologyTransformer::Transform(const IImage* image, const ZO
 			readers[c] = channels[c]->GetImageReader<IGrayImageReader>();
 		}
 		for (int y = 0; y < size.cy; y++) {
-			unsigned char* out = &writer->GetLine(y)->Blue;
+			unsigned char* out = reinterpret_cast<unsigned char*>(writer->GetLine(y));
 			for (int c = 0; c < 3; c++) {
 				const CGrayColor* in = readers[c]->GetLine(y);
 				for (int x = 0; x < size.cx; x++) {

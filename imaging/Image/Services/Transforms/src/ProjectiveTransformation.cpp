@@ -182,14 +182,16 @@ void CProjectiveTransformationImpl::warp(const IImage* source, IImage* result, c
 	}
 	std::vector<const unsigned char*> rows(static_cast<std::size_t>(H));
 	for (int y = 0; y < H; y++) {
-		rows[y] = Channels == 1 ? grayReader->GetLine(y) : &rgbReader->GetLine(y)->Blue;
+		rows[y] =
+			Channels == 1 ? grayReader->GetLine(y) : reinterpret_cast<const unsigned char*>(rgbReader->GetLine(y));
 	}
 	CPtr<IImageWriter> writer = result->GetWriter();
 	IGrayImageWriter* grayWriter = dynamic_cast<IGrayImageWriter*>(writer.Ptr());
 	IRGBImageWriter* rgbWriter = dynamic_cast<IRGBImageWriter*>(writer.Ptr());
 	const unsigned char* clamp = clampTable + 256;
 	for (int y = 0; y < resultSize.cy; y++) {
-		unsigned char* out = Channels == 1 ? grayWriter->GetLine(y) : &rgbWriter->GetLine(y)->Blue;
+		unsigned char* out =
+			Channels == 1 ? grayWriter->GetLine(y) : reinterpret_cast<unsigned char*>(rgbWriter->GetLine(y));
 		for (int x = 0; x < resultSize.cx; x++, out += Channels) {
 			const double d = q[6] * x + q[7] * y + q[8];
 			bool inside = std::fabs(d) >= TinyDenominator;
@@ -282,7 +284,7 @@ CPtr<IImage> CProjectiveTransformationImpl::Transform(const IImage* image, const
 		break;
 	case CT_RGB:
 		result = MemoryRGBImage(resultInfo);
-		warp<3>(image, result, &background.Blue, &inverse.m[0][0]);
+		warp<3>(image, result, reinterpret_cast<const unsigned char*>(&background), &inverse.m[0][0]);
 		break;
 	case CT_BW: {
 		CPtr<IImage> gray = MemoryGrayImage(resultInfo);

@@ -36,7 +36,7 @@ inline ZObj::CPtr<Image::IImage> MakeImage(const CPixels& pixels)
 		ZObj::CPtr<IImage> image(new CMemoryRGBImage(pixels.Width, pixels.Height, 300, 4));
 		ZObj::CPtr<IRGBImageWriter> writer = image->GetImageWriter<IRGBImageWriter>();
 		for (int y = 0; y < pixels.Height; y++) {
-			unsigned char* line = &writer->GetLine(y)->Blue;
+			unsigned char* line = reinterpret_cast<unsigned char*>(writer->GetLine(y));
 			std::copy(&pixels.Bytes[static_cast<std::size_t>(y) * pixels.Width * 3],
 					  &pixels.Bytes[static_cast<std::size_t>(y + 1) * pixels.Width * 3], line);
 			writer->ReleaseLine(y);
@@ -143,7 +143,8 @@ inline CPixels PixelsOf(const Image::IImage* image)
 			break;
 		}
 		case CT_RGB: {
-			const unsigned char* line = &dynamic_cast<IRGBImageReader*>(reader.Ptr())->GetLine(y)->Blue;
+			const unsigned char* line =
+				reinterpret_cast<const unsigned char*>(dynamic_cast<IRGBImageReader*>(reader.Ptr())->GetLine(y));
 			std::copy(line, line + 3 * pixels.Width, out);
 			break;
 		}
