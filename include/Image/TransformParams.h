@@ -59,6 +59,27 @@ public:
 	~IGrayMorphologyParams() override {}
 };
 
+// "Image.CutParams" for "Image.CutTransformer": the result is the region's bounding box, the pixels of the
+// box outside the region taking the fill colour (black by default). No region means the whole image.
+class IMAGE_API ICutParams : public virtual ZObj::IObject {
+public:
+	virtual ZObj::CPtr<IRegion> GetRegion() const = 0;
+	// Shared with the caller, not copied.
+	virtual void SetRegion(IRegion* region) = 0;
+	virtual CImageColor GetFillColor() const = 0;
+	virtual void SetFillColor(const CImageColor& color) = 0;
+	~ICutParams() override {}
+};
+
+// "Image.CutRectParams" for "Image.CutRectTransformer": one rectangle inside the image; gray and colour
+// results are views into the source's lines.
+class IMAGE_API ICutRectParams : public virtual ZObj::IObject {
+public:
+	virtual ZObj::CRect GetRect() const = 0;
+	virtual void SetRect(const ZObj::CRect& rect) = 0;
+	~ICutRectParams() override {}
+};
+
 // Shortcuts that create the parameters and the transformer by name and apply them; `converters` may be
 // null.
 IMAGE_API ZObj::CPtr<IImage> MirrorImage(const IImage* image, TMirrorType type,
