@@ -80,6 +80,15 @@ public:
 	~ICutRectParams() override {}
 };
 
+// "Image.InversionParams" for "Image.InversionTransformer": the region to invert, shared with the caller;
+// none means the whole image.
+class IMAGE_API IInversionParams : public virtual ZObj::IObject {
+public:
+	virtual ZObj::CPtr<IRegion> GetRegion() const = 0;
+	virtual void SetRegion(IRegion* region) = 0;
+	~IInversionParams() override {}
+};
+
 // Shortcuts that create the parameters and the transformer by name and apply them; `converters` may be
 // null.
 IMAGE_API ZObj::CPtr<IImage> MirrorImage(const IImage* image, TMirrorType type,
