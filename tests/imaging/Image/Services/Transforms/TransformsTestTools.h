@@ -124,6 +124,12 @@ inline CPixels RandomBitonal(int width, int height, unsigned seed)
 	return pixels;
 }
 
+inline ZObj::CSize ImageSizeOf(const Image::IImage* image)
+{
+	const ZObj::CPtr<Image::IImageInfo> info = image->GetImageInfo();
+	return ZObj::CSize(info->GetWidth(), info->GetHeight());
+}
+
 inline CPixels PixelsOf(const Image::IImage* image)
 {
 	using namespace Image;
@@ -165,7 +171,8 @@ inline CPixels PixelsOf(const Image::IImage* image)
 // A job for the reference: the operation, its input and its numeric arguments. Operations: fliplr, flipud,
 // transpose, rot90cw, rot90ccw, rot180; rotate (the 2 x 3 matrix from target to source, the target size
 // and the fill; OpenCV's bilinear warp); perspective (the 3 x 3 matrix from source to target, the target
-// size and the fill; OpenCV's cubic warp); erode and dilate, or a sequence of them joined by '+' (window
+// size and the fill; OpenCV's cubic warp); quadrangle (the picture's outer corners mapped onto four points, the
+// target size); erode and dilate, or a sequence of them joined by '+' (window
 // width and height; OpenCV with the edge pixels repeated).
 struct CReferenceJob {
 	std::string Operation;
@@ -196,6 +203,13 @@ for job in sys.argv[1:]:
             m = np.array(args[0:6], dtype=np.float64).reshape((2, 3))
             r = cv2.warpAffine(a, m, (int(args[6]), int(args[7])), flags=cv2.INTER_LINEAR | cv2.WARP_INVERSE_MAP,
                 borderMode=cv2.BORDER_CONSTANT, borderValue=[args[8]] * 3)
+        elif op == 'quadrangle':
+            h0, w0 = a.shape[0], a.shape[1]
+            square = np.float32([[0, 0], [w0, 0], [w0, h0], [0, h0]])
+            corners = np.float32(args[0:8]).reshape((4, 2))
+            m = cv2.getPerspectiveTransform(square, corners)
+            r = cv2.warpPerspective(a, m, (int(args[8]), int(args[9])), flags=cv2.INTER_CUBIC,
+                borderMode=cv2.BORDER_CONSTANT, borderValue=[0] * 3)
         elif op == 'perspective':
             m = np.array(args[0:9], dtype=np.float64).reshape((3, 3))
             r = cv2.warpPerspective(a, m, (int(args[9]), int(args[10])), flags=cv2.INTER_CUBIC,
