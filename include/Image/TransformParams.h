@@ -89,6 +89,19 @@ public:
 	~IInversionParams() override {}
 };
 
+// "Image.ColorityConversionParams" for the conversions between colour types
+// ("Image.ColorityConversionToGrayTransformer", "...ToRGBTransformer", "...ToRLETransformer"): gray results
+// are darkness (255 - luminance) unless inverted; bitonal results are black where the darkness reaches the
+// threshold (127 by default).
+class IMAGE_API IColorityConversionParams : public virtual ZObj::IObject {
+public:
+	virtual bool IsInverted() const = 0;
+	virtual void SetInverted(bool inverted) = 0;
+	virtual unsigned char GetThreshold() const = 0;
+	virtual void SetThreshold(unsigned char threshold) = 0;
+	~IColorityConversionParams() override {}
+};
+
 // Shortcuts that create the parameters and the transformer by name and apply them; `converters` may be
 // null.
 IMAGE_API ZObj::CPtr<IImage> MirrorImage(const IImage* image, TMirrorType type,
