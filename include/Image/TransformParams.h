@@ -102,6 +102,18 @@ public:
 	~IColorityConversionParams() override {}
 };
 
+// "Image.RLEStrokesExpansionParams" for "Image.RLEStrokesExpansionTransformer": every black run of a
+// bitonal image grows by the expansion at both ends; runs that meet merge, or with the keep-apart flag stay
+// one white pixel apart. Defaults: 1, false.
+class IMAGE_API IRLEStrokesExpansionParams : public virtual ZObj::IObject {
+public:
+	virtual int GetExpansion() const = 0;
+	virtual void SetExpansion(int expansion) = 0;
+	virtual bool GetKeepStrokesApart() const = 0;
+	virtual void SetKeepStrokesApart(bool keepApart) = 0;
+	~IRLEStrokesExpansionParams() override {}
+};
+
 // Shortcuts that create the parameters and the transformer by name and apply them; `converters` may be
 // null.
 IMAGE_API ZObj::CPtr<IImage> MirrorImage(const IImage* image, TMirrorType type,
@@ -109,6 +121,7 @@ IMAGE_API ZObj::CPtr<IImage> MirrorImage(const IImage* image, TMirrorType type,
 // A null background means white.
 IMAGE_API ZObj::CPtr<IImage> RotateImage(const IImage* image, const ZObj::rational& angle,
 										 const CImageColor* background, ICompoundCoordinatesConverter* converters);
+IMAGE_API ZObj::CPtr<IImage> ExpandBitonalStrokes(const IImage* image, int expansion, bool keepApart);
 IMAGE_API ZObj::CPtr<IImage> TransposeBitonalImage(const IImage* image, ICompoundCoordinatesConverter* converters);
 
 } // namespace Image
