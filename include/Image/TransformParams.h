@@ -114,6 +114,22 @@ public:
 	~IRLEStrokesExpansionParams() override {}
 };
 
+// "Image.StretchParams" for "Image.StretchTransformer": resizing by a scale (of the size and the
+// resolutions), or to an explicit size with explicit resolutions; method 0 interpolates, 1 takes the
+// nearest neighbour. Defaults: scale 1, no size ((-1, -1), resolutions -1), method 0.
+class IMAGE_API IStretchParams : public virtual ZObj::IObject {
+public:
+	virtual double GetScale() const = 0;
+	virtual void SetScale(double scale) = 0;
+	virtual void GetSize(ZObj::CSize& size, int& xResolution, int& yResolution) const = 0;
+	virtual void SetSize(const ZObj::CSize& size, int xResolution, int yResolution) = 0;
+	// A size other than (-1, -1) and neither resolution -1.
+	virtual bool HasSize() const = 0;
+	virtual int GetStretchMethod() const = 0;
+	virtual void SetStretchMethod(int method) = 0;
+	~IStretchParams() override {}
+};
+
 // Shortcuts that create the parameters and the transformer by name and apply them; `converters` may be
 // null.
 IMAGE_API ZObj::CPtr<IImage> MirrorImage(const IImage* image, TMirrorType type,

@@ -172,8 +172,8 @@ inline CPixels PixelsOf(const Image::IImage* image)
 // transpose, rot90cw, rot90ccw, rot180; rotate (the 2 x 3 matrix from target to source, the target size
 // and the fill; OpenCV's bilinear warp); perspective (the 3 x 3 matrix from source to target, the target
 // size and the fill; OpenCV's cubic warp); quadrangle (the picture's outer corners mapped onto four points, the
-// target size); erode and dilate, or a sequence of them joined by '+' (window
-// width and height; OpenCV with the edge pixels repeated).
+// target size); resize (width, height, 0 bilinear or 1 area); erode and dilate, or a sequence of them joined by '+'
+// (window width and height; OpenCV with the edge pixels repeated).
 struct CReferenceJob {
 	std::string Operation;
 	const CPixels* Input;
@@ -203,6 +203,9 @@ for job in sys.argv[1:]:
             m = np.array(args[0:6], dtype=np.float64).reshape((2, 3))
             r = cv2.warpAffine(a, m, (int(args[6]), int(args[7])), flags=cv2.INTER_LINEAR | cv2.WARP_INVERSE_MAP,
                 borderMode=cv2.BORDER_CONSTANT, borderValue=[args[8]] * 3)
+        elif op == 'resize':
+            flags = cv2.INTER_AREA if args[2] == 1 else cv2.INTER_LINEAR
+            r = cv2.resize(a, (int(args[0]), int(args[1])), interpolation=flags)
         elif op == 'quadrangle':
             h0, w0 = a.shape[0], a.shape[1]
             square = np.float32([[0, 0], [w0, 0], [w0, h0], [0, h0]])
