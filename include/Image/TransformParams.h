@@ -130,6 +130,21 @@ public:
 	~IStretchParams() override {}
 };
 
+// "Image.MorphologicalFilteringParams" for "Image.MorphologicalFilter": morphology of the black pixels of
+// bitonal images. Operation 0 opening, 1 erosion, 2 closing, 3 dilation (4, the initial none, is refused);
+// direction 1 horizontal, 2 vertical, 3 square, 4 cross; size even and at least 2, the window size + 1
+// pixels long.
+class IMAGE_API IMorphologicalFilteringParams : public virtual ZObj::IObject {
+public:
+	virtual int GetOperation() const = 0;
+	virtual void SetOperation(int operation) = 0;
+	virtual int GetDirection() const = 0;
+	virtual void SetDirection(int direction) = 0;
+	virtual int GetSize() const = 0;
+	virtual void SetSize(int size) = 0;
+	~IMorphologicalFilteringParams() override {}
+};
+
 // Shortcuts that create the parameters and the transformer by name and apply them; `converters` may be
 // null.
 IMAGE_API ZObj::CPtr<IImage> MirrorImage(const IImage* image, TMirrorType type,

@@ -172,8 +172,10 @@ inline CPixels PixelsOf(const Image::IImage* image)
 // transpose, rot90cw, rot90ccw, rot180; rotate (the 2 x 3 matrix from target to source, the target size
 // and the fill; OpenCV's bilinear warp); perspective (the 3 x 3 matrix from source to target, the target
 // size and the fill; OpenCV's cubic warp); quadrangle (the picture's outer corners mapped onto four points, the
-// target size); resize (width, height, 0 bilinear or 1 area); erode and dilate, or a sequence of them joined by '+'
-// (window width and height; OpenCV with the edge pixels repeated).
+// target size); binary (bitonal morphology: operation 0 opening, 1 erosion, 2 closing, 3 dilation,
+// direction 1 lines, 2 columns, 3 square, 4 cross, half window; outside the image white); resize (width, height, 0
+// bilinear or 1 area); erode and dilate, or a sequence of them joined by '+' (window width and height; OpenCV with the
+// edge pixels repeated).
 struct CReferenceJob {
 	std::string Operation;
 	const CPixels* Input;
@@ -203,6 +205,19 @@ for job in sys.argv[1:]:
             m = np.array(args[0:6], dtype=np.float64).reshape((2, 3))
             r = cv2.warpAffine(a, m, (int(args[6]), int(args[7])), flags=cv2.INTER_LINEAR | cv2.WARP_INVERSE_MAP,
                 borderMode=cv2.BORDER_CONSTANT, borderValue=[args[8]] * 3)
+        elif op == 'binary':
+            k = 2 * int(args[2]) + 1
+            direction = int(args[1])
+            if direction == 4:
+                kernel = cv2.getStructuringElement(cv2.MORPH_CROSS, (k, k))
+            else:
+                kernel = np.ones((1 if direction == 1 else k, 1 if direction == 2 else k), np.uint8)
+            erode = lambda x: cv2.erode(x, kernel, borderType=cv2.BORDER_CONSTANT, borderValue=0)
+            dilate = lambda x: cv2.dilate(x, kernel, borderType=cv2.BORDER_CONSTANT, borderValue=0)
+            steps = {0: [erode, dilate], 1: [erode], 2: [dilate, erode], 3: [dilate]}[int(args[0])]
+            r = a[:, :, 0].copy()
+            for step in steps:
+                r = step(r)
         elif op == 'resize':
             flags = cv2.INTER_AREA if args[2] == 1 else cv2.INTER_LINEAR
             r = cv2.resize(a, (int(args[0]), int(args[1])), interpolation=flags)
