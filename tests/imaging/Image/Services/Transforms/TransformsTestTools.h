@@ -8,6 +8,7 @@
 #include <Image/Services/Core/src/MemoryRLEImage.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -242,17 +243,20 @@ for job in sys.argv[1:]:
     r.astype(np.uint8).tofile(out)
     print(r.shape[1], r.shape[0])
 )PY";
-	const std::string folder = testing::TempDir();
-	const std::string scriptPath = folder + "transforms_reference.py";
+	// Names of this process and call: test binaries run side by side under ctest.
+	static int calls = 0;
+	const std::string folder =
+		testing::TempDir() + "transforms_" + std::to_string(getpid()) + "_" + std::to_string(calls++) + "_";
+	const std::string scriptPath = folder + "reference.py";
 	std::ofstream(scriptPath) << script;
 	std::ostringstream command;
 	command << "/usr/bin/python3 " << scriptPath;
 	for (std::size_t i = 0; i < jobs.size(); i++) {
-		const std::string inPath = folder + "transforms_in" + std::to_string(i) + ".raw";
+		const std::string inPath = folder + "in" + std::to_string(i) + ".raw";
 		const CPixels& in = *jobs[i].Input;
 		std::ofstream(inPath, std::ios::binary).write(reinterpret_cast<const char*>(in.Bytes.data()), in.Bytes.size());
 		command << " '" << jobs[i].Operation << ":" << inPath << ":" << in.Width << ":" << in.Height << ":"
-				<< in.Channels << ":" << folder << "transforms_out" << i << ".raw:" << jobs[i].Arguments << "'";
+				<< in.Channels << ":" << folder << "out" << i << ".raw:" << jobs[i].Arguments << "'";
 	}
 	std::vector<CPixels> results(jobs.size());
 	FILE* pipe = popen(command.str().c_str(), "r");
@@ -267,10 +271,16 @@ for job in sys.argv[1:]:
 			ADD_FAILURE() << "no reference for job " << i << " of: " << command.str();
 			break;
 		}
-		std::ifstream file(folder + "transforms_out" + std::to_string(i) + ".raw", std::ios::binary);
+		const std::string outPath = folder + "out" + std::to_string(i) + ".raw";
+		std::ifstream file(outPath, std::ios::binary);
 		result.Bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+		std::remove(outPath.c_str());
 	}
 	pclose(pipe);
+	for (std::size_t i = 0; i < jobs.size(); i++) {
+		std::remove((folder + "in" + std::to_string(i) + ".raw").c_str());
+	}
+	std::remove(scriptPath.c_str());
 	return results;
 }
 

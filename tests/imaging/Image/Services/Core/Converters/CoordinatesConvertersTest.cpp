@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <thread>
 
 using namespace ConvertersTest;
 using namespace Image;
@@ -527,5 +528,36 @@ TEST(CoordinatesConvertersTest, FactoryNames)
 						   "Image.TransposeCoordinatesConverter"};
 	for (const char* name : names) {
 		EXPECT_FALSE(ZObj::DoCreateObject(name).IsNull()) << name;
+	}
+}
+
+// The rotators of a free angle are built once, under a lock: threads mapping through one fresh converter
+// all get the results of a converter whose rotators already exist.
+TEST(CoordinatesConvertersTest, RotateConverterSharedBetweenThreads)
+{
+	const CSize source(300, 200);
+	const CSize target = GetRotatedImageSize(source, ZObj::rational(17, 1));
+	const CRotateCoordinatesConverter warm(source, target, 17, 1);
+	std::vector<CPoint> expected;
+	for (int i = 0; i < 400; i++) {
+		expected.push_back(forward(warm, CPoint(i % 300, i % 200)));
+	}
+	const CRotateCoordinatesConverter shared(source, target, 17, 1);
+	std::vector<std::vector<CPoint>> results(4);
+	std::vector<std::thread> threads;
+	for (int t = 0; t < 4; t++) {
+		threads.emplace_back([&, t] {
+			for (int i = 0; i < 400; i++) {
+				results[t].push_back(forward(shared, CPoint(i % 300, i % 200)));
+				CPoint back = results[t].back();
+				shared.MapPointBackward(back, false);
+			}
+		});
+	}
+	for (std::thread& thread : threads) {
+		thread.join();
+	}
+	for (const std::vector<CPoint>& result : results) {
+		EXPECT_EQ(expected, result);
 	}
 }
