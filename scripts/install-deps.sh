@@ -28,6 +28,7 @@ ls /usr/include/tiffio.h /usr/include/*/tiffio.h >/dev/null 2>&1 || need+=(libti
 # Independent writers and judges of image files in the tests.
 command -v djpeg >/dev/null || need+=(libjpeg-turbo-progs)
 [ -x /usr/bin/convert ] || need+=(imagemagick)
+/usr/bin/python3 -c "import cv2" 2>/dev/null || need+=(python3-opencv)
 if [ ${#need[@]} -gt 0 ]; then
 	export DEBIAN_FRONTEND=noninteractive
 	apt-get update -qq

@@ -1,0 +1,256 @@
+#include "RotationFetchers.h"
+
+#include <Image/Services/Core/Converters/RegionRotator.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace Image {
+
+using ZObj::CPtr;
+using ZObj::int64;
+
+namespace {
+
+// Source rows turned together by the quarter turns.
+const int RowBlock = 32;
+
+const unsigned char* bytesOf(const CGrayColor* pixel)
+{
+	return pixel;
+}
+
+const unsigned char* bytesOf(const CRGBColor* pixel)
+{
+	return reinterpret_cast<const unsigned char*>(pixel);
+}
+
+unsigned char* bytesOf(CGrayColor* pixel)
+{
+	return pixel;
+}
+
+unsigned char* bytesOf(CRGBColor* pixel)
+{
+	return reinterpret_cast<unsigned char*>(pixel);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Quarter turns
+
+template <class TTraits>
+CRotate90Degrees<TTraits>::CRotate90Degrees(const IImage* image, bool clockwise)
+	: CSimpleTransformationBase(image, __FILE__, __LINE__), clockwise(clockwise)
+{
+	info = ResizedImageInfo(image->GetImageInfo(), height, width, false);
+	linesPerStrip = LinesPerStrip(static_cast<int64>(sizeof(typename TTraits::TPixel)) * height);
+}
+
+template <class TTraits> void CRotate90Degrees<TTraits>::Fetch(int y, typename TTraits::TWriter* writer)
+{
+	typedef typename TTraits::TPixel TPixel;
+	// The target is H x W: its rows are the source's columns.
+	int first = 0;
+	int last = 0;
+	stripOf(y, width, first, last, __FILE__, __LINE__);
+	std::vector<TPixel*> targets(static_cast<std::size_t>(last - first));
+	for (int t = first; t < last; t++) {
+		targets[t - first] = writer->GetLine(t);
+	}
+	// One walk over the source rows, a block of them at a time: row k gives column H - 1 - k (clockwise)
+	// or k of every strip row. The block's rows and the strip's rows stay in cache while the block is
+	// turned, and each strip row receives the block as one run of adjacent bytes.
+	CPtr<typename TTraits::TReader> reader = source->template GetImageReader<typename TTraits::TReader>();
+	const int count = last - first;
+	const TPixel* block[RowBlock];
+	for (int top = 0; top < height; top += RowBlock) {
+		const int rows = std::min(RowBlock, height - top);
+		for (int j = 0; j < rows; j++) {
+			block[j] = reader->GetLine(top + j);
+		}
+		for (int i = 0; i < count; i++) {
+			if (clockwise) {
+				const int column = first + i;
+				TPixel* out = targets[i] + (height - top - rows);
+				for (int j = 0; j < rows; j++) {
+					out[rows - 1 - j] = block[j][column];
+				}
+			} else {
+				const int column = width - 1 - (first + i);
+				TPixel* out = targets[i] + top;
+				for (int j = 0; j < rows; j++) {
+					out[j] = block[j][column];
+				}
+			}
+		}
+		for (int j = 0; j < rows; j++) {
+			reader->ReleaseLine(top + j);
+		}
+	}
+	for (int t = first; t < last; t++) {
+		writer->ReleaseLine(t);
+	}
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Half turn
+
+template <class TTraits>
+CRotate180Degrees<TTraits>::CRotate180Degrees(const IImage* image)
+	: CSimpleTransformationBase(image, __FILE__, __LINE__)
+{
+	linesPerStrip = LinesPerStrip(static_cast<int64>(sizeof(typename TTraits::TPixel)) * width);
+}
+
+template <class TTraits> void CRotate180Degrees<TTraits>::Fetch(int y, typename TTraits::TWriter* writer)
+{
+	int first = 0;
+	int last = 0;
+	stripOf(y, height, first, last, __FILE__, __LINE__);
+	CPtr<typename TTraits::TReader> reader = source->template GetImageReader<typename TTraits::TReader>();
+	for (int t = first; t < last; t++) {
+		const typename TTraits::TPixel* in = reader->GetLine(height - 1 - t);
+		std::reverse_copy(in, in + width, writer->GetLine(t));
+		reader->ReleaseLine(height - 1 - t);
+		writer->ReleaseLine(t);
+	}
+}
+
+CRotate180DegreesRLE::CRotate180DegreesRLE(const IImage* image) : CSimpleTransformationBase(image, __FILE__, __LINE__)
+{
+	linesPerStrip = LinesPerStrip(LineBytes(CT_BW, width));
+}
+
+void CRotate180DegreesRLE::Fetch(int y, IRLEImageWriter* writer)
+{
+	int first = 0;
+	int last = 0;
+	stripOf(y, height, first, last, __FILE__, __LINE__);
+	CPtr<IRLEImageReader> reader = source->GetImageReader<IRLEImageReader>();
+	for (int t = first; t < last; t++) {
+		const CRleStroke* in = reader->GetLine(height - 1 - t);
+		const int count = RleLineLength(in);
+		CRleStroke* out = writer->GetLineBuffer(t, count);
+		for (int i = 0; i < count - 1; i++) {
+			const CRleStroke& stroke = in[count - 2 - i];
+			out[i] = MakeRleStroke(width - stroke.End, width - stroke.Start);
+		}
+		out[count - 1] = RleTerminator();
+		reader->ReleaseLine(height - 1 - t);
+		writer->CommitLine(t, out + count);
+		writer->ReleaseLine(t);
+	}
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Free rotation
+
+template <class TTraits>
+CRotateImpl<TTraits>::CRotateImpl(const IImage* image, const ZObj::rational& angle, bool preserveBackgroundPixels,
+								  bool sharpImageBorder, const TPixel& fill)
+	: CSimpleTransformationBase(image, __FILE__, __LINE__), preserveBackgroundPixels(preserveBackgroundPixels),
+	  sharpImageBorder(sharpImageBorder), cosine(0), sine(0), originX(0), originY(0), fill(fill)
+{
+	GetRotationQ15(angle, cosine, sine);
+	const ZObj::CSize target = GetRotatedImageSize(ZObj::CSize(width, height), angle);
+	targetWidth = target.cx;
+	targetHeight = target.cy;
+	// The target's centre on the source's centre.
+	originX = ((width - 1) * static_cast<int64>(Q15One) - (targetWidth - 1) * static_cast<int64>(cosine) -
+			   (targetHeight - 1) * static_cast<int64>(sine)) /
+			  2;
+	originY = ((height - 1) * static_cast<int64>(Q15One) + (targetWidth - 1) * static_cast<int64>(sine) -
+			   (targetHeight - 1) * static_cast<int64>(cosine)) /
+			  2;
+	info = ResizedImageInfo(image->GetImageInfo(), targetWidth, targetHeight, false);
+	linesPerStrip = LinesPerStrip(static_cast<int64>(sizeof(TPixel)) * targetWidth);
+}
+
+template <class TTraits>
+void CRotateImpl<TTraits>::fetchRow(int row, TPixel* out, const TPixel** rows, typename TTraits::TReader* reader) const
+{
+	const int channels = TTraits::Channels;
+	const unsigned char* fillBytes = bytesOf(&fill);
+	const int64 limitX = static_cast<int64>(Q15One) * width;
+	const int64 limitY = static_cast<int64>(Q15One) * height;
+	auto sourceRow = [&](int64 y) -> const unsigned char* {
+		if (rows[y] == nullptr) {
+			rows[y] = reader->GetLine(static_cast<int>(y));
+		}
+		return bytesOf(rows[y]);
+	};
+	int64 X = originX + static_cast<int64>(sine) * row;
+	int64 Y = originY + static_cast<int64>(cosine) * row;
+	for (int x = 0; x < targetWidth; x++, X += cosine, Y -= sine) {
+		unsigned char* target = bytesOf(out + x);
+		// A pixel or more outside: nothing of the source reaches it.
+		if (X <= -Q15One || X >= limitX || Y <= -Q15One || Y >= limitY) {
+			std::copy(fillBytes, fillBytes + channels, target);
+			continue;
+		}
+		const int64 x0 = X >> 15;
+		const int64 y0 = Y >> 15;
+		const int64 fx = X - x0 * Q15One;
+		const int64 fy = Y - y0 * Q15One;
+		const int64 weights[4] = {((Q15One - fx) * (Q15One - fy)) >> 15, (fx * (Q15One - fy)) >> 15,
+								  ((Q15One - fx) * fy) >> 15, (fx * fy) >> 15};
+		const bool inside = X >= 0 && Y >= 0 && x0 + 1 <= width - 1 && y0 + 1 <= height - 1;
+		if (!inside && sharpImageBorder) {
+			std::copy(fillBytes, fillBytes + channels, target);
+			continue;
+		}
+		// The four neighbours; those outside the source count as the fill.
+		const unsigned char* neighbours[4];
+		for (int i = 0; i < 4; i++) {
+			const int64 nx = x0 + (i & 1);
+			const int64 ny = y0 + (i >> 1);
+			neighbours[i] =
+				(nx >= 0 && nx < width && ny >= 0 && ny < height) ? sourceRow(ny) + nx * channels : fillBytes;
+		}
+		if (inside && preserveBackgroundPixels) {
+			bool touchesFill = false;
+			for (int i = 0; i < 4 && !touchesFill; i++) {
+				touchesFill = std::equal(fillBytes, fillBytes + channels, neighbours[i]);
+			}
+			if (touchesFill) {
+				std::copy(fillBytes, fillBytes + channels, target);
+				continue;
+			}
+		}
+		for (int channel = 0; channel < channels; channel++) {
+			const int64 sum = weights[0] * neighbours[0][channel] + weights[1] * neighbours[1][channel] +
+							  weights[2] * neighbours[2][channel] + weights[3] * neighbours[3][channel];
+			target[channel] = static_cast<unsigned char>((sum + 16384) >> 15);
+		}
+	}
+}
+
+template <class TTraits> void CRotateImpl<TTraits>::Fetch(int y, typename TTraits::TWriter* writer)
+{
+	int first = 0;
+	int last = 0;
+	stripOf(y, targetHeight, first, last, __FILE__, __LINE__);
+	CPtr<typename TTraits::TReader> reader = source->template GetImageReader<typename TTraits::TReader>();
+	// Source rows are read on first need and kept until the strip is done.
+	std::vector<const TPixel*> rows(static_cast<std::size_t>(height), nullptr);
+	for (int row = first; row < last; row++) {
+		fetchRow(row, writer->GetLine(row), rows.data(), reader);
+		writer->ReleaseLine(row);
+	}
+	for (int k = 0; k < height; k++) {
+		if (rows[k] != nullptr) {
+			reader->ReleaseLine(k);
+		}
+	}
+}
+
+template class CRotate90Degrees<CGrayRotationTraits>;
+template class CRotate90Degrees<CRGBRotationTraits>;
+template class CRotate180Degrees<CGrayRotationTraits>;
+template class CRotate180Degrees<CRGBRotationTraits>;
+template class CRotateImpl<CGrayRotationTraits>;
+template class CRotateImpl<CRGBRotationTraits>;
+
+} // namespace Image

@@ -1,0 +1,64 @@
+#pragma once
+// Gray-level morphology of gray and colour images: running maxima and minima over a window whose cost per
+// pixel does not depend on the window's size, and the differences of two filtered versions.
+
+#include "TransformTools.h"
+
+#include <Image/TransformParams.h>
+
+#include <vector>
+
+namespace Image {
+
+class CGrayMorphologyParams : public IGrayMorphologyParams {
+public:
+	CGrayMorphologyParams() : type(1), halfWindow(10), direction(0) {}
+	int GetMorphologyType() const override { return type; }
+	void SetMorphologyType(int value) override { type = value; }
+	int GetHalfWindow() const override { return halfWindow; }
+	void SetHalfWindow(int value) override { halfWindow = value; }
+	int GetDirection() const override { return direction; }
+	void SetDirection(int value) override { direction = value; }
+	void Serialize(ZObj::CArchive& archive) override;
+
+private:
+	int type;
+	int halfWindow;
+	int direction;
+};
+
+// The running extreme over 2h + 1 pixels along lines and columns, in place on a gray image, with the edge
+// pixels repeated beyond the border (van Herk / Gil-Werman: three comparisons per pixel and pass).
+class CMinMaxFilter {
+public:
+	explicit CMinMaxFilter(int halfWindow);
+	// Direction 0 both, 1 along lines, 2 along columns. A half window below 1 leaves the image as it is.
+	void ApplyMax(IImage* image, int direction);
+	void ApplyMin(IImage* image, int direction);
+
+private:
+	int halfWindow;
+	std::vector<unsigned char> padded;
+	std::vector<unsigned char> forward;
+	std::vector<unsigned char> backward;
+
+	template <class TExtreme> void apply(IImage* image, int direction);
+	template <class TExtreme> void filterLine(unsigned char* line, int length);
+	template <class TExtreme> void filterColumns(unsigned char** rows, int width, int height);
+};
+
+class CGrayMorphologyTransformer : public IImageTransformer {
+public:
+	// Images other than gray and colour come back as they are, with no converter appended.
+	ZObj::CPtr<IImage> Transform(const IImage* image, const ZObj::IObject* params,
+								 ICompoundCoordinatesConverter* converters) const override;
+	ZObj::CPtr<ICoordinatesConverter> CreateCoordinatesConverter(const ZObj::CSize& sourceSize,
+																 const ZObj::IObject* params) const override;
+	bool GetResultSize(const ZObj::CSize& sourceSize, const ZObj::IObject* params,
+					   ZObj::CSize& resultSize) const override;
+
+	// The morphology of one gray image, in place.
+	static void ApplyMorphology(IImage* image, int type, int halfWindow, int direction);
+};
+
+} // namespace Image
