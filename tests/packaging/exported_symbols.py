@@ -22,6 +22,9 @@ FORBIDDEN = ["_ZSt*", "_ZNSt*", "_ZNKSt*", "_ZNSa*", "_ZNSs*", "_ZNSb*", "_ZTISt
 FOREIGN_ZOBJ = ["_ZN4ZObj*", "_ZNK4ZObj*", "_ZTIN4ZObj*", "_ZTSN4ZObj*", "_ZTVN4ZObj*", "_ZTIPN4ZObj*",
                 "_ZTSPN4ZObj*"]
 
+# Symbols a sanitizer's instrumentation adds beside an exported global (ASan's ODR indicators).
+INSTRUMENTATION = ["__odr_asan.*", "__asan_*", "__ubsan_*", "__tsan_*", "__sancov_*"]
+
 # Per library: names it must export, patterns of C names, and C++ scopes (a demangled name is expected when
 # the entity it names starts with one of them).
 EXPECTED = {
@@ -106,7 +109,7 @@ def check(library, path, nm):
         if any(fnmatch.fnmatchcase(mangled, p) for p in FORBIDDEN + expected["forbidden"]):
             problems.append(f"leaks {demangled} ({mangled})")
             continue
-        if mangled == "DllMain" or any(fnmatch.fnmatchcase(mangled, p) for p in expected["c"]):
+        if mangled == "DllMain" or any(fnmatch.fnmatchcase(mangled, p) for p in expected["c"] + INSTRUMENTATION):
             continue
         if mangled.startswith("_Z") and any(entity(demangled).startswith(s) for s in expected["cxx"]):
             continue
