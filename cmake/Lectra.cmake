@@ -12,8 +12,18 @@ endfunction()
 # copies: template code of the standard library is emitted (and exported) by every library that uses it,
 # and a call that crossed into another library's copy would allocate with that library's module-wide
 # operator new.
+#
+# Each library exports its interface and nothing else: the version script cmake/exports/<target>.map lists
+# what it exports; a library without one (a test probe) only keeps the static part's own symbols out of
+# its exports.
 function(lectra_shared_library_defaults target)
 	target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic-functions)
+	set(map ${PROJECT_SOURCE_DIR}/cmake/exports/${target}.map)
+	if(NOT EXISTS ${map})
+		set(map ${PROJECT_SOURCE_DIR}/platform/static/StaticPart.map)
+	endif()
+	target_link_options(${target} PRIVATE "-Wl,--version-script=${map}")
+	set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
 endfunction()
 
 # Collects the sources below the given folders. Folders grow file by file, so new files are picked up

@@ -26,6 +26,7 @@
 #include <stddef.h>
 
 #include "PavoRecords.h"
+#include "PavoVersion.h"
 
 #ifdef __cplusplus
 extern "C" {

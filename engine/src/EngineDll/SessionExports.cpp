@@ -11,11 +11,11 @@
 
 namespace {
 
-// The version this library reports.
-const int VersionMajor = 1;
-const int VersionMinor = 0;
-const int VersionRelease = 12;
-const int VersionBuild = 168760;
+// The version this library reports: the one its public header announces.
+const int VersionMajor = PAVO_VERSION_MAJOR;
+const int VersionMinor = PAVO_VERSION_MINOR;
+const int VersionRelease = PAVO_VERSION_RELEASE;
+const int VersionBuild = PAVO_VERSION_BUILD;
 
 } // namespace
 

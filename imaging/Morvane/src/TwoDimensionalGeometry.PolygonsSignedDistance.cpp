@@ -22,7 +22,7 @@ int findClosestEdge(const CIntegerPolygon& difference, double& smallest)
 	smallest = std::numeric_limits<double>::max();
 	int closest = 0;
 	for (int k = 0; k < count; k++) {
-		const CSegment edge(CFPoint(difference[k]), CFPoint(difference[k + 1 < count ? k + 1 : 0]));
+		const CSegment edge{CFPoint(difference[k]), CFPoint(difference[k + 1 < count ? k + 1 : 0])};
 		const double distance = LimitedDistanceToSegment(origin, edge, smallest);
 		if (distance < smallest) {
 			smallest = distance;

@@ -53,29 +53,40 @@ void withTables(TWork work)
 	});
 }
 
-// Python's codec table of a code page: one line per byte sequence, "hex-bytes hex-character" or
-// "hex-bytes -" when the codec has no character.
-std::map<std::string, long> pythonTable(const char* codec, bool pairs)
+// Python's codec tables of code pages, from one run of the interpreter: per codec, one entry per byte
+// sequence, the character or -1 when the codec has none.
+typedef std::map<std::string, long> CCodecTable;
+std::map<std::string, CCodecTable> pythonTables(const std::vector<const char*>& codecs, bool pairs)
 {
-	std::string command = std::string("python3 -c \"\nimport sys\nc='") + codec + "'\n";
+	std::string command = "/usr/bin/python3 -c \"\nimport sys\n";
 	if (pairs) {
 		command += "seqs=[bytes([l,t]) for l in range(0x81,0x100) for t in range(0x40,0xFD) if t!=0x7F]\n";
 	} else {
 		command += "seqs=[bytes([b]) for b in range(256)]\n";
 	}
-	command += "for s in seqs:\n  try: print(s.hex(), '%x' % ord(s.decode(c)))\n  except Exception: print(s.hex(), '-')\n\"";
-	std::map<std::string, long> table;
+	command += "for c in sys.argv[1:]:\n for s in seqs:\n  try: print(c, s.hex(), '%x' % ord(s.decode(c)))\n"
+		"  except Exception: print(c, s.hex(), '-')\n\" -";
+	for (const char* codec : codecs) {
+		command += std::string(" ") + codec;
+	}
+	std::map<std::string, CCodecTable> tables;
 	FILE* pipe = popen(command.c_str(), "r");
 	if (pipe == nullptr) {
-		return table;
+		return tables;
 	}
+	char codec[32];
 	char key[16];
 	char value[16];
-	while (std::fscanf(pipe, "%15s %15s", key, value) == 2) {
-		table[key] = value[0] == '-' ? -1 : std::strtol(value, nullptr, 16);
+	while (std::fscanf(pipe, "%31s %15s %15s", codec, key, value) == 3) {
+		tables[codec][key] = value[0] == '-' ? -1 : std::strtol(value, nullptr, 16);
 	}
 	pclose(pipe);
-	return table;
+	return tables;
+}
+
+CCodecTable pythonTable(const char* codec, bool pairs)
+{
+	return pythonTables({codec}, pairs)[codec];
 }
 
 // The positions where the engine's code pages deliberately differ from the published ones.
@@ -131,8 +142,14 @@ TEST(CodePages, SingleByteCodePagesMatchPythonCodecs)
 	} pages[] = {{437, "cp437"}, {1250, "cp1250"}, {1251, "cp1251"}, {1252, "cp1252"}, {1256, "cp1256"},
 		{28591, "latin_1"}, {28592, "iso8859_2"}, {28593, "iso8859_3"}, {28594, "iso8859_4"}, {28595, "iso8859_5"},
 		{28596, "iso8859_6"}, {28597, "iso8859_7"}, {28598, "iso8859_8"}, {28599, "iso8859_9"}};
+	std::vector<const char*> codecs;
 	for (const auto& page : pages) {
-		const std::map<std::string, long> expected = pythonTable(page.codec, false);
+		codecs.push_back(page.codec);
+	}
+	const std::map<std::string, CCodecTable> tables = pythonTables(codecs, false);
+	for (const auto& page : pages) {
+		ASSERT_EQ(1u, tables.count(page.codec)) << page.codec;
+		const CCodecTable& expected = tables.at(page.codec);
 		ASSERT_EQ(256u, expected.size()) << page.codec;
 		const std::map<int, long> own = deviations(page.number);
 		long privateUse = 0xF7C8; // 28596: its unassigned positions in byte order

@@ -62,7 +62,7 @@ protected:
 	void SetUp() override
 	{
 		std::string script = folder.Write("writer.py", PackageWriter);
-		ASSERT_EQ(std::system(("python3 '" + script + "' '" + folder.Path() + "'").c_str()), 0);
+		ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + folder.Path() + "'").c_str()), 0);
 	}
 	ZObj::CUnicodeString path(const std::string& name) const { return Wide(folder.File(name)); }
 };
@@ -224,7 +224,7 @@ TEST_F(ModelDataLocatorTest, MadeStringBlobsReadBack)
 	EXPECT_EQ(found(locator, L"made"), data);
 	// python decodes it too.
 	folder.Write("made.txt", Narrow(blob));
-	EXPECT_EQ(std::system(("python3 -c \"import base64,zlib,sys; d=zlib.decompress(base64.b64decode(open(sys.argv[1]).read()));"
+	EXPECT_EQ(std::system(("/usr/bin/python3 -c \"import base64,zlib,sys; d=zlib.decompress(base64.b64decode(open(sys.argv[1]).read()));"
 		" sys.exit(0 if len(d)==200000 and d[5:6]==b'x' else 1)\" '" + folder.File("made.txt") + "'").c_str()), 0);
 }
 
@@ -248,14 +248,14 @@ pack("pong.zip", "Packages: [ping.zip]\n")
 pack("mixed.zip", "Packages: [mixed.yaml]\n")
 open(os.path.join(d, "mixed.yaml"), "w").write("Packages: [mixed.zip]\n")
 )PY");
-	ASSERT_EQ(std::system(("python3 '" + zips + "' '" + folder.Path() + "'").c_str()), 0);
+	ASSERT_EQ(std::system(("/usr/bin/python3 '" + zips + "' '" + folder.Path() + "'").c_str()), 0);
 	for (const char* name : {"loop.yaml", "one.yaml", "self.zip", "ping.zip", "mixed.zip", "mixed.yaml"}) {
 		CModelDataLocator locator;
 		EXPECT_EQ(ErrorOf([&] { locator.AddPackage(path(name)); }), "ERR_MV_MODELDATA_BAD_PACKAGE") << name;
 	}
 	// The same archive listed twice side by side is no cycle.
 	folder.Write("twice.yaml", "Packages: [pong.zip.copy, pong.zip.copy]\n");
-	std::system(("cd '" + folder.Path() + "' && python3 -c \"import zipfile; zipfile.ZipFile('pong.zip.copy', 'w')"
+	std::system(("cd '" + folder.Path() + "' && /usr/bin/python3 -c \"import zipfile; zipfile.ZipFile('pong.zip.copy', 'w')"
 		".writestr('m.model', 'copy')\"").c_str());
 	CModelDataLocator twice;
 	twice.AddPackage(path("twice.yaml"));

@@ -93,7 +93,7 @@ TEST(TextToolsTest, DoubleToString)
 	} cases[] = {{0.5, 2, true, "0.5"}, {2.0, 2, true, "2"}, {0.125, 2, false, "0.13"}, {-0.004, 2, true, "-0"},
 		{-0.001, 2, false, "-0.00"}, {0.0, 0, false, "0"}, {-0.6, 0, false, "-1"}, {1.0, 2, false, "1.00"},
 		{12345.5, 3, true, "12345.5"}, {2500.0, 3, true, "2500"}, {-1999.999, 3, false, "-1999.999"},
-		{3.14159265, 6, false, "3.141593"}, {1.5, 8, true, "1.5"}, {1e300, 0, true, std::string(1, '1').c_str()}};
+		{3.14159265, 6, false, "3.141593"}, {1.5, 8, true, "1.5"}, {1e300, 0, true, "1"}};
 	for (const auto& item : cases) {
 		if (item.value == 1e300) {
 			EXPECT_EQ(Narrow(DoubleToString(item.value, item.precision, item.trim)).size(), 301u);

@@ -70,13 +70,19 @@ TEST(CorvinCriticalSection, RecursiveAndExclusive)
 	EXPECT_TRUE(TryEnterCriticalSection(&section)); // the owner enters again without waiting
 	LeaveCriticalSection(&section);
 
+	std::atomic<bool> otherTried(false);
 	std::atomic<bool> otherEntered(false);
 	std::thread other([&] {
 		EXPECT_FALSE(TryEnterCriticalSection(&section));
+		otherTried = true;
 		EnterCriticalSection(&section);
 		otherEntered = true;
 		LeaveCriticalSection(&section);
 	});
+	// The other thread tries while the section is surely held (a slow start must not find it free).
+	while (!otherTried.load()) {
+		std::this_thread::yield();
+	}
 	// Still held twice: one leave does not free it.
 	LeaveCriticalSection(&section);
 	std::this_thread::sleep_for(std::chrono::milliseconds(50));

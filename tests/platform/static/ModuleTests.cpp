@@ -23,9 +23,10 @@ const char ProbePath[] = LECTRA_LIB_DIR "/libstaticprobe.so";
 
 TEST(StaticPartModule, EngineLibraryRegistersItself)
 {
-	// The test binary links the engine library, so it is loaded already.
-	void* engine = dlopen(LECTRA_LIB_DIR "/liblectra.so", RTLD_NOW | RTLD_NOLOAD);
-	ASSERT_NE(nullptr, engine);
+	// Loaded here rather than trusted to be loaded with the binary: the linker drops a library none of whose
+	// symbols the binary uses (--as-needed), and this test uses none.
+	void* engine = dlopen(LECTRA_LIB_DIR "/liblectra.so", RTLD_NOW);
+	ASSERT_NE(nullptr, engine) << dlerror();
 	HMODULE handle = GetModuleHandleA(LECTRA_LIB_DIR "/liblectra.so");
 	EXPECT_EQ(engine, handle);
 	BOOL error = TRUE;

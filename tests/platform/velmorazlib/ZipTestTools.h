@@ -57,7 +57,7 @@ inline bool RunPython(const std::string& program, const std::string& folder)
 {
 	const std::string script = folder + "/script.py";
 	WriteBytes(script, program);
-	return std::system(("python3 '" + script + "' '" + folder + "'").c_str()) == 0;
+	return std::system(("/usr/bin/python3 '" + script + "' '" + folder + "'").c_str()) == 0;
 }
 
 // The message id of a check error raised by the call, or an empty text when none was raised; other

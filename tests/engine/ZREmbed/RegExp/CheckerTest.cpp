@@ -75,7 +75,7 @@ std::vector<std::string> askPython(const std::vector<CJudgeCase>& cases)
 			input << hexField(c.PythonPattern) << '\t' << hexField(c.Text) << '\n';
 		}
 	}
-	const std::string command = "python3 " + base + ".py " + base + ".txt";
+	const std::string command = "/usr/bin/python3 " + base + ".py " + base + ".txt";
 	std::vector<std::string> lines;
 	FILE* pipe = popen(command.c_str(), "r");
 	if (pipe != nullptr) {
@@ -230,7 +230,7 @@ TEST(RegExpChecker, KitoraAgreesWithPython)
 	}
 	const std::vector<std::string> python = askPython(cases);
 	if (python.empty()) {
-		GTEST_SKIP() << "python3 is not available";
+		GTEST_SKIP() << "/usr/bin/python3 is not available";
 	}
 	ASSERT_EQ(python.size(), cases.size());
 	int mismatches = 0;
@@ -261,7 +261,7 @@ TEST(RegExpChecker, ZeltReaderAgreesWithPython)
 	}
 	const std::vector<std::string> python = askPython(cases);
 	if (python.empty()) {
-		GTEST_SKIP() << "python3 is not available";
+		GTEST_SKIP() << "/usr/bin/python3 is not available";
 	}
 	ASSERT_EQ(python.size(), cases.size());
 	for (std::size_t i = 0; i < cases.size(); i++) {
@@ -313,7 +313,7 @@ TEST(RegExpChecker, DocumentedDifferencesFromPython)
 	EXPECT_EQ(LongestMatch(compiler.CreateChecker(L"a|ab", RST_Kitora), L"ab"), 2);
 	const std::vector<std::string> python = askPython(cases);
 	if (python.empty()) {
-		GTEST_SKIP() << "python3 is not available";
+		GTEST_SKIP() << "/usr/bin/python3 is not available";
 	}
 	ASSERT_EQ(python.size(), cases.size());
 	for (std::size_t i = 0; i < cases.size(); i++) {

@@ -215,7 +215,9 @@ TEST(RegExpMachineCompaction, SmallestFittingInstance)
 	for (const CCase& c : cases) {
 		CPtr<CCompileTimeRegExpMachine> machine(new CSizedMachine(root.get(), c.States, c.Classes));
 		CPtr<IMachine> compacted = CompactRegExpMachine(machine);
-		EXPECT_EQ(typeid(*compacted.Ptr()), c.Expected) << c.States << " states, " << c.Classes << " classes";
+		// Dereferenced outside typeid: Clang warns when its operand calls a function.
+		const IMachine& compactedMachine = *compacted.Ptr();
+		EXPECT_EQ(typeid(compactedMachine), c.Expected) << c.States << " states, " << c.Classes << " classes";
 		EXPECT_NE(compacted.Ptr(), static_cast<IMachine*>(machine.Ptr()));
 	}
 	// Only the widest instance fits: the machine itself, with one more reference that outlives ours.
@@ -241,7 +243,8 @@ TEST(RegExpMachineCompaction, AbandonedAndEmptyClassesCount)
 		new CCompileTimeRegExpMachine(root.get(), RCK_Normal, InternalFormat::GetAnyCharacterSet(), false));
 	EXPECT_EQ(machine->GetClassCount(), 257);
 	CPtr<IMachine> compacted = CompactRegExpMachine(machine);
-	EXPECT_EQ(typeid(*compacted.Ptr()), typeid(CRegExpMachineEX<CRegExpStateSet, unsigned short>));
+	const IMachine& compactedMachine = *compacted.Ptr();
+	EXPECT_EQ(typeid(compactedMachine), typeid(CRegExpMachineEX<CRegExpStateSet, unsigned short>));
 	// (loop 1 3 a) leaves two classes unused by any character; they still count.
 	EXPECT_EQ(build(compiler, L"(loop 1 3 (set inc a))")->GetClassCount(), 4);
 }
@@ -274,7 +277,8 @@ TEST(RegExpRunTimeMachine, StepsAndStates)
 	CRegExpCompiler compiler;
 	CPtr<IMachine> machine = compiler.CompileInternalSyntax(
 		L"(cat (alt (set inc ab) (exp sub (set inc x))) (set inc c))", nullptr, false);
-	ASSERT_EQ(typeid(*machine.Ptr()), typeid(CRegExpMachineEX<ZObj::CBitSet<64>, unsigned char>));
+	const IMachine& compiled = *machine.Ptr();
+	ASSERT_EQ(typeid(compiled), typeid(CRegExpMachineEX<ZObj::CBitSet<64>, unsigned char>));
 	typedef ZObj::CBitSet<64> TSet;
 	CPtr<IMachineState> initial = machine->CreateInitialState(nullptr);
 	EXPECT_FALSE(initial->IsFinal());

@@ -58,7 +58,6 @@ const int LargestMakeUp = 2560;
 // Runs from here on are written with repeated make-up codes of 2560.
 const int RepeatedMakeUpFrom = LargestMakeUp + RunStep;
 const int White = 0;
-const int Black = 1;
 // End of line: eleven zeros and a one; two of them end the data.
 const unsigned EndOfLineCode = 1;
 const int EndOfLineLength = 12;

@@ -107,7 +107,10 @@ public:
 	int Ends = 0;
 };
 
-inline CBytes ReadAll(Image::CReadImageStream& stream, int count)
+// Kept out of line: inlined into a caller holding another stream class, GCC 12 guesses the stream is a
+// CMemoryReadStream, inlines its Read on that guessed path and then warns (-Warray-bounds) that the
+// smaller object it really has does not hold CMemoryReadStream's counters.
+[[gnu::noinline]] inline CBytes ReadAll(Image::CReadImageStream& stream, int count)
 {
 	CBytes result(count > 0 ? count : 1);
 	const int read = stream.Read(result.data(), count);

@@ -26,6 +26,12 @@ using ZObj::uint8;
 
 namespace {
 
+// The dynamic type of an object a call returned (Clang warns when typeid's operand calls a function).
+template <class T> const std::type_info& DynamicType(const T* object)
+{
+	return typeid(*object);
+}
+
 // Stored records written from the documented byte form: little-endian 32- and 64-bit numbers, small values
 // seven bits a byte from the lowest, strings as their UTF-8 byte length and bytes.
 struct CRecord {
@@ -379,7 +385,7 @@ TEST(Metadata, PathsCreateAndFindNodes)
 	EXPECT_EQ((std::vector<std::wstring>{L"a", L"a/b"}), childNames(root, true));
 	EXPECT_EQ((std::vector<std::wstring>{L"a/b/c"}), entryNames(root, true));
 	EXPECT_EQ(std::vector<std::wstring>(), entryNames(root, false));
-	EXPECT_EQ(typeid(CMetadata), typeid(*root->GetMetadata(L"a/b").Ptr()));
+	EXPECT_EQ(typeid(CMetadata), DynamicType(root->GetMetadata(L"a/b").Ptr()));
 
 	// One leading "/" is dropped at every level.
 	root->SetEntry(L"/ifd/exif/{id=37386}", integerEntry(35));
@@ -479,7 +485,7 @@ TEST(Metadata, CopyFromMakesAnIndependentTree)
 	EXPECT_TRUE(target->GetMetadata(L"old").IsNull());
 	EXPECT_NE(source->GetEntry(L"a/b/c").Ptr(), target->GetEntry(L"a/b/c").Ptr());
 	EXPECT_NE(source->GetMetadata(L"a").Ptr(), target->GetMetadata(L"a").Ptr());
-	EXPECT_EQ(typeid(CMetadataEntry), typeid(*target->GetEntry(L"a/b/c").Ptr()));
+	EXPECT_EQ(typeid(CMetadataEntry), DynamicType(target->GetEntry(L"a/b/c").Ptr()));
 	source->GetEntry(L"a/b/c")->SetInteger(6, Image::MET_SLong);
 	EXPECT_EQ(5, integerAt(target, L"a/b/c"));
 
@@ -540,8 +546,8 @@ TEST(MetadataStoredForm, ExactBytesOfANestedTree)
 	EXPECT_EQ(bytes, store(back));
 	EXPECT_EQ(0, back->GetEntry(L"c/d/e/b")->GetCount());
 	EXPECT_EQ(Image::MET_None, back->GetEntry(L"c/d/e/f/g/0")->GetType());
-	EXPECT_EQ(typeid(CMetadata), typeid(*back->GetMetadata(L"c/d").Ptr()));
-	EXPECT_EQ(typeid(CMetadataEntry), typeid(*back->GetEntry(L"n").Ptr()));
+	EXPECT_EQ(typeid(CMetadata), DynamicType(back->GetMetadata(L"c/d").Ptr()));
+	EXPECT_EQ(typeid(CMetadataEntry), DynamicType(back->GetEntry(L"n").Ptr()));
 
 	// Every cut of the record is refused as bad data.
 	for (std::size_t size = 0; size < bytes.size(); size++) {

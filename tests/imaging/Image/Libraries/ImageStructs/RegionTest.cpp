@@ -812,7 +812,9 @@ TEST(RegionTest, CopiesAndMovesKeepTheRegion)
 	CRegion assigned;
 	assigned = moved;
 	EXPECT_TRUE(assigned.IsEqual(region));
-	assigned = assigned;
+	// Self-assignment, through a reference so that the compiler does not reject it as a mistake.
+	const CRegion& self = assigned;
+	assigned = self;
 	EXPECT_TRUE(assigned.IsEqual(region));
 	ZObj::CArray<CRegion> many;
 	for (int i = 0; i < 20; i++) {

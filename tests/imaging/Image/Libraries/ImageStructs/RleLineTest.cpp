@@ -347,8 +347,8 @@ std::string PixelText(const std::vector<TRow>& rows)
 
 TEST(RleLineTest, PackedRowsAgreeWithPbmFiles)
 {
-	if (RunCommand("python3 -c 'print(1)'") != "1\n") {
-		GTEST_SKIP() << "python3 is not available";
+	if (RunCommand("/usr/bin/python3 -c 'print(1)'") != "1\n") {
+		GTEST_SKIP() << "/usr/bin/python3 is not available";
 	}
 	const std::string folder = testing::TempDir();
 	const std::string script = folder + "pbm_check.py";
@@ -370,10 +370,10 @@ TEST(RleLineTest, PackedRowsAgreeWithPbmFiles)
 	fprintf(f, "P4\n%d %d\n", width, height);
 	fwrite(packed.data(), 1, packed.size(), f);
 	fclose(f);
-	EXPECT_EQ(PixelText(rows), RunCommand("python3 " + script + " read " + ours));
+	EXPECT_EQ(PixelText(rows), RunCommand("/usr/bin/python3 " + script + " read " + ours));
 	// Python written, ours reads.
 	const std::string theirs = folder + "theirs.pbm";
-	const std::string expected = RunCommand("python3 " + script + " write " + theirs);
+	const std::string expected = RunCommand("/usr/bin/python3 " + script + " write " + theirs);
 	f = fopen(theirs.c_str(), "rb");
 	ASSERT_NE(nullptr, f);
 	std::vector<unsigned char> file(1 << 16);

@@ -67,8 +67,8 @@ bool writeBmpAndDecode(const std::string& bmp, const std::string& raw, int width
 							 "            b, g, r = row[3 * x:3 * x + 3]\n"
 							 "            out += bytes((r, g, b))\n"
 							 "open(sys.argv[2], 'wb').write(out)\n";
-	const std::string command = "python3 " + writer + " " + std::to_string(width) + " " + std::to_string(height) +
-		" " + (gray ? "1" : "0") + " " + bmp + " && python3 " + reader + " " + bmp + " " + raw;
+	const std::string command = "/usr/bin/python3 " + writer + " " + std::to_string(width) + " " + std::to_string(height) +
+		" " + (gray ? "1" : "0") + " " + bmp + " && /usr/bin/python3 " + reader + " " + bmp + " " + raw;
 	const bool ok = std::system(command.c_str()) == 0;
 	std::remove(writer.c_str());
 	std::remove(reader.c_str());

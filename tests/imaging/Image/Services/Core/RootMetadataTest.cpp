@@ -305,7 +305,10 @@ TEST(RootMetadata, CopiesReadEntriesThroughTheRoot)
 	EXPECT_TRUE(copy->GetEntry(L"manufacturerInformation").IsNull());
 	EXPECT_EQ(6, integerOf(copy->GetEntry(L"ifd/{id=274}")));
 	EXPECT_NE(root->GetEntry(L"ifd/{id=274}").Ptr(), copy->GetEntry(L"ifd/{id=274}").Ptr());
-	EXPECT_EQ(typeid(Image::CMetadata), typeid(*copy->GetMetadata(L"ifd").Ptr()));
+	// Dereferenced outside typeid: Clang warns when its operand calls a function.
+	const CPtr<IMetadata> child = copy->GetMetadata(L"ifd");
+	const IMetadata& childNode = *child.Ptr();
+	EXPECT_EQ(typeid(Image::CMetadata), typeid(childNode));
 
 	// Children of a root are plain nodes, which answer no derived keys.
 	setInteger(root, L"sub/ifd/{id=274}", 6);
