@@ -22,6 +22,8 @@ ls /usr/include/tiffio.h /usr/include/*/tiffio.h >/dev/null 2>&1 || need+=(libti
 command -v djpeg >/dev/null || need+=(libjpeg-turbo-progs)
 [ -x /usr/bin/convert ] || need+=(imagemagick)
 /usr/bin/python3 -c "import PIL" 2>/dev/null || need+=(python3-pil)
+/usr/bin/python3 -c "import numpy" 2>/dev/null || need+=(python3-numpy)
+[ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)
 if [ ${#need[@]} -gt 0 ]; then
 	export DEBIAN_FRONTEND=noninteractive
 	apt-get update -qq

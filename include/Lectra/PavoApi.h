@@ -215,6 +215,47 @@ PAVO_API int ZeltUnpackDataFromMemory(const void* dataPtr, int dataSize, void** 
 PAVO_API int ZeltSetRecognizerThreadsCount(int threadsCount);
 PAVO_API int ZeltConvertNV21ToZeltImage(const CNV21Image* nv21image, unsigned char colour, CZeltImage** imageBuff);
 
+/* ------------------------------------------------------------------------------------------------------
+ * Preprocessing
+ * ------------------------------------------------------------------------------------------------------ */
+
+/*
+ * Binarizes the page and, unless flag 0x1 is set, measures and undoes its skew.
+ * image: the page (1, 8, 24 or 32 bits per pixel), read only.
+ * flags: processing flags; 0x1 skips the deskew, 0x800 selects the grey-cluster binarizer instead of the
+ *   tile-threshold one, 0x1000 binarizes the whole image; other bits are ignored here.
+ * preprocessedImageBuff: receives a result buffer holding a CZeltImage record with 1 bit per pixel (0 bits
+ *   are ink, rows padded to 4 bytes, the caller's Resolution value) followed by its rows.
+ * transformationInfo: receives an 8-byte result buffer: two ints, the skew slope numerator and denominator
+ *   that were applied (0 and 1 when no deskew was made).
+ * callbackData, progressCallback: optional progress pair; an answer of 0 stops the call.
+ * Both buffers belong to the caller, who frees them with PavoFreeMemory; both pointers are set to null
+ * first and stay null on failure. Returns PAVO_RESULT_OK, PAVO_RESULT_INVALID_ARGUMENTS with the check's
+ * text for a missing argument or an invalid image, PAVO_RESULT_STOPPED_BY_CALLBACK when the progress
+ * callback answered 0, or the memory and internal error codes.
+ */
+PAVO_API int PavoPreprocessImage(CEngineSession* session, const CZeltImage* image, int flags,
+	CZeltImage** preprocessedImageBuff, void** transformationInfo, void* callbackData,
+	TPavoProgressCallback progressCallback);
+
+/*
+ * Improves a passport photo for reading: grey (29 x blue + 150 x green + 77 x red) / 256, local contrast
+ * enhanced, then sharpened.
+ * image: 8 or 24 bits per pixel ("B/W image is invalid for this function." otherwise).
+ * preprocessedImageBuff: receives a result buffer with an 8-bit CZeltImage record of the image's size and
+ *   resolution followed by its rows (padded to 4 bytes); the caller frees it with PavoFreeMemory. Set to
+ *   null first; null on failure.
+ * Returns PAVO_RESULT_OK, PAVO_RESULT_INVALID_ARGUMENTS with the check's text, or the memory and internal
+ * error codes (an image smaller than 7 pixels in either side cannot be sharpened: internal error).
+ */
+PAVO_API int PavoPreprocessPassportImage(CEngineSession* session, const CZeltImage* image,
+	CZeltImage** preprocessedImageBuff);
+
+/* The global-session twins of the two functions above (global session 1). */
+PAVO_API int ZeltPreprocessImage(const CZeltImage* image, int flags, CZeltImage** preprocessedImageBuff,
+	void** transformationInfo, TZeltProgressCallback progressCallback);
+PAVO_API int ZeltPreprocessPassportImage(const CZeltImage* image, CZeltImage** preprocessedImageBuff);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,138 @@
+#include "IntensityProfile.h"
+
+#include <ZObj/Exceptions.h>
+
+#include <cmath>
+
+namespace PAVO4 {
+
+namespace {
+
+// Lags of the autocorrelation are this many positions apart.
+const int LagStep = 4;
+
+} // namespace
+
+CIntensityProfile::CIntensityProfile(double contrast_) : initialised(false), window(0), contrast(contrast_)
+{
+	ZOBJ_ASSERT(contrast > 0);
+}
+
+void CIntensityProfile::SetProfile(ZObj::CArray<int>& values, int windowSize)
+{
+	ZOBJ_ASSERT(!initialised && values.Size() >= 1 && windowSize >= 1);
+	values.MoveTo(profile);
+	window = windowSize < profile.Size() ? windowSize : profile.Size();
+	initialised = true;
+}
+
+double CIntensityProfile::GetScore(int mode) const
+{
+	const int n = profile.Size();
+	ZOBJ_ASSERT(initialised && n >= 1 && window >= 1 && window <= n);
+	ZOBJ_ASSERT(mode >= 0 && mode <= 2);
+	if (n < 3) {
+		return 0;
+	}
+	const int* p = profile.GetPtr();
+	// Background: centred moving mean, clipped at the ends.
+	ZObj::CArray<double> detail;
+	detail.SetSize(n);
+	const int h = window / 2;
+	const int w = 2 * h + 1;
+	if (n < w) {
+		long long total = 0;
+		for (int i = 0; i < n; i++) {
+			total += p[i];
+		}
+		const double background = static_cast<double>(total / n);
+		for (int i = 0; i < n; i++) {
+			detail[i] = p[i] - background;
+		}
+	} else {
+		ZObj::CArray<double> prefix;
+		prefix.SetSize(n + 1);
+		prefix[0] = 0;
+		for (int i = 0; i < n; i++) {
+			prefix[i + 1] = prefix[i] + p[i];
+		}
+		for (int i = 0; i < n; i++) {
+			const int lo = i - h < 0 ? 0 : i - h;
+			const int hi = i + h > n - 1 ? n - 1 : i + h;
+			detail[i] = p[i] - (prefix[hi + 1] - prefix[lo]) / (hi - lo + 1);
+		}
+	}
+	ZObj::CArray<double> s;
+	s.SetSize(n);
+	s[0] = (detail[0] + detail[1]) * 0.5;
+	for (int i = 1; i < n - 1; i++) {
+		s[i] = (detail[i - 1] + detail[i] + detail[i + 1]) * 0.3333333333333333;
+	}
+	s[n - 1] = (detail[n - 2] + detail[n - 1]) * 0.5;
+	double m2 = 0;
+	double m4 = 0;
+	for (int i = 0; i < n; i++) {
+		const double q = s[i] * s[i];
+		m2 += q;
+		m4 += q * q;
+	}
+	m2 /= n;
+	m4 /= n;
+	if (mode == 1) {
+		return m2 / contrast;
+	}
+	if (m2 <= 0 || m4 <= 0) {
+		return 0;
+	}
+	// Autocorrelation at lags 0, 4, 8, ... below the window, from pairs at even positions.
+	ZObj::CArray<double> ac;
+	for (int lag = 0; lag < window; lag += LagStep) {
+		double sum = 0;
+		for (int i = 0; i + lag < n; i += 2) {
+			sum += 2 * s[i + lag] * s[i];
+		}
+		if ((n - lag) % 2 == 1) {
+			sum += s[n - 1] * s[n - 1 - lag];
+		}
+		ac.Add(sum / (n * m2));
+	}
+	const int c = ac.Size();
+	ZOBJ_ASSERT(c >= 2);
+	// Swing: total rise and fall between the turning points of the sequence.
+	double swing = 0;
+	if (c > 2) {
+		bool rising = ac[0] < ac[1];
+		bool found = false;
+		double lastExtremum = 0;
+		for (int i = 1; i <= c - 2; i++) {
+			if (!rising && ac[i] < ac[i + 1]) {
+				rising = true;
+				if (found) {
+					swing += std::fabs(ac[i] - lastExtremum);
+				}
+				lastExtremum = ac[i];
+				found = true;
+			} else if (rising && ac[i] > ac[i + 1]) {
+				if (found) {
+					swing += std::fabs(ac[i] - lastExtremum);
+				}
+				rising = false;
+				lastExtremum = ac[i];
+				found = true;
+			}
+		}
+		if (found) {
+			swing += std::fabs(ac[c - 1] - lastExtremum);
+		}
+	}
+	const double g = swing * swing / (swing * swing + 9.0);
+	if (mode == 0) {
+		return m2 / contrast * g;
+	}
+	double q = m2 * m2 / m4;
+	q = q < 1 ? q : 1;
+	const double f = q >= 0.15 ? 1.0 : q / 0.15 * 0.7 + 0.3;
+	return m2 / contrast * f * g;
+}
+
+} // namespace PAVO4

@@ -1,0 +1,127 @@
+#include "RobertsFilter.h"
+
+#include <ZObj/Exceptions.h>
+
+#include <cstring>
+
+namespace PAVO4 {
+
+CBitImage::CBitImage(int height_, int width_) : height(height_), width(width_)
+{
+	ZOBJ_ASSERT(height >= 0 && width >= 0);
+	rowBytes = ((width + 7) / 8 + 3) / 4 * 4;
+	const long long bytes = static_cast<long long>(rowBytes) * height;
+	if (bytes > 0x7FFFFFFF) {
+		ZObj::ThrowMemoryException();
+	}
+	bits.SetSize(static_cast<int>(bytes));
+	if (bytes > 0) {
+		std::memset(bits.GetPtr(), 0, static_cast<size_t>(bytes));
+	}
+}
+
+CBitImage* RleToBitImage(const CRleImage& image)
+{
+	CBitImage* result = new CBitImage(image.Height(), image.Width());
+	const TRleRun* run = image.Rows();
+	for (int y = 0; y < image.Height(); y++) {
+		unsigned char* row = result->Row(y);
+		for (; !IsRleTerminator(*run); run++) {
+			const int end = run->End < image.Width() ? run->End : image.Width();
+			for (int x = run->Start < 0 ? 0 : run->Start; x < end; x++) {
+				row[x >> 3] = static_cast<unsigned char>(row[x >> 3] | (1 << (x & 7)));
+			}
+		}
+		run++;
+	}
+	return result;
+}
+
+int CountBitImageRuns(const CBitImage& bits)
+{
+	long long count = bits.Height();
+	for (int y = 0; y < bits.Height(); y++) {
+		bool previous = false;
+		for (int x = 0; x < bits.Width(); x++) {
+			const bool set = bits.Pixel(x, y);
+			if (set && !previous) {
+				count++;
+			}
+			previous = set;
+		}
+	}
+	ZOBJ_ASSERT(count <= 0x1FFFFFFF);
+	return static_cast<int>(count);
+}
+
+CRleImage BitImageToRle(const CBitImage& bits)
+{
+	const int words = CountBitImageRuns(bits);
+	CRleImageBody* body = CRleImageBody::Create(words);
+	body->Height = bits.Height();
+	body->Width = bits.Width();
+	TRleRun* out = body->Rows();
+	for (int y = 0; y < bits.Height(); y++) {
+		int start = -1;
+		for (int x = 0; x < bits.Width(); x++) {
+			const bool set = bits.Pixel(x, y);
+			if (set && start < 0) {
+				start = x;
+			} else if (!set && start >= 0) {
+				*out++ = TRleRun{static_cast<int16_t>(start), static_cast<int16_t>(x)};
+				start = -1;
+			}
+		}
+		if (start >= 0) {
+			*out++ = TRleRun{static_cast<int16_t>(start), static_cast<int16_t>(bits.Width())};
+		}
+		*out++ = RleTerminator();
+	}
+	return CRleImage(body);
+}
+
+CRobertsFilter::CRobertsFilter(const CRleImage& image) : source(image), bits(nullptr)
+{
+	bits = RleToBitImage(source);
+}
+
+CRobertsFilter::~CRobertsFilter()
+{
+	delete bits;
+}
+
+void CRobertsFilter::Apply()
+{
+	ZOBJ_ASSERT(bits != nullptr);
+	const int height = bits->Height();
+	const int words = bits->RowBytes() / 4;
+	// Rows are handled as little-endian 32-bit words: pixel x + 1 moves to x by a right shift that takes
+	// the next word's lowest bit into the top bit. Words
+	// go left to right, so the next word is still unfiltered when it is read.
+	auto load = [](const unsigned char* p) {
+		return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+			   static_cast<uint32_t>(p[3]) << 24;
+	};
+	for (int y = 0; y + 1 < height; y++) {
+		unsigned char* top = bits->Row(y);
+		const unsigned char* below = bits->Row(y + 1);
+		for (int w = 0; w < words; w++) {
+			const uint32_t a = load(top + 4 * w);
+			const uint32_t b = load(below + 4 * w);
+			const uint32_t aNext = w + 1 < words ? load(top + 4 * w + 4) : 0;
+			const uint32_t bNext = w + 1 < words ? load(below + 4 * w + 4) : 0;
+			const uint32_t aLeft = a >> 1 | aNext << 31;
+			const uint32_t bLeft = b >> 1 | bNext << 31;
+			const uint32_t e = (aLeft ^ b) | (bLeft ^ a);
+			top[4 * w] = static_cast<unsigned char>(e);
+			top[4 * w + 1] = static_cast<unsigned char>(e >> 8);
+			top[4 * w + 2] = static_cast<unsigned char>(e >> 16);
+			top[4 * w + 3] = static_cast<unsigned char>(e >> 24);
+		}
+	}
+	if (height > 0) {
+		std::memset(bits->Row(height - 1), 0, static_cast<size_t>(bits->RowBytes()));
+	}
+}
+
+} // namespace PAVO4
