@@ -21,6 +21,10 @@ ls /usr/include/tiffio.h /usr/include/*/tiffio.h >/dev/null 2>&1 || need+=(libti
 # Independent writers and judges of image files in the tests.
 command -v djpeg >/dev/null || need+=(libjpeg-turbo-progs)
 [ -x /usr/bin/convert ] || need+=(imagemagick)
+command -v zint >/dev/null || need+=(zint)
+command -v qrencode >/dev/null || need+=(qrencode)
+command -v dmtxwrite >/dev/null || need+=(dmtx-utils)
+[ -d /usr/include/ZXing ] || need+=(libzxing-dev)
 /usr/bin/python3 -c "import PIL" 2>/dev/null || need+=(python3-pil)
 /usr/bin/python3 -c "import numpy" 2>/dev/null || need+=(python3-numpy)
 [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)

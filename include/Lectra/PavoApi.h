@@ -256,6 +256,39 @@ PAVO_API int ZeltPreprocessImage(const CZeltImage* image, int flags, CZeltImage*
 	void** transformationInfo, TZeltProgressCallback progressCallback);
 PAVO_API int ZeltPreprocessPassportImage(const CZeltImage* image, CZeltImage** preprocessedImageBuff);
 
+/*
+ * Reads the one barcode that fills the image (a camera view aimed at a code): the image is binarized (the
+ * box of no region: the whole image) and every requested symbology is tried.
+ * image: 1, 8 or 24 bits per pixel; a resolution of 0 is estimated as the width divided by 3.
+ * barcodeTypes: the symbologies to try, one bit each (only the low 20 bits are used): 0x1 Code 39, 0x2
+ *   Interleaved 2 of 5, 0x4 EAN-13, 0x8 Code 128, 0x10 EAN-8, 0x20 PDF417, 0x40 Codabar, 0x80 UPC-E, 0x100
+ *   Industrial 2 of 5, 0x200 IATA 2 of 5, 0x400 Matrix 2 of 5, 0x800 Code 93, 0x1000 Postnet, 0x2000 GS1-128,
+ *   0x4000 Patch code, 0x8000 Aztec, 0x10000 DataMatrix, 0x20000 QR code, 0x40000 UPC-A, 0x80000 MaxiCode.
+ * orientations: reading directions to try, 4 bits: 0x1 along the rows, 0x4 along the rows backwards, 0x8
+ *   down the columns, 0x2 down the columns backwards; 15 tries all.
+ * linearModes: 0x1 plain linear codes, 0x2 and 0x4 EAN/UPC codes with a 2- or 5-digit supplement.
+ * barcodeOption1: verify the optional check characters (Code 39, the 2 of 5 codes, Codabar).
+ * barcodeOption2: Code 39 keeps its "*" start and stop characters. barcodeOption3: the Aztec option (on by
+ *   default in the engine). Any nonzero value means on.
+ * codePage: code page of byte data in two-dimensional codes (65001 UTF-8); an unknown one gives Latin-1.
+ * unknownLetter: the character that stands for a letter that cannot be decoded.
+ * resultBuff: receives a result buffer holding one barcode record (TPavoBarcode: the type bit, 0 when no
+ *   code was read; the image rectangle; a line whose characters are the text, or one unknownLetter when no
+ *   code was read); the caller frees it with PavoFreeMemory. Set to null first; null on failure.
+ * callbackData, progressCallback: progress reports; returning 0 stops the call.
+ * Returns PAVO_RESULT_OK, PAVO_RESULT_INVALID_ARGUMENTS with the check's text for a missing argument or an
+ * invalid image, PAVO_RESULT_STOPPED_BY_CALLBACK when the progress callback answered 0, or the memory and
+ * internal error codes.
+ */
+PAVO_API int PavoRecognizeBarcode(CEngineSession* session, const CZeltImage* image, int barcodeTypes,
+	int orientations, int linearModes, int barcodeOption1, int barcodeOption2, int barcodeOption3, int codePage,
+	int unknownLetter, void** resultBuff, void* callbackData, TPavoProgressCallback progressCallback);
+
+/* The global-session twin of PavoRecognizeBarcode (global session 1). */
+PAVO_API int ZeltRecognizeBarcode(const CZeltImage* image, int barcodeTypes, int orientations, int linearModes,
+	int barcodeOption1, int barcodeOption2, int barcodeOption3, int codePage, int unknownLetter, void** resultBuff,
+	TZeltProgressCallback progressCallback);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,41 @@
+// Reading the barcode that fills an image.
+
+#include "EngineDll/GlobalSession.h"
+
+#include <Request/BarcodeRequest.h>
+#include <Session/CallFrame.h>
+#include <ZeltObjects/Src/EngineMessages.h>
+#include <ZREmbed/Image/Manager/ImageDataInput.h>
+
+extern "C" PAVO_API int PavoRecognizeBarcode(CEngineSession* session, const CZeltImage* image, int barcodeTypes,
+											 int orientations, int linearModes, int barcodeOption1, int barcodeOption2,
+											 int barcodeOption3, int codePage, int unknownLetter, void** resultBuff,
+											 void* callbackData, TPavoProgressCallback progressCallback)
+{
+	return RunInCallFrame(session, "PavoRecognizeBarcode", [&] {
+		PAVO4::PrecheckZeltImage(image, false);
+		if (resultBuff == nullptr) {
+			ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"`resultBuff` argument is null.");
+		}
+		*resultBuff = nullptr;
+		PAVO4::CBarcodeRequest request(callbackData, progressCallback);
+		request.SetImage(image, true);
+		request.SetBarcodeParams(barcodeTypes, orientations, linearModes, barcodeOption1, barcodeOption2,
+								 barcodeOption3, codePage, unknownLetter);
+		request.RecognizeBarcode(resultBuff);
+	});
+}
+
+extern "C" PAVO_API int ZeltRecognizeBarcode(const CZeltImage* image, int barcodeTypes, int orientations,
+											 int linearModes, int barcodeOption1, int barcodeOption2,
+											 int barcodeOption3, int codePage, int unknownLetter, void** resultBuff,
+											 TZeltProgressCallback progressCallback)
+{
+	CEngineSession* session = GlobalSession1();
+	if (session == nullptr) {
+		return PAVO_RESULT_NOT_INITIALIZED;
+	}
+	return PavoRecognizeBarcode(session, image, barcodeTypes, orientations, linearModes, barcodeOption1, barcodeOption2,
+								barcodeOption3, codePage, unknownLetter, resultBuff,
+								ZeltProgressUserData(progressCallback), ForwardZeltProgress);
+}

@@ -1,0 +1,92 @@
+#include "BarcodeRequest.h"
+
+#include <Session/OutputBufferHolder.h>
+
+#include <ZObj/Exceptions.h>
+
+namespace PAVO4 {
+
+namespace {
+
+// Progress shares of the barcode road.
+const int BinarizationShare = 40;
+const int DecodingShare = 60;
+
+// Hands the barcode engine's progress to the request's stage and the caller's callback.
+class CCallbackForBarcodeRecognizer : public Barcodes_PAVO4::IBarcodeRecognizerCallbackForPavo {
+public:
+	CCallbackForBarcodeRecognizer(CProgressStage& parent, int share) { stage.InitSubStage(parent, share); }
+	bool OnProgress(int percent) override
+	{
+		stage.SetPercent(percent);
+		return stage.Callback().IsContinued();
+	}
+	void Finish() { stage.Finish(); }
+
+private:
+	CProgressStage stage;
+};
+
+} // namespace
+
+CBarcodeRequest::CBarcodeRequest(void* progressData, TPavoProgressCallback progressFunction)
+	: CRecognitionRequest(progressData, progressFunction, nullptr, nullptr)
+{}
+
+CBarcodeRequest::~CBarcodeRequest() {}
+
+void CBarcodeRequest::SetBarcodeParams(int types, int orientations, int linearModes, int option1, int option2,
+									   int option3, int codePage, int unknownLetter)
+{
+	std::unique_ptr<CBarcodeRecognitionParams> record(new CBarcodeRecognitionParams());
+	CBarcodeRecognitionParams::Init(*record, types, orientations, linearModes, option1 != 0, option2 != 0, option3 != 0,
+									codePage, unknownLetter);
+	barcodeParams = std::move(record);
+}
+
+void CBarcodeRequest::RecognizeBarcode(void** resultBuffer)
+{
+	TraceToSessionLog(L"Begin RecognizeBarcode");
+	*resultBuffer = nullptr;
+	businessCardMode = false;
+	CProgressStage root;
+	root.InitRoot(progress);
+	DecodePageBarcode(root, 100);
+	ZOBJ_ASSERT(barcodeLine != nullptr);
+	COutputBufferHolder holder;
+	barcodeLine->ExportToBuffer(holder);
+	*resultBuffer = holder.Detach();
+	root.Finish();
+}
+
+void CBarcodeRequest::DecodePageBarcode(CProgressStage& parent, int share)
+{
+	CProgressStage stage;
+	stage.InitSubStage(parent, share);
+	BinarizePage(stage, BinarizationShare, true);
+	ZObj::CArray<TPavoChar> letters;
+	CCallbackForBarcodeRecognizer callback(stage, DecodingShare);
+	ZOBJ_ASSERT(input != nullptr && barcodeParams != nullptr);
+	// A page without black binarizes to no image; it still gets the engine's no-result answer.
+	const ZObj::CRect rect = BinarizationRect(true);
+	const int width = pageImage.IsNull() ? rect.Width() : pageImage.Width();
+	const int height = pageImage.IsNull() ? rect.Height() : pageImage.Height();
+	ZObj::CArray<ZObj::uint32> whiteRows;
+	if (pageImage.IsNull()) {
+		whiteRows.Add(0xFFFF7FFFu, height);
+	}
+	const ZObj::uint32* rows =
+		pageImage.IsNull() ? whiteRows.GetPtr() : reinterpret_cast<const ZObj::uint32*>(pageImage.Rows());
+	const int words = pageImage.IsNull() ? height : pageImage.GetDataLength();
+	int type = 0;
+	const bool done = RecognizeBarcodeForPavo(height, width, rows, words, input->Image()->Resolution, *barcodeParams,
+											  letters, &type, &callback);
+	if (!done) {
+		ZObj::ThrowUserException();
+	}
+	barcodeLine.reset(new CBarcodeTextLine(ZObj::CRect(0, 0, width, height), type, letters.GetPtr(), letters.Size()));
+	callback.Finish();
+	stage.Finish();
+}
+
+} // namespace PAVO4
