@@ -116,7 +116,7 @@ int CArguments::GetMask(const std::string& name, int fallback, int maximum) cons
 	const std::string text = Get(name);
 	char* end = nullptr;
 	errno = 0;
-	// Base 0 reads "0x" as hexadecimal; a leading zero alone would read as octal, which nobody means here.
+	// Hexadecimal after "0x", decimal otherwise: a leading zero alone does not mean octal here.
 	const bool hexadecimal = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
 	const long long value = std::strtoll(text.c_str(), &end, hexadecimal ? 16 : 10);
 	if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0]))) || *end != 0 || errno != 0 || value < 0 ||
