@@ -8,6 +8,8 @@
 #include <ZObj/Message.h>
 #include <ZObj/Object.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +108,26 @@ int CArguments::GetInt(const std::string& name, int fallback, int minimum, int m
 	return static_cast<int>(value);
 }
 
+int CArguments::GetMask(const std::string& name, int fallback, int maximum) const
+{
+	if (!Has(name)) {
+		return fallback;
+	}
+	const std::string text = Get(name);
+	char* end = nullptr;
+	errno = 0;
+	// Hexadecimal after "0x", decimal otherwise: a leading zero alone does not mean octal here.
+	const bool hexadecimal = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+	const long long value = std::strtoll(text.c_str(), &end, hexadecimal ? 16 : 10);
+	if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0]))) || *end != 0 || errno != 0 || value < 0 ||
+		value > maximum) {
+		char range[32];
+		std::snprintf(range, sizeof(range), "0x%X", static_cast<unsigned>(maximum));
+		throw CUsageError{name + " must be a number from 0 to " + std::to_string(maximum) + " (" + range + ")"};
+	}
+	return static_cast<int>(value);
+}
+
 COutputLine::COutputLine(const std::string& file)
 {
 	Add("file", file);
@@ -113,13 +135,18 @@ COutputLine::COutputLine(const std::string& file)
 
 void COutputLine::Add(const std::string& key, const std::string& value)
 {
-	fields.push_back({key, value, true});
+	fields.push_back({key, value, true, value});
 	hasError = hasError || key == "error";
 }
 
 void COutputLine::Add(const std::string& key, long long value)
 {
-	fields.push_back({key, std::to_string(value), false});
+	fields.push_back({key, std::to_string(value), false, std::to_string(value)});
+}
+
+void COutputLine::AddJson(const std::string& key, const std::string& json, const std::string& readable)
+{
+	fields.push_back({key, json, false, readable});
 }
 
 void COutputLine::Print(bool json) const
@@ -130,8 +157,8 @@ void COutputLine::Print(bool json) const
 			line += line.empty() ? "{" : ",";
 			line += JsonString(field.Key) + ":" + (field.Text ? JsonString(field.Value) : field.Value);
 		} else {
-			line +=
-				(line.empty() ? "" : " ") + (field.Key == "file" ? field.Value + ":" : field.Key + "=" + field.Value);
+			line += (line.empty() ? "" : " ") +
+					(field.Key == "file" ? field.Value + ":" : field.Key + "=" + field.Readable);
 		}
 	}
 	if (json) {

@@ -32,6 +32,8 @@ public:
 	// The value, or `fallback` when the option is absent.
 	std::string Get(const std::string& name, const std::string& fallback = "") const;
 	int GetInt(const std::string& name, int fallback, int minimum, int maximum) const;
+	// A bit mask or count written in decimal or with a 0x prefix in hexadecimal, from 0 to `maximum`.
+	int GetMask(const std::string& name, int fallback, int maximum) const;
 	const std::vector<std::string>& Inputs() const { return inputs; }
 	bool Json() const { return Has("--json"); }
 
@@ -46,6 +48,9 @@ public:
 	explicit COutputLine(const std::string& file);
 	void Add(const std::string& key, const std::string& value);
 	void Add(const std::string& key, long long value);
+	// A value already in JSON notation (a number, a list, an object), printed as `readable` in a readable
+	// line.
+	void AddJson(const std::string& key, const std::string& json, const std::string& readable);
 	void SetError(const std::string& text) { Add("error", text); }
 	bool HasError() const { return hasError; }
 	// Prints the line to stdout.
@@ -56,6 +61,7 @@ private:
 		std::string Key;
 		std::string Value;
 		bool Text;
+		std::string Readable;
 	};
 	std::vector<CField> fields;
 	bool hasError = false;
