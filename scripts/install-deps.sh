@@ -27,17 +27,15 @@ command -v dmtxwrite >/dev/null || need+=(dmtx-utils)
 # The image file formats: libpng, libjpeg-turbo, libtiff, giflib.
 [ -f /usr/include/png.h ] || need+=(libpng-dev)
 [ -f /usr/include/jpeglib.h ] || need+=(libjpeg62-turbo-dev)
-ls /usr/include/tiffio.h /usr/include/*/tiffio.h >/dev/null 2>&1 || need+=(libtiff-dev)
+ls /usr/include/tiffio.h /usr/include/*/tiffio.h 2>/dev/null | grep -q . || need+=(libtiff-dev)
 [ -f /usr/include/gif_lib.h ] || need+=(libgif-dev)
 # Independent writers and judges of image files in the tests.
 command -v djpeg >/dev/null || need+=(libjpeg-turbo-progs)
 [ -x /usr/bin/convert ] || need+=(imagemagick)
 /usr/bin/python3 -c "import cv2" 2>/dev/null || need+=(python3-opencv)
 command -v zbarimg >/dev/null || need+=(zbar-tools)
-if [ ${#need[@]} -gt 0 ]; then
-	export DEBIAN_FRONTEND=noninteractive
-	apt-get update -qq
-	apt-get install -y -qq "${need[@]}"
+# Compiler cache: repeated builds of the same sources (CI runs, the three configurations) compile once.
+command -v ccache >/dev/null || need+=(ccache)
 if [ ${#need[@]} -eq 0 ]; then
 	exit 0
 fi
