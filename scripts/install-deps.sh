@@ -27,7 +27,7 @@ command -v dmtxwrite >/dev/null || need+=(dmtx-utils)
 # The image file formats: libpng, libjpeg-turbo, libtiff, giflib.
 [ -f /usr/include/png.h ] || need+=(libpng-dev)
 [ -f /usr/include/jpeglib.h ] || need+=(libjpeg62-turbo-dev)
-ls /usr/include/tiffio.h /usr/include/*/tiffio.h 2>/dev/null | grep -q . || need+=(libtiff-dev)
+[ -n "$(ls /usr/include/tiffio.h /usr/include/*/tiffio.h 2>/dev/null)" ] || need+=(libtiff-dev)
 [ -f /usr/include/gif_lib.h ] || need+=(libgif-dev)
 # Independent writers and judges of image files in the tests.
 command -v djpeg >/dev/null || need+=(libjpeg-turbo-progs)
