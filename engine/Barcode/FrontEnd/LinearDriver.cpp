@@ -1,10 +1,13 @@
 #include "LinearDriver.h"
 
-#include "BarcodeModule.h"
 #include "BarcodeTypes.h"
 
+#include <Barcode/Linear/Codabar.h>
 #include <Barcode/Linear/Code128.h>
+#include <Barcode/Linear/Code25.h>
 #include <Barcode/Linear/Code39.h>
+#include <Barcode/Linear/Code93.h>
+#include <Barcode/Linear/EanUpc.h>
 
 #include <climits>
 #include <memory>
@@ -41,15 +44,54 @@ const CModelEntry SupplementModels[] = {
 	{AddOn2, FP_Recognize, true},
 };
 
-// The model of a type bit, or none while its symbology is not built.
+// The model of a type bit (in supplement mode, of an add-on kind).
 std::unique_ptr<CBarcodeModel> createModel(int bit, bool supplement, const IBarcodeParameters& parameters)
 {
 	std::unique_ptr<CBarcodeModel> model;
-	if (supplement) {
-		return model;
-	}
 	const bool verify = parameters.GetVerifyCheckDigit();
-	switch (bit) {
+	switch (supplement ? -bit : bit) {
+	case -AddOn5:
+		model.reset(new CBarcodeSup5());
+		break;
+	case -AddOn2:
+		model.reset(new CBarcodeSup2());
+		break;
+	case BT_Interleaved2of5:
+		model.reset(new CBarcodeInterl25(verify));
+		break;
+	case BT_Ean13:
+		model.reset(new CBarcodeEAN13AndUPCA(true));
+		break;
+	case BT_UpcA:
+		model.reset(new CBarcodeEAN13AndUPCA(false));
+		break;
+	case BT_Ean8:
+		model.reset(new CBarcodeEAN8());
+		break;
+	case BT_Codabar:
+		model.reset(new CBarcodeCodabar(verify));
+		break;
+	case BT_UpcE:
+		model.reset(new CBarcodeUPCE());
+		break;
+	case BT_Industrial2of5:
+		model.reset(new CBarcodeIndustrialAndIATA25(true));
+		break;
+	case BT_Iata2of5:
+		model.reset(new CBarcodeIndustrialAndIATA25(false));
+		break;
+	case BT_Matrix2of5:
+		model.reset(new CBarcodeMatrix25(verify));
+		break;
+	case BT_Code93:
+		model.reset(new CBarcodeCode93());
+		break;
+	case BT_Postnet:
+		model.reset(new CBarcodePostnet());
+		break;
+	case BT_PatchCode:
+		model.reset(new CBarcodePatch());
+		break;
 	case BT_Code39:
 		model.reset(new CBarcodeCode39(verify, !parameters.GetCode39StartStop()));
 		break;
@@ -61,9 +103,6 @@ std::unique_ptr<CBarcodeModel> createModel(int bit, bool supplement, const IBarc
 		break;
 	default:
 		break;
-	}
-	if (model) {
-		model->UnknownLetter = static_cast<wchar_t>(GetBarcodeContext().UnknownLetter);
 	}
 	return model;
 }

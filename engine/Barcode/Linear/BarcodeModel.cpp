@@ -1,5 +1,6 @@
 #include "BarcodeModel.h"
 
+#include <Barcode/FrontEnd/BarcodeModule.h>
 #include <ZObj/Exceptions.h>
 
 namespace Barcodes_PAVO4 {
@@ -161,10 +162,12 @@ void CBarcodeModel::gradeConfidences(CBarcodeTextArray& letters) const
 		const int bound = CheckCharacter ? 100 - letter.Weight : 100 - 2 * letter.Weight;
 		if (bound < letter.Confidence)
 			letter.Confidence = bound;
-		// Without a check character a doubtful letter is shown as unknown rather than guessed.
+		// Without a check character a doubtful letter is shown as the request's unknown letter rather
+		// than guessed.
 		if (!CheckCharacter && letter.Confidence < 20) {
 			letter.Confidence = 0;
-			letter.Text = ZObj::CUnicodeString(&UnknownLetter, 1);
+			const wchar_t unknown = static_cast<wchar_t>(GetBarcodeContext().UnknownLetter);
+			letter.Text = ZObj::CUnicodeString(&unknown, 1);
 		}
 	}
 }

@@ -86,8 +86,6 @@ public:
 	ZObj::CObjectArray<CBarcodeSymbolVariants> Symbols;
 	CBarcodeSplitter Splitter;
 	ZObj::CFastArray<CPathNode, 256> Nodes;
-	// The character put in place of a letter too uncertain to show; the driver sets the request's.
-	wchar_t UnknownLetter = L'?';
 
 protected:
 	// The common recognition on Ranges as they are (filled by Recognize or by the model itself).

@@ -4,6 +4,7 @@
 // control block. Every part of the output is tied to the code words that produced it (spans), so that the
 // caller can place each letter on the image.
 
+#include <Barcode/Common/BarcodeLetter.h>
 #include <ZObj/Array.h>
 #include <ZObj/FastArray.h>
 
@@ -52,6 +53,28 @@ public:
 	virtual void AddHexBytes(const unsigned char* bytes, int count) = 0;
 };
 
+// The decoded text of a symbol: barcode letters (unknown letters for undecodable bytes, hexadecimal
+// digit letters for raw bytes) and the code words behind each part of them.
+class CPDF417DecodedText : public IPDF417LetterWriter {
+public:
+	CBarcodeLetterArray Letters;
+	CPDF417LetterSpans Spans;
+
+	int LetterCount() const override { return Letters.Size(); }
+	void AddCodePageChar(unsigned char byte, int codePage) override
+	{
+		LangInfoHelper::AddCodePageChar(byte, codePage, Letters);
+	}
+	void AddCodePageString(const unsigned char* bytes, int count, int codePage) override
+	{
+		LangInfoHelper::AddCodePageString(bytes, count, codePage, Letters);
+	}
+	void AddHexBytes(const unsigned char* bytes, int count) override
+	{
+		LangInfoHelper::AddLetters(bytes, count, Letters);
+	}
+};
+
 // The code words read from a symbol: RowCount rows of DataColumns code words each, in reading order,
 // ErasedCodeWord where a code word could not be read.
 struct CPDF417CodeWordMatrix {
@@ -70,6 +93,11 @@ public:
 	// Reads and corrects the matrix, then decodes it. False when either fails; the letters and spans
 	// appended before a failure stay.
 	bool Recognize(IPDF417LetterWriter& letters, CPDF417LetterSpans& spans);
+	bool Recognize(CPDF417DecodedText& text)
+	{
+		text.Letters.DeleteAll();
+		return Recognize(text, text.Spans);
+	}
 	// Reads and corrects the matrix into CodeWords.
 	bool ReadCodeWords();
 	// Interprets CodeWords.

@@ -85,6 +85,24 @@ private:
 							 const CElementList& centers, const CElementList& widths) const;
 };
 
+// Postnet: bars of one width and two heights, read from the column histogram of the whole image.
+class CPostImageRecognizer : public CBarcodeImageRecognizer {
+public:
+	CPostImageRecognizer(IBarcodeText& text, CRLEImageHolder& image, ZObj::IMemoryManager* outerManager)
+		: CBarcodeImageRecognizer(text, image, outerManager)
+	{}
+	bool Recognize() override;
+	// Space and bar centers, and the black area of every bar and the white area of every space between.
+	static void ExtractPostalElements(const CHistogram& histogram, const CRect& zone, CElementList& centers,
+									  CElementList& areas);
+
+private:
+	void addLetters(const CRect& zone, const CBarcodeTextArray& symbols, bool backward, bool transposed);
+};
+
+// Black pixels of every column over the zone's lines.
+void FillZoneHistogram(CHistogram& histogram, const CRect& zone, const CRLEImageData& image);
+
 // The two-dimensional and special recognizers. Each runs its symbology's preparer and decoder.
 #define BARCODE_DECLARE_RECOGNIZER(name)                                                                               \
 	class name : public CBarcodeImageRecognizer {                                                                      \
@@ -98,7 +116,6 @@ private:
 BARCODE_DECLARE_RECOGNIZER(CPDF417ImageRecognizer);
 BARCODE_DECLARE_RECOGNIZER(CAztecImageRecognizer);
 BARCODE_DECLARE_RECOGNIZER(CBankStampImageRecognizer);
-BARCODE_DECLARE_RECOGNIZER(CPostImageRecognizer);
 BARCODE_DECLARE_RECOGNIZER(CDataMatrixImageRecognizer);
 BARCODE_DECLARE_RECOGNIZER(CQRCodeImageRecognizer);
 BARCODE_DECLARE_RECOGNIZER(CMaxiCodeImageRecognizer);

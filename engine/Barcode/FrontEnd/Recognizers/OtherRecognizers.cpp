@@ -36,14 +36,6 @@ bool CBankStampImageRecognizer::Recognize()
 	return TypeMask < 0 && false;
 }
 
-bool CPostImageRecognizer::Recognize()
-{
-	if (!asks(TypeMask, OrientationMask, BT_Postnet)) {
-		return false;
-	}
-	return false;
-}
-
 bool CDataMatrixImageRecognizer::Recognize()
 {
 	if (!asks(TypeMask, OrientationMask, BT_DataMatrix)) {

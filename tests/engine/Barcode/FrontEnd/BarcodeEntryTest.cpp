@@ -87,6 +87,29 @@ TEST(BarcodeEntryTest, ImagesWithoutACodeGiveTheUnknownLetter)
 	EXPECT_EQ(100, stop.LastPercent);
 }
 
+TEST(BarcodeEntryTest, NoFalseResultsWithoutABarcode)
+{
+	// A smooth photo, noise and text-like strokes read as nothing.
+	std::vector<CRLEImageHolder> images = {
+		EncodeBarcode("zint", {}, {"--photo"}),
+		EncodeBarcode("zint", {"-b", "20", "-d", "x"}, {"--scale", "4", "--noise", "45"})};
+	std::vector<std::string> strokes(60, std::string(300, '.'));
+	for (int y = 10; y < 50; y++) {
+		for (int x = 10; x < 290; x++) {
+			if ((y / 6) % 2 == 0 && (x * 7 + y) % 11 < 4) {
+				strokes[y][x] = '#';
+			}
+		}
+	}
+	images.push_back(ImageFromRows(strokes));
+	for (const CRLEImageHolder& image : images) {
+		ASSERT_FALSE(image.IsNull());
+		const CEntryResult result = runEntry(*image, AllBarcodeTypes);
+		EXPECT_EQ(0, result.Type) << narrow(result.Text);
+		EXPECT_EQ("?", narrow(result.Text));
+	}
+}
+
 TEST(BarcodeEntryTest, BadImagesAreRefused)
 {
 	CTestSession session;
@@ -113,28 +136,19 @@ TEST(BarcodeEntryTest, BadImagesAreRefused)
 	}
 }
 
-TEST(BarcodeEntryTest, LinearCodesFromZint)
+namespace {
+
+struct CLinearCase {
+	const char* name;
+	std::vector<std::string> zint;
+	std::vector<std::string> options;
+	int type;
+	std::wstring text;
+};
+
+void expectDecoded(const std::vector<CLinearCase>& cases)
 {
-	struct Case {
-		const char* name;
-		std::vector<std::string> zint;
-		std::vector<std::string> options;
-		int type;
-		std::wstring text;
-	};
-	const std::vector<Case> cases = {
-		{"code39", {"-b", "8", "-d", "HELLO-39"}, {}, BT_Code39, L"HELLO-39"},
-		{"code39 180", {"-b", "8", "-d", "ABC123"}, {"--rotate", "180"}, BT_Code39, L"ABC123"},
-		{"code39 90", {"-b", "8", "-d", "ABC123"}, {"--rotate", "90"}, BT_Code39, L"ABC123"},
-		{"code39 tilted", {"-b", "8", "-d", "TILT 5"}, {"--rotate", "4"}, BT_Code39, L"TILT 5"},
-		{"code39 blurred", {"-b", "8", "--scale", "2", "-d", "BLUR"}, {"--blur", "1.2"}, BT_Code39, L"BLUR"},
-		{"code128", {"-b", "20", "-d", "Hello 128!"}, {}, BT_Code128, L"Hello 128!"},
-		{"code128 digits", {"-b", "20", "-d", "0123456789012"}, {}, BT_Code128, L"0123456789012"},
-		{"code128 270", {"-b", "20", "-d", "Turned"}, {"--rotate", "270"}, BT_Code128, L"Turned"},
-		{"code128 noisy", {"-b", "20", "--scale", "2", "-d", "Noise"}, {"--noise", "0.5"}, BT_Code128, L"Noise"},
-		{"code128 small", {"-b", "20", "--scale", "3", "-d", "Small"}, {"--scale", "0.5"}, BT_Code128, L"Small"},
-	};
-	for (const Case& c : cases) {
+	for (const CLinearCase& c : cases) {
 		CRLEImageHolder image = EncodeBarcode("zint", c.zint, c.options);
 		ASSERT_FALSE(image.IsNull()) << c.name;
 		const CEntryResult result = runEntry(*image, AllBarcodeTypes);
@@ -142,4 +156,53 @@ TEST(BarcodeEntryTest, LinearCodesFromZint)
 		EXPECT_EQ(c.type, result.Type) << c.name;
 		EXPECT_EQ(narrow(c.text), narrow(result.Text)) << c.name;
 	}
+}
+
+} // namespace
+
+TEST(BarcodeEntryTest, Code39FromZint)
+{
+	expectDecoded({
+		{"code39", {"-b", "8", "-d", "HELLO-39"}, {}, BT_Code39, L"HELLO-39"},
+		{"code39 180", {"-b", "8", "-d", "ABC123"}, {"--rotate", "180"}, BT_Code39, L"ABC123"},
+		{"code39 90", {"-b", "8", "-d", "ABC123"}, {"--rotate", "90"}, BT_Code39, L"ABC123"},
+		{"code39 tilted", {"-b", "8", "-d", "TILT 5"}, {"--rotate", "4"}, BT_Code39, L"TILT 5"},
+		{"code39 blurred", {"-b", "8", "--scale", "2", "-d", "BLUR"}, {"--blur", "1.2"}, BT_Code39, L"BLUR"},
+	});
+}
+
+TEST(BarcodeEntryTest, Code128FromZint)
+{
+	expectDecoded({
+		{"code128", {"-b", "20", "-d", "Hello 128!"}, {}, BT_Code128, L"Hello 128!"},
+		{"code128 digits", {"-b", "20", "-d", "0123456789012"}, {}, BT_Code128, L"0123456789012"},
+		{"code128 270", {"-b", "20", "-d", "Turned"}, {"--rotate", "270"}, BT_Code128, L"Turned"},
+		{"code128 noisy", {"-b", "20", "--scale", "2", "-d", "Noise"}, {"--noise", "0.5"}, BT_Code128, L"Noise"},
+		{"code128 small", {"-b", "20", "--scale", "3", "-d", "Small"}, {"--scale", "0.5"}, BT_Code128, L"Small"},
+	});
+}
+
+TEST(BarcodeEntryTest, EanUpcFromZint)
+{
+	expectDecoded({
+		{"ean13", {"-b", "13", "-d", "400638133393"}, {}, BT_Ean13, L"4006381333931"},
+		{"ean13 180", {"-b", "13", "-d", "400638133393"}, {"--rotate", "180"}, BT_Ean13, L"4006381333931"},
+		{"ean8", {"-b", "13", "-d", "9638507"}, {}, BT_Ean8, L"96385074"},
+		{"upca", {"-b", "34", "-d", "03600029145"}, {}, BT_UpcA, L"036000291452"},
+		{"upce", {"-b", "37", "-d", "0123456"}, {}, BT_UpcE, L"01234565"},
+		{"ean13 with add-on", {"-b", "13", "-d", "400638133393+51234"}, {}, BT_Ean13, L"400638133393151234"},
+	});
+}
+
+TEST(BarcodeEntryTest, OtherLinearFromZint)
+{
+	expectDecoded({
+		{"codabar", {"-b", "18", "-d", "A40156B"}, {}, BT_Codabar, L"A40156B"},
+		{"code93", {"-b", "25", "-d", "CODE 93"}, {}, BT_Code93, L"CODE 93"},
+		{"interleaved", {"-b", "3", "-d", "12345678"}, {}, BT_Interleaved2of5, L"12345678"},
+		{"industrial", {"-b", "7", "-d", "123456"}, {}, BT_Industrial2of5, L"123456"},
+		{"iata", {"-b", "4", "-d", "123456"}, {}, BT_Iata2of5, L"123456"},
+		{"matrix", {"-b", "2", "-d", "123456"}, {}, BT_Matrix2of5, L"123456"},
+		{"postnet", {"-b", "40", "-d", "12345"}, {}, BT_Postnet, L"12345"},
+	});
 }

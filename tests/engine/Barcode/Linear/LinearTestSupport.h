@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -91,5 +92,25 @@ inline std::wstring TextOf(const Barcodes_PAVO4::CBarcodeTextArray& letters)
 }
 
 inline std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+} // namespace LinearTest
+
+#include "../../EngineTestSupport.h"
+
+#include <Barcode/FrontEnd/BarcodeModule.h>
+#include <Session/CallFrame.h>
+
+namespace LinearTest {
+
+// Runs the work inside an engine call whose barcode context replaces undecodable letters by '?'.
+template <class TWork> void InBarcodeCall(TWork&& work)
+{
+	EngineTest::CTestSession session;
+	const int result = RunInCallFrame(session.Get(), "LinearTest", [&] {
+		GetBarcodeContext().UnknownLetter = L'?';
+		work();
+	});
+	EXPECT_EQ(0, result);
+}
 
 } // namespace LinearTest

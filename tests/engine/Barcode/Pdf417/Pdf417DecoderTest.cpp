@@ -2,6 +2,8 @@
 #include <Barcode/Pdf417/Pdf417ReedSolomon.h>
 #include <LangInfo/inc/CodePages.h>
 
+#include "../Linear/LinearTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -251,4 +253,39 @@ TEST(Pdf417Decoder, MatrixAtEveryLevel)
 	EXPECT_FALSE(CBarcodePDF417Recognizer(matrix, 28591, true).Recognize(writer, spans));
 	matrix.RowCount = 0;
 	EXPECT_FALSE(CBarcodePDF417Recognizer(matrix, 28591, true).Recognize(writer, spans));
+}
+
+// The engine's letters: bytes in the code page, raw bytes as hexadecimal digit letters, a zero byte as
+// the request's unknown letter.
+TEST(Pdf417Decoder, BarcodeLetters)
+{
+	LinearTest::InBarcodeCall([] {
+		struct CCase {
+			std::vector<int> Data;
+			bool ConvertBytes;
+			std::wstring Text;
+			std::vector<int> Flags;
+		};
+		const CCase cases[] = {
+			{{4, 901, 65, 0}, true, L"A?", {0, 2}},
+			{{4, 901, 10, 255}, false, L"0AFF", {1, 1, 1, 1}},
+			{{3, 453, 178}, true, L"PDF", {0, 0, 0}},
+		};
+		for (const CCase& c : cases) {
+			CPDF417CodeWordMatrix matrix;
+			CBarcodePDF417Recognizer recognizer(matrix, 28591, c.ConvertBytes);
+			for (int v : c.Data)
+				recognizer.CodeWords.Add(v);
+			CPDF417DecodedText text;
+			ASSERT_TRUE(recognizer.DecodeCodeWords(text, text.Spans, 28591));
+			std::wstring letters;
+			std::vector<int> flags;
+			for (const CBarcodeLetter& letter : text.Letters) {
+				letters += static_cast<wchar_t>(letter.Code);
+				flags.push_back(static_cast<int>(letter.Flags));
+			}
+			EXPECT_EQ(letters, c.Text);
+			EXPECT_EQ(flags, c.Flags);
+		}
+	});
 }
