@@ -261,6 +261,10 @@ int CQRCodeImagePreparer::ScoreTimingPattern(const CRLEImageData& image, const C
 		if (isTimingCount(count) && err >= acc / 2) {
 			break;
 		}
+		// A timing pattern ends dark: a light module that the band's end cuts off is the quiet zone.
+		if (next >= runs.size() && isTimingCount(count) && !expected) {
+			break;
+		}
 		count++;
 		total += acc;
 		errors += err;

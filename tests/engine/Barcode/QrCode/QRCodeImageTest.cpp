@@ -214,6 +214,8 @@ TEST(QRCodeImage, TimingPatternScores)
 		int Length;
 	} cases[] = {
 		{"...###...###...###", 3, true, 100, 18},
+		// A light module cut off by the band's end is quiet zone, not a seventh module.
+		{"...###...###...###...", 3, true, 100, 18},
 		{"###...###...###...###...", 3, false, 100, 24},
 		{"...###...###", 4, true, 83, 12},
 		{"...###...###...###...###...###...###", 3, true, 0, 36},
