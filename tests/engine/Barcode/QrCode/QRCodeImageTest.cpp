@@ -230,3 +230,28 @@ TEST(QRCodeImage, TimingPatternScores)
 		EXPECT_EQ(length, c.Length) << c.Row;
 	}
 }
+
+TEST(QRCodeImage, FactoryRefusesSizesThatContradictThePatterns)
+{
+	// Finder patterns of 4-pixel modules at the corners of a span on a white image.
+	const struct {
+		bool Micro;
+		int Span;
+		const char* Why;
+	} cases[] = {
+		{true, 84, "one finder pattern but 21 modules"},
+		{false, 52, "three finder patterns but 13 modules"},
+		{false, 180, "45 modules but no version information"},
+	};
+	const CRLEImageHolder image = CRLEImageData::CreateWhite(200, 200);
+	for (const auto& c : cases) {
+		CQRCodeFinderPatterns patterns;
+		patterns[0] = CQRCodePattern(CRect(0, 0, 28, 28), QPK_Finder);
+		if (!c.Micro) {
+			patterns[1] = CQRCodePattern(CRect(0, c.Span - 28, 28, c.Span), QPK_Finder);
+			patterns[2] = CQRCodePattern(CRect(c.Span - 28, 0, c.Span, 28), QPK_Finder);
+		}
+		CQRCodeFactory factory(image, CRect(0, 0, c.Span, c.Span), patterns, c.Micro);
+		EXPECT_EQ(factory.CreateSymbol(), nullptr) << c.Why;
+	}
+}
