@@ -45,10 +45,18 @@ function(lectra_add_deliverable target)
 	lectra_shared_library_defaults(${target})
 endfunction()
 
-# One test binary per source area: every *.cpp below the folder becomes part of it.
+# One test binary per source area: every *.cpp below the folder becomes part of it. INCLUDE_REGEX and
+# EXCLUDE_REGEX keep or drop sources by path (a second binary over the same folder, such as the threading
+# tests that also run under ThreadSanitizer); LABELS are given to every discovered test.
 function(lectra_add_test_binary target dir)
-	cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+	cmake_parse_arguments(ARG "" "INCLUDE_REGEX;EXCLUDE_REGEX" "LINK;LABELS" ${ARGN})
 	lectra_collect_sources(sources ${dir})
+	if(ARG_INCLUDE_REGEX)
+		list(FILTER sources INCLUDE REGEX "${ARG_INCLUDE_REGEX}")
+	endif()
+	if(ARG_EXCLUDE_REGEX)
+		list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE_REGEX}")
+	endif()
 	if(NOT sources)
 		return()
 	endif()
@@ -57,6 +65,9 @@ function(lectra_add_test_binary target dir)
 	target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads ${ARG_LINK})
 	target_compile_definitions(${target} PRIVATE LECTRA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
 		LECTRA_LIB_DIR="${CMAKE_LIBRARY_OUTPUT_DIRECTORY}")
-	gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-		PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+	set(properties ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+	if(ARG_LABELS)
+		list(APPEND properties LABELS "${ARG_LABELS}")
+	endif()
+	gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

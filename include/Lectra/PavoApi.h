@@ -255,6 +255,34 @@ PAVO_API int PavoPreprocessPassportImage(CEngineSession* session, const CZeltIma
 PAVO_API int ZeltPreprocessImage(const CZeltImage* image, int flags, CZeltImage** preprocessedImageBuff,
 	void** transformationInfo, TZeltProgressCallback progressCallback);
 PAVO_API int ZeltPreprocessPassportImage(const CZeltImage* image, CZeltImage** preprocessedImageBuff);
+/* Recognizer set-up ------------------------------------------------------------------------------------ */
+
+/*
+ * Sets the session's number of recognition worker threads and builds its pool of recognizers (one per
+ * thread) for the languages and recognition data ahead of the first recognition, so that the first page
+ * does not pay for it. A pool built before for the same languages and data is kept and only resized;
+ * other parameters rebuild it.
+ * threadsCount: above 0.
+ * languages: recognition-language identifiers closed by 0, 4-byte aligned, at least one.
+ * patterns, dictionaries: the caller's recognition patterns and the dictionary blocks (closed by a null
+ *   pointer); both may be null when `extraPatterns` is given.
+ * extraPatterns: further pattern blocks closed by a null pointer, or null.
+ * recognitionMode, confidenceLevel: as for recognition.
+ * Every block is read in place and must stay unchanged and alive while the session recognises with it.
+ * Returns PAVO_RESULT_INVALID_ARGUMENTS for `threadsCount` not above 0 ("`threadsCount` argument is not
+ * positive."), a null `languages` ("`languages` argument is null."), without `extraPatterns` a null
+ * `patterns` or `dictionaries` ("`patterns` argument is null.", "`dictionaries` argument is null."), and
+ * for a bad language list ("Pointer to languages is null.", "Languages array is misaligned.", "Languages
+ * array is empty."); the thread count is set before the language list is read. PAVO_RESULT_NOT_ENOUGH_MEMORY
+ * and PAVO_RESULT_INTERNAL_ERROR when the recognizers cannot be built.
+ */
+PAVO_API int PavoInitializeRecognizer(CEngineSession* session, int threadsCount, const int* languages,
+	const void* patterns, const void* const* extraPatterns, const void* const* dictionaries, int recognitionMode,
+	int confidenceLevel);
+
+/* As PavoInitializeRecognizer on global session 1; PAVO_RESULT_NOT_INITIALIZED without it. */
+PAVO_API int ZeltInitializeRecognizer(int threadsCount, const int* languages, const void* patterns,
+	const void* const* extraPatterns, const void* const* dictionaries, int recognitionMode, int confidenceLevel);
 
 #ifdef __cplusplus
 }

@@ -207,6 +207,44 @@ PAVO_RECORD_SIZE(TPavoPrebuiltLine, 24);
 #undef PAVO_RECORD_SIZE
 #endif
 
+/* Text areas on photos ----------------------------------------------------------------------------------- */
+
+/* One translation segment of a text area (68 / 80 bytes). Points are whole pixels of the photo. */
+typedef struct TPavoTranslationSegment {
+	TPavoPoint Quadrangle[4];
+	TPavoPoint BaselineStart;
+	TPavoPoint BaselineEnd;
+	int SmallLetterHeight;
+	const wchar_t* Text; /* 32-bit code units with a terminating zero */
+	int TextLength;      /* code units including the terminating zero */
+	int TextColor;
+	int BackgroundColor;
+} TPavoTranslationSegment;
+
+/* One text area found on a photo (116 / 144 bytes). Points are whole pixels of the photo; pointers lead
+ * into the same result buffer and are null when the part is missing. */
+typedef struct TPavoTextAreaOnPhoto {
+	TPavoPoint Quadrangle[4];
+	TPavoPoint Lines[4];         /* first line start and end, then second line start and end */
+	int Inverted;                /* 1: light text on a dark background */
+	int Vertical;                /* 1: the text runs vertically */
+	unsigned int Value[2];       /* the text finder's value, carried unchanged */
+	CZeltImage* Image;           /* the area's grey working image */
+	TPavoTextLine* Line;         /* the recognised line */
+	int LineCount;               /* 1 with a line, else 0 */
+	TPavoPoint* CharQuadrangles; /* four corners per character of the line */
+	int SegmentCount;
+	TPavoTranslationSegment* Segments;
+	int Reserved[3];
+} TPavoTextAreaOnPhoto;
+
+#if defined(__SIZEOF_POINTER__) && __SIZEOF_POINTER__ == 4
+#ifdef __cplusplus
+static_assert(sizeof(TPavoTranslationSegment) == 68, "TPavoTranslationSegment keeps its 32-bit size");
+static_assert(sizeof(TPavoTextAreaOnPhoto) == 116, "TPavoTextAreaOnPhoto keeps its 32-bit size");
+#endif
+#endif
+
 #ifdef __cplusplus
 }
 #endif

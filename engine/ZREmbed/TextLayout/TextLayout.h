@@ -42,6 +42,13 @@ public:
 		items.Add(item);
 		return *item;
 	}
+	// Deletes one object; the ones behind it move up.
+	void DeleteAt(int index)
+	{
+		T* item = items[index];
+		items.DeleteAt(index);
+		delete item;
+	}
 	void DeleteAll()
 	{
 		for (int i = 0; i < items.Size(); i++) {

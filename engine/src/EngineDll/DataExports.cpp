@@ -6,6 +6,7 @@
 #include <ZeltObjects/Src/EngineMessages.h>
 #include <ZREmbed/archiving/PackedData.h>
 #include <ZREmbed/EngineBase/ProgressCallback.h>
+#include <ZREmbed/Recognizer/Manager/RecognizerPool.h>
 
 extern "C" PAVO_API int PavoUnpackDataFromMemory(CEngineSession* session, const void* dataPtr, int dataSize,
 	void** outputPtr)
@@ -43,9 +44,10 @@ extern "C" PAVO_API int PavoSetRecognizerThreadsCount(CEngineSession* session, i
 		text.ReplaceAll(L"%0", ZObj::UnicodeStr(threadsCount));
 		TraceToSessionLog(text);
 		session->RecognizerThreadsCount = threadsCount;
-		// A pool prepared before follows the new count; the pool arrives with the recognizer set-up, and
-		// until then no session has one.
-		ZOBJ_ASSERT(GetRecognizerPool() == nullptr);
+		// A pool prepared before follows the new count; without one the count waits for the next preparation.
+		if (CRecognizerPool* pool = GetRecognizerPool()) {
+			pool->Resize(threadsCount);
+		}
 	});
 }
 
