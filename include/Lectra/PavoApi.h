@@ -255,6 +255,7 @@ PAVO_API int PavoPreprocessPassportImage(CEngineSession* session, const CZeltIma
 PAVO_API int ZeltPreprocessImage(const CZeltImage* image, int flags, CZeltImage** preprocessedImageBuff,
 	void** transformationInfo, TZeltProgressCallback progressCallback);
 PAVO_API int ZeltPreprocessPassportImage(const CZeltImage* image, CZeltImage** preprocessedImageBuff);
+
 /* Recognizer set-up ------------------------------------------------------------------------------------ */
 
 /*
