@@ -297,6 +297,19 @@ TEST_F(MultiThreadingManagerTest, QueuedTasksAreReleasedUnrunWhenTheQueueCloses)
 			  }));
 }
 
+// Without recognizer fronts the pool cannot be prepared: the constructor fails before any worker starts,
+// and the call ends cleanly.
+TEST_F(MultiThreadingManagerTest, ConstructionFailureLeavesNothingRunning)
+{
+	CTestSession session;
+	const CRecognizerFrontFactory* installed = SetRecognizerFrontFactory(nullptr);
+	EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR, Recognize(session, 4, English, {{{0, 0}, false}}));
+	SetRecognizerFrontFactory(installed);
+	EXPECT_EQ(nullptr, session.Get()->ZREmbedModule.Get().RecognizerPool());
+	EXPECT_EQ(0, session.Get()->ZREmbedModule.Get().ThreadContextCount());
+	EXPECT_EQ(PAVO_RESULT_OK, Recognize(session, 4, English, {{{0, 0}, false}})) << "the next call builds the pool";
+}
+
 // Caller memory for sessions used on several threads at once (the shared test allocator serves one thread).
 std::atomic<int> concurrentBlocks{0};
 void* ConcurrentAlloc(int size)
