@@ -15,6 +15,7 @@ command -v pkg-config >/dev/null || need+=(pkg-config)
 command -v tiffcp >/dev/null || need+=(libtiff-tools)
 /usr/bin/python3 -c "import PIL" 2>/dev/null || need+=(python3-pil)
 /usr/bin/python3 -c "import numpy" 2>/dev/null || need+=(python3-numpy)
+/usr/bin/python3 -c "import cv2" 2>/dev/null || need+=(python3-opencv)
 [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)
 if [ ${#need[@]} -gt 0 ]; then
 	export DEBIAN_FRONTEND=noninteractive

@@ -285,6 +285,38 @@ PAVO_API int PavoInitializeRecognizer(CEngineSession* session, int threadsCount,
 PAVO_API int ZeltInitializeRecognizer(int threadsCount, const int* languages, const void* patterns,
 	const void* const* extraPatterns, const void* const* dictionaries, int recognitionMode, int confidenceLevel);
 
+/*
+ * Finds the four corners of a document (page, card, receipt) on a photo.
+ * image: 8 or 24 bits per pixel (blue, green, red), read only ("B/W image is invalid for this function."
+ *   otherwise).
+ * documentQuadrangle: eight ints written in the order top-left x, y, top-right x, y, bottom-left x, y,
+ *   bottom-right x, y (photo pixels); the whole photo when no plausible quadrangle is found.
+ * found: optional; receives 1 when a document was found, 0 otherwise (also for the whole-photo answer).
+ * Nothing is allocated for the caller. Returns PAVO_RESULT_OK, PAVO_RESULT_INVALID_ARGUMENTS with the
+ * check's text, or the memory and internal error codes.
+ */
+PAVO_API int PavoDetectDocumentEdges(CEngineSession* session, const CZeltImage* image, int* documentQuadrangle,
+	unsigned char* found);
+
+/*
+ * Cuts the quadrangle out of the photo and straightens it into an upright rectangle whose proportions are
+ * estimated from the perspective.
+ * image: 8 or 24 bits per pixel, read only; colour is turned into grey.
+ * documentQuadrangle: eight ints in the order of PavoDetectDocumentEdges, read only; corners out of order
+ *   fail with "`documentQuadrangle` invalid for operation." (corners outside the photo are allowed).
+ * preprocessedImageBuff: receives a result buffer with an 8-bit CZeltImage record followed by its rows
+ *   (padded to 4 bytes); the caller frees it with PavoFreeMemory. Set to null first; null on failure.
+ * Returns PAVO_RESULT_OK, PAVO_RESULT_INVALID_ARGUMENTS with the check's text, or the memory and internal
+ * error codes (a quadrangle too thin to give a crop: internal error).
+ */
+PAVO_API int PavoCropImage(CEngineSession* session, const CZeltImage* image, const int* documentQuadrangle,
+	CZeltImage** preprocessedImageBuff);
+
+/* The global-session twins of the two functions above (global session 1). */
+PAVO_API int ZeltDetectDocumentEdges(const CZeltImage* image, int* documentQuadrangle, unsigned char* found);
+PAVO_API int ZeltCropImage(const CZeltImage* image, const int* documentQuadrangle,
+	CZeltImage** preprocessedImageBuff);
+
 #ifdef __cplusplus
 }
 #endif
