@@ -317,6 +317,33 @@ PAVO_API int ZeltDetectDocumentEdges(const CZeltImage* image, int* documentQuadr
 PAVO_API int ZeltCropImage(const CZeltImage* image, const int* documentQuadrangle,
 	CZeltImage** preprocessedImageBuff);
 
+/*
+ * Sharpness of a frame: for four directions, the neighbour difference that only `percentile` thousandths of
+ * the samples reach; sharp frames score high (up to 254), flat ones -1.
+ * image: 8 bits per pixel (other depths end in the internal error), read only.
+ * percentile: 0 to 1000 ("`percentile` argument is invalid." otherwise); sparse: sampling step, at least 1
+ *   ("`sparse` argument is invalid."); borderPercent: 0 to 100, the margin left out on each side in percent
+ *   of the width and height ("`borderPercent` argument is invalid.").
+ * quality: receives the score, or -2 when the window holds too few samples to judge ("`quality` argument
+ *   is null." when missing); written only on success.
+ * Returns PAVO_RESULT_OK, PAVO_RESULT_INVALID_ARGUMENTS with the check's text, or the internal error code.
+ */
+PAVO_API int PavoFrameQuality(CEngineSession* session, const CZeltImage* image, int percentile, int sparse,
+	int borderPercent, int* quality);
+
+/*
+ * As PavoFrameQuality on the luma plane of an NV21 frame (read in place), over the rectangle textRect
+ * (left, top >= 0, left < right, top < bottom: "`textRect` argument is invalid." otherwise; parts outside
+ * the frame are left out).
+ */
+PAVO_API int PavoFrameQualityNv21(CEngineSession* session, const CNV21Image* image, int percentile, int sparse,
+	const TPavoRect* textRect, int* quality);
+
+/* The global-session twins of the two functions above (global session 1). */
+PAVO_API int ZeltFrameQuality(const CZeltImage* image, int percentile, int sparse, int borderPercent, int* quality);
+PAVO_API int ZeltFrameQualityNv21(const CNV21Image* image, int percentile, int sparse, const TPavoRect* textRect,
+	int* quality);
+
 #ifdef __cplusplus
 }
 #endif

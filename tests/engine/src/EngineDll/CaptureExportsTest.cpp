@@ -159,3 +159,60 @@ TEST_F(CaptureExportsTest, RefusedResultBufferFreesEverything)
 	EXPECT_EQ(PAVO_RESULT_OK, PavoCropImage(session, &photo.Record, thin, &out));
 	EXPECT_EQ(PAVO_RESULT_OK, PavoFreeMemory(session, out));
 }
+
+TEST_F(CaptureExportsTest, FrameQualityCodesAndTexts)
+{
+	CTestSession session;
+	TPhoto grey(120, 100, 8);
+	grey.Sheet(30, 20, 90, 80);
+	TPhoto colour(120, 100, 24);
+	int quality = 77;
+	struct TCase {
+		const CZeltImage* Image;
+		int Percentile, Sparse, Border;
+		bool NullQuality;
+		int Code;
+		const wchar_t* Text;
+	} cases[] = {
+		{ nullptr, 10, 1, 0, false, PAVO_RESULT_INVALID_ARGUMENTS, L"`image` argument is null." },
+		{ &grey.Record, -1, 1, 0, false, PAVO_RESULT_INVALID_ARGUMENTS, L"`percentile` argument is invalid." },
+		{ &grey.Record, 1001, 1, 0, false, PAVO_RESULT_INVALID_ARGUMENTS, L"`percentile` argument is invalid." },
+		{ &grey.Record, 10, 0, 0, false, PAVO_RESULT_INVALID_ARGUMENTS, L"`sparse` argument is invalid." },
+		{ &grey.Record, 10, 1, 101, false, PAVO_RESULT_INVALID_ARGUMENTS, L"`borderPercent` argument is invalid." },
+		{ &grey.Record, 10, 1, 0, true, PAVO_RESULT_INVALID_ARGUMENTS, L"`quality` argument is null." },
+		{ &colour.Record, 10, 1, 0, false, PAVO_RESULT_INTERNAL_ERROR, nullptr },
+	};
+	for (const TCase& c : cases) {
+		EXPECT_EQ(c.Code, PavoFrameQuality(session, c.Image, c.Percentile, c.Sparse, c.Border,
+							  c.NullQuality ? nullptr : &quality));
+		if (c.Text != nullptr) {
+			EXPECT_EQ(std::wstring(c.Text), session.LastError());
+		}
+		EXPECT_EQ(77, quality) << "written only on success";
+	}
+	ASSERT_EQ(PAVO_RESULT_OK, PavoFrameQuality(session, &grey.Record, 10, 1, 0, &quality));
+	EXPECT_GT(quality, 100);
+	EXPECT_EQ(PAVO_RESULT_NOT_INITIALIZED, ZeltFrameQuality(&grey.Record, 10, 1, 0, &quality));
+
+	// The NV21 frame is measured on its luma plane, over the rectangle only.
+	std::vector<unsigned char> frameBytes(120 * 100 + 120 * 50, 128);
+	for (int y = 0; y < 100; y++) {
+		for (int x = 0; x < 120; x++) {
+			frameBytes[y * 120 + x] = grey.Pixels[static_cast<size_t>(y) * grey.Record.ImageByteWidth + x];
+		}
+	}
+	const CNV21Image frame{ 120, 100, 150, frameBytes.data(), 0 };
+	const TPavoRect inside = { 35, 25, 85, 75 };
+	const TPavoRect crossing = { 10, 10, 110, 90 };
+	const TPavoRect bad = { 10, 10, 10, 90 };
+	int nv21Quality = 0;
+	ASSERT_EQ(PAVO_RESULT_OK, PavoFrameQualityNv21(session, &frame, 10, 1, &inside, &nv21Quality));
+	EXPECT_EQ(-1, nv21Quality) << "the inside of the sheet is flat";
+	ASSERT_EQ(PAVO_RESULT_OK, PavoFrameQualityNv21(session, &frame, 10, 1, &crossing, &nv21Quality));
+	EXPECT_GT(nv21Quality, 100);
+	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoFrameQualityNv21(session, &frame, 10, 1, &bad, &nv21Quality));
+	EXPECT_EQ(std::wstring(L"`textRect` argument is invalid."), session.LastError());
+	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoFrameQualityNv21(session, &frame, 10, 1, nullptr, &nv21Quality));
+	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoFrameQualityNv21(session, &frame, 10, 1, &inside, nullptr));
+	EXPECT_EQ(std::wstring(L"`quality` argument is null."), session.LastError());
+}
