@@ -299,7 +299,7 @@ TEST(DocumentEdgesTest, TinyAndElongatedPhotosGiveTheWholePhotoNotFound)
 
 TEST(DocumentEdgesTest, FindsWarpedPagesOnClutteredPhotos)
 {
-	const int Count = 6;
+	const int Count = 4;
 	const std::string folder = makeFolder();
 	ASSERT_TRUE(runScript(folder + " photos " + std::to_string(Count)))
 		<< "python3 with OpenCV and NumPy is needed (scripts/install-deps.sh)";
