@@ -23,6 +23,7 @@ command -v dmtxwrite >/dev/null || need+=(dmtx-utils)
 [ -d /usr/include/ZXing ] || need+=(libzxing-dev)
 /usr/bin/python3 -c "import PIL" 2>/dev/null || need+=(python3-pil)
 /usr/bin/python3 -c "import numpy" 2>/dev/null || need+=(python3-numpy)
+/usr/bin/python3 -c "import cv2" 2>/dev/null || need+=(python3-opencv)
 [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)
 # The image file formats: libpng, libjpeg-turbo, libtiff, giflib.
 [ -f /usr/include/png.h ] || need+=(libpng-dev)

@@ -321,6 +321,67 @@ PAVO_API int ZeltRecognizeBarcode(const CZeltImage* image, int barcodeTypes, int
 	int barcodeOption1, int barcodeOption2, int barcodeOption3, int codePage, int unknownLetter, void** resultBuff,
 	TZeltProgressCallback progressCallback);
 
+/* Document capture ------------------------------------------------------------------------------------- */
+
+/*
+ * Finds the four corners of a document (page, card, receipt) on a photo.
+ * image: 8 or 24 bits per pixel (blue, green, red), read only ("B/W image is invalid for this function."
+ *   otherwise).
+ * documentQuadrangle: eight ints written in the order top-left x, y, top-right x, y, bottom-left x, y,
+ *   bottom-right x, y (photo pixels); the whole photo when no plausible quadrangle is found.
+ * found: optional; receives 1 when a document was found, 0 otherwise (also for the whole-photo answer).
+ * Nothing is allocated for the caller. Returns PAVO_RESULT_OK, PAVO_RESULT_INVALID_ARGUMENTS with the
+ * check's text, or the memory and internal error codes.
+ */
+PAVO_API int PavoDetectDocumentEdges(CEngineSession* session, const CZeltImage* image, int* documentQuadrangle,
+	unsigned char* found);
+
+/*
+ * Cuts the quadrangle out of the photo and straightens it into an upright rectangle whose proportions are
+ * estimated from the perspective.
+ * image: 8 or 24 bits per pixel, read only; colour is turned into grey.
+ * documentQuadrangle: eight ints in the order of PavoDetectDocumentEdges, read only; corners out of order
+ *   fail with "`documentQuadrangle` invalid for operation." (corners outside the photo are allowed).
+ * preprocessedImageBuff: receives a result buffer with an 8-bit CZeltImage record followed by its rows
+ *   (padded to 4 bytes); the caller frees it with PavoFreeMemory. Set to null first; null on failure.
+ * Returns PAVO_RESULT_OK, PAVO_RESULT_INVALID_ARGUMENTS with the check's text, or the memory and internal
+ * error codes (a quadrangle too thin to give a crop: internal error).
+ */
+PAVO_API int PavoCropImage(CEngineSession* session, const CZeltImage* image, const int* documentQuadrangle,
+	CZeltImage** preprocessedImageBuff);
+
+/* The global-session twins of the two functions above (global session 1). */
+PAVO_API int ZeltDetectDocumentEdges(const CZeltImage* image, int* documentQuadrangle, unsigned char* found);
+PAVO_API int ZeltCropImage(const CZeltImage* image, const int* documentQuadrangle,
+	CZeltImage** preprocessedImageBuff);
+
+/*
+ * Sharpness of a frame: for four directions, the neighbour difference that only `percentile` thousandths of
+ * the samples reach; sharp frames score high (up to 254), flat ones -1.
+ * image: 8 bits per pixel (other depths end in the internal error), read only.
+ * percentile: 0 to 1000 ("`percentile` argument is invalid." otherwise); sparse: sampling step, at least 1
+ *   ("`sparse` argument is invalid."); borderPercent: 0 to 100, the margin left out on each side in percent
+ *   of the width and height ("`borderPercent` argument is invalid.").
+ * quality: receives the score, or -2 when the window holds too few samples to judge ("`quality` argument
+ *   is null." when missing); written only on success.
+ * Returns PAVO_RESULT_OK, PAVO_RESULT_INVALID_ARGUMENTS with the check's text, or the internal error code.
+ */
+PAVO_API int PavoFrameQuality(CEngineSession* session, const CZeltImage* image, int percentile, int sparse,
+	int borderPercent, int* quality);
+
+/*
+ * As PavoFrameQuality on the luma plane of an NV21 frame (read in place), over the rectangle textRect
+ * (left, top >= 0, left < right, top < bottom: "`textRect` argument is invalid." otherwise; parts outside
+ * the frame are left out).
+ */
+PAVO_API int PavoFrameQualityNv21(CEngineSession* session, const CNV21Image* image, int percentile, int sparse,
+	const TPavoRect* textRect, int* quality);
+
+/* The global-session twins of the two functions above (global session 1). */
+PAVO_API int ZeltFrameQuality(const CZeltImage* image, int percentile, int sparse, int borderPercent, int* quality);
+PAVO_API int ZeltFrameQualityNv21(const CNV21Image* image, int percentile, int sparse, const TPavoRect* textRect,
+	int* quality);
+
 #ifdef __cplusplus
 }
 #endif
