@@ -3,6 +3,12 @@
 
 #include "ImageRecognizers.h"
 
+#include <Barcode/FrontEnd/BarcodeModule.h>
+#include <Barcode/Matrix/MatrixLetters.h>
+#include <Barcode/QrCode/QRCodeDecoder.h>
+#include <Barcode/QrCode/QRCodeFactory.h>
+#include <Barcode/QrCode/QRCodeImagePreparer.h>
+
 namespace Barcodes_PAVO4 {
 
 namespace {
@@ -49,7 +55,40 @@ bool CQRCodeImageRecognizer::Recognize()
 	if (!asks(TypeMask, OrientationMask, BT_QrCode)) {
 		return false;
 	}
-	return false;
+	// Find the symbol: finder patterns, orientation, straightening and its rectangle on the work image.
+	CQRCodeImagePreparer preparer(&Image, OrientationMask);
+	if (!preparer.Prepare()) {
+		return false;
+	}
+	// Sample the module grid.
+	CQRCodeFactory factory(preparer.GetWorkImage(), preparer.GetSymbolRect(), preparer.GetFinderPatterns(),
+						   preparer.GetIsMicro());
+	std::unique_ptr<CQRCode> symbol = factory.CreateSymbol();
+	if (!symbol) {
+		return false;
+	}
+	// Correct and decode the code words.
+	CMatrixLetters decoded;
+	if (!CQRCodeDecoder(*symbol, static_cast<unsigned>(GetCodePage())).Decode(decoded)) {
+		return false;
+	}
+	// Every letter carries the whole symbol rectangle; a turned symbol still reports orientation 1.
+	const CRect rect = SetResultRect(preparer.GetSymbolRect(), true);
+	SetResultAttributes(false, false, BT_QrCode, 1);
+	const ZObj::uint32 unknownLetter = GetBarcodeContext().UnknownLetter;
+	CBarcodeLetterArray letters;
+	for (const TMatrixLetter& m : decoded) {
+		CBarcodeLetter letter = {};
+		letter.Code = m.Kind == MLK_Unknown ? unknownLetter : m.Code;
+		letter.Reserved[0] = static_cast<ZObj::uint32>(rect.left);
+		letter.Reserved[1] = static_cast<ZObj::uint32>(rect.top);
+		letter.Reserved[2] = static_cast<ZObj::uint32>(rect.right);
+		letter.Reserved[3] = static_cast<ZObj::uint32>(rect.bottom);
+		letter.Flags = 100;
+		letters.Add(letter);
+	}
+	AddResultLetters(letters);
+	return true;
 }
 
 bool CMaxiCodeImageRecognizer::Recognize()

@@ -206,3 +206,26 @@ TEST(BarcodeEntryTest, OtherLinearFromZint)
 		{"postnet", {"-b", "40", "-d", "12345"}, {}, BT_Postnet, L"12345"},
 	});
 }
+
+TEST(BarcodeEntryTest, QrCodesFromQrencode)
+{
+	struct Case {
+		const char* name;
+		std::vector<std::string> qrencode;
+		std::vector<std::string> options;
+		std::wstring text;
+	};
+	const std::vector<Case> cases = {
+		{"qr 1-M", {"-s", "4", "-m", "4", "-l", "M", "01234567"}, {}, L"01234567"},
+		{"qr 90", {"-s", "4", "-m", "4", "-l", "Q", "Turned QR"}, {"--rotate", "90"}, L"Turned QR"},
+		{"qr tilted", {"-s", "5", "-m", "4", "-l", "H", "Tilted symbol"}, {"--rotate", "3"}, L"Tilted symbol"},
+	};
+	for (const Case& c : cases) {
+		CRLEImageHolder image = EncodeBarcode("qrencode", c.qrencode, c.options);
+		ASSERT_FALSE(image.IsNull()) << c.name;
+		const CEntryResult result = runEntry(*image, AllBarcodeTypes);
+		EXPECT_EQ(0, result.CallResult) << c.name;
+		EXPECT_EQ(BT_QrCode, result.Type) << c.name;
+		EXPECT_EQ(narrow(c.text), narrow(result.Text)) << c.name;
+	}
+}
