@@ -34,22 +34,36 @@ struct TRun {
 // The segments of one pattern on consecutive lines.
 typedef std::vector<TSegment> CPatternCandidate;
 
-void addSegment(std::vector<CPatternCandidate>& candidates, const TSegment& segment, TQRCodePatternKind kind)
+// Lines are scanned top down, so a candidate whose last segment lies more than its tolerance above the
+// current line can never grow again: it leaves the open list, which keeps noisy images linear in their
+// segment count. Open candidates are tried in the order they were started.
+void addSegment(std::vector<CPatternCandidate>& candidates, std::vector<size_t>& open, const TSegment& segment,
+				TQRCodePatternKind kind)
 {
-	for (CPatternCandidate& candidate : candidates) {
+	size_t kept = 0;
+	bool added = false;
+	for (size_t k = 0; k < open.size(); k++) {
+		CPatternCandidate& candidate = candidates[open[k]];
 		const TSegment& last = candidate.back();
 		const int length = last.x2 - last.x1 + 1;
 		int tolerance = roundAway(kind == QPK_Finder ? length * 0.1 : length / 3.0);
 		if (tolerance <= 1) {
 			tolerance = 2;
 		}
-		if (segment.y1 <= last.y1 + tolerance && std::abs(last.x1 - segment.x1) <= tolerance &&
-			std::abs(last.x2 - segment.x2) <= tolerance) {
+		if (segment.y1 > last.y1 + tolerance) {
+			continue;
+		}
+		open[kept++] = open[k];
+		if (!added && std::abs(last.x1 - segment.x1) <= tolerance && std::abs(last.x2 - segment.x2) <= tolerance) {
 			candidate.push_back(segment);
-			return;
+			added = true;
 		}
 	}
-	candidates.push_back(CPatternCandidate(1, segment));
+	open.resize(kept);
+	if (!added) {
+		open.push_back(candidates.size());
+		candidates.push_back(CPatternCandidate(1, segment));
+	}
 }
 
 // The segment a run triple stands for, or false when its proportions do not fit the kind.
@@ -83,6 +97,7 @@ bool testTriple(const TRun& p, const TRun& c, const TRun& n, int y, TQRCodePatte
 bool scanLines(const CRLEImageData& image, const CRect& rect, TQRCodePatternKind kind, std::vector<TSegment>& result)
 {
 	std::vector<CPatternCandidate> candidates;
+	std::vector<size_t> open;
 	std::vector<TRun> runs;
 	const TRunWord* word = image.Runs();
 	for (int y = 0; y < image.LineCount; y++) {
@@ -104,14 +119,14 @@ bool scanLines(const CRLEImageData& image, const CRect& rect, TQRCodePatternKind
 			}
 			TSegment segment;
 			if (testTriple(p, c, n, y, kind, segment)) {
-				addSegment(candidates, segment, kind);
+				addSegment(candidates, open, segment, kind);
 			}
 			if (kind == QPK_Finder && i + 2 < count) {
 				const TRun& n2 = runs[i + 2];
 				const int gap = n.s - c.e;
 				if (n2.s <= rect.right && gap <= (n.e - c.s) / 3 &&
 					testTriple(p, TRun{c.s, n.e}, n2, y, kind, segment)) {
-					addSegment(candidates, segment, kind);
+					addSegment(candidates, open, segment, kind);
 				}
 			}
 		}
