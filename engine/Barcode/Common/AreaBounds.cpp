@@ -92,19 +92,35 @@ void FindRowExtent(CRect& rect, const CRLEImageData& image, bool stopAtPoorLines
 	}
 }
 
-bool AlignLineToProfile(const CRect& rect, const TRunWord* line, CHistogram& profile, int& shift, int previousShift)
+namespace {
+
+// One line's alignment with the profile's total over the rectangle's columns kept by the caller, so a
+// line costs its runs' length and not the width.
+bool alignLine(const CRect& rect, const TRunWord* line, CHistogram& profile, int& shift, int previousShift,
+	int64& total)
 {
 	const int s = previousShift;
-	ZObj::int64 a = 0;
-	ZObj::int64 b = 0;
-	ZObj::int64 c = 0;
-	forInnerPixels(line, rect, [&](int x) {
-		a += profile.Get(x - s - 1);
-		b += profile.Get(x - s);
-		c += profile.Get(x - s + 1);
-	});
-	const int total = profile.SumRange(rect.left, rect.right);
-	ZObj::int64 score = b;
+	// Scores of the shifts s + 1, s and s - 1: the profile under the line's pixels moved by each.
+	int64 a = 0;
+	int64 b = 0;
+	int64 c = 0;
+	for (const TRunWord* run = line; !isEnd(*run); run++) {
+		const int start = RunStart(*run);
+		const int end = RunEnd(*run);
+		if (start < rect.left) {
+			continue;
+		}
+		if (end > rect.right) {
+			break;
+		}
+		const int64 runA = profile.SumRange(start - s - 1, end - s - 2);
+		const int64 runB = runA - profile.Get(start - s - 1) + profile.Get(end - s - 1);
+		const int64 runC = runB - profile.Get(start - s) + profile.Get(end - s);
+		a += runA;
+		b += runB;
+		c += runC;
+	}
+	int64 score = b;
 	shift = s;
 	if (a > b && a > c) {
 		shift = s + 1;
@@ -113,14 +129,31 @@ bool AlignLineToProfile(const CRect& rect, const TRunWord* line, CHistogram& pro
 		shift = s - 1;
 		score = c;
 	}
-	const int chosen = shift;
-	forInnerPixels(line, rect, [&](int x) {
-		const int p = x - chosen;
-		if (p >= profile.Min() && p <= profile.Max()) {
-			profile.Increment(p);
+	const bool good = total / 2 < score;
+	// The line joins the profile at its chosen shift.
+	for (const TRunWord* run = line; !isEnd(*run); run++) {
+		const int start = RunStart(*run);
+		const int end = RunEnd(*run);
+		if (start < rect.left) {
+			continue;
 		}
-	});
-	return total / 2 < score;
+		if (end > rect.right) {
+			break;
+		}
+		const int from = std::max(start - shift, profile.Min());
+		const int to = std::min(end - 1 - shift, profile.Max());
+		profile.AddRange(from, to, 1);
+		total += std::max(0, std::min(to, rect.right) - std::max(from, rect.left) + 1);
+	}
+	return good;
+}
+
+} // namespace
+
+bool AlignLineToProfile(const CRect& rect, const TRunWord* line, CHistogram& profile, int& shift, int previousShift)
+{
+	int64 total = profile.SumRange(rect.left, rect.right);
+	return alignLine(rect, line, profile, shift, previousShift, total);
 }
 
 void AlignLineShifts(CHistogram& profile, ZObj::CArray<int32>& shifts, CRect& rect, const CRLEImageData& image,
@@ -146,12 +179,13 @@ void AlignLineShifts(CHistogram& profile, ZObj::CArray<int32>& shifts, CRect& re
 			profile.Increment(x);
 		}
 	});
+	int64 total = profile.SumRange(rect.left, rect.right);
 	// 3. Upwards.
 	int newTop = top;
 	const int upperQuarter = (3 * top + bottom) / 4;
 	for (int y = mid - 1; y >= top; y--) {
 		int shift = 0;
-		const bool good = AlignLineToProfile(rect, lines[y - top], profile, shift, lineShifts[y + 1 - top]);
+		const bool good = alignLine(rect, lines[y - top], profile, shift, lineShifts[y + 1 - top], total);
 		lineShifts[y - top] = shift;
 		if (stopAtPoorLines && !good && y + 1 < upperQuarter) {
 			newTop = y + 1;
@@ -163,7 +197,7 @@ void AlignLineShifts(CHistogram& profile, ZObj::CArray<int32>& shifts, CRect& re
 	const int lowerQuarter = (3 * bottom + top) / 4;
 	for (int y = mid + 1; y < bottom; y++) {
 		int shift = 0;
-		const bool good = AlignLineToProfile(rect, lines[y - top], profile, shift, lineShifts[y - 1 - top]);
+		const bool good = alignLine(rect, lines[y - top], profile, shift, lineShifts[y - 1 - top], total);
 		lineShifts[y - top] = shift;
 		if (stopAtPoorLines && !good && y - 1 >= lowerQuarter) {
 			newBottom = y;

@@ -100,6 +100,15 @@ void CHistogram::Add(const CHistogram& other)
 	}
 }
 
+void CHistogram::AddRange(int from, int to, int amount)
+{
+	if (clip(from, to)) {
+		for (int p = from; p <= to; p++) {
+			values[p - min] += amount;
+		}
+	}
+}
+
 void CHistogram::Fill(int from, int to, int value)
 {
 	if (clip(from, to)) {

@@ -29,6 +29,8 @@ public:
 	void Increment(int position, int amount = 1) { (*this)[position] += amount; }
 
 	void Add(const CHistogram& other);
+	// Adds the amount to every counter of the clipped range.
+	void AddRange(int from, int to, int amount);
 	void Fill(int from, int to, int value);
 	void Accumulate(int from, int to);
 	void Differentiate(int from, int to);

@@ -132,11 +132,24 @@ void CBarcodeSessionImpl::recognizeBlock(IBarcodeText& text)
 	CBarcodeImageRecognizer* const order[] = {&supplement, &linear,		&pdf417, &aztec,   &bankStamp,
 											  &post,	   &dataMatrix, &qr,	 &maxiCode};
 	for (CBarcodeImageRecognizer* recognizer : order) {
-		if (recognizer->Recognize()) {
+		if (tryRecognizer(*recognizer)) {
 			return;
 		}
 	}
 	setFallbackResult(text);
+}
+
+bool CBarcodeSessionImpl::tryRecognizer(CBarcodeImageRecognizer& recognizer)
+{
+	// A decoder that trips over one candidate must not end the call: the candidate is not read and the
+	// recognizers after it still run. Memory exhaustion and a stop asked by the user still end the call.
+	try {
+		return recognizer.Recognize();
+	} catch (ZObj::CInternalError* exception) {
+		ZObj::Warning(exception);
+		delete exception;
+		return false;
+	}
 }
 
 void CBarcodeSessionImpl::setFallbackResult(IBarcodeText& text)

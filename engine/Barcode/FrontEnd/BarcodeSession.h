@@ -29,6 +29,8 @@ public:
 	~IBarcodeRecognizerSession() override {}
 };
 
+class CBarcodeImageRecognizer;
+
 class CBarcodeSessionImpl : public IBarcodeRecognizerSession {
 public:
 	CBarcodeSessionImpl();
@@ -43,6 +45,7 @@ private:
 
 	bool recognizeBlocks(IBarcodeText* const* texts, int count, IBarcodeRecognizerCallback* callback);
 	void recognizeBlock(IBarcodeText& text);
+	bool tryRecognizer(CBarcodeImageRecognizer& recognizer);
 	void setFallbackResult(IBarcodeText& text);
 };
 

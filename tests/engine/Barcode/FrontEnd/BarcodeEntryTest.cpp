@@ -87,6 +87,29 @@ TEST(BarcodeEntryTest, ImagesWithoutACodeGiveTheUnknownLetter)
 	EXPECT_EQ(100, stop.LastPercent);
 }
 
+TEST(BarcodeEntryTest, NoFalseResultsWithoutABarcode)
+{
+	// A smooth photo, noise and text-like strokes read as nothing.
+	std::vector<CRLEImageHolder> images = {
+		EncodeBarcode("zint", {}, {"--photo"}),
+		EncodeBarcode("zint", {"-b", "20", "-d", "x"}, {"--scale", "4", "--noise", "45"})};
+	std::vector<std::string> strokes(60, std::string(300, '.'));
+	for (int y = 10; y < 50; y++) {
+		for (int x = 10; x < 290; x++) {
+			if ((y / 6) % 2 == 0 && (x * 7 + y) % 11 < 4) {
+				strokes[y][x] = '#';
+			}
+		}
+	}
+	images.push_back(ImageFromRows(strokes));
+	for (const CRLEImageHolder& image : images) {
+		ASSERT_FALSE(image.IsNull());
+		const CEntryResult result = runEntry(*image, AllBarcodeTypes);
+		EXPECT_EQ(0, result.Type) << narrow(result.Text);
+		EXPECT_EQ("?", narrow(result.Text));
+	}
+}
+
 TEST(BarcodeEntryTest, BadImagesAreRefused)
 {
 	CTestSession session;
