@@ -1,0 +1,113 @@
+#include <Barcode/Pdf417/Pdf417ImageReader.h>
+#include <Barcode/Pdf417/Pdf417ReedSolomon.h>
+
+#include "../BarcodeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Barcodes_PAVO4;
+
+namespace {
+
+// The decoded bytes as Latin-1 text; raw bytes as hexadecimal digits.
+class CByteWriter : public IPDF417LetterWriter {
+public:
+	std::string Text;
+
+	int LetterCount() const override { return static_cast<int>(Text.size()); }
+	void AddCodePageChar(unsigned char byte, int) override { Text += static_cast<char>(byte); }
+	void AddCodePageString(const unsigned char* bytes, int count, int) override
+	{
+		Text.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+	}
+	void AddHexBytes(const unsigned char* bytes, int count) override
+	{
+		static const char Digits[] = "0123456789ABCDEF";
+		for (int i = 0; i < count; i++) {
+			Text += Digits[bytes[i] >> 4];
+			Text += Digits[bytes[i] & 15];
+		}
+	}
+};
+
+struct CRead {
+	bool Ok = false;
+	int Orientation = 0;
+	std::string Text;
+};
+
+CRead read(const CRLEImageHolder& image)
+{
+	CRead result;
+	CByteWriter writer;
+	CPDF417LetterSpans spans;
+	result.Ok = CPDF417ImageReader::Read(image, 28591, true, writer, spans, result.Orientation);
+	result.Text = writer.Text;
+	return result;
+}
+
+CRLEImageHolder zintSymbol(const std::string& data, const std::vector<std::string>& options,
+						   const std::vector<std::string>& degrade = {})
+{
+	std::vector<std::string> args = {"-b", "55"};
+	args.insert(args.end(), options.begin(), options.end());
+	args.push_back("-d");
+	args.push_back(data);
+	return BarcodeTest::EncodeBarcode("zint", args, degrade);
+}
+
+const std::string Sample = "Stacked symbols carry 0123456789 and more text";
+
+} // namespace
+
+TEST(Pdf417ImageReader, DecodesEveryLevelAndSeveralWidths)
+{
+	struct {
+		std::vector<std::string> Options;
+	} cases[] = {
+		{{"--secure=0", "--cols=3"}}, {{"--secure=1", "--cols=4"}}, {{"--secure=2", "--cols=5"}},
+		{{"--secure=3", "--cols=2"}}, {{"--secure=4", "--cols=6"}}, {{"--secure=5", "--cols=8"}},
+		{{"--secure=6", "--cols=10"}}, {{"--secure=7", "--cols=14"}}, {{"--secure=8", "--cols=20"}},
+	};
+	for (const auto& c : cases) {
+		const CRLEImageHolder image = zintSymbol(Sample, c.Options);
+		ASSERT_FALSE(image.IsNull()) << "zint and python3 with PIL are needed";
+		const CRead r = read(image);
+		EXPECT_TRUE(r.Ok) << c.Options[0] << " " << c.Options[1];
+		EXPECT_EQ(Sample, r.Text) << c.Options[0] << " " << c.Options[1];
+		EXPECT_EQ(1, r.Orientation);
+	}
+}
+
+TEST(Pdf417ImageReader, DecodesTurnedAndTiltedSymbols)
+{
+	struct {
+		const char* Rotate;
+		int Orientation;
+	} cases[] = {
+		{"180", 2}, {"90", 3}, {"270", 4}, {"3", 1}, {"-4", 1}, {"184", 2}, {"93", 3},
+	};
+	for (const auto& c : cases) {
+		const CRLEImageHolder image = zintSymbol(Sample, {"--secure=3", "--cols=4"}, {"--rotate", c.Rotate});
+		ASSERT_FALSE(image.IsNull());
+		const CRead r = read(image);
+		EXPECT_TRUE(r.Ok) << c.Rotate;
+		EXPECT_EQ(Sample, r.Text) << c.Rotate;
+		EXPECT_EQ(c.Orientation, r.Orientation) << c.Rotate;
+	}
+}
+
+TEST(Pdf417ImageReader, ImagesWithoutSymbolReadNothing)
+{
+	const CRLEImageHolder blank = CRLEImageData::CreateWhite(200, 100);
+	EXPECT_FALSE(read(blank).Ok);
+	EXPECT_FALSE(read(CRLEImageHolder()).Ok);
+	const CRLEImageHolder linear = BarcodeTest::EncodeBarcode("zint", {"-b", "20", "-d", "CODE128"});
+	ASSERT_FALSE(linear.IsNull());
+	const CRead r = read(linear);
+	EXPECT_FALSE(r.Ok);
+	EXPECT_EQ("", r.Text);
+}
