@@ -338,8 +338,8 @@ bool CPDF417ImageReader::ReadCodeWordMatrix(const CRLEImageData& image, CPDF417C
 	}
 
 	// The dimensions from the indicators: the left indicator's low part names the rows (cluster 0), the
-	// level and the rows' remainder (cluster 3), the columns (cluster 6); the right indicator the same one
-	// cluster later.
+	// level and the rows' remainder (cluster 3), the columns (cluster 6); the right indicator carries
+	// what the left one carries in the cluster before.
 	std::map<int, int> rowsHigh, rowsLow, levels, columns;
 	auto voteIndicator = [&](int value, int kind) {
 		const int low = value % 30;
@@ -367,7 +367,7 @@ bool CPDF417ImageReader::ReadCodeWordMatrix(const CRLEImageData& image, CPDF417C
 		return false;
 	for (const CScan& scan : scans) {
 		if (scan.Values.size() > static_cast<size_t>(columnCount + 1) && scan.Values[columnCount + 1] >= 0)
-			voteIndicator(scan.Values[columnCount + 1], (scan.Cluster + 1) % 3);
+			voteIndicator(scan.Values[columnCount + 1], (scan.Cluster + 2) % 3);
 	}
 	const int high = majority(rowsHigh);
 	const int low = majority(rowsLow);

@@ -111,3 +111,37 @@ TEST(Pdf417ImageReader, ImagesWithoutSymbolReadNothing)
 	EXPECT_FALSE(r.Ok);
 	EXPECT_EQ("", r.Text);
 }
+
+// Whole rows wiped out are erasures: the symbol decodes while they fit the check code words, and is
+// refused, with nothing written, beyond.
+TEST(Pdf417ImageReader, DamagedRowsUpToTheCorrectionLimit)
+{
+	// 4 data columns at level 4: 32 check code words, so 8 wiped rows (32 erasures) are too many.
+	const std::vector<std::string> options = {"--secure=4", "--cols=4"};
+	const CRLEImageHolder image = zintSymbol(Sample, options);
+	ASSERT_FALSE(image.IsNull());
+	std::vector<std::string> rows = BarcodeTest::RowsOf(*image);
+	size_t top = 0;
+	while (top < rows.size() && rows[top].find('#') == std::string::npos)
+		top++;
+	size_t bottom = rows.size();
+	while (bottom > top && rows[bottom - 1].find('#') == std::string::npos)
+		bottom--;
+	const int symbolRows = 15;
+	const double rowHeight = static_cast<double>(bottom - top) / symbolRows;
+	struct {
+		int First;
+		int Count;
+		bool Ok;
+	} cases[] = {{0, 1, true}, {3, 3, true}, {7, 7, true}, {2, 9, false}, {0, 15, false}};
+	for (const auto& c : cases) {
+		std::vector<std::string> damaged = rows;
+		const size_t from = top + static_cast<size_t>(c.First * rowHeight);
+		const size_t to = top + static_cast<size_t>((c.First + c.Count) * rowHeight);
+		for (size_t y = from; y < to && y < damaged.size(); y++)
+			damaged[y] = std::string(damaged[y].size(), '.');
+		const CRead r = read(BarcodeTest::ImageFromRows(damaged));
+		EXPECT_EQ(c.Ok, r.Ok) << c.First << "+" << c.Count;
+		EXPECT_EQ(c.Ok ? Sample : std::string(), r.Text) << c.First << "+" << c.Count;
+	}
+}
