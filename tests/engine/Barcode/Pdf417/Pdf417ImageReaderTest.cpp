@@ -145,3 +145,18 @@ TEST(Pdf417ImageReader, DamagedRowsUpToTheCorrectionLimit)
 		EXPECT_EQ(c.Ok ? Sample : std::string(), r.Text) << c.First << "+" << c.Count;
 	}
 }
+
+// Blurred, rescaled and noisy prints still read: code words are found one by one and voted over all
+// scans of a row, so a scan through noise only loses its own votes.
+TEST(Pdf417ImageReader, DecodesDegradedImages)
+{
+	const std::vector<std::vector<std::string>> cases = {
+		{"--blur", "1"}, {"--scale", "1.5"}, {"--scale", "0.8"}, {"--noise", "1"}, {"--rotate", "2", "--scale", "1.3"},
+	};
+	for (const std::vector<std::string>& degrade : cases) {
+		const CRLEImageHolder image = zintSymbol(Sample, {"--secure=4", "--cols=5"}, degrade);
+		ASSERT_FALSE(image.IsNull());
+		const CRead r = read(image);
+		EXPECT_EQ(Sample, r.Text) << degrade[0] << " " << degrade[1];
+	}
+}
