@@ -445,9 +445,9 @@ bool CPDF417ImageReader::Read(const CRLEImageHolder& image, int codePage, bool c
 		if (turn == 2)
 			CRLEImageData::Rotate180(turned);
 		else if (turn == 3)
-			CRLEImageData::RotateClockwise(turned);
-		else if (turn == 4)
 			CRLEImageData::RotateCounterClockwise(turned);
+		else if (turn == 4)
+			CRLEImageData::RotateClockwise(turned);
 		CPDF417CodeWordMatrix matrix;
 		if (!ReadCodeWordMatrix(*turned, matrix))
 			continue;

@@ -17,7 +17,8 @@ public:
 	static bool ReadUpright(const CRLEImageData& image, int codePage, bool convertBytesWithCodePage,
 							IPDF417LetterWriter& letters, CPDF417LetterSpans& spans);
 	// Tries the image upright (orientation 1), turned by half a turn (2) and by a quarter either way
-	// (3: clockwise, 4: counter-clockwise); `orientation` is the one that decoded, or 0.
+	// (3: the image turned counter-clockwise, 4: clockwise), the orientation codes of the barcode
+	// front end; `orientation` is the one that decoded, or 0.
 	static bool Read(const CRLEImageHolder& image, int codePage, bool convertBytesWithCodePage,
 					 IPDF417LetterWriter& letters, CPDF417LetterSpans& spans, int& orientation);
 

@@ -88,7 +88,7 @@ TEST(Pdf417ImageReader, DecodesTurnedAndTiltedSymbols)
 		const char* Rotate;
 		int Orientation;
 	} cases[] = {
-		{"180", 2}, {"90", 3}, {"270", 4}, {"3", 1}, {"-4", 1}, {"184", 2}, {"93", 3},
+		{"180", 2}, {"90", 4}, {"270", 3}, {"3", 1}, {"-4", 1}, {"184", 2}, {"93", 4},
 	};
 	for (const auto& c : cases) {
 		const CRLEImageHolder image = zintSymbol(Sample, {"--secure=3", "--cols=4"}, {"--rotate", c.Rotate});
