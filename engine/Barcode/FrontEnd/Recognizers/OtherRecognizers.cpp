@@ -5,6 +5,8 @@
 
 #include <Barcode/FrontEnd/BarcodeModule.h>
 #include <Barcode/Matrix/MatrixLetters.h>
+#include <Barcode/Pdf417/Pdf417Decoder.h>
+#include <Barcode/Pdf417/Pdf417ImageReader.h>
 #include <Barcode/QrCode/QRCodeDecoder.h>
 #include <Barcode/QrCode/QRCodeFactory.h>
 #include <Barcode/QrCode/QRCodeImagePreparer.h>
@@ -25,7 +27,25 @@ bool CPDF417ImageRecognizer::Recognize()
 	if (!asks(TypeMask, OrientationMask, BT_Pdf417)) {
 		return false;
 	}
-	return false;
+	// Read the symbol in whichever of the four orientations decodes; one the request does not allow is no
+	// result.
+	CPDF417DecodedText decoded;
+	int orientation = 0;
+	if (!CPDF417ImageReader::Read(Image, GetCodePage(), true, decoded, decoded.Spans, orientation) ||
+		(OrientationToMaskBit(orientation) & OrientationMask) == 0) {
+		return false;
+	}
+	// The letters carry the image's rectangle: the reader measures no symbol outline.
+	const CRect rect = SetResultRect(CRect(0, 0, Image->Width, Image->LineCount), true);
+	SetResultAttributes(orientation == 3 || orientation == 4, orientation == 2 || orientation == 4, BT_Pdf417, 1);
+	for (CBarcodeLetter& letter : decoded.Letters) {
+		letter.Reserved[0] = static_cast<ZObj::uint32>(rect.left);
+		letter.Reserved[1] = static_cast<ZObj::uint32>(rect.top);
+		letter.Reserved[2] = static_cast<ZObj::uint32>(rect.right);
+		letter.Reserved[3] = static_cast<ZObj::uint32>(rect.bottom);
+	}
+	AddResultLetters(decoded.Letters);
+	return true;
 }
 
 bool CAztecImageRecognizer::Recognize()
