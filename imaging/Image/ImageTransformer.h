@@ -6,7 +6,7 @@
 // converter of its own operation (source to result) after the result is built.
 
 #include "CoordinatesConverter.h"
-#include "ImageColor.h"
+#include <Image/ImageColor.h>
 
 namespace Image {
 

@@ -13,7 +13,7 @@
 // may leave the image and nothing is cut. Failures are exceptions; a null region pointer is an internal
 // error. Converters are immutable values shared by reference once built (or loaded by Serialize).
 
-#include "ImageRegion.h"
+#include <Image/ImageRegion.h>
 
 #include <Morvane/Geometry/GeometryTypes.h>
 #include <ZObj/Rational.h>
