@@ -345,7 +345,10 @@ double CHistogram::ValueEntropy(int from, int to) const
 	return sum / std::log(2.0);
 }
 
-int CHistogram::FindMinimum(int from, int to) const
+// The position whose counter wins against the best so far: `Better` decides ties, so that the first or the
+// last extreme position of the range is kept. An empty range answers its clipped start.
+template <typename Better>
+int CHistogram::findExtreme(int from, int to, Better better) const
 {
 	const int start = std::max(from, min);
 	if (!clip(from, to)) {
@@ -353,56 +356,31 @@ int CHistogram::FindMinimum(int from, int to) const
 	}
 	int best = from;
 	for (int p = from + 1; p <= to; p++) {
-		if (values[p - min] < values[best - min]) {
+		if (better(values[p - min], values[best - min])) {
 			best = p;
 		}
 	}
 	return best;
+}
+
+int CHistogram::FindMinimum(int from, int to) const
+{
+	return findExtreme(from, to, [](int value, int best) { return value < best; });
 }
 
 int CHistogram::FindMaximum(int from, int to) const
 {
-	const int start = std::max(from, min);
-	if (!clip(from, to)) {
-		return start;
-	}
-	int best = from;
-	for (int p = from + 1; p <= to; p++) {
-		if (values[p - min] > values[best - min]) {
-			best = p;
-		}
-	}
-	return best;
+	return findExtreme(from, to, [](int value, int best) { return value > best; });
 }
 
 int CHistogram::FindLastMinimum(int from, int to) const
 {
-	const int start = std::max(from, min);
-	if (!clip(from, to)) {
-		return start;
-	}
-	int best = from;
-	for (int p = from + 1; p <= to; p++) {
-		if (values[p - min] <= values[best - min]) {
-			best = p;
-		}
-	}
-	return best;
+	return findExtreme(from, to, [](int value, int best) { return value <= best; });
 }
 
 int CHistogram::FindLastMaximum(int from, int to) const
 {
-	const int start = std::max(from, min);
-	if (!clip(from, to)) {
-		return start;
-	}
-	int best = from;
-	for (int p = from + 1; p <= to; p++) {
-		if (values[p - min] >= values[best - min]) {
-			best = p;
-		}
-	}
-	return best;
+	return findExtreme(from, to, [](int value, int best) { return value >= best; });
 }
 
 int CHistogram::FindFirstAbove(int from, int to, int threshold) const
