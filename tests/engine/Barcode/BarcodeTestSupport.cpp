@@ -61,6 +61,17 @@ std::vector<CRunList> RunsOf(const CRLEImageData& image)
 	return lines;
 }
 
+std::vector<std::string> RandomRows(std::mt19937& random, int width, int height)
+{
+	std::vector<std::string> rows(static_cast<std::size_t>(height), std::string(static_cast<std::size_t>(width), '.'));
+	for (auto& row : rows) {
+		for (auto& pixel : row) {
+			pixel = random() % 3 == 0 ? '#' : '.';
+		}
+	}
+	return rows;
+}
+
 std::vector<std::string> RowsOf(const CRLEImageData& image)
 {
 	std::vector<std::string> rows;

@@ -5,6 +5,7 @@
 #include <Barcode/Common/RleImage.h>
 #include <ZObj/Exceptions.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,9 @@ Barcodes_PAVO4::CRLEImageHolder ImageFromRows(const std::vector<std::string>& ro
 // One run list per line, written as given (so invalid lines can be built too).
 Barcodes_PAVO4::CRLEImageHolder ImageFromRuns(int width, const std::vector<CRunList>& lines, int spareWords = 0);
 std::vector<std::string> RowsOf(const Barcodes_PAVO4::CRLEImageData& image);
+// A pixel-by-pixel random picture (about a third black), so transforms can be checked against direct
+// pixel formulas.
+std::vector<std::string> RandomRows(std::mt19937& random, int width, int height);
 std::vector<CRunList> RunsOf(const Barcodes_PAVO4::CRLEImageData& image);
 // Reads a binary PBM (P4) or ASCII PBM (P1) file; empty holder when it cannot.
 Barcodes_PAVO4::CRLEImageHolder ReadPbm(const std::string& path);

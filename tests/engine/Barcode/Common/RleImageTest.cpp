@@ -9,22 +9,6 @@
 using namespace Barcodes_PAVO4;
 using namespace BarcodeTest;
 
-namespace {
-
-// A pixel-by-pixel random image, so transforms can be checked against direct pixel formulas.
-std::vector<std::string> randomRows(std::mt19937& random, int width, int height)
-{
-	std::vector<std::string> rows(static_cast<std::size_t>(height), std::string(static_cast<std::size_t>(width), '.'));
-	for (auto& row : rows) {
-		for (auto& pixel : row) {
-			pixel = random() % 3 == 0 ? '#' : '.';
-		}
-	}
-	return rows;
-}
-
-} // namespace
-
 TEST(RleImageTest, ValidityFollowsTheInvariants)
 {
 	struct Case {
@@ -107,7 +91,7 @@ TEST(RleImageTest, EdgeCountsMatchPixelWindows)
 	for (int round = 0; round < 40; round++) {
 		const int width = 1 + static_cast<int>(random() % 12);
 		const int height = 1 + static_cast<int>(random() % 6);
-		const std::vector<std::string> rows = randomRows(random, width, height);
+		const std::vector<std::string> rows = RandomRows(random, width, height);
 		auto pixel = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height && rows[y][x] == '#'; };
 		int e1 = 0;
 		int e3 = 0;

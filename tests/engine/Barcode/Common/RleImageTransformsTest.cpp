@@ -10,21 +10,6 @@
 using namespace Barcodes_PAVO4;
 using namespace BarcodeTest;
 
-namespace {
-
-std::vector<std::string> randomRows(std::mt19937& random, int width, int height)
-{
-	std::vector<std::string> rows(static_cast<std::size_t>(height), std::string(static_cast<std::size_t>(width), '.'));
-	for (auto& row : rows) {
-		for (auto& pixel : row) {
-			pixel = random() % 3 == 0 ? '#' : '.';
-		}
-	}
-	return rows;
-}
-
-} // namespace
-
 // Every turn against its pixel formula, on random images with and without spare words.
 TEST(RleImageTransformsTest, TurnsMovePixelsAsTheirFormulas)
 {
@@ -55,7 +40,7 @@ TEST(RleImageTransformsTest, TurnsMovePixelsAsTheirFormulas)
 	for (int round = 0; round < 30; round++) {
 		const int width = 1 + static_cast<int>(random() % 13);
 		const int height = 1 + static_cast<int>(random() % 9);
-		const std::vector<std::string> rows = randomRows(random, width, height);
+		const std::vector<std::string> rows = RandomRows(random, width, height);
 		for (const Case& c : cases) {
 			CRLEImageHolder image = ImageFromRows(rows, round % 2 == 0 ? 0 : 5);
 			CRLEImageHolder keep = image; // the source is shared: transforms must not write it
@@ -74,7 +59,7 @@ TEST(RleImageTransformsTest, TurnsMovePixelsAsTheirFormulas)
 		}
 	}
 	// Transpose twice gives the image back.
-	CRLEImageHolder image = ImageFromRows(randomRows(random, 9, 7));
+	CRLEImageHolder image = ImageFromRows(RandomRows(random, 9, 7));
 	EXPECT_TRUE(CRLEImageData::Transpose(*CRLEImageData::Transpose(*image))->Equals(*image));
 	// The small examples: a 3 x 2 image with pixels (0, 0), (1, 1), (2, 1).
 	const std::vector<std::string> small = {"#..", ".##"};
