@@ -347,8 +347,7 @@ double CHistogram::ValueEntropy(int from, int to) const
 
 // The position whose counter wins against the best so far: `Better` decides ties, so that the first or the
 // last extreme position of the range is kept. An empty range answers its clipped start.
-template <typename Better>
-int CHistogram::findExtreme(int from, int to, Better better) const
+template <typename Better> int CHistogram::findExtreme(int from, int to, Better better) const
 {
 	const int start = std::max(from, min);
 	if (!clip(from, to)) {

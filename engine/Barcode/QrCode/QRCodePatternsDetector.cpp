@@ -317,8 +317,8 @@ void CQRCodeFinderPatterns::Mirror(int width, int height, bool horizontally)
 	}
 }
 
-int CQRCodePatternsDetector::FindPatterns(const TQRDetectorImages& images, const CRect& rect,
-										  TQRCodePatternKind kind, std::vector<CQRCodePattern>& result)
+int CQRCodePatternsDetector::FindPatterns(const TQRDetectorImages& images, const CRect& rect, TQRCodePatternKind kind,
+										  std::vector<CQRCodePattern>& result)
 {
 	result.clear();
 	std::vector<TSegment> horizontal;

@@ -133,6 +133,18 @@ template <class TFetcher> CPtr<IImage> over(TFetcher* fetcher, CPtr<IImage> (*ma
 	return make(dynamic_cast<CSimpleTransformationBase*>(fetcher)->GetTargetImageInfo(), fetcher);
 }
 
+// Grey and colour images: the whole image through the fast fetcher, or only the region's pixels.
+template <class TFetcher, class TReader, class TWriter, class TColor>
+CPtr<IImage> invertPixels(const IImage* image, const IRegion* region, const CSize& size,
+						  CPtr<IImage> (*make)(const IImageInfo*, TFetcher*))
+{
+	if (region == nullptr) {
+		return over<TFetcher>(new CFastInversionFetcher<TFetcher, TReader, TWriter, TColor>(image), make);
+	}
+	checkRegion(region, size.cx, size.cy, __FILE__, __LINE__);
+	return over<TFetcher>(new CInvert<TFetcher, TReader, TWriter, TColor>(image, region), make);
+}
+
 } // namespace
 
 void CInversionParams::Serialize(ZObj::CArchive& archive)
@@ -159,28 +171,12 @@ CPtr<IImage> CInversionTransformer::Transform(const IImage* image, const ZObj::I
 	CPtr<IImage> result;
 	switch (image->GetColorType()) {
 	case CT_RGB:
-		if (region.IsNull()) {
-			result = over<IRGBImageFetcher>(
-				new CFastInversionFetcher<IRGBImageFetcher, IRGBImageReader, IRGBImageWriter, CRGBColor>(image),
-				CachedRGBImage);
-		} else {
-			checkRegion(region, size.cx, size.cy, __FILE__, __LINE__);
-			result = over<IRGBImageFetcher>(
-				new CInvert<IRGBImageFetcher, IRGBImageReader, IRGBImageWriter, CRGBColor>(image, region),
-				CachedRGBImage);
-		}
+		result = invertPixels<IRGBImageFetcher, IRGBImageReader, IRGBImageWriter, CRGBColor>(image, region.Ptr(), size,
+																							 CachedRGBImage);
 		break;
 	case CT_Gray:
-		if (region.IsNull()) {
-			result = over<IGrayImageFetcher>(
-				new CFastInversionFetcher<IGrayImageFetcher, IGrayImageReader, IGrayImageWriter, CGrayColor>(image),
-				CachedGrayImage);
-		} else {
-			checkRegion(region, size.cx, size.cy, __FILE__, __LINE__);
-			result = over<IGrayImageFetcher>(
-				new CInvert<IGrayImageFetcher, IGrayImageReader, IGrayImageWriter, CGrayColor>(image, region),
-				CachedGrayImage);
-		}
+		result = invertPixels<IGrayImageFetcher, IGrayImageReader, IGrayImageWriter, CGrayColor>(image, region.Ptr(),
+																								 size, CachedGrayImage);
 		break;
 	case CT_BW:
 		if (region.IsNull()) {
