@@ -66,7 +66,6 @@ const CBarcodeSymbolTable OddParityTable{TwoParityPatterns, 10, 4};
 const CBarcodeSymbolTable FirstDigitTable = MakeTable(FirstDigitPatterns, 5);
 const CBarcodeSymbolTable UpcESystem0Table = MakeTable(UpcESystem0Patterns, 6);
 const CBarcodeSymbolTable UpcESystem1Table = MakeTable(UpcESystem1Patterns, 6);
-const CBarcodeSymbolTable NumberSystemTable = MakeTable(NumberSystemPatterns, 1);
 const CBarcodeSymbolTable Sup5ParityTable = MakeTable(Sup5ParityPatterns, 5);
 
 const CBarcodeLayoutRow Ean13Layout[] = {{3, 1, 0, 1}, {4, 1, 0, 6}, {5, 1, 0, 1},
