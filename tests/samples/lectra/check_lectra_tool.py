@@ -139,9 +139,8 @@ with tempfile.TemporaryDirectory() as scratch:
     check(status == 2 and found.get('error') == 'B/W image is invalid for this function.', f'passport 1-bit: {found}')
     check(not os.path.exists(os.path.join(scratch, 'bw.png')), 'passport 1-bit writes nothing')
 
-    # barcode: zbarimg reads the same codes. Linear codes must be read; two-dimensional ones (among them a
-    # QR code of UTF-8 text made by qrencode) must read as zbarimg reads them or as nothing, never as another
-    # text. A blank image reads nothing.
+    # barcode: zbarimg reads the same codes, and so must we: linear codes and QR codes (among them one of
+    # UTF-8 text made by qrencode). A blank image reads nothing.
     utf8_qr = os.path.join(scratch, 'utf8-qr.png')
     subprocess.run(['qrencode', '-8', '-s', '4', '-o', utf8_qr, 'Grüße aus Köln, 東京 ✓'], check=True)
     ean13 = os.path.join(scratch, 'ean13.png')
@@ -149,7 +148,7 @@ with tempfile.TemporaryDirectory() as scratch:
     blank = os.path.join(scratch, 'blank.png')
     Image.new('L', (320, 240), 200).save(blank)
     cases = [(os.path.join(DATA, 'barcode-code128.png'), 'Code 128', 0x8, True), (ean13, 'EAN-13', 0x4, True),
-             (os.path.join(DATA, 'barcode-qr.png'), 'QR code', 0x20000, False), (utf8_qr, 'QR code', 0x20000, False)]
+             (os.path.join(DATA, 'barcode-qr.png'), 'QR code', 0x20000, True), (utf8_qr, 'QR code', 0x20000, True)]
     codes = [case[0] for case in cases]
     judged = []
     for path in codes:
