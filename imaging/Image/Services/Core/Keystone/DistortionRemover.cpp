@@ -1,4 +1,4 @@
-#include "RemovePerspectiveDistortion.h"
+#include "DistortionRemover.h"
 
 #include <Image/ProjectiveTransformation.h>
 #include <Image/Services/Core/Converters/ProjectiveTransformationCoordinatesConverter.h>

@@ -3,7 +3,7 @@
 // projective matrix from the source to the result and runs the projective transformation with it.
 
 #include <Image/Libraries/Math/LinearAlgebra.h>
-#include <Image/RemovePerspectiveDistortion.h>
+#include <Image/DistortionRemover.h>
 
 namespace Image {
 

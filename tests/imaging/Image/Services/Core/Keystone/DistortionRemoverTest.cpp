@@ -1,6 +1,6 @@
 #include "../../Transforms/TransformsTestTools.h"
 
-#include <Image/Services/Core/Perspective/RemovePerspectiveDistortion.h>
+#include <Image/Services/Core/Keystone/DistortionRemover.h>
 
 #include <cmath>
 
