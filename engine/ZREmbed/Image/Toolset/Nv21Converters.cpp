@@ -1,5 +1,7 @@
 #include "Nv21Converters.h"
 
+#include "Nv21Simd.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,40 +9,10 @@ namespace Image_PAVO4 {
 
 namespace {
 
-// BT.601 video-range coefficients times 32768: 1.164 for luma, 1.596 (V to red), 0.813 (V to green),
-// 0.391 (U to green) and 2.018 (U to blue).
-const int LumaScale = 38142;
-const int VToRed = 52298;
-const int VToGreen = 26640;
-const int UToGreen = 12812;
-const int UToBlue = 66126;
-const int LumaOffset = 16;
-const int ChromaOffset = 128;
 // Turned frames are converted in tiles, so that the destination rows a tile writes (one per source
 // column) stay in the cache while the tile is done. Tiles start at even columns and rows.
 const int TileRows = 16;
 const int TileColumns = 64;
-// Rounds to nearest (ties up) when dropping the 15 fraction bits.
-const int RoundingHalf = 16384;
-
-// Drops the 15 fraction bits rounding to nearest (ties up) and clamps to a byte; values below -0.5 give 0.
-// Written without branches: camera noise makes the clamps unpredictable.
-inline unsigned char clampQ15(int value)
-{
-	const int rounded = (value + RoundingHalf) >> 15;
-	// Negative values become 0; values above 255 set every bit of the low byte.
-	const int positive = rounded & ~(rounded >> 31);
-	return static_cast<unsigned char>(positive | ((255 - positive) >> 31));
-}
-
-// One colour pixel from its luma and the chroma terms of its pair.
-inline void writeColourPixel(unsigned char* pixel, int luma, int redTerm, int greenTerm, int blueTerm)
-{
-	const int c = std::max(luma - LumaOffset, 0) * LumaScale;
-	pixel[0] = clampQ15(c + blueTerm);
-	pixel[1] = clampQ15(c - greenTerm);
-	pixel[2] = clampQ15(c + redTerm);
-}
 
 // Where source pixel (0, y) lands in a destination of `stride` bytes per row and `pixelBytes` per pixel,
 // and the step from one source column to the next.
@@ -114,29 +86,40 @@ void checkTurnedDestination(const CNV21Image& frame, const CZeltImage& destinati
 		destination.ImageByteWidth >= static_cast<long long>(newWidth) * (bitsPerPixel / 8));
 }
 
-// Hands every source row segment [x0, x1) of row y, with the destination pixel of column x0 and the step to
-// the next column, to `convert(y, x0, x1, pixel, step)`: tile by tile when the frame is turned, whole rows
-// when it is not. Segments start at even columns.
+// Hands every source row segment [x0, x1) of row y within columns [left, right) and rows [top, bottom), with
+// the destination pixel of column x0 and the step to the next column, to `convert(y, x0, x1, pixel, step)`:
+// tile by tile when the frame is turned, whole rows when it is not. `left` is even, and so segments start
+// at even columns.
 template <class TConvert>
-void forEachTurnedSegment(const CNV21Image& frame, const CZeltImage& destination, int pixelBytes, TConvert convert)
+void forEachTurnedSegment(const CNV21Image& frame, const CZeltImage& destination, int pixelBytes, int left, int right,
+	int top, int bottom, TConvert convert)
 {
-	const int width = frame.Width;
-	const int height = frame.Height;
 	unsigned char* out = static_cast<unsigned char*>(destination.Image);
-	const int tileColumns = frame.Rotation == 0 ? width : TileColumns;
-	const int tileRows = frame.Rotation == 0 ? height : TileRows;
-	for (int y0 = 0; y0 < height; y0 += tileRows) {
-		const int y1 = std::min(height, y0 + tileRows);
-		for (int x0 = 0; x0 < width; x0 += tileColumns) {
-			const int x1 = std::min(width, x0 + tileColumns);
+	const int tileColumns = frame.Rotation == 0 ? right - left : TileColumns;
+	const int tileRows = frame.Rotation == 0 ? bottom - top : TileRows;
+	for (int y0 = top; y0 < bottom; y0 += tileRows) {
+		const int y1 = std::min(bottom, y0 + tileRows);
+		for (int x0 = left; x0 < right; x0 += tileColumns) {
+			const int x1 = std::min(right, x0 + tileColumns);
 			for (int y = y0; y < y1; y++) {
 				long long at = 0;
 				long long step = 0;
-				destinationOfRow(frame.Rotation, width, height, y, destination.ImageByteWidth, pixelBytes, at, step);
+				destinationOfRow(frame.Rotation, frame.Width, frame.Height, y, destination.ImageByteWidth, pixelBytes,
+					at, step);
 				convert(y, x0, x1, out + at + x0 * step, step);
 			}
 		}
 	}
+}
+
+// The whole frame, or what the vector kernels left of it: the columns from `doneColumns` on in every row,
+// and the rows from `doneRows` on left of them.
+template <class TConvert>
+void forEachRemainingSegment(const CNV21Image& frame, const CZeltImage& destination, int pixelBytes, int doneColumns,
+	int doneRows, TConvert convert)
+{
+	forEachTurnedSegment(frame, destination, pixelBytes, doneColumns, frame.Width, 0, frame.Height, convert);
+	forEachTurnedSegment(frame, destination, pixelBytes, 0, doneColumns, doneRows, frame.Height, convert);
 }
 
 } // namespace
@@ -175,26 +158,47 @@ ZObj::CPtr<IImage> CreateRGBImageFromNv21(const CNV21Image* frame, bool)
 	return ZObj::CPtr<IImage>(new CNv21FrameImage(ConvertNv21ToRGB(*frame)));
 }
 
-void RotateLumaInto(const CNV21Image& frame, const CZeltImage& destination)
+namespace {
+
+// The turned luma bytes of the frame's columns and rows from (`doneColumns`, `doneRows`) on, as above.
+void turnRemainingLuma(const CNV21Image& frame, const CZeltImage& destination, int doneColumns, int doneRows)
 {
-	checkTurnedDestination(frame, destination, 8);
 	const int width = frame.Width;
 	const unsigned char* luma = static_cast<const unsigned char*>(frame.Data);
-	if (frame.Rotation == 0) {
-		unsigned char* out = static_cast<unsigned char*>(destination.Image);
-		for (int y = 0; y < frame.Height; y++) {
-			std::memcpy(out + static_cast<long long>(y) * destination.ImageByteWidth,
-				luma + static_cast<long long>(y) * width, static_cast<size_t>(width));
-		}
-		return;
-	}
 	const auto copySegment = [luma, width](int y, int x0, int x1, unsigned char* pixel, long long step) {
 		const unsigned char* row = luma + static_cast<long long>(y) * width;
 		for (int x = x0; x < x1; x++, pixel += step) {
 			*pixel = row[x];
 		}
 	};
-	forEachTurnedSegment(frame, destination, 1, copySegment);
+	forEachRemainingSegment(frame, destination, 1, doneColumns, doneRows, copySegment);
+}
+
+} // namespace
+
+void RotateLumaInto(const CNV21Image& frame, const CZeltImage& destination)
+{
+	checkTurnedDestination(frame, destination, 8);
+	const int width = frame.Width;
+	const unsigned char* luma = static_cast<const unsigned char*>(frame.Data);
+	unsigned char* out = static_cast<unsigned char*>(destination.Image);
+	if (frame.Rotation == 0) {
+		for (int y = 0; y < frame.Height; y++) {
+			std::memcpy(out + static_cast<long long>(y) * destination.ImageByteWidth,
+				luma + static_cast<long long>(y) * width, static_cast<size_t>(width));
+		}
+		return;
+	}
+	int doneColumns = 0;
+	int doneRows = 0;
+	TurnLumaBlocks(luma, width, frame.Height, frame.Rotation, out, destination.ImageByteWidth, doneColumns, doneRows);
+	turnRemainingLuma(frame, destination, doneColumns, doneRows);
+}
+
+void RotateLumaIntoReference(const CNV21Image& frame, const CZeltImage& destination)
+{
+	checkTurnedDestination(frame, destination, 8);
+	turnRemainingLuma(frame, destination, 0, 0);
 }
 
 ZObj::CPtr<CMemoryImage> CreateRotatedLumaImage(const CNV21Image& frame)
@@ -211,16 +215,14 @@ namespace {
 void convertRowSegment(const unsigned char* lumaRow, const unsigned char* chromaRow, int width, int x0, int x1,
 	unsigned char* pixel, long long step)
 {
+	using namespace Nv21Formula;
 	int x = x0;
 	// Two columns share one V, U pair.
 	for (; x + 1 < x1; x += 2) {
 		const int v = chromaRow[x] - ChromaOffset;
 		const int u = chromaRow[x + 1] - ChromaOffset;
-		const int redTerm = VToRed * v;
-		const int greenTerm = VToGreen * v + UToGreen * u;
-		const int blueTerm = UToBlue * u;
-		writeColourPixel(pixel, lumaRow[x], redTerm, greenTerm, blueTerm);
-		writeColourPixel(pixel + step, lumaRow[x + 1], redTerm, greenTerm, blueTerm);
+		WritePixel(pixel, lumaRow[x], v, u);
+		WritePixel(pixel + step, lumaRow[x + 1], v, u);
 		pixel += 2 * step;
 	}
 	if (x < x1) {
@@ -228,8 +230,21 @@ void convertRowSegment(const unsigned char* lumaRow, const unsigned char* chroma
 		// one column wide has no U at all and gets neutral chroma.
 		const int v = chromaRow[x] - ChromaOffset;
 		const int u = width >= 2 ? chromaRow[width - 2] - ChromaOffset : 0;
-		writeColourPixel(pixel, lumaRow[x], VToRed * v, VToGreen * v + UToGreen * u, UToBlue * u);
+		WritePixel(pixel, lumaRow[x], v, u);
 	}
+}
+
+// The colour pixels of the frame's columns and rows from (`doneColumns`, `doneRows`) on, as above.
+void convertRemainingColour(const CNV21Image& frame, const CZeltImage& destination, int doneColumns, int doneRows)
+{
+	const int width = frame.Width;
+	const unsigned char* luma = static_cast<const unsigned char*>(frame.Data);
+	const unsigned char* chroma = luma + static_cast<long long>(width) * frame.Height;
+	const auto convertSegment = [luma, chroma, width](int y, int x0, int x1, unsigned char* pixel, long long step) {
+		convertRowSegment(luma + static_cast<long long>(y) * width, chroma + static_cast<long long>(y / 2) * width,
+			width, x0, x1, pixel, step);
+	};
+	forEachRemainingSegment(frame, destination, 3, doneColumns, doneRows, convertSegment);
 }
 
 } // namespace
@@ -238,13 +253,31 @@ void ConvertNv21ToRGBInto(const CNV21Image& frame, const CZeltImage& destination
 {
 	checkTurnedDestination(frame, destination, 24);
 	const int width = frame.Width;
+	const int height = frame.Height;
 	const unsigned char* luma = static_cast<const unsigned char*>(frame.Data);
-	const unsigned char* chroma = luma + static_cast<long long>(width) * frame.Height;
-	const auto convertSegment = [luma, chroma, width](int y, int x0, int x1, unsigned char* pixel, long long step) {
-		convertRowSegment(luma + static_cast<long long>(y) * width, chroma + static_cast<long long>(y / 2) * width,
-			width, x0, x1, pixel, step);
-	};
-	forEachTurnedSegment(frame, destination, 3, convertSegment);
+	const unsigned char* chroma = luma + static_cast<long long>(width) * height;
+	unsigned char* out = static_cast<unsigned char*>(destination.Image);
+	int doneColumns = 0;
+	int doneRows = 0;
+	if (frame.Rotation == 0) {
+		const size_t pairs = static_cast<size_t>(width / 2);
+		for (int y = 0; y < height; y++) {
+			ConvertNv21PairsToBgr(luma + static_cast<long long>(y) * width, chroma + static_cast<long long>(y / 2) * width,
+				pairs, out + static_cast<long long>(y) * destination.ImageByteWidth);
+		}
+		doneColumns = width - width % 2;
+		doneRows = height;
+	} else {
+		TurnNv21BlocksToBgr(luma, chroma, width, height, frame.Rotation, out, destination.ImageByteWidth, doneColumns,
+			doneRows);
+	}
+	convertRemainingColour(frame, destination, doneColumns, doneRows);
+}
+
+void ConvertNv21ToRGBIntoReference(const CNV21Image& frame, const CZeltImage& destination)
+{
+	checkTurnedDestination(frame, destination, 24);
+	convertRemainingColour(frame, destination, 0, 0);
 }
 
 ZObj::CPtr<CMemoryImage> ConvertNv21ToRGB(const CNV21Image& frame)

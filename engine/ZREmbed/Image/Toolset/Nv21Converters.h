@@ -25,5 +25,8 @@ ZObj::CPtr<CMemoryImage> CreateRotatedLumaImage(const CNV21Image& frame);
 void RotateLumaInto(const CNV21Image& frame, const CZeltImage& destination);
 void ConvertNv21ToRGBInto(const CNV21Image& frame, const CZeltImage& destination);
 ZObj::CPtr<CMemoryImage> ConvertNv21ToRGB(const CNV21Image& frame);
+// The same results by the plain formulas alone, which the vector kernels must match byte for byte.
+void RotateLumaIntoReference(const CNV21Image& frame, const CZeltImage& destination);
+void ConvertNv21ToRGBIntoReference(const CNV21Image& frame, const CZeltImage& destination);
 
 } // namespace Image_PAVO4

@@ -5,6 +5,7 @@
 #include <ZREmbed/Image/Toolset/ProjectiveTransformation.h>
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <algorithm>
 #include <cmath>
@@ -217,6 +218,44 @@ TEST(Nv21ConverterTest, ColourMatchesBt601Reference)
 			}
 		}
 	}
+}
+
+// Every instruction set the build holds and the processor runs gives the plain formulas' bytes, on frame
+// sizes that leave every kind of border to the plain code, into destinations with padded rows.
+TEST(Nv21ConverterTest, VectorKernelsMatchPlainFormulas)
+{
+	std::mt19937 random(21);
+	const int sizes[][2] = { { 2, 1 }, { 16, 16 }, { 17, 33 }, { 33, 97 }, { 48, 64 }, { 67, 35 }, { 130, 70 } };
+	for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
+		hwy::SetSupportedTargetsForTest(target);
+		hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+		for (const auto& size : sizes) {
+			for (int rotation = 0; rotation < 4; rotation++) {
+				const TFrame frame = randomFrame(random, size[0], size[1], rotation);
+				int width = 0;
+				int height = 0;
+				RotatedFrameSize(size[0], size[1], rotation, width, height);
+				for (int bits : { 8, 24 }) {
+					const int byteWidth = width * bits / 8 + 3;
+					std::vector<unsigned char> fast(static_cast<size_t>(byteWidth) * height, 0xA5);
+					std::vector<unsigned char> plain(fast);
+					const CZeltImage fastRecord = recordOf(width, height, byteWidth, bits, fast.data());
+					const CZeltImage plainRecord = recordOf(width, height, byteWidth, bits, plain.data());
+					if (bits == 8) {
+						RotateLumaInto(frame.Record, fastRecord);
+						RotateLumaIntoReference(frame.Record, plainRecord);
+					} else {
+						ConvertNv21ToRGBInto(frame.Record, fastRecord);
+						ConvertNv21ToRGBIntoReference(frame.Record, plainRecord);
+					}
+					ASSERT_EQ(fast, plain) << hwy::TargetName(target) << " " << size[0] << "x" << size[1] << " code "
+										   << rotation << " bits " << bits;
+				}
+			}
+		}
+	}
+	hwy::SetSupportedTargetsForTest(0);
+	hwy::GetChosenTarget().Update(hwy::SupportedTargets());
 }
 
 TEST(Nv21ConverterTest, ExactQ15Values)
