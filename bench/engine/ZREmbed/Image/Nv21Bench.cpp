@@ -124,6 +124,31 @@ void BM_Nv21ToColour_libyuv(benchmark::State& state)
 	setBytes(state, frame);
 }
 
+// libyuv converts no NV21 frame into turned colour in one step: a user turns the planes, then converts.
+// The VU plane read as UV gives V where libyuv writes U; the conversion takes them back the right way.
+void BM_Nv21ToColour_libyuv_turned(benchmark::State& state)
+{
+	const TFrame& frame = frameOf(state);
+	const int rotation = static_cast<int>(state.range(2));
+	const libyuv::RotationMode modes[] = { libyuv::kRotate0, libyuv::kRotate90, libyuv::kRotate180,
+		libyuv::kRotate270 };
+	const bool swapped = rotation % 2 == 1;
+	const int width = swapped ? frame.Height : frame.Width;
+	const int height = swapped ? frame.Width : frame.Height;
+	std::vector<unsigned char> planes(static_cast<size_t>(width) * height * 3 / 2);
+	unsigned char* y = planes.data();
+	unsigned char* v = y + static_cast<size_t>(width) * height;
+	unsigned char* u = v + static_cast<size_t>(width / 2) * (height / 2);
+	std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+	for (auto _ : state) {
+		libyuv::NV12ToI420Rotate(frame.Bytes.data(), frame.Width, frame.Chroma(), frame.Width, y, width, v, width / 2, u,
+			width / 2, frame.Width, frame.Height, modes[rotation]);
+		libyuv::I420ToRGB24(y, width, u, width / 2, v, width / 2, pixels.data(), width * 3, width, height);
+		benchmark::ClobberMemory();
+	}
+	setBytes(state, frame);
+}
+
 void BM_Nv21ToGreyTurned_libyuv(benchmark::State& state)
 {
 	const TFrame& frame = frameOf(state);
@@ -175,6 +200,7 @@ BENCHMARK(BM_Nv21ToColour)->Apply(turnedFrameSizes);
 BENCHMARK(BM_Nv21ToGreyTurned)->Apply(turnedFrameSizes);
 #if LECTRA_BENCH_LIBYUV
 BENCHMARK(BM_Nv21ToColour_libyuv)->Apply(frameSizes);
+BENCHMARK(BM_Nv21ToColour_libyuv_turned)->Apply(turnedFrameSizes);
 BENCHMARK(BM_Nv21ToGreyTurned_libyuv)->Apply(turnedFrameSizes);
 #endif
 #if LECTRA_BENCH_OPENCV

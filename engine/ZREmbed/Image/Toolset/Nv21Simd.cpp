@@ -7,6 +7,8 @@
 
 #include "Nv21Simd.h"
 
+#include <vector>
+
 HWY_BEFORE_NAMESPACE();
 namespace Image_PAVO4 {
 namespace HWY_NAMESPACE {
@@ -20,10 +22,24 @@ HWY_INLINE V Q15ToByte(V value, V zero, V maxByte)
 	return hn::Min(hn::Max(hn::ShiftRight<15>(value), zero), maxByte);
 }
 
+// The pairs the vectors leave (fewer than one vector's worth): kept out of line, so that the inlined
+// vector loops stay short.
+HWY_NOINLINE void ConvertPairsPlain(const uint8_t* luma, const uint8_t* chroma, size_t pairs, uint8_t* out)
+{
+	using namespace Nv21Formula;
+	for (size_t k = 0; k < pairs; k++) {
+		const int v = chroma[2 * k] - ChromaOffset;
+		const int u = chroma[2 * k + 1] - ChromaOffset;
+		WritePixel(out + 6 * k, luma[2 * k], v, u);
+		WritePixel(out + 6 * k + 3, luma[2 * k + 1], v, u);
+	}
+}
+
 // The vector form of Nv21Formula::WritePixel. Each 32-bit lane holds one pixel pair: the two luma bytes
 // and the two chroma bytes of the pair are read as one 16-bit word each, so the chroma terms are computed
-// once per pair, and the even and odd pixels' bytes are packed back into one word per channel.
-void ConvertPairs(const uint8_t* luma, const uint8_t* chroma, size_t pairs, uint8_t* out)
+// once per pair, and the even and odd pixels' bytes are packed back into one word per channel. Inlined into
+// the turning loops, whose short runs would otherwise pay for the constants on every call.
+HWY_INLINE void ConvertPairsInline(const uint8_t* luma, const uint8_t* chroma, size_t pairs, uint8_t* out)
 {
 	using namespace Nv21Formula;
 	size_t done = 0;
@@ -61,12 +77,14 @@ void ConvertPairs(const uint8_t* luma, const uint8_t* chroma, size_t pairs, uint
 			hn::BitCast(db, hn::DemoteTo(dw, red)), db, out + 6 * done);
 	}
 #endif
-	for (; done < pairs; done++) {
-		const int v = chroma[2 * done] - ChromaOffset;
-		const int u = chroma[2 * done + 1] - ChromaOffset;
-		WritePixel(out + 6 * done, luma[2 * done], v, u);
-		WritePixel(out + 6 * done + 3, luma[2 * done + 1], v, u);
+	if (done < pairs) {
+		ConvertPairsPlain(luma + 2 * done, chroma + 2 * done, pairs - done, out + 6 * done);
 	}
+}
+
+void ConvertPairs(const uint8_t* luma, const uint8_t* chroma, size_t pairs, uint8_t* out)
+{
+	ConvertPairsInline(luma, chroma, pairs, out);
 }
 
 #if HWY_TARGET == HWY_SCALAR
@@ -207,66 +225,83 @@ void TurnLuma(const uint8_t* luma, int width, int height, int code, uint8_t* out
 	}
 }
 
+// Colour turns stage the turned luma and chroma of whole turned rows in `staging` before converting them:
+// the vector loads then read bytes stored long before, which the processor no longer holds in its store
+// queue (a wide load over narrower stores still in flight stalls).
 void TurnColour(const uint8_t* luma, const uint8_t* chroma, int width, int height, int code, uint8_t* out,
 	ptrdiff_t outStride, int& doneColumns, int& doneRows)
 {
 	const hn::Full128<uint8_t> d;
 	const hn::Full128<uint16_t> dw;
-	// One block's luma and chroma, laid out as the turned rows need them.
-	HWY_ALIGN uint8_t lumaBlock[16 * 32];
-	HWY_ALIGN uint8_t chromaBlock[16 * 16];
-	HWY_ALIGN uint8_t pairs[32];
 	if (code == 2) {
-		// 32 columns of a row at a time, reversed: pixels x + 31 and x + 30 form the first pair, and they
-		// share the chroma of pair x + 30 because x is even.
-		doneColumns = width - width % 32;
+		// 16 pixels at a time from the row's end: pixels x + 15 and x + 14 form the first pair, and share the
+		// chroma of pair x + 14 because x is even.
+		doneColumns = width - width % 16;
 		doneRows = height;
+		std::vector<uint8_t> staging(2 * static_cast<size_t>(doneColumns));
+		uint8_t* lumaRow = staging.data();
+		uint8_t* pairs = lumaRow + doneColumns;
 		const auto reverseBytes = hn::Load(d, ReversedBytes);
 		const auto reversePairs = hn::Load(d, ReversedPairs);
 		for (int y = 0; y < height; y++) {
-			const uint8_t* lumaRow = luma + static_cast<ptrdiff_t>(y) * width;
-			const uint8_t* chromaRow = chroma + static_cast<ptrdiff_t>(y / 2) * width;
-			uint8_t* target = out + static_cast<ptrdiff_t>(height - 1 - y) * outStride;
-			for (int x = 0; x < doneColumns; x += 32) {
-				hn::Store(hn::TableLookupBytes(hn::LoadU(d, lumaRow + x + 16), reverseBytes), d, lumaBlock);
-				hn::Store(hn::TableLookupBytes(hn::LoadU(d, lumaRow + x), reverseBytes), d, lumaBlock + 16);
-				hn::Store(hn::TableLookupBytes(hn::LoadU(d, chromaRow + x + 16), reversePairs), d, pairs);
-				hn::Store(hn::TableLookupBytes(hn::LoadU(d, chromaRow + x), reversePairs), d, pairs + 16);
-				ConvertPairs(lumaBlock, pairs, 16, target + static_cast<ptrdiff_t>(width - 32 - x) * 3);
+			const uint8_t* lumaSource = luma + static_cast<ptrdiff_t>(y) * width;
+			const uint8_t* chromaSource = chroma + static_cast<ptrdiff_t>(y / 2) * width;
+			for (int x = 0; x < doneColumns; x += 16) {
+				const int at = doneColumns - 16 - x;
+				hn::StoreU(hn::TableLookupBytes(hn::LoadU(d, lumaSource + x), reverseBytes), d, lumaRow + at);
+				hn::StoreU(hn::TableLookupBytes(hn::LoadU(d, chromaSource + x), reversePairs), d, pairs + at);
 			}
+			ConvertPairsInline(lumaRow, pairs, static_cast<size_t>(doneColumns / 2),
+				out + static_cast<ptrdiff_t>(height - 1 - y) * outStride + static_cast<ptrdiff_t>(width - doneColumns) * 3);
 		}
 		return;
 	}
-	// Quarter turns: 16 source columns by 32 source rows at a time. Each source column becomes a turned row
-	// of 32 pixels; its rows pair up as in the source (the block starts at an even row), and its chroma is
-	// the block's transposed chroma column (V) with the next one (U).
+	// Quarter turns, 16 source columns at a time: their luma and chroma transposed over the done rows give
+	// 16 turned rows. Source rows pair up as before the turn (blocks start at even rows); a turned row's
+	// chroma pairs are the transposed chroma column of its pair (V) zipped with the next one (U).
 	doneColumns = width - width % 16;
 	doneRows = height - height % 32;
+	const int chromaRows = doneRows / 2;
+	std::vector<uint8_t> staging(16 * static_cast<size_t>(doneRows) + 16 * static_cast<size_t>(chromaRows) +
+		static_cast<size_t>(doneRows));
+	uint8_t* lumaRows = staging.data();
+	uint8_t* chromaColumns = lumaRows + 16 * static_cast<ptrdiff_t>(doneRows);
+	uint8_t* pairs = chromaColumns + 16 * static_cast<ptrdiff_t>(chromaRows);
 	const bool clockwise = code == 1;
-	for (int y = 0; y < doneRows; y += 32) {
-		for (int x = 0; x < doneColumns; x += 16) {
-			if (clockwise) {
-				// Turned rows run from the block's bottom row up.
-				const uint8_t* bottom = luma + static_cast<ptrdiff_t>(y + 31) * width + x;
-				Transpose16(bottom, -width, lumaBlock, 32);
-				Transpose16(bottom - 16 * static_cast<ptrdiff_t>(width), -width, lumaBlock + 16, 32);
-				Transpose16(chroma + static_cast<ptrdiff_t>(y / 2 + 15) * width + x, -width, chromaBlock, 16);
-			} else {
-				const uint8_t* top = luma + static_cast<ptrdiff_t>(y) * width + x;
-				Transpose16(top, width, lumaBlock, 32);
-				Transpose16(top + 16 * static_cast<ptrdiff_t>(width), width, lumaBlock + 16, 32);
-				Transpose16(chroma + static_cast<ptrdiff_t>(y / 2) * width + x, width, chromaBlock, 16);
+	for (int x = 0; x < doneColumns; x += 16) {
+		if (clockwise) {
+			// Turned columns run from the bottom source row up: the block of rows y..y+15 is read bottom up
+			// and lands at the mirrored place.
+			for (int y = 0; y < doneRows; y += 16) {
+				Transpose16(luma + static_cast<ptrdiff_t>(y + 15) * width + x, -width, lumaRows + (doneRows - 16 - y),
+					doneRows);
 			}
-			for (int column = 0; column < 16; column++) {
-				const auto v = hn::Load(d, chromaBlock + 16 * (column & ~1));
-				const auto u = hn::Load(d, chromaBlock + 16 * (column | 1));
-				hn::Store(hn::BitCast(d, hn::ZipLower(dw, v, u)), d, pairs);
-				hn::Store(hn::BitCast(d, hn::ZipUpper(dw, v, u)), d, pairs + 16);
-				uint8_t* target = clockwise
-					? out + static_cast<ptrdiff_t>(x + column) * outStride + static_cast<ptrdiff_t>(height - 32 - y) * 3
-					: out + static_cast<ptrdiff_t>(width - 1 - x - column) * outStride + static_cast<ptrdiff_t>(y) * 3;
-				ConvertPairs(lumaBlock + 32 * column, pairs, 16, target);
+			for (int y = 0; y < chromaRows; y += 16) {
+				Transpose16(chroma + static_cast<ptrdiff_t>(y + 15) * width + x, -width,
+					chromaColumns + (chromaRows - 16 - y), chromaRows);
 			}
+		} else {
+			for (int y = 0; y < doneRows; y += 16) {
+				Transpose16(luma + static_cast<ptrdiff_t>(y) * width + x, width, lumaRows + y, doneRows);
+			}
+			for (int y = 0; y < chromaRows; y += 16) {
+				Transpose16(chroma + static_cast<ptrdiff_t>(y) * width + x, width, chromaColumns + y, chromaRows);
+			}
+		}
+		for (int column = 0; column < 16; column++) {
+			const uint8_t* v = chromaColumns + static_cast<ptrdiff_t>(column & ~1) * chromaRows;
+			const uint8_t* u = chromaColumns + static_cast<ptrdiff_t>(column | 1) * chromaRows;
+			for (int k = 0; k < chromaRows; k += 16) {
+				const auto vs = hn::LoadU(d, v + k);
+				const auto us = hn::LoadU(d, u + k);
+				hn::StoreU(hn::BitCast(d, hn::ZipLower(dw, vs, us)), d, pairs + 2 * k);
+				hn::StoreU(hn::BitCast(d, hn::ZipUpper(dw, vs, us)), d, pairs + 2 * k + 16);
+			}
+			uint8_t* target = clockwise
+				? out + static_cast<ptrdiff_t>(x + column) * outStride + static_cast<ptrdiff_t>(height - doneRows) * 3
+				: out + static_cast<ptrdiff_t>(width - 1 - x - column) * outStride;
+			ConvertPairsInline(lumaRows + static_cast<ptrdiff_t>(column) * doneRows, pairs,
+				static_cast<size_t>(chromaRows), target);
 		}
 	}
 }
