@@ -6,8 +6,11 @@
 
 #include <yaml.h>
 
+#include <climits>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace ZeltFormats {
 
@@ -49,6 +52,53 @@ ZObj::CUnicodeString lineColumnText(const char* what, const char* text, size_t l
 [[noreturn]] void raiseParseError(const ZObj::CUnicodeString& details)
 {
 	ZObj::GenerateCheck(msgParseError(), L"YAML parse error: %1", details.Ptr());
+}
+
+// Well-formed UTF-8 without zero bytes, which the text reader would decode and encode back unchanged: such
+// files go to libyaml as they are.
+bool isPlainUtf8(const unsigned char* bytes, size_t size)
+{
+	size_t i = 0;
+	while (i < size) {
+		const unsigned char lead = bytes[i];
+		if (lead >= 0x01 && lead < 0x80) {
+			i++;
+			continue;
+		}
+		int extra = 0;
+		unsigned code = 0;
+		unsigned lowest = 0;
+		if (lead >= 0xC2 && lead < 0xE0) {
+			extra = 1;
+			code = lead & 0x1Fu;
+			lowest = 0x80;
+		} else if (lead >= 0xE0 && lead < 0xF0) {
+			extra = 2;
+			code = lead & 0x0Fu;
+			lowest = 0x800;
+		} else if (lead >= 0xF0 && lead < 0xF5) {
+			extra = 3;
+			code = lead & 0x07u;
+			lowest = 0x10000;
+		} else {
+			return false;
+		}
+		if (size - i <= static_cast<size_t>(extra)) {
+			return false;
+		}
+		for (int k = 1; k <= extra; k++) {
+			const unsigned char next = bytes[i + k];
+			if ((next & 0xC0u) != 0x80u) {
+				return false;
+			}
+			code = (code << 6) | (next & 0x3Fu);
+		}
+		if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
+			return false;
+		}
+		i += static_cast<size_t>(extra) + 1;
+	}
+	return true;
 }
 
 unsigned keyHash(const ZObj::CUnicodeString& key)
@@ -187,6 +237,8 @@ struct CYamlParser::CBuildState {
 	ZObj::CArray<char> onPath;
 	int depth = 0;
 	long nodes = 0;
+	// The few tags a document uses, converted once: every node of a tag then shares one string.
+	std::vector<std::pair<std::string, ZObj::CUnicodeString>> tags;
 };
 
 CYamlParser::CYamlParser() : build(nullptr) {}
@@ -209,8 +261,23 @@ void CYamlParser::empty()
 void CYamlParser::ParseFile(const ZObj::CUnicodeString& path, unsigned)
 {
 	fileName = path;
-	const ZObj::CUnicodeString text = ZObj::ReadText(path);
-	parseString(text.ToUtf8());
+	ZObj::CFile file(path, ZObj::CFile::OpenForReading);
+	const ZObj::int64 length = file.GetLength();
+	if (length > INT_MAX) {
+		ZObj::ThrowMemoryException();
+	}
+	std::vector<unsigned char> bytes(static_cast<size_t>(length));
+	const int delivered = bytes.empty() ? 0 : file.Read(bytes.data(), static_cast<int>(bytes.size()));
+	file.Close();
+	bytes.resize(static_cast<size_t>(delivered));
+	const size_t bom = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+	if (isPlainUtf8(bytes.data() + bom, bytes.size() - bom)) {
+		parseBytes(bytes.data() + bom, bytes.size() - bom);
+		return;
+	}
+	// UTF-16, zero characters or damaged UTF-8: the text reader's rules decide what the text is.
+	const ZObj::CString text = ZObj::DecodeText(bytes.data(), static_cast<int>(bytes.size())).ToUtf8();
+	parseBytes(reinterpret_cast<const unsigned char*>(text.Ptr()), static_cast<size_t>(text.Length()));
 }
 
 void CYamlParser::ParseString(const ZObj::CUnicodeString& text)
@@ -249,10 +316,14 @@ private:
 
 void CYamlParser::parseString(const ZObj::CString& text)
 {
+	parseBytes(reinterpret_cast<const unsigned char*>(text.Ptr()), static_cast<size_t>(text.Length()));
+}
+
+void CYamlParser::parseBytes(const unsigned char* bytes, size_t size)
+{
 	empty();
 	CParserHolder parser;
-	yaml_parser_set_input_string(parser.Get(), reinterpret_cast<const unsigned char*>(text.Ptr()),
-		static_cast<size_t>(text.Length()));
+	yaml_parser_set_input_string(parser.Get(), bytes, size);
 	for (;;) {
 		yaml_document_t* document = static_cast<yaml_document_t*>(ZObj::doAlloc(sizeof(yaml_document_t)));
 		std::memset(document, 0, sizeof(yaml_document_t));
@@ -303,10 +374,26 @@ ZObj::CPtr<IYamlBaseNode> CYamlParser::RootNode(int documentIndex) const
 	}
 }
 
+ZObj::CUnicodeString CYamlParser::tagOf(const yaml_node_t* node) const
+{
+	const char* bytes = reinterpret_cast<const char*>(node->tag);
+	if (build == nullptr || bytes == nullptr) {
+		return fromUtf8(bytes);
+	}
+	for (const auto& known : build->tags) {
+		if (known.first == bytes) {
+			return known.second;
+		}
+	}
+	const ZObj::CUnicodeString tag = fromUtf8(bytes);
+	build->tags.emplace_back(bytes, tag);
+	return tag;
+}
+
 ZObj::CPtr<IYamlBaseNode> CYamlParser::createNode(yaml_node_t* node, yaml_document_t* document) const
 {
 	ZOBJ_ASSERT(node != nullptr);
-	const ZObj::CUnicodeString tag = fromUtf8(reinterpret_cast<const char*>(node->tag));
+	const ZObj::CUnicodeString tag = tagOf(node);
 	switch (node->type) {
 	case YAML_MAPPING_NODE:
 		return createMappingNode(tag, node, document);

@@ -7,6 +7,8 @@
 #include <ZObj/Object.h>
 #include <ZObj/UnicodeString.h>
 
+#include <cstddef>
+
 #define ZELTFORMATS_API __attribute__((visibility("default")))
 
 struct yaml_document_s;
@@ -156,6 +158,8 @@ public:
 
 protected:
 	void parseString(const ZObj::CString& text);
+	// Loads UTF-8 bytes (no byte-order mark); they are not kept.
+	void parseBytes(const unsigned char* bytes, size_t size);
 
 private:
 	// Bounds a tree build, so that aliases that refer to their own ancestors, or that multiply each other
@@ -168,6 +172,7 @@ private:
 	mutable CBuildState* build;
 
 	ZObj::CPtr<IYamlBaseNode> buildChild(int nodeIndex, yaml_document_s* document) const;
+	ZObj::CUnicodeString tagOf(const yaml_node_s* node) const;
 };
 
 } // namespace ZeltFormats
