@@ -67,9 +67,7 @@ bool ApplySkewCorrection(CRleImage& page, CZeltImage* grey, const ZObj::rational
 	page = work;
 	if (grey != nullptr && grey->Image != nullptr) {
 		ZOBJ_ASSERT(grey->BitsPerPixel == 8);
-		Image_PAVO4::TransposeGrayImage(*grey);
-		ShiftGreyRows(columnSteps, *grey, slope.Numerator() > 0);
-		Image_PAVO4::TransposeGrayImage(*grey);
+		ShiftGreyColumns(columnSteps, *grey, slope.Numerator() > 0);
 		ShiftGreyRows(rowSteps, *grey, negated.Numerator() > 0);
 	}
 	return true;

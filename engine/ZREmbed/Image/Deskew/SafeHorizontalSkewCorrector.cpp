@@ -154,6 +154,35 @@ void ShiftGreyRows(const CStepRows& steps, CZeltImage& grey, bool positive)
 	}
 }
 
+void ShiftGreyColumns(const CStepRows& steps, CZeltImage& grey, bool positive)
+{
+	ZOBJ_ASSERT(grey.BitsPerPixel == 8);
+	const int width = grey.ImageWidth;
+	const int height = grey.ImageHeight;
+	unsigned char* pixels = static_cast<unsigned char*>(grey.Image);
+	// Columns between two steps move together: each such span is copied a row at a time, from the bottom
+	// up so that every source row is read before it is overwritten (displacements are never negative).
+	int nextStep = 0;
+	int passed = 0;
+	int x0 = 0;
+	while (x0 < width) {
+		const int s = displacementOf(steps, x0, nextStep, passed, positive);
+		const int x1 = nextStep < steps.Size() && steps[nextStep] < width ? steps[nextStep] : width;
+		if (s != 0) {
+			const size_t span = static_cast<size_t>(x1 - x0);
+			for (int y = height - 1; y >= 0; y--) {
+				unsigned char* target = pixels + static_cast<long long>(y) * width + x0;
+				if (y - s >= 0) {
+					std::memcpy(target, pixels + static_cast<long long>(y - s) * width + x0, span);
+				} else {
+					std::memset(target, VacatedGrey, span);
+				}
+			}
+		}
+		x0 = x1;
+	}
+}
+
 // --- Stripe run-count estimate ---------------------------------------------------------------------------
 
 void CShiftMoments::Add(double x, double w)

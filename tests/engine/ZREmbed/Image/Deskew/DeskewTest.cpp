@@ -8,6 +8,7 @@
 #include <ZREmbed/Image/Binarizer/Binarizer.h>
 #include <ZREmbed/Image/Deskew/Deskew.h>
 #include <ZREmbed/Image/Deskew/SafeHorizontalSkewCorrector.h>
+#include <ZREmbed/Image/Toolset/MemoryImage.h>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,34 @@ TEST(SafeShearTest, DisplacementsOfPositiveAndNegativeSlopes)
 		// The other holder still sees the image as it was.
 		EXPECT_EQ(5, shared.Width());
 		EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 1}}), rowsOf(shared)[0]);
+	}
+}
+
+TEST(SafeShearTest, ColumnShiftIsTheRowShiftOfTheTransposedImage)
+{
+	// Steps at the image's edges, a long shift beyond the height, and both polarities.
+	const std::vector<std::vector<int>> stepSets = {{}, {1}, {0, 3, 4, 9}, {2, 5, 6, 7, 8, 10}, {1, 2, 3, 4, 5, 6, 7, 8}};
+	for (const std::vector<int>& set : stepSets) {
+		for (bool positive : {true, false}) {
+			const int width = 11;
+			const int height = 5;
+			std::vector<unsigned char> direct(width * height);
+			for (size_t i = 0; i < direct.size(); i++) {
+				direct[i] = static_cast<unsigned char>(i * 37 % 251);
+			}
+			std::vector<unsigned char> transposed = direct;
+			CStepRows steps;
+			for (int step : set) {
+				steps.Add(step);
+			}
+			CZeltImage record{width, height, width, 8, 300, direct.data()};
+			ShiftGreyColumns(steps, record, positive);
+			CZeltImage other{width, height, width, 8, 300, transposed.data()};
+			Image_PAVO4::TransposeGrayImage(other);
+			ShiftGreyRows(steps, other, positive);
+			Image_PAVO4::TransposeGrayImage(other);
+			EXPECT_EQ(transposed, direct) << set.size() << " steps, positive " << positive;
+		}
 	}
 }
 
