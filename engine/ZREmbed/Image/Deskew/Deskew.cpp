@@ -3,7 +3,6 @@
 #include "SafeHorizontalSkewCorrector.h"
 
 #include <ZREmbed/Image/BigDeskew/SkewAngleFinder.h>
-#include <ZREmbed/Image/Toolset/MemoryImage.h>
 
 #include <ZObj/Exceptions.h>
 

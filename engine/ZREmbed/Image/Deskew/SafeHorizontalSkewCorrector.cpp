@@ -1,6 +1,5 @@
 #include "SafeHorizontalSkewCorrector.h"
 
-#include <ZREmbed/Image/Toolset/MemoryImage.h>
 
 #include <ZObj/Exceptions.h>
 
@@ -150,7 +149,13 @@ void ShiftGreyRows(const CStepRows& steps, CZeltImage& grey, bool positive)
 	for (int line = 0; line < grey.ImageHeight; line++) {
 		const int s = displacementOf(steps, line, nextStep, passed, positive);
 		unsigned char* row = static_cast<unsigned char*>(grey.Image) + static_cast<long long>(line) * grey.ImageWidth;
-		Image_PAVO4::ShiftRowWithFill(row, grey.ImageWidth, s, VacatedGrey);
+		// Displacements are never negative: the row moves right as a block.
+		const int n = grey.ImageWidth;
+		const int shift = s < n ? s : n;
+		if (shift > 0) {
+			std::memmove(row + shift, row, static_cast<size_t>(n - shift));
+			std::memset(row, VacatedGrey, static_cast<size_t>(shift));
+		}
 	}
 }
 
