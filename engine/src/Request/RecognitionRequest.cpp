@@ -35,13 +35,17 @@ CRecognitionRequest::CRecognitionRequest(void* progressData, TPavoProgressCallba
 CRecognitionRequest::~CRecognitionRequest()
 {
 	// The manager's workers read the parameters, the grey image and the layout: they stop before any of it
-	// is freed. A call that failed before its context existed has no manager to stop.
+	// is freed, and the call forgets the manager. Nothing may leave a destructor: a failure to stop here
+	// is left to the manager's own destructor, which stops it as well.
 	if (recognizersManager != nullptr) {
-		CZREmbedModule::CContext& context =
-			Quenta_PAVO4::CurrentContextOf<CZREmbedModule::CContext>(CurrentZREmbedModule());
-		if (context.RecognizersManager() == recognizersManager) {
+		try {
 			recognizersManager->Finish();
-			context.SetRecognizersManager(nullptr);
+			Quenta_PAVO4::CModuleBase::CContextBase* current = CurrentZREmbedModule().CurrentContext();
+			CZREmbedModule::CContext* context = static_cast<CZREmbedModule::CContext*>(current);
+			if (context != nullptr && context->RecognizersManager() == recognizersManager) {
+				context->SetRecognizersManager(nullptr);
+			}
+		} catch (...) {
 		}
 	}
 	barcodeLine.reset();
@@ -278,6 +282,8 @@ void CRecognitionRequest::RecognizeLayout(CProgressStage& parent, int share)
 	CreateRecognizersManager();
 	ZOBJ_ASSERT(recognizersManager != nullptr && textLayout != nullptr);
 	recognizersManager->RecognizeBlocks(textLayout->Blocks, grayImage.Image != nullptr ? &grayImage : nullptr, &stage);
+	// The second page image served colour detection only; it goes as soon as recognition is done.
+	colourPageImage.Release();
 	stage.Finish();
 }
 

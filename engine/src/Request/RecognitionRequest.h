@@ -92,7 +92,8 @@ public:
 	// Word rectangles of every line of the layout, cut by the manager without recognition, mapped back to
 	// the page frame.
 	void BuildPrebuiltWordsInfo();
-	// Recognises every line of the layout on the manager's workers.
+	// Recognises every line of the layout on the manager's workers, then releases the colour page image
+	// (text colours are not detected yet).
 	void RecognizeLayout(CProgressStage& parent, int share);
 
 	unsigned int ProcessingFlags() const { return flags.Value(); }
