@@ -35,15 +35,6 @@ CBarcodeRequest::CBarcodeRequest(void* progressData, TPavoProgressCallback progr
 
 CBarcodeRequest::~CBarcodeRequest() {}
 
-void CBarcodeRequest::SetBarcodeParams(int types, int orientations, int linearModes, int option1, int option2,
-									   int option3, int codePage, int unknownLetter)
-{
-	std::unique_ptr<CBarcodeRecognitionParams> record(new CBarcodeRecognitionParams());
-	CBarcodeRecognitionParams::Init(*record, types, orientations, linearModes, option1 != 0, option2 != 0, option3 != 0,
-									codePage, unknownLetter);
-	barcodeParams = std::move(record);
-}
-
 void CBarcodeRequest::RecognizeBarcode(void** resultBuffer)
 {
 	TraceToSessionLog(L"Begin RecognizeBarcode");

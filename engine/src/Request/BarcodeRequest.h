@@ -4,11 +4,6 @@
 
 #include "RecognitionRequest.h"
 
-#include <Barcode/FrontEnd/BarcodeEntry.h>
-#include <ZREmbed/TextLayout/TextLayout.h>
-
-#include <memory>
-
 namespace PAVO4 {
 
 class CBarcodeRequest : public CRecognitionRequest {
@@ -16,18 +11,9 @@ public:
 	CBarcodeRequest(void* progressData, TPavoProgressCallback progressFunction);
 	~CBarcodeRequest() override;
 
-	// Stores the barcode settings of the call; the three options as 0 or 1.
-	void SetBarcodeParams(int types, int orientations, int linearModes, int option1, int option2, int option3,
-						  int codePage, int unknownLetter);
 	// Decodes the barcode that fills the image into a result buffer holding one barcode record.
 	void RecognizeBarcode(void** resultBuffer);
 	void DecodePageBarcode(CProgressStage& parent, int share);
-
-	const CBarcodeTextLine* BarcodeLine() const { return barcodeLine.get(); }
-
-private:
-	std::unique_ptr<CBarcodeRecognitionParams> barcodeParams;
-	std::unique_ptr<CBarcodeTextLine> barcodeLine;
 };
 
 } // namespace PAVO4

@@ -1,10 +1,15 @@
 #include "RecognitionRequest.h"
 
+#include <Manager/GrayscaleRecognizersManager.h>
+#include <Manager/MultiThreadingRecognizersManager.h>
+#include <Manager/ZREmbedModule.h>
+#include <Session/EngineSession.h>
 #include <Session/OutputBufferHolder.h>
 #include <ZREmbed/Image/Binarizer/Binarizer.h>
 #include <ZREmbed/Image/Deskew/Deskew.h>
 #include <ZREmbed/Image/Manager/OutputImages.h>
 #include <ZREmbed/Image/Toolset/MemoryImage.h>
+#include <ZREmbed/Recognizer/Manager/RecognitionParams.h>
 
 #include <ZObj/Exceptions.h>
 
@@ -20,7 +25,7 @@ const int DeskewShare = 10;
 
 CRecognitionRequest::CRecognitionRequest(void* progressData, TPavoProgressCallback progressFunction, void* eventData,
 										 TPavoEventCallback eventFunction)
-	: input(nullptr), businessCardMode(false), grayImage()
+	: input(nullptr), businessCardMode(false), recognizersManager(nullptr), grayImage()
 {
 	progress.Init(progressData, progressFunction);
 	event.SetEventCallback(eventData, eventFunction);
@@ -29,9 +34,31 @@ CRecognitionRequest::CRecognitionRequest(void* progressData, TPavoProgressCallba
 
 CRecognitionRequest::~CRecognitionRequest()
 {
+	// The manager's workers read the parameters, the grey image and the layout: they stop before any of it
+	// is freed, and the call forgets the manager. Nothing may leave a destructor: a failure to stop here
+	// is left to the manager's own destructor, which stops it as well.
+	if (recognizersManager != nullptr) {
+		try {
+			recognizersManager->Finish();
+			Quenta_PAVO4::CModuleBase::CContextBase* current = CurrentZREmbedModule().CurrentContext();
+			CZREmbedModule::CContext* context = static_cast<CZREmbedModule::CContext*>(current);
+			if (context != nullptr && context->RecognizersManager() == recognizersManager) {
+				context->SetRecognizersManager(nullptr);
+			}
+		} catch (...) {
+		}
+	}
+	barcodeLine.reset();
+	textLayout.reset();
+	prebuiltLayoutInfo.reset();
 	workingPageImage.Release();
 	pageImage.Release();
 	colourPageImage.Release();
+	externalRecognizer.Release();
+	grayPixels.FreeBuffer();
+	delete recognizersManager;
+	barcodeParams.reset();
+	recognitionParams.reset();
 	delete input;
 }
 
@@ -62,6 +89,71 @@ void CRecognitionRequest::SetProcessingFlags(unsigned int value)
 		value &= ~CProcessingFlags::PrebuildWordsInfo;
 	}
 	flags.Set(value);
+}
+
+void CRecognitionRequest::SetRecognitionParams(const int* languages, const void* patterns,
+											   const void* const* extraPatterns, const void* const* dictionaries,
+											   const void* const* keywords,
+											   const ZObj::CPtr<ZObj::IObject>* externalRecognizerObject,
+											   uint32_t recognitionMode, int confidenceLevel)
+{
+	recognitionParams.reset(new CRecognitionParams(languages, patterns, extraPatterns, dictionaries, keywords,
+												   recognitionMode, confidenceLevel));
+	if (externalRecognizerObject != nullptr) {
+		ZObj::CPtr<Scrivo16::IRecognizeLinesAdapter> adapter =
+			ZObj::CastTo<Scrivo16::IRecognizeLinesAdapter>(*externalRecognizerObject);
+		ZOBJ_ASSERT(!adapter.IsNull());
+		externalRecognizer = adapter;
+	}
+}
+
+void CRecognitionRequest::SetBarcodeParams(int types, int orientations, int linearModes, int option1, int option2,
+										   int option3, int codePage, int unknownLetter)
+{
+	std::unique_ptr<CBarcodeRecognitionParams> record(new CBarcodeRecognitionParams());
+	CBarcodeRecognitionParams::Init(*record, types, orientations, linearModes, option1 != 0, option2 != 0, option3 != 0,
+									codePage, unknownLetter);
+	barcodeParams = std::move(record);
+}
+
+void CRecognitionRequest::AdjustFlagsForLanguages()
+{
+	ZOBJ_ASSERT(recognitionParams != nullptr);
+	recognitionParams->Validate(false);
+	flags.AdjustForLanguages(recognitionParams->HasCjkLanguages());
+}
+
+void CRecognitionRequest::AdjustFlagsForBusinessCard()
+{
+	ZOBJ_ASSERT(recognitionParams != nullptr);
+	recognitionParams->Validate(true);
+	flags.AdjustForBusinessCard(recognitionParams->HasCjkLanguages());
+}
+
+void CRecognitionRequest::CreateRecognizersManager()
+{
+	if (recognizersManager != nullptr) {
+		return;
+	}
+	ZOBJ_ASSERT(recognitionParams != nullptr);
+	CZREmbedModule::CContext& context =
+		Quenta_PAVO4::CurrentContextOf<CZREmbedModule::CContext>(CurrentZREmbedModule());
+	const unsigned int value = flags.Value();
+	const bool cjkRecognizer = (value & CProcessingFlags::CjkRecognizer) != 0;
+	const bool flag200 = (value & ManagerFlag200) != 0;
+	const bool flag100 = (value & CProcessingFlags::BusinessCardCleared) != 0;
+	if (!externalRecognizer.IsNull()) {
+		// The external recognizer reads whole pages at once: one worker is all the inner manager needs.
+		std::unique_ptr<CMultiThreadingRecognizersManager> inner(new CMultiThreadingRecognizersManager(
+			recognitionParams.get(), resolution.Resolution(), cjkRecognizer, flag200, flag100, businessCardMode, 1));
+		recognizersManager = new CGrayscaleRecognizersManager(externalRecognizer.Ptr(), inner.get());
+		inner.release();
+	} else {
+		recognizersManager = new CMultiThreadingRecognizersManager(
+			recognitionParams.get(), resolution.Resolution(), cjkRecognizer, flag200, flag100, businessCardMode,
+			CurrentSession().RecognizerThreadsCount);
+	}
+	context.SetRecognizersManager(recognizersManager);
 }
 
 void CRecognitionRequest::ConvertInputToGray()
@@ -111,7 +203,7 @@ void CRecognitionRequest::Preprocess(CProgressStage& parent, int share, bool mar
 {
 	CProgressStage stage;
 	stage.InitSubStage(parent, share);
-	if (needsGrayImage()) {
+	if (!externalRecognizer.IsNull()) {
 		ConvertInputToGray();
 	} else {
 		grayImage.Image = nullptr;
@@ -164,6 +256,35 @@ void CRecognitionRequest::ReleasePageImages()
 {
 	pageImage.Release();
 	workingPageImage.Release();
+}
+
+void CRecognitionRequest::BuildPrebuiltWordsInfo()
+{
+	ZOBJ_ASSERT(textLayout != nullptr);
+	prebuiltLayoutInfo.reset();
+	prebuiltLayoutInfo.reset(new CPrebuiltTextLayoutInfo());
+	textLayout->BuildPrebuiltInfo(*prebuiltLayoutInfo);
+	CreateRecognizersManager();
+	// No grey image goes with the words: cutting reads the bilevel line images only.
+	for (int b = 0; b < prebuiltLayoutInfo->Blocks.Size(); b++) {
+		CPrebuiltTextBlockInfo& block = prebuiltLayoutInfo->Blocks[b];
+		for (int l = 0; l < block.Lines.Size(); l++) {
+			recognizersManager->PrebuildWordsInfo(textLayout->Blocks[b].LineImages[l], 0, block.Lines[l]);
+		}
+	}
+	prebuiltLayoutInfo->Transform(transformationInfo);
+}
+
+void CRecognitionRequest::RecognizeLayout(CProgressStage& parent, int share)
+{
+	CProgressStage stage;
+	stage.InitSubStage(parent, share);
+	CreateRecognizersManager();
+	ZOBJ_ASSERT(recognizersManager != nullptr && textLayout != nullptr);
+	recognizersManager->RecognizeBlocks(textLayout->Blocks, grayImage.Image != nullptr ? &grayImage : nullptr, &stage);
+	// The second page image served colour detection only; it goes as soon as recognition is done.
+	colourPageImage.Release();
+	stage.Finish();
 }
 
 void CRecognitionRequest::PreprocessImageToBuffer(CZeltImage** imageBuffer, void** transformationBuffer)

@@ -78,12 +78,15 @@ void binarize(benchmark::State& state, bool fast)
 	const CZeltImage record = page.Record();
 	PAVO4::CBinarizationParams params;
 	params.SetFastMode(fast);
+	int words = 0;
 	for (auto _ : state) {
 		PAVO4::CRleImage output;
 		PAVO4::BinarizeWithProgress(params, output, record, page.Resolution,
 									ZObj::CRect(0, 0, page.Width, page.Height));
 		benchmark::DoNotOptimize(output.Body());
+		words = output.GetDataLength();
 	}
+	state.counters["run_words"] = words;
 	setLabel(state, page);
 }
 

@@ -104,7 +104,7 @@ void CFastBinarizer::BinarizeFast(CRleImage& output, const CZeltImage& image, co
 	const int rectWidth = rect.right - rect.left;
 	const int rectHeight = rect.bottom - rect.top;
 	CBinarizerRunArray runs;
-	runs.SetBufferSize(static_cast<int>(static_cast<long long>(rectWidth) * rectHeight / 64 + rectHeight));
+	runs.SetBufferSize(InitialRunWords(rectWidth, rectHeight));
 	CRleBinarizerOutput sink(runs, rectWidth);
 	if (image.BitsPerPixel == 1) {
 		CopyBilevelRows(image, rect, sink);

@@ -50,7 +50,7 @@ void BinarizeAdaptive(const CZeltImage& image, int resolution, CRleImage& output
 	ZOBJ_ASSERT(width > 0 && height > 0);
 
 	CBinarizerRunArray runs;
-	runs.SetBufferSize(static_cast<int>(static_cast<long long>(width) * height / 64 + height));
+	runs.SetBufferSize(InitialRunWords(width, height));
 	CRleBinarizerOutput sink(runs, width);
 	if (image.BitsPerPixel == 1) {
 		CopyBilevelRows(image, rect, sink);

@@ -25,6 +25,15 @@ public:
 	TRleRun& RunAt(int index) { return Runs()[index]; }
 };
 
+// Room to reserve for the runs of a width x height area: one run per 16 pixels, the terminators and one
+// row's worst case. Text pages stay below it, so that the array is not copied while it grows; untouched
+// room of a large block costs no memory pages.
+inline int InitialRunWords(int width, int height)
+{
+	const long long words = static_cast<long long>(width) * height / 16 + height + (width + 1) / 2 + 1;
+	return words < 0x1FFFFFFF ? static_cast<int>(words) : 0x1FFFFFFF;
+}
+
 class CBinarizerOutput {
 public:
 	virtual ~CBinarizerOutput() {}

@@ -155,19 +155,19 @@ void CGrayBand::AccumulateRows(const unsigned char* rows, int stride, int count,
 		CGrayCell& cell = Cells[c];
 		const int x0 = c * cellWidth;
 		const int x1 = c + 1 < Cells.Size() ? x0 + cellWidth : x0 + source.LastCellWidth();
+		// The loops have no data-dependent branches: on noisy paper every branch would be a coin toss. A pair
+		// of equal levels adds its edge at one index and takes it away at the same index, and so does the
+		// quad weight of four equal levels, so flat surroundings need no case of their own.
 		auto pair = [&cell](int a, int b) {
 			const int lower = a < b ? a : b;
 			const int upper = a < b ? b : a;
-			if (upper - lower <= FlatDifference) {
-				cell.FlatHistogram[a]++;
-				cell.FlatHistogram[b]++;
-			}
-			if (upper > lower) {
-				cell.EdgeCount[lower + 1]++;
-				cell.EdgeCount[upper + 1]--;
-				cell.EdgeContrast[lower + 1] += upper - lower;
-				cell.EdgeContrast[upper + 1] -= upper - lower;
-			}
+			const int flat = upper - lower <= FlatDifference;
+			cell.FlatHistogram[a] += flat;
+			cell.FlatHistogram[b] += flat;
+			cell.EdgeCount[lower + 1]++;
+			cell.EdgeCount[upper + 1]--;
+			cell.EdgeContrast[lower + 1] += upper - lower;
+			cell.EdgeContrast[upper + 1] -= upper - lower;
 		};
 		if (firstOfBand) {
 			for (int x = x0 + 1; x < x1; x++) {
@@ -184,11 +184,6 @@ void CGrayBand::AccumulateRows(const unsigned char* rows, int stride, int count,
 				const int p10 = own[x - 1] >> 2;
 				const int p11 = own[x] >> 2;
 				cell.GreyHistogram[p11]++;
-				if (p00 == p11 && p01 == p11 && p10 == p11) {
-					// Flat surroundings, the common case on paper: two flat pairs and no weight at any level.
-					cell.FlatHistogram[p11] += 4;
-					continue;
-				}
 				pair(p10, p11);
 				pair(p01, p11);
 				// Quad weight per threshold: +1 for one ink pixel, +2 for two diagonal, -1 for three. From the
@@ -204,12 +199,11 @@ void CGrayBand::AccumulateRows(const unsigned char* rows, int stride, int count,
 				const int highMiddle = n1 < n2 ? n1 : n2;
 				const int b = lowMiddle < highMiddle ? lowMiddle : highMiddle;
 				const int cc = lowMiddle < highMiddle ? highMiddle : lowMiddle;
+				const int diagonal = 2 * ((b < cc) & ((m1 > n2) | (m2 > n1)));
 				cell.EulerCount[cc + 1]++;
 				cell.EulerCount[d + 1]--;
-				if (b < cc && (m1 > n2 || m2 > n1)) {
-					cell.EulerCount[b + 1] += 2;
-					cell.EulerCount[cc + 1] -= 2;
-				}
+				cell.EulerCount[b + 1] += diagonal;
+				cell.EulerCount[cc + 1] -= diagonal;
 				cell.EulerCount[a + 1]--;
 				cell.EulerCount[b + 1]++;
 			}

@@ -3,7 +3,6 @@
 #include "SafeHorizontalSkewCorrector.h"
 
 #include <ZREmbed/Image/BigDeskew/SkewAngleFinder.h>
-#include <ZREmbed/Image/Toolset/MemoryImage.h>
 
 #include <ZObj/Exceptions.h>
 
@@ -67,9 +66,7 @@ bool ApplySkewCorrection(CRleImage& page, CZeltImage* grey, const ZObj::rational
 	page = work;
 	if (grey != nullptr && grey->Image != nullptr) {
 		ZOBJ_ASSERT(grey->BitsPerPixel == 8);
-		Image_PAVO4::TransposeGrayImage(*grey);
-		ShiftGreyRows(columnSteps, *grey, slope.Numerator() > 0);
-		Image_PAVO4::TransposeGrayImage(*grey);
+		ShiftGreyColumns(columnSteps, *grey, slope.Numerator() > 0);
 		ShiftGreyRows(rowSteps, *grey, negated.Numerator() > 0);
 	}
 	return true;

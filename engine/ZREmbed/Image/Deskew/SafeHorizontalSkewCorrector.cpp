@@ -1,6 +1,5 @@
 #include "SafeHorizontalSkewCorrector.h"
 
-#include <ZREmbed/Image/Toolset/MemoryImage.h>
 
 #include <ZObj/Exceptions.h>
 
@@ -150,7 +149,42 @@ void ShiftGreyRows(const CStepRows& steps, CZeltImage& grey, bool positive)
 	for (int line = 0; line < grey.ImageHeight; line++) {
 		const int s = displacementOf(steps, line, nextStep, passed, positive);
 		unsigned char* row = static_cast<unsigned char*>(grey.Image) + static_cast<long long>(line) * grey.ImageWidth;
-		Image_PAVO4::ShiftRowWithFill(row, grey.ImageWidth, s, VacatedGrey);
+		// Displacements are never negative: the row moves right as a block.
+		const int n = grey.ImageWidth;
+		const int shift = s < n ? s : n;
+		if (shift > 0) {
+			std::memmove(row + shift, row, static_cast<size_t>(n - shift));
+			std::memset(row, VacatedGrey, static_cast<size_t>(shift));
+		}
+	}
+}
+
+void ShiftGreyColumns(const CStepRows& steps, CZeltImage& grey, bool positive)
+{
+	ZOBJ_ASSERT(grey.BitsPerPixel == 8);
+	const int width = grey.ImageWidth;
+	const int height = grey.ImageHeight;
+	unsigned char* pixels = static_cast<unsigned char*>(grey.Image);
+	// Columns between two steps move together: each such span is copied a row at a time, from the bottom
+	// up so that every source row is read before it is overwritten (displacements are never negative).
+	int nextStep = 0;
+	int passed = 0;
+	int x0 = 0;
+	while (x0 < width) {
+		const int s = displacementOf(steps, x0, nextStep, passed, positive);
+		const int x1 = nextStep < steps.Size() && steps[nextStep] < width ? steps[nextStep] : width;
+		if (s != 0) {
+			const size_t span = static_cast<size_t>(x1 - x0);
+			for (int y = height - 1; y >= 0; y--) {
+				unsigned char* target = pixels + static_cast<long long>(y) * width + x0;
+				if (y - s >= 0) {
+					std::memcpy(target, pixels + static_cast<long long>(y - s) * width + x0, span);
+				} else {
+					std::memset(target, VacatedGrey, span);
+				}
+			}
+		}
+		x0 = x1;
 	}
 }
 

@@ -34,6 +34,9 @@ int FindCheapestCut(const ZObj::CArray<const TRleRun*>& starts, int nominal, int
 bool ShiftLines(const CStepRows& steps, CRleImage& image, CZeltImage* grey, bool positive);
 // The same displacements applied to the rows of a compact grey image (vacated pixels 128).
 void ShiftGreyRows(const CStepRows& steps, CZeltImage& grey, bool positive);
+// The same displacements applied to the columns of a compact grey image, each column moving down: what
+// ShiftGreyRows does to the transposed image, without transposing.
+void ShiftGreyColumns(const CStepRows& steps, CZeltImage& grey, bool positive);
 
 // Widest run-length image a shear may produce.
 const int MaxShearedWidth = 32511;

@@ -44,7 +44,12 @@ bool CSafeHorizontalSkewCorrector::FindShiftMinimum(int pair, int start, double&
 			if (e == 0) {
 				return false;
 			}
-			x = direction > 0 ? v - (d - b) / (2 * e) : v + (d - b) / (2 * e);
+			// The sums of absolute differences form a V around their minimum, not a parabola: the vertex of
+			// a parabola through three points of a V is pulled towards the middle point by up to a quarter
+			// of a line, the same way for every stripe pair, so that the mean keeps the whole bias. The two
+			// lines of the V, the steeper one through the higher outer point, meet at the true minimum.
+			const double rise = (b > d ? b : d) - c;
+			x = v + direction * (b - d) / (2 * rise);
 			w = e * e;
 			return true;
 		}

@@ -2,9 +2,12 @@
 
 #include "RecognitionParams.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace {
+
+std::atomic<TReportLayoutLanguages> languageDetector{nullptr};
 
 // Clears the progress stage however the block recognition ends.
 class CStageScope {
@@ -20,6 +23,11 @@ private:
 
 } // namespace
 
+TReportLayoutLanguages SetLanguageDetector(TReportLayoutLanguages detector)
+{
+	return languageDetector.exchange(detector);
+}
+
 CRecognizersManager::CRecognizersManager(const CRecognitionParams* params, bool managerFlag)
 	: params(params), managerFlag(managerFlag), progressStage(nullptr), done(0), total(0)
 {}
@@ -32,6 +40,9 @@ void CRecognizersManager::RecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::CTextBloc
 	CStageScope stageScope(progressStage);
 	StartProgress(blocks, stage);
 	DoRecognizeBlocks(blocks, callerMemory);
+	if (stage != nullptr) {
+		ReportDetectedLanguages(blocks, stage->Callback());
+	}
 }
 
 void CRecognizersManager::RecognizeLine(const PAVO4::CTextLineImage& line, int, int flags, PAVO4::CTextLine& result)
@@ -99,6 +110,20 @@ void CRecognizersManager::CollectDetectableLanguages(ZObj::CArray<int>& language
 		if (id != DigitsLanguage) {
 			languages.Add(id);
 		}
+	}
+}
+
+void CRecognizersManager::ReportDetectedLanguages(const PAVO4::COwnedPtrArray<PAVO4::CTextBlock>& blocks,
+												  CProgressCallback& callback) const
+{
+	const TReportLayoutLanguages detector = languageDetector.load();
+	if (detector == nullptr) {
+		return;
+	}
+	ZObj::CArray<int> languages;
+	CollectDetectableLanguages(languages);
+	if (!languages.IsEmpty()) {
+		detector(languages, callback, blocks);
 	}
 }
 

@@ -16,6 +16,15 @@
 class CRecognitionParams;
 class CRecognizersManager;
 
+// The language detector of the language tools, reached through one installed function so that managers do
+// not depend on it: given the candidate languages, the progress callback and the recognised blocks, it
+// reports the languages the text is written in itself (events 3 or 4 with the list of ids), and nothing for
+// an empty list, a language it does not know or a text under 50 characters.
+typedef void (*TReportLayoutLanguages)(const ZObj::CArray<int>& languages, CProgressCallback& callback,
+									   const PAVO4::COwnedPtrArray<PAVO4::CTextBlock>& blocks);
+// Installs the detector for the process and gives the previous one; null (the start) reports nothing.
+TReportLayoutLanguages SetLanguageDetector(TReportLayoutLanguages detector);
+
 class IRecognizersManager {
 public:
 	virtual ~IRecognizersManager() {}
@@ -68,6 +77,10 @@ public:
 	// The European languages of the parameters that a language detector can tell apart (no "Digits");
 	// empty when the parameters hold a CJK language, which is never reported.
 	void CollectDetectableLanguages(ZObj::CArray<int>& languages) const;
+	// Runs after every block recognition: the installed detector reports the languages of the blocks' text
+	// to `callback`; nothing happens for CJK parameters, an empty candidate list or without a detector.
+	void ReportDetectedLanguages(const PAVO4::COwnedPtrArray<PAVO4::CTextBlock>& blocks,
+								 CProgressCallback& callback) const;
 
 	// Placing results in the caller's memory.
 	static PAVO4::CTextLine& AddResultLine(PAVO4::CTextBlock& block, ZObj::IMemoryManager* memory);

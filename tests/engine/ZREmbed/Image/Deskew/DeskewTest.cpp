@@ -8,6 +8,7 @@
 #include <ZREmbed/Image/Binarizer/Binarizer.h>
 #include <ZREmbed/Image/Deskew/Deskew.h>
 #include <ZREmbed/Image/Deskew/SafeHorizontalSkewCorrector.h>
+#include <ZREmbed/Image/Toolset/MemoryImage.h>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,34 @@ TEST(SafeShearTest, DisplacementsOfPositiveAndNegativeSlopes)
 		// The other holder still sees the image as it was.
 		EXPECT_EQ(5, shared.Width());
 		EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 1}}), rowsOf(shared)[0]);
+	}
+}
+
+TEST(SafeShearTest, ColumnShiftIsTheRowShiftOfTheTransposedImage)
+{
+	// Steps at the image's edges, a long shift beyond the height, and both polarities.
+	const std::vector<std::vector<int>> stepSets = {{}, {1}, {0, 3, 4, 9}, {2, 5, 6, 7, 8, 10}, {1, 2, 3, 4, 5, 6, 7, 8}};
+	for (const std::vector<int>& set : stepSets) {
+		for (bool positive : {true, false}) {
+			const int width = 11;
+			const int height = 5;
+			std::vector<unsigned char> direct(width * height);
+			for (size_t i = 0; i < direct.size(); i++) {
+				direct[i] = static_cast<unsigned char>(i * 37 % 251);
+			}
+			std::vector<unsigned char> transposed = direct;
+			CStepRows steps;
+			for (int step : set) {
+				steps.Add(step);
+			}
+			CZeltImage record{width, height, width, 8, 300, direct.data()};
+			ShiftGreyColumns(steps, record, positive);
+			CZeltImage other{width, height, width, 8, 300, transposed.data()};
+			Image_PAVO4::TransposeGrayImage(other);
+			ShiftGreyRows(steps, other, positive);
+			Image_PAVO4::TransposeGrayImage(other);
+			EXPECT_EQ(transposed, direct) << set.size() << " steps, positive " << positive;
+		}
 	}
 }
 
@@ -280,12 +309,13 @@ TEST(SkewAngleFinderTest, LineShiftsAndRobustMeans)
 
 TEST(DeskewTest, RenderedPagesTurnedByKnownAngles)
 {
-	// Text pages rendered by PIL and turned; both measurements find the angle within 0.12 degree (the
-	// largest errors seen are 0.116 for the stripe estimate and 0.108 for the angle search), and
-	// straightening makes the page measure level.
+	// Text pages rendered by PIL and turned: the deskew's measurement (the stripe estimate on such pages)
+	// finds the angle within 0.1 degree (largest errors seen 0.085 at +5 and 0.071 at +0.3 degrees over
+	// 13 angles), and straightening makes the page measure level. The angle search, the fallback for pages
+	// the estimate declines, works on 8-line stripes and comes within 0.12 (0.108 at +3.7 degrees).
 	// The rendered pages (1240 x 1600, text 26 pixels high) are letter pages at 150 dpi.
 	const int Resolution = 150;
-	const std::vector<double> angles = {-5.0, -1.5, -0.6, 0.8, 3.7};
+	const std::vector<double> angles = {-5.0, -3.1, -1.5, -0.6, 0.3, 3.7, 5.0};
 	std::string arguments = "rotated";
 	for (double a : angles) {
 		arguments += " " + std::to_string(a);
@@ -302,9 +332,9 @@ TEST(DeskewTest, RenderedPagesTurnedByKnownAngles)
 		BinarizeWithProgress(params, binary, record, Resolution, ZObj::CRect(0, 0, page.Width, page.Height));
 		const ZObj::rational slope = ComputeSkewSlope(binary, Resolution);
 		std::printf("turned %+.2f: stripe estimate %+.3f degrees\n", angles[i], degreesOf(slope));
-		EXPECT_NEAR(angles[i], degreesOf(slope), 0.12) << angles[i];
+		EXPECT_NEAR(angles[i], degreesOf(slope), 0.1) << angles[i];
 		// The angle search (used when the estimate declines) on two of the pages: it is the slow one.
-		if (i == 1 || i == 4) {
+		if (i == 2 || i == 5) {
 			CSkewAngleFinder finder(binary, Resolution, 1);
 			finder.FindSkew();
 			std::printf("turned %+.2f: angle search %+.3f degrees\n", angles[i], finder.GetAngle());
@@ -317,7 +347,7 @@ TEST(DeskewTest, RenderedPagesTurnedByKnownAngles)
 		ZObj::rational applied;
 		DeskewImage(straightened, &greyRecord, Resolution, applied);
 		EXPECT_EQ(slope.Numerator(), applied.Numerator());
-		EXPECT_NEAR(0.0, degreesOf(ComputeSkewSlope(straightened, Resolution)), 0.12) << angles[i];
+		EXPECT_NEAR(0.0, degreesOf(ComputeSkewSlope(straightened, Resolution)), 0.1) << angles[i];
 	}
 }
 
@@ -330,7 +360,7 @@ TEST(StripeEstimateTest, GeometryAndShiftMinima)
 	EXPECT_EQ(18, page.StripeCount());
 	EXPECT_EQ(27, page.MaxShift());
 
-	// Minimum of a difference curve: a parabola's vertex, none for a curve that keeps falling.
+	// Minimum of a difference curve: the vertex of a parabola or of a V, none for a curve that keeps falling.
 	struct TCase {
 		std::vector<long long> Curve; // displacements -M .. M
 		int Start;
@@ -340,15 +370,19 @@ TEST(StripeEstimateTest, GeometryAndShiftMinima)
 		{{}, 0, true, 0.0},
 		{{}, 2, true, 0.0},
 		{{}, 0, false, 0.0},
+		{{}, 0, true, 0.0},
 	};
 	const int m = page.MaxShift();
 	for (int s = -m; s <= m; s++) {
 		cases[0].Curve.push_back(static_cast<long long>((s - 3) * (s - 3) * 4 + 10));
 		cases[1].Curve.push_back(static_cast<long long>((2 * s + 5) * (2 * s + 5) + 7));
 		cases[2].Curve.push_back(static_cast<long long>(1000 - 10 * s));
+		// Sums of absolute differences: a V whose vertex lies between two displacements.
+		cases[3].Curve.push_back(static_cast<long long>(std::fabs(10.0 * s - 13.0) * 100));
 	}
 	cases[0].X = 3.0;
 	cases[1].X = -2.5;
+	cases[3].X = 1.3; // a parabola through the three lowest points would say 1.21
 	for (const TCase& c : cases) {
 		for (int s = -m; s <= m; s++) {
 			page.Difference(s, 0) = c.Curve[s + m];
