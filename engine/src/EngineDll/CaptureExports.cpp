@@ -10,7 +10,6 @@
 #include <Session/CallFrame.h>
 #include <Session/EngineSession.h>
 #include <ZeltObjects/Src/EngineMessages.h>
-#include <ZREmbed/Image/AutoCrop/DocumentEdges.h>
 #include <ZREmbed/Image/Manager/ImageDataInput.h>
 #include <ZREmbed/Image/MotionEstimation/FrameQualityDetector.h>
 #include <ZREmbed/Image/Toolset/Nv21Converters.h>
@@ -44,9 +43,7 @@ extern "C" PAVO_API int PavoCropImage(CEngineSession* session, const CZeltImage*
 		if (preprocessedImageBuff == nullptr) {
 			ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"`preprocessedImageBuff` argument is null.");
 		}
-		Image_PAVO4::TDocumentQuadrangle quadrangle{};
-		std::copy(documentQuadrangle, documentQuadrangle + 8, quadrangle.Points);
-		if (!Image_PAVO4::IsDocumentQuadrangleValid(quadrangle)) {
+		if (!PAVO4::CCropManager::IsQuadrangleValid(documentQuadrangle)) {
 			ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"`documentQuadrangle` invalid for operation.");
 		}
 		*preprocessedImageBuff = nullptr;

@@ -84,7 +84,12 @@ void CColorRegion::GetRuns(int y, ZObj::CArray<ZObj::CPoint>& runs) const
 			crossings[found++] = a.X + (centre - a.Y) * (static_cast<double>(b.X) - a.X) / (static_cast<double>(b.Y) - a.Y);
 		}
 	}
-	std::sort(crossings, crossings + found);
+	// At most four: an insertion sort.
+	for (int i = 1; i < found; i++) {
+		for (int j = i; j > 0 && crossings[j] < crossings[j - 1]; j--) {
+			std::swap(crossings[j], crossings[j - 1]);
+		}
+	}
 	for (int i = 0; i + 1 < found; i += 2) {
 		const int start = std::max(bounds.left, colourInt(std::ceil(crossings[i] - 0.5)));
 		const int end = std::min(bounds.right, colourInt(std::ceil(crossings[i + 1] - 0.5)));
