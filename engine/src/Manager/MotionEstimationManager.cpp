@@ -384,7 +384,7 @@ int GetQuadranglesBoundsAndOrientation(const TPavoQuadrangleList& list, ZObj::CR
 			horizontal++;
 		}
 	}
-	return 2 * horizontal > list.Count ? 1 : 2;
+	return 2LL * horizontal > list.Count ? 1 : 2;
 }
 
 bool EstimateMotion(const CZeltImage* image, const CZeltImage* reference, CMotionTransformation& result,
