@@ -382,6 +382,121 @@ PAVO_API int ZeltFrameQuality(const CZeltImage* image, int percentile, int spars
 PAVO_API int ZeltFrameQualityNv21(const CNV21Image* image, int percentile, int sparse, const TPavoRect* textRect,
 	int* quality);
 
+/* Camera motion and text colours ----------------------------------------------------------------------- */
+
+/* Four corners of a quadrangle (32 bytes). */
+typedef struct TPavoQuadrangle {
+	TPavoPoint Points[4];
+} TPavoQuadrangle;
+
+/* A list of quadrangles in the caller's memory (8 / 16 bytes). */
+typedef struct TPavoQuadrangleList {
+	int Count;
+	TPavoQuadrangle* Quadrangles;
+} TPavoQuadrangleList;
+
+/* The head of a text-areas-on-photo result buffer (8 / 16 bytes): the count and the array of pointers to
+ * the area records, which follow in the same buffer. */
+typedef struct TPavoTextAreasOnPhoto {
+	int Count;
+	TPavoTextAreaOnPhoto** Areas;
+} TPavoTextAreasOnPhoto;
+
+/* The state PavoMotionCorrectionWithContextNv21 keeps between frames; opaque. */
+typedef struct TPavoMotionCorrectionContext TPavoMotionCorrectionContext;
+
+/* The shift both outputs of the fast motion estimates receive when the frames cannot be compared. */
+#define PAVO_MOTION_NOT_MEASURED (-2147483647 - 1)
+
+/*
+ * Moves quadrangles found on a reference image onto the current image by the camera motion between them:
+ * a whole-frame shift over the area the quadrangles cover, refined per quarter of that area into a
+ * perspective map. A shift (dx, dy) means that what lies at (x, y) on the reference lies at (x + dx, y + dy)
+ * on the current image; shifts up to 200 pixels are found.
+ * image, reference: 8-bit grey images of one size, read only ("`image` argument is null.", "Image size must
+ *   be greater the zero", "`reference` argument is null.", "Only gray images are supported."; images of
+ *   different sizes end in the internal error).
+ * quadrangles: in and out; every point is rewritten in place ("`quadrangles` argument is null.").
+ * corrected: receives 1 when the motion could be measured and trusted, 0 otherwise; the points are moved
+ *   either way (by nothing when no motion could be measured). "`corrected` argument is null." when missing.
+ * An empty list gives 1 and changes nothing. Returns PAVO_RESULT_OK, PAVO_RESULT_INVALID_ARGUMENTS with the
+ * check's text, or the memory and internal error codes.
+ */
+PAVO_API int PavoMotionCorrection(CEngineSession* session, const CZeltImage* image, const CZeltImage* reference,
+	TPavoQuadrangleList* quadrangles, int* corrected);
+
+/*
+ * As PavoMotionCorrection for text areas found on a photo made from an NV21 frame: the motion is measured
+ * on the luma planes of the frames, the areas' quadrangles and their translation segments (corners,
+ * baseline, small-letter height) are in the picture turned by the current frame's rotation code and are
+ * moved in place; lines and characters are not changed.
+ * image, reference: frames of one size ("`image` argument is null.", "Image size must be greater the
+ *   zero", "`reference` argument is null."). zeltTextAreas: "`zeltTextAreas` argument is null.".
+ */
+PAVO_API int PavoMotionCorrectionNv21(CEngineSession* session, const CNV21Image* image, const CNV21Image* reference,
+	TPavoTextAreasOnPhoto* zeltTextAreas, int* corrected);
+
+/*
+ * As PavoMotionCorrectionNv21, but every call moves the geometry the areas had when the context stored
+ * them, so errors do not add up over the frames. The first call with areas creates the context (*context
+ * must be null then and `reference` given: "`reference` argument is null while context is not defined.")
+ * and stores the areas; later calls must pass areas with as many quadrangles (areas plus their segments)
+ * as were stored (internal error otherwise, the areas unchanged). The context keeps a copy of the
+ * reference frame's luma plane, so later calls may pass a null `reference`; a reference given replaces the
+ * kept one. "`context` argument is null." for a null `context`. `reserved` is not read. The context is the
+ * session's: free it with PavoMotionCorrectionFreeContext before the session goes.
+ */
+PAVO_API int PavoMotionCorrectionWithContextNv21(CEngineSession* session, const CNV21Image* image,
+	const CNV21Image* reference, TPavoTextAreasOnPhoto* zeltTextAreas, TPavoMotionCorrectionContext** context,
+	int reserved, int* corrected);
+
+/* The last frame given to the context becomes its reference, and the next call stores the areas it gets.
+ * "`context` argument is null." for a null `context`; a null handle ends in the internal error. */
+PAVO_API int PavoMotionCorrectionSetCurrentImageAsNewReference(CEngineSession* session,
+	TPavoMotionCorrectionContext** context);
+
+/* Frees the context (nothing for a null handle) and sets the handle to null. "`context` argument is null."
+ * for a null `context`. */
+PAVO_API int PavoMotionCorrectionFreeContext(CEngineSession* session, TPavoMotionCorrectionContext** context);
+
+/*
+ * The whole-frame shift of `image` against `reference` (8-bit grey, one size; see PavoMotionCorrection for
+ * the checks and the sign): horizontalShift and verticalShift receive it, or PAVO_MOTION_NOT_MEASURED both
+ * when the images are too small to compare (below 50 pixels a side); "`horizontalShift` argument is null."
+ * and "`verticalShift` argument is null." when missing. Written only on success.
+ */
+PAVO_API int PavoFastMotionEstimation(CEngineSession* session, const CZeltImage* image, const CZeltImage* reference,
+	int* horizontalShift, int* verticalShift);
+/* The same on the luma planes of two NV21 frames, in the sensor's axes (the rotation codes are not read). */
+PAVO_API int PavoFastMotionEstimationNv21(CEngineSession* session, const CNV21Image* image,
+	const CNV21Image* reference, int* horizontalShift, int* verticalShift);
+
+/*
+ * Writes the text and background colours (0xRRGGBB, -1 when the area has no such pixels) of every text area
+ * and translation segment of a text-areas buffer, measured on `image` against its binarization; every
+ * character record of an area's line gets the area's colours. Light-on-dark areas get complemented colours.
+ * image: 8 or 24 bits per pixel, the image the areas were found on ("`image` argument is null.", "Image size
+ *   must be greater the zero", "Only gray or color images are supported.").
+ * textAreas: in and out ("`textAreas` argument is null."). Nothing is allocated for the caller.
+ */
+PAVO_API int PavoDetectColorInTextAreas(CEngineSession* session, const CZeltImage* image,
+	TPavoTextAreasOnPhoto* textAreas);
+
+/* The global-session twins of the functions above (global session 1). */
+PAVO_API int ZeltMotionCorrection(const CZeltImage* image, const CZeltImage* reference,
+	TPavoQuadrangleList* quadrangles, int* corrected);
+PAVO_API int ZeltMotionCorrectionNv21(const CNV21Image* image, const CNV21Image* reference,
+	TPavoTextAreasOnPhoto* zeltTextAreas, int* corrected);
+PAVO_API int ZeltMotionCorrectionWithContextNv21(const CNV21Image* image, const CNV21Image* reference,
+	TPavoTextAreasOnPhoto* zeltTextAreas, TPavoMotionCorrectionContext** context, int reserved, int* corrected);
+PAVO_API int ZeltMotionCorrectionSetCurrentImageAsNewReference(TPavoMotionCorrectionContext** context);
+PAVO_API int ZeltMotionCorrectionFreeContext(TPavoMotionCorrectionContext** context);
+PAVO_API int ZeltFastMotionEstimation(const CZeltImage* image, const CZeltImage* reference, int* horizontalShift,
+	int* verticalShift);
+PAVO_API int ZeltFastMotionEstimationNv21(const CNV21Image* image, const CNV21Image* reference,
+	int* horizontalShift, int* verticalShift);
+PAVO_API int ZeltDetectColorInTextAreas(const CZeltImage* image, TPavoTextAreasOnPhoto* textAreas);
+
 #ifdef __cplusplus
 }
 #endif

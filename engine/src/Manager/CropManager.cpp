@@ -28,13 +28,21 @@ void CCropManager::DetectDocumentEdges(const CZeltImage* image, int* documentQua
 	}
 }
 
+bool CCropManager::IsQuadrangleValid(const int* documentQuadrangle)
+{
+	ZOBJ_ASSERT(documentQuadrangle != nullptr);
+	Image_PAVO4::TDocumentQuadrangle quadrangle{};
+	std::copy(documentQuadrangle, documentQuadrangle + 8, quadrangle.Points);
+	return Image_PAVO4::IsDocumentQuadrangleValid(quadrangle);
+}
+
 void CCropManager::CropImage(const CZeltImage* image, const int* documentQuadrangle, CZeltImage** result,
 							 bool keepColor)
 {
 	ZOBJ_ASSERT(image != nullptr && image->BitsPerPixel >= 2 && documentQuadrangle != nullptr && result != nullptr);
+	ZOBJ_ASSERT(IsQuadrangleValid(documentQuadrangle));
 	Image_PAVO4::TDocumentQuadrangle quadrangle{};
 	std::copy(documentQuadrangle, documentQuadrangle + 8, quadrangle.Points);
-	ZOBJ_ASSERT(Image_PAVO4::IsDocumentQuadrangleValid(quadrangle));
 	CZeltImage output{};
 	Image_PAVO4::CByteArray pixels;
 	Image_PAVO4::CropDocumentImage(*image, quadrangle, output, pixels, keepColor);

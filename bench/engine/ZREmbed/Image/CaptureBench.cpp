@@ -1,11 +1,13 @@
-// The capture loop on a 1080p frame: document edges of a grey and a colour frame and the frame quality,
-// next to a memcpy of the same bytes, so that a slowdown shows as a ratio.
+// The capture loop on a 1080p frame: document edges of a grey and a colour frame, the frame quality and the
+// camera motion between two frames, next to a memcpy of the same bytes, so that a slowdown shows as a ratio.
 
+#include <Manager/MotionEstimationManager.h>
 #include <ZREmbed/Image/AutoCrop/DocumentEdges.h>
 #include <ZREmbed/Image/MotionEstimation/FrameQualityDetector.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -78,5 +80,58 @@ void BM_FrameQuality(benchmark::State& state)
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(pixels.size()));
 }
 BENCHMARK(BM_FrameQuality)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The grey frame against itself moved by (13, -7): the whole-frame estimate, and the correction of a few
+// text lines (whole-frame shift, four quarters, perspective).
+struct CMovedFrame {
+	std::vector<unsigned char> Pixels;
+	CZeltImage Record;
+	CZeltImage Reference;
+
+	CMovedFrame() : Pixels(frameOf(1).size())
+	{
+		const std::vector<unsigned char>& source = frameOf(1);
+		for (int y = 0; y < FrameHeight; y++) {
+			for (int x = 0; x < FrameWidth; x++) {
+				const int sx = std::min(std::max(x - 13, 0), FrameWidth - 1);
+				const int sy = std::min(std::max(y + 7, 0), FrameHeight - 1);
+				Pixels[static_cast<size_t>(y) * FrameWidth + x] = source[static_cast<size_t>(sy) * FrameWidth + sx];
+			}
+		}
+		Record = CZeltImage{ FrameWidth, FrameHeight, FrameWidth, 8, 200, Pixels.data() };
+		Reference = CZeltImage{ FrameWidth, FrameHeight, FrameWidth, 8, 200, frameOf(1).data() };
+	}
+};
+
+void BM_FastMotionEstimation(benchmark::State& state)
+{
+	static CMovedFrame frame;
+	for (auto _ : state) {
+		int dx = 0;
+		int dy = 0;
+		PAVO4::CMotionEstimationManager::FastMotionEstimation(&frame.Record, &frame.Reference, dx, dy);
+		benchmark::DoNotOptimize(dx + dy);
+	}
+	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(frame.Pixels.size()));
+}
+BENCHMARK(BM_FastMotionEstimation)->Unit(benchmark::kMillisecond);
+
+void BM_MotionCorrection(benchmark::State& state)
+{
+	static CMovedFrame frame;
+	TPavoQuadrangle lines[6];
+	for (int i = 0; i < 6; i++) {
+		const int top = 200 + 110 * i;
+		lines[i] = TPavoQuadrangle{ { { 560, top }, { 1360, top }, { 1360, top + 40 }, { 560, top + 40 } } };
+	}
+	for (auto _ : state) {
+		TPavoQuadrangle moved[6];
+		std::copy(lines, lines + 6, moved);
+		TPavoQuadrangleList list = { 6, moved };
+		benchmark::DoNotOptimize(PAVO4::CMotionEstimationManager::MotionCorrection(&frame.Record, &frame.Reference, &list));
+	}
+	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(frame.Pixels.size()));
+}
+BENCHMARK(BM_MotionCorrection)->Unit(benchmark::kMillisecond);
 
 } // namespace

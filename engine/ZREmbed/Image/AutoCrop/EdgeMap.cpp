@@ -28,19 +28,22 @@ int edgeDirection(int gx, int gy)
 }
 
 // Edge codes of all gradients in [-255, 255]^2, indexed by (gy + 255) * 512 + gx + 255; built once, read-only.
-const std::vector<unsigned char>& codeTable()
+// A plain static array: a container would take its buffer from the heap of whichever call is current on first
+// use and give it back, long after that heap is gone, at exit.
+const unsigned char* codeTable()
 {
-	static const std::vector<unsigned char> table = [] {
-		std::vector<unsigned char> codes(512 * 512, 0);
+	static unsigned char table[512 * 512];
+	static const bool built = [] {
 		for (int gy = -255; gy <= 255; gy++) {
 			for (int gx = -255; gx <= 255; gx++) {
 				const int magnitude =
 					std::min(static_cast<int>(std::sqrt(static_cast<double>(gx * gx + gy * gy))), MaxEdgeMagnitude);
-				codes[(gy + 255) * 512 + gx + 255] = static_cast<unsigned char>(4 * magnitude + edgeDirection(gx, gy));
+				table[(gy + 255) * 512 + gx + 255] = static_cast<unsigned char>(4 * magnitude + edgeDirection(gx, gy));
 			}
 		}
-		return codes;
+		return true;
 	}();
+	(void)built;
 	return table;
 }
 
@@ -122,7 +125,7 @@ void BuildEdgeMap(unsigned char* image, int width, int height, int magnitudeThre
 {
 	const int w = width;
 	const int h = height;
-	const unsigned char* codes = codeTable().data();
+	const unsigned char* codes = codeTable();
 	std::vector<unsigned char> a(static_cast<size_t>(w) * h);
 	std::vector<unsigned char> b(static_cast<size_t>(w) * h);
 	auto at = [w](auto& buffer, int x, int y) -> auto&

@@ -216,3 +216,308 @@ TEST_F(CaptureExportsTest, FrameQualityCodesAndTexts)
 	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoFrameQualityNv21(session, &frame, 10, 1, &inside, nullptr));
 	EXPECT_EQ(std::wstring(L"`quality` argument is null."), session.LastError());
 }
+
+namespace {
+
+// A textured NV21 frame (grey chroma): random grey rectangles of a scene seen moved by (dx, dy).
+std::vector<unsigned char> texturedFrame(int width, int height, int dx, int dy)
+{
+	std::vector<unsigned char> bytes(static_cast<size_t>(width) * height + static_cast<size_t>(width) * ((height + 1) / 2), 128);
+	unsigned state = 12345;
+	auto next = [&state] {
+		state = state * 1103515245u + 12345u;
+		return static_cast<int>(state >> 8);
+	};
+	std::vector<unsigned char> scene(static_cast<size_t>(width + 200) * (height + 200), 128);
+	for (int i = 0; i < (width + 200) * (height + 200) / 600; i++) {
+		const int left = next() % (width + 200);
+		const int top = next() % (height + 200);
+		const int w = 4 + next() % 30;
+		const int h = 4 + next() % 30;
+		const unsigned char level = static_cast<unsigned char>(next() % 256);
+		for (int y = top; y < std::min(height + 200, top + h); y++) {
+			for (int x = left; x < std::min(width + 200, left + w); x++) {
+				scene[static_cast<size_t>(y) * (width + 200) + x] = level;
+			}
+		}
+	}
+	for (int y = 0; y < height; y++) {
+		for (int x = 0; x < width; x++) {
+			bytes[static_cast<size_t>(y) * width + x] = scene[static_cast<size_t>(y - dy + 100) * (width + 200) + x - dx + 100];
+		}
+	}
+	return bytes;
+}
+
+// One text area with one translation segment, in the caller's picture.
+struct TArea {
+	TPavoTranslationSegment Segment{};
+	TPavoTextAreaOnPhoto Area{};
+	TPavoTextAreaOnPhoto* Pointer = &Area;
+	TPavoTextAreasOnPhoto Buffer{1, &Pointer};
+
+	TArea(int left, int top, int right, int bottom)
+	{
+		const TPavoPoint corners[4] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
+		std::copy(corners, corners + 4, Area.Quadrangle);
+		// Segment corners: top-left, top-right, bottom-left, bottom-right.
+		const TPavoPoint segment[4] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+		std::copy(segment, segment + 4, Segment.Quadrangle);
+		Segment.BaselineStart = {left, bottom - 2};
+		Segment.BaselineEnd = {right, bottom - 2};
+		Segment.SmallLetterHeight = 9;
+		Area.SegmentCount = 1;
+		Area.Segments = &Segment;
+	}
+	void Offset(int dx, int dy)
+	{
+		for (TPavoPoint& p : Area.Quadrangle) {
+			p = {p.X + dx, p.Y + dy};
+		}
+		for (TPavoPoint& p : Segment.Quadrangle) {
+			p = {p.X + dx, p.Y + dy};
+		}
+	}
+};
+
+} // namespace
+
+TEST_F(CaptureExportsTest, MotionArgumentChecks)
+{
+	CTestSession session;
+	TPhoto grey(64, 64, 8);
+	TPhoto colour(64, 64, 24);
+	CZeltImage flat = grey.Record;
+	flat.ImageHeight = 0;
+	TPavoQuadrangleList list = {0, nullptr};
+	int corrected = 5;
+	struct TCase {
+		const CZeltImage* Image;
+		const CZeltImage* Reference;
+		TPavoQuadrangleList* List;
+		int* Corrected;
+		const wchar_t* Text;
+	} cases[] = {
+		{nullptr, &grey.Record, &list, &corrected, L"`image` argument is null."},
+		{&flat, &grey.Record, &list, &corrected, L"Image size must be greater the zero"},
+		{&grey.Record, nullptr, &list, &corrected, L"`reference` argument is null."},
+		{&colour.Record, nullptr, &list, &corrected, L"`reference` argument is null."},
+		{&grey.Record, &flat, &list, &corrected, L"Image size must be greater the zero"},
+		{&grey.Record, &colour.Record, &list, &corrected, L"Only gray images are supported."},
+		{&grey.Record, &grey.Record, nullptr, &corrected, L"`quadrangles` argument is null."},
+		{&grey.Record, &grey.Record, &list, nullptr, L"`corrected` argument is null."},
+	};
+	for (const TCase& c : cases) {
+		EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoMotionCorrection(session, c.Image, c.Reference, c.List, c.Corrected));
+		EXPECT_EQ(std::wstring(c.Text), session.LastError());
+	}
+	EXPECT_EQ(5, corrected);
+	// An empty list is corrected without looking further.
+	ASSERT_EQ(PAVO_RESULT_OK, PavoMotionCorrection(session, &grey.Record, &grey.Record, &list, &corrected));
+	EXPECT_EQ(1, corrected);
+
+	std::vector<unsigned char> bytes = texturedFrame(64, 64, 0, 0);
+	const CNV21Image frame{64, 64, 150, bytes.data(), 0};
+	TArea area(10, 10, 50, 20);
+	TPavoMotionCorrectionContext* context = nullptr;
+	int shift = 3;
+	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoMotionCorrectionNv21(session, &frame, nullptr, &area.Buffer, &corrected));
+	EXPECT_EQ(std::wstring(L"`reference` argument is null."), session.LastError());
+	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoMotionCorrectionNv21(session, &frame, &frame, nullptr, &corrected));
+	EXPECT_EQ(std::wstring(L"`zeltTextAreas` argument is null."), session.LastError());
+	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS,
+		PavoMotionCorrectionWithContextNv21(session, &frame, nullptr, &area.Buffer, &context, 0, &corrected));
+	EXPECT_EQ(std::wstring(L"`reference` argument is null while context is not defined."), session.LastError());
+	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS,
+		PavoMotionCorrectionWithContextNv21(session, &frame, &frame, &area.Buffer, nullptr, 0, &corrected));
+	EXPECT_EQ(std::wstring(L"`context` argument is null."), session.LastError());
+	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoMotionCorrectionSetCurrentImageAsNewReference(session, nullptr));
+	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoMotionCorrectionFreeContext(session, nullptr));
+	EXPECT_EQ(std::wstring(L"`context` argument is null."), session.LastError());
+	// A null handle has nothing to re-base: internal error; nothing to free: success.
+	EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR, PavoMotionCorrectionSetCurrentImageAsNewReference(session, &context));
+	EXPECT_EQ(PAVO_RESULT_OK, PavoMotionCorrectionFreeContext(session, &context));
+	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoFastMotionEstimation(session, &grey.Record, nullptr, &shift, &shift));
+	EXPECT_EQ(std::wstring(L"`reference` argument is null."), session.LastError());
+	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoFastMotionEstimation(session, &grey.Record, &grey.Record, nullptr, &shift));
+	EXPECT_EQ(std::wstring(L"`horizontalShift` argument is null."), session.LastError());
+	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoFastMotionEstimationNv21(session, &frame, &frame, &shift, nullptr));
+	EXPECT_EQ(std::wstring(L"`verticalShift` argument is null."), session.LastError());
+	EXPECT_EQ(3, shift);
+	// Frames of different sizes reach the estimate: internal error.
+	std::vector<unsigned char> other = texturedFrame(80, 64, 0, 0);
+	const CNV21Image wide{80, 64, 150, other.data(), 0};
+	EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR, PavoFastMotionEstimationNv21(session, &frame, &wide, &shift, &shift));
+	EXPECT_EQ(PAVO_RESULT_NOT_INITIALIZED, ZeltFastMotionEstimationNv21(&frame, &frame, &shift, &shift));
+	EXPECT_EQ(PAVO_RESULT_NOT_INITIALIZED, ZeltMotionCorrectionFreeContext(&context));
+}
+
+TEST_F(CaptureExportsTest, FastEstimatesOfShiftedFrames)
+{
+	CTestSession session;
+	std::vector<unsigned char> reference = texturedFrame(320, 240, 0, 0);
+	std::vector<unsigned char> current = texturedFrame(320, 240, 7, -3);
+	const CNV21Image referenceFrame{320, 240, 150, reference.data(), 1};
+	const CNV21Image currentFrame{320, 240, 150, current.data(), 3};
+	int dx = 0;
+	int dy = 0;
+	ASSERT_EQ(PAVO_RESULT_OK, PavoFastMotionEstimationNv21(session, &currentFrame, &referenceFrame, &dx, &dy));
+	EXPECT_EQ(7, dx) << "in the sensor's axes, whatever the rotation codes";
+	EXPECT_EQ(-3, dy);
+	const CZeltImage image{320, 240, 320, 8, 150, current.data()};
+	const CZeltImage referenceImage{320, 240, 320, 8, 150, reference.data()};
+	ASSERT_EQ(PAVO_RESULT_OK, PavoFastMotionEstimation(session, &image, &referenceImage, &dx, &dy));
+	EXPECT_EQ(7, dx);
+	EXPECT_EQ(-3, dy);
+	// Too low to compare: both outputs are the smallest integer and the call succeeds.
+	const CZeltImage low{320, 40, 320, 8, 150, current.data()};
+	ASSERT_EQ(PAVO_RESULT_OK, PavoFastMotionEstimation(session, &low, &low, &dx, &dy));
+	EXPECT_EQ(PAVO_MOTION_NOT_MEASURED, dx);
+	EXPECT_EQ(PAVO_MOTION_NOT_MEASURED, dy);
+}
+
+TEST_F(CaptureExportsTest, TextAreasFollowTheCamera)
+{
+	CTestSession session;
+	std::vector<unsigned char> reference = texturedFrame(320, 240, 0, 0);
+	std::vector<unsigned char> current = texturedFrame(320, 240, 6, -4);
+	// Orientation 1: the picture is the sensor image turned a quarter clockwise (240 x 320); a sensor move
+	// of (6, -4) moves the picture by (4, 6).
+	const CNV21Image referenceFrame{320, 240, 150, reference.data(), 1};
+	const CNV21Image currentFrame{320, 240, 150, current.data(), 1};
+	TArea area(40, 60, 200, 120);
+	int corrected = 0;
+	ASSERT_EQ(PAVO_RESULT_OK, PavoMotionCorrectionNv21(session, &currentFrame, &referenceFrame, &area.Buffer, &corrected));
+	EXPECT_EQ(1, corrected);
+	const TPavoPoint expected[4] = {{44, 126}, {44, 66}, {204, 66}, {204, 126}};
+	for (int k = 0; k < 4; k++) {
+		EXPECT_NEAR(expected[k].X, area.Area.Quadrangle[k].X, 1) << k;
+		EXPECT_NEAR(expected[k].Y, area.Area.Quadrangle[k].Y, 1) << k;
+	}
+	EXPECT_NEAR(44, area.Segment.Quadrangle[0].X, 1);
+	EXPECT_NEAR(66, area.Segment.Quadrangle[0].Y, 1);
+	EXPECT_NEAR(124, area.Segment.BaselineStart.Y, 1);
+	EXPECT_EQ(9, area.Segment.SmallLetterHeight) << "the height sides keep their length";
+
+	// With a context: the first call stores the areas, later calls start from the stored geometry.
+	TPavoMotionCorrectionContext* context = nullptr;
+	TArea tracked(40, 60, 200, 120);
+	ASSERT_EQ(PAVO_RESULT_OK, PavoMotionCorrectionWithContextNv21(session, &currentFrame, &referenceFrame,
+		&tracked.Buffer, &context, 0, &corrected));
+	ASSERT_NE(nullptr, context);
+	EXPECT_EQ(1, corrected);
+	EXPECT_NEAR(44, tracked.Area.Quadrangle[1].X, 1);
+	// The caller moves the areas; the next call without a reference gives the same answer.
+	tracked.Offset(50, 50);
+	ASSERT_EQ(PAVO_RESULT_OK, PavoMotionCorrectionWithContextNv21(session, &currentFrame, nullptr, &tracked.Buffer,
+		&context, 0, &corrected));
+	EXPECT_NEAR(44, tracked.Area.Quadrangle[1].X, 1);
+	EXPECT_NEAR(66, tracked.Area.Quadrangle[1].Y, 1);
+	// More areas than stored: internal error, the areas untouched.
+	TPavoTranslationSegment extra[2] = {tracked.Segment, tracked.Segment};
+	tracked.Area.Segments = extra;
+	tracked.Area.SegmentCount = 2;
+	const TPavoPoint before = tracked.Area.Quadrangle[1];
+	EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR, PavoMotionCorrectionWithContextNv21(session, &currentFrame, nullptr,
+		&tracked.Buffer, &context, 0, &corrected));
+	EXPECT_EQ(before.X, tracked.Area.Quadrangle[1].X);
+	EXPECT_EQ(0, corrected);
+	// After a re-base on the current frame, the next call stores what it gets and finds no motion.
+	ASSERT_EQ(PAVO_RESULT_OK, PavoMotionCorrectionSetCurrentImageAsNewReference(session, &context));
+	TArea fresh(30, 50, 190, 110);
+	ASSERT_EQ(PAVO_RESULT_OK, PavoMotionCorrectionWithContextNv21(session, &currentFrame, nullptr, &fresh.Buffer,
+		&context, 0, &corrected));
+	EXPECT_EQ(1, corrected);
+	EXPECT_EQ(30, fresh.Area.Quadrangle[1].X);
+	EXPECT_EQ(50, fresh.Area.Quadrangle[1].Y);
+	ASSERT_EQ(PAVO_RESULT_OK, PavoMotionCorrectionFreeContext(session, &context));
+	EXPECT_EQ(nullptr, context);
+
+	// No areas: nothing is created.
+	TPavoTextAreasOnPhoto none = {0, nullptr};
+	ASSERT_EQ(PAVO_RESULT_OK, PavoMotionCorrectionWithContextNv21(session, &currentFrame, &referenceFrame, &none,
+		&context, 0, &corrected));
+	EXPECT_EQ(1, corrected);
+	EXPECT_EQ(nullptr, context);
+}
+
+TEST_F(CaptureExportsTest, ColoursOfTextAreas)
+{
+	CTestSession session;
+	// Dark blue text strokes on a light yellow label, on a grey photo.
+	TPhoto photo(200, 100, 24);
+	const unsigned char label[3] = {120, 230, 240};
+	const unsigned char ink[3] = {140, 20, 10};
+	for (int y = 20; y < 60; y++) {
+		for (int x = 20; x < 180; x++) {
+			const bool stroke = (x / 6) % 3 == 0 && y >= 30 && y < 50;
+			std::copy(stroke ? ink : label, (stroke ? ink : label) + 3,
+				photo.Pixels.begin() + static_cast<size_t>(y) * photo.Record.ImageByteWidth + 3 * x);
+		}
+	}
+	TArea area(20, 20, 180, 60);
+	TPavoChar chars[2] = {};
+	TPavoTextLine line{};
+	line.Chars = chars;
+	line.CharCount = 2;
+	area.Area.Line = &line;
+	area.Area.LineCount = 1;
+	ASSERT_EQ(PAVO_RESULT_OK, PavoDetectColorInTextAreas(session, &photo.Record, &area.Buffer)) << session.LastError().c_str();
+	// The colours come in 5-bit steps: compare each byte within one step.
+	auto near = [](int colour, const unsigned char* bgr) {
+		return std::abs((colour >> 16 & 255) - bgr[0]) <= 9 && std::abs((colour >> 8 & 255) - bgr[1]) <= 9 &&
+			std::abs((colour & 255) - bgr[2]) <= 9;
+	};
+	EXPECT_TRUE(near(chars[0].TextColor, ink)) << std::hex << chars[0].TextColor;
+	EXPECT_TRUE(near(chars[1].BackgroundColor, label)) << std::hex << chars[1].BackgroundColor;
+	EXPECT_TRUE(near(area.Segment.TextColor, ink)) << std::hex << area.Segment.TextColor;
+	EXPECT_TRUE(near(area.Segment.BackgroundColor, label));
+	// Light text on dark: the complements.
+	area.Area.Inverted = 1;
+	ASSERT_EQ(PAVO_RESULT_OK, PavoDetectColorInTextAreas(session, &photo.Record, &area.Buffer));
+	EXPECT_EQ(~area.Segment.TextColor & 0xFFFFFF, ~chars[0].TextColor & 0xFFFFFF);
+	const unsigned char complement[3] = {115, 235, 245};
+	EXPECT_TRUE(near(chars[0].TextColor, complement)) << std::hex << chars[0].TextColor;
+	// An area moved off the photo has no pixels: -1 (complemented: 0), and the call succeeds.
+	area.Area.Inverted = 0;
+	area.Offset(500, 0);
+	ASSERT_EQ(PAVO_RESULT_OK, PavoDetectColorInTextAreas(session, &photo.Record, &area.Buffer));
+	EXPECT_EQ(-1, area.Segment.TextColor);
+	EXPECT_EQ(-1, chars[0].BackgroundColor);
+
+	TPhoto bilevel(64, 64, 1);
+	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoDetectColorInTextAreas(session, &bilevel.Record, &area.Buffer));
+	EXPECT_EQ(std::wstring(L"Only gray or color images are supported."), session.LastError());
+	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoDetectColorInTextAreas(session, &photo.Record, nullptr));
+	EXPECT_EQ(std::wstring(L"`textAreas` argument is null."), session.LastError());
+}
+
+TEST_F(CaptureExportsTest, DegenerateCropQuadranglesFailInOrder)
+{
+	CTestSession session;
+	TPhoto photo(200, 150, 8);
+	// Corners in order but with no room for a crop, or with a perspective that admits no sheet.
+	const int quadrangles[][8] = {
+		{10, 10, 10, 10, 10, 10, 10, 10},
+		{10, 10, 11, 10, 10, 10, 11, 10},
+		{10, 10, 190, 10, 100, 11, 101, 11},
+		{0, 0, 199, 0, 0, 149, 199, 149},
+		{-100000, -100000, 100000, -100000, -100000, 100000, 100000, 100000},
+	};
+	for (const auto& quadrangle : quadrangles) {
+		CZeltImage* out = nullptr;
+		const int code = PavoCropImage(session, &photo.Record, quadrangle, &out);
+		EXPECT_TRUE(code == PAVO_RESULT_OK || code == PAVO_RESULT_INVALID_ARGUMENTS || code == PAVO_RESULT_INTERNAL_ERROR)
+			<< code;
+		if (code == PAVO_RESULT_OK) {
+			ASSERT_NE(nullptr, out);
+			EXPECT_GT(out->ImageWidth, 0);
+			EXPECT_GT(out->ImageHeight, 0);
+			EXPECT_LE(static_cast<long long>(out->ImageWidth) * out->ImageHeight, 200LL * 150 * 4);
+			EXPECT_EQ(PAVO_RESULT_OK, PavoFreeMemory(session, out));
+		} else {
+			EXPECT_EQ(nullptr, out);
+			EXPECT_FALSE(session.LastError().empty());
+		}
+	}
+}
