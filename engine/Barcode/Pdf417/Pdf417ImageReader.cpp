@@ -4,6 +4,8 @@
 #include "Pdf417ClusterTables.h"
 #include "Pdf417ReedSolomon.h"
 
+#include <ZObj/Memory.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -105,7 +107,10 @@ struct CPatternKey {
 
 const std::vector<CPatternKey>& patternKeys()
 {
+	// Built once for the process: on the process heap, not on the heap of the call that happens to build it
+	// (which is freed when that call ends).
 	static const std::vector<CPatternKey> keys = [] {
+		ZObj::CMemoryManagerSwitcher processHeap(ZObj::ProcessHeap());
 		std::vector<CPatternKey> result;
 		for (int cluster = 0; cluster < Pdf417ClusterCount; cluster++) {
 			const CBarcodeSymbolTable& table = Pdf417ClusterTables[cluster];
