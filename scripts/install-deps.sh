@@ -28,6 +28,7 @@ command -v dmtxwrite >/dev/null || need+=(dmtx-utils)
 /usr/bin/python3 -c "import PIL" 2>/dev/null || need+=(python3-pil)
 /usr/bin/python3 -c "import numpy" 2>/dev/null || need+=(python3-numpy)
 /usr/bin/python3 -c "import cv2" 2>/dev/null || need+=(python3-opencv)
+/usr/bin/python3 -c "import zxingcpp" 2>/dev/null || need+=(python3-zxing-cpp)
 [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)
 # The image file formats: libpng, libjpeg-turbo, libtiff, giflib.
 [ -f /usr/include/png.h ] || need+=(libpng-dev)

@@ -1,5 +1,6 @@
 #include "BarcodeSession.h"
 
+#include "Recognizers/BankStampImageRecognizer.h"
 #include "Recognizers/ImageRecognizers.h"
 
 #include <LangInfo/inc/CodePages.h>

@@ -45,7 +45,8 @@ const CModelEntry SupplementModels[] = {
 };
 
 // The model of a type bit (in supplement mode, of an add-on kind).
-std::unique_ptr<CBarcodeModel> createModel(int bit, bool supplement, const IBarcodeParameters& parameters)
+std::unique_ptr<CBarcodeModel> createModel(int bit, bool supplement, bool bankStamp,
+										   const IBarcodeParameters& parameters)
 {
 	std::unique_ptr<CBarcodeModel> model;
 	const bool verify = parameters.GetVerifyCheckDigit();
@@ -95,9 +96,12 @@ std::unique_ptr<CBarcodeModel> createModel(int bit, bool supplement, const IBarc
 	case BT_Code39:
 		model.reset(new CBarcodeCode39(verify, !parameters.GetCode39StartStop()));
 		break;
-	case BT_Code128:
-		model.reset(new CBarcodeCode128(true, false));
+	case BT_Code128: {
+		CBarcodeCode128* code128 = new CBarcodeCode128(true, false);
+		code128->Fnc1InData = bankStamp;
+		model.reset(code128);
 		break;
+	}
 	case BT_Gs1_128:
 		model.reset(new CBarcodeCode128(true, true));
 		break;
@@ -188,7 +192,7 @@ int TryLinearModels(CLinearDecodingLoop& loop, const IBarcodeParameters& paramet
 		if ((types & entry.Bit) == 0) {
 			continue;
 		}
-		std::unique_ptr<CBarcodeModel> model = createModel(entry.Bit, loop.Supplement, parameters);
+		std::unique_ptr<CBarcodeModel> model = createModel(entry.Bit, loop.Supplement, loop.BankStamp, parameters);
 		if (!model) {
 			types &= ~entry.Bit;
 			continue;
@@ -218,7 +222,7 @@ int TryLinearModelsSecondPass(CLinearDecodingLoop& loop, const IBarcodeParameter
 		if ((types & entry.Bit) == 0 || !entry.SecondPass) {
 			continue;
 		}
-		std::unique_ptr<CBarcodeModel> model = createModel(entry.Bit, loop.Supplement, parameters);
+		std::unique_ptr<CBarcodeModel> model = createModel(entry.Bit, loop.Supplement, loop.BankStamp, parameters);
 		if (!model) {
 			continue;
 		}

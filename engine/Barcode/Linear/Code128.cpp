@@ -186,7 +186,7 @@ bool CBarcodeCode128::VerifyCheckCharacter(int node) const
 	for (; n0 >= 0 && Nodes[n0].Position >= 1; n0 = Nodes[n0].Previous) {
 		const int value = NodeVariant(n0).Pattern->Value;
 		// FNC1 within the data belongs to the GS1 form only.
-		if (value == Fnc1Value && !LeadingFNC1)
+		if (value == Fnc1Value && !LeadingFNC1 && !Fnc1InData)
 			return false;
 		sum += value * Nodes[n0].Position;
 	}

@@ -30,6 +30,8 @@ public:
 	const wchar_t* GetName() const override { return L"Code 128"; }
 
 	bool LeadingFNC1;
+	// Bank-stamp rows carry FNC1 anywhere in their data (their special value); plain Code 128 refuses it.
+	bool Fnc1InData = false;
 
 private:
 	void buildRangesFromBoundaries(const CElementArray& widths, int a, int b, const CElementArray& coordinates,

@@ -1,5 +1,6 @@
 #include "EanUpc.h"
 
+#include <Barcode/Matrix/GridFit.h>
 #include <ZObj/Exceptions.h>
 
 #include <cstdint>
@@ -90,18 +91,17 @@ int clampModules(int64_t value, int modules)
 }
 
 // The module count of each element of the range on the fitted grid.
-void getRangeModules(const CModuleGrid& grid, const CBarcodeElementRange& range, int* modules)
+int gridModule(const CRegularGridFit& grid, int border)
+{
+	const int64_t position = grid.Positions()[border] - grid.BestShift();
+	return clampModules(roundHalfAway(position * grid.Cells(), grid.Total()), grid.Cells());
+}
+
+void getRangeModules(const CRegularGridFit& grid, const CBarcodeElementRange& range, int* modules)
 {
 	int k = 0;
-	for (int i = range.Begin; i < range.End; i += range.Step, k++) {
-		const int start = clampModules(
-			roundHalfAway(static_cast<int64_t>(grid.Boundaries[i] - grid.Offset) * grid.Modules, grid.Total),
-			grid.Modules);
-		const int end = clampModules(
-			roundHalfAway(static_cast<int64_t>(grid.Boundaries[i + 1] - grid.Offset) * grid.Modules, grid.Total),
-			grid.Modules);
-		modules[k] = end - start;
-	}
+	for (int i = range.Begin; i < range.End; i += range.Step, k++)
+		modules[k] = gridModule(grid, i + 1) - gridModule(grid, i);
 }
 
 // The weights 1, 3, 1, ... from the check digit leftwards, over the digit positions from `last` down to
@@ -124,34 +124,6 @@ int weightedDigitSum(int node, int last, int first, int skip,
 }
 
 } // namespace
-
-void FitModuleGrid(CModuleGrid& grid, const CElementArray& widths, int modules)
-{
-	grid.Boundaries.DeleteAll();
-	grid.Boundaries.Add(0);
-	for (int i = 0; i < widths.Size(); i++)
-		grid.Boundaries.Add(grid.Boundaries.Last() + widths[i]);
-	grid.Total = grid.Boundaries.Last();
-	grid.Modules = modules;
-	ZOBJ_ASSERT(grid.Total > 0 && modules > 0);
-
-	// The offset with the smallest misfit; the most negative one on ties.
-	const int reach = grid.Total / modules;
-	int64_t bestMisfit = -1;
-	for (int s = -reach; s <= reach; s++) {
-		int64_t misfit = s < 0 ? -s : s;
-		for (int k = 0; k < grid.Boundaries.Size(); k++) {
-			const int64_t b = grid.Boundaries[k];
-			const int nearest = clampModules(roundHalfAway((b - s) * modules, grid.Total), modules);
-			const int64_t gridPoint = s + roundHalfAway(static_cast<int64_t>(nearest) * grid.Total, modules);
-			misfit += gridPoint > b ? gridPoint - b : b - gridPoint;
-		}
-		if (bestMisfit < 0 || misfit < bestMisfit) {
-			bestMisfit = misfit;
-			grid.Offset = s;
-		}
-	}
-}
 
 // EAN-13 and UPC-A.
 
@@ -188,8 +160,12 @@ bool CBarcodeEAN13AndUPCA::RecognizeSymbols(const CElementArray& widths, const C
 
 bool CBarcodeEAN13AndUPCA::recognizeDigitsOnModuleGrid(const CElementArray& widths, const CElementArray& coordinates)
 {
-	CModuleGrid grid;
-	FitModuleGrid(grid, widths, EanModules);
+	CRegularGridFit::CIntList elementWidths;
+	for (int i = 0; i < widths.Size(); i++)
+		elementWidths.Add(widths[i]);
+	const CRegularGridFit grid(elementWidths, EanModules);
+	if (grid.Total() <= 0)
+		return false;
 	CStatisticBarcodeSymbolRecognizer twoParity(BTB_Ean13, 0, &TwoParityTable, true);
 	CStatisticBarcodeSymbolRecognizer oddParity(BTB_Ean13, 0, &OddParityTable, true);
 	for (int p = 1; p <= 13; p++) {

@@ -8,16 +8,6 @@
 
 namespace Barcodes_PAVO4 {
 
-// A module grid fitted over a whole scan line: boundary k is the sum of the first k widths; the grid of
-// `Modules` modules over the total width is moved by `Offset` to fit them best.
-struct CModuleGrid {
-	ZObj::CFastArray<int, 32> Boundaries;
-	int Total = 0;
-	int Modules = 0;
-	int Offset = 0;
-};
-void FitModuleGrid(CModuleGrid& grid, const CElementArray& widths, int modules);
-
 class CBarcodeEAN13AndUPCA : public CBarcodeModel {
 public:
 	explicit CBarcodeEAN13AndUPCA(bool isEan13);

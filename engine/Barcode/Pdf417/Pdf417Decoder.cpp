@@ -2,6 +2,7 @@
 
 #include "Pdf417ReedSolomon.h"
 
+#include <Barcode/Matrix/EciCodePages.h>
 #include <ZObj/Exceptions.h>
 
 #include <initializer_list>
@@ -129,30 +130,6 @@ struct CBarcodePDF417Recognizer::CState {
 	int CodePage;
 };
 
-int GetPdf417EciCodePage(unsigned eci)
-{
-	if (eci == 0 || eci == 2)
-		return 437;
-	if (eci == 1 || eci == 3)
-		return 28591;
-	if (eci >= 4 && eci <= 11)
-		return 28592 + static_cast<int>(eci - 4);
-	switch (eci) {
-	case 20:
-		return 932;
-	case 21:
-		return 1250;
-	case 22:
-		return 1251;
-	case 23:
-		return 1252;
-	case 24:
-		return 1256;
-	default:
-		return 0;
-	}
-}
-
 CBarcodePDF417Recognizer::CBarcodePDF417Recognizer(const CPDF417CodeWordMatrix& matrix, int codePage,
 												   bool convertBytesWithCodePage)
 	: ConvertBytesWithCodePage(convertBytesWithCodePage), CodePage(codePage), Model(&matrix)
@@ -275,7 +252,7 @@ bool CBarcodePDF417Recognizer::applyControlCodeWord(CState& state)
 		else if (codeWord == CW_EciUserDefined)
 			eci = first + 810900;
 		state.Index += arguments;
-		const int codePage = GetPdf417EciCodePage(eci);
+		const int codePage = Pdf417EciToCodePage(static_cast<int>(eci));
 		if (codePage != 0)
 			state.CodePage = codePage;
 		return true;

@@ -125,7 +125,4 @@ private:
 	void addSpan(CState& state, int firstCodeWord, int endCodeWord, int firstLetter);
 };
 
-// The code page of a character-set number (0 when the number names none).
-int GetPdf417EciCodePage(unsigned eci);
-
 } // namespace Barcodes_PAVO4

@@ -1,7 +1,10 @@
 #include "Pdf417ImageReader.h"
 
+#include "Pdf417BarReading.h"
 #include "Pdf417ClusterTables.h"
 #include "Pdf417ReedSolomon.h"
+
+#include <ZObj/Memory.h>
 
 #include <algorithm>
 #include <cmath>
@@ -104,7 +107,10 @@ struct CPatternKey {
 
 const std::vector<CPatternKey>& patternKeys()
 {
+	// Built once for the process: on the process heap, not on the heap of the call that happens to build it
+	// (which is freed when that call ends).
 	static const std::vector<CPatternKey> keys = [] {
+		ZObj::CMemoryManagerSwitcher processHeap(ZObj::ProcessHeap());
 		std::vector<CPatternKey> result;
 		for (int cluster = 0; cluster < Pdf417ClusterCount; cluster++) {
 			const CBarcodeSymbolTable& table = Pdf417ClusterTables[cluster];
@@ -158,6 +164,8 @@ struct CScan {
 	// Symbols before the stop pattern, or -1 when the stop pattern was not seen.
 	int StopAt = -1;
 	int Row = -1;
+	// Column where each symbol's first bar begins, NaN where it was not read.
+	std::vector<double> Starts;
 };
 
 CScan readScan(const CPixels& pixels, double x0, double y0, double dx, double dy, double position)
@@ -165,11 +173,19 @@ CScan readScan(const CPixels& pixels, double x0, double y0, double dx, double dy
 	CScan scan;
 	scan.Position = position;
 	std::vector<unsigned char> samples;
+	// A scan may begin outside the image (a symbol with a narrow quiet zone): it samples white until it
+	// enters, and ends where it leaves.
+	bool entered = false;
 	for (double s = 0;; s += SampleStep) {
 		const double x = x0 + s * dx;
 		const double y = y0 + s * dy;
-		if (x < -1 || y < -1 || x > pixels.Width() + 1 || y > pixels.Height() + 1)
-			break;
+		if (x < -1 || y < -1 || x > pixels.Width() + 1 || y > pixels.Height() + 1) {
+			if (entered || s > pixels.Width() + pixels.Height())
+				break;
+			samples.push_back(0);
+			continue;
+		}
+		entered = true;
 		samples.push_back(pixels.Black(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))) ? 1 : 0);
 	}
 	const CElements elements = elementsOf(samples);
@@ -209,6 +225,7 @@ CScan readScan(const CPixels& pixels, double x0, double y0, double dx, double dy
 		}
 		if (best == lengths.size()) {
 			scan.Values.push_back(-1);
+			scan.Starts.push_back(std::nan(""));
 			clusters.push_back(-1);
 			expected += width;
 			misses++;
@@ -239,6 +256,7 @@ CScan readScan(const CPixels& pixels, double x0, double y0, double dx, double dy
 			misses++;
 		}
 		scan.Values.push_back(value);
+		scan.Starts.push_back(value >= 0 ? x0 + elements.Starts[best] * SampleStep * dx : std::nan(""));
 		clusters.push_back(cluster);
 	}
 	const int* most = std::max_element(clusterVotes, clusterVotes + Pdf417ClusterCount);
@@ -263,6 +281,67 @@ int majority(const std::map<int, int>& votes)
 		}
 	}
 	return best;
+}
+
+// Cells that no scan read, read from the column profile of their rectangle: the rows must run straight
+// along the image's lines. A run of unread cells is read as one block, and a reading counts only when it
+// is a code word of the row's cluster.
+void readMissingCells(const CRLEImageData& image, const std::vector<CScan>& scans, double a, double b,
+					  double codeWordWidth, int rowCount, int columnCount, std::vector<std::map<int, int>>& votes)
+{
+	// Where each symbol begins, from the start pattern's edge, over all scans.
+	std::vector<std::vector<double>> offsets(static_cast<size_t>(columnCount) + 1);
+	for (const CScan& scan : scans) {
+		for (size_t k = 1; k < scan.Starts.size() && k <= static_cast<size_t>(columnCount); k++)
+			if (!std::isnan(scan.Starts[k]))
+				offsets[k].push_back(scan.Starts[k] - (a + b * scan.Position));
+	}
+	std::vector<double> offset(offsets.size(), std::nan(""));
+	for (size_t k = 1; k < offsets.size(); k++) {
+		if (!offsets[k].empty()) {
+			std::nth_element(offsets[k].begin(), offsets[k].begin() + offsets[k].size() / 2, offsets[k].end());
+			offset[k] = offsets[k][offsets[k].size() / 2];
+		}
+	}
+	for (int row = 0; row < rowCount; row++) {
+		double top = 1e9;
+		double bottom = -1;
+		int cluster = -1;
+		for (const CScan& scan : scans) {
+			if (scan.Row == row) {
+				top = std::min(top, scan.Position);
+				bottom = std::max(bottom, scan.Position);
+				cluster = scan.Cluster;
+			}
+		}
+		if (cluster < 0 || std::fabs(b) * (bottom - top + 1) >= 1)
+			continue;
+		const double edge = a + b * (top + bottom) / 2;
+		std::vector<CPDF417BarEntry> entries(static_cast<size_t>(columnCount));
+		bool missing = false;
+		for (int c = 0; c < columnCount; c++) {
+			CPDF417BarEntry& entry = entries[c];
+			const bool known = !votes[static_cast<size_t>(row) * columnCount + c].empty();
+			// Data column c follows the start pattern and the left row indicator.
+			const double left = std::isnan(offset[c + 1]) ? edge + (c + 2) * codeWordWidth : edge + offset[c + 1];
+			entry.Rect = CRect(static_cast<int>(std::lround(left)), static_cast<int>(top),
+							   static_cast<int>(std::lround(left + codeWordWidth)), static_cast<int>(bottom) + 1);
+			entry.HasReading[0] = known;
+			missing = missing || !known;
+		}
+		if (!missing)
+			continue;
+		ReadMissingPdf417Entries(image, entries, 0);
+		for (int c = 0; c < columnCount; c++) {
+			std::map<int, int>& cell = votes[static_cast<size_t>(row) * columnCount + c];
+			const std::vector<int>& widths = entries[c].Reading[0].Widths;
+			int value = -1;
+			int found = -1;
+			if (cell.empty() && entries[c].HasReading[0] && widths.size() == Pdf417SymbolElements &&
+				lookUp(widths.data(), value, found) && found == cluster)
+				cell[value]++;
+		}
+	}
 }
 
 } // namespace
@@ -413,6 +492,7 @@ bool CPDF417ImageReader::ReadCodeWordMatrix(const CRLEImageData& image, CPDF417C
 			if (scan.Values[c + 1] >= 0)
 				votes[static_cast<size_t>(scan.Row) * columnCount + c][scan.Values[c + 1]]++;
 	}
+	readMissingCells(image, scans, a, b, patternWidth, rowCount, columnCount, votes);
 	matrix.RowCount = rowCount;
 	matrix.DataColumns = columnCount;
 	matrix.ErrorCorrectionLevel = level;

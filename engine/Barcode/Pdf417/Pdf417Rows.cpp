@@ -4,6 +4,9 @@
 
 #include <ZObj/Exceptions.h>
 
+#include <new>
+#include <utility>
+
 namespace Barcodes_PAVO4 {
 
 namespace {
@@ -59,6 +62,27 @@ void CBarcodePDF417Symbol::GetVariants(int cluster, CBarcodeSymbolVariants& out)
 	out.Variants.MergeWithPenalty(widths.Variants, sampled.Variants, SingleReadingPenalty, true);
 	out.StartPosition = widths.StartPosition;
 	out.EndPosition = widths.EndPosition;
+}
+
+void CBarcodePDF417Symbol::MoveSymbols(CBarcodePDF417Symbol* destination, CBarcodePDF417Symbol* source, int count)
+{
+	if (destination == source || count <= 0) {
+		return;
+	}
+	auto move = [&](int i) {
+		new (destination + i) CBarcodePDF417Symbol(std::move(source[i]));
+		source[i].~CBarcodePDF417Symbol();
+	};
+	// Every slot written is either outside the source or a symbol already moved away.
+	if (destination > source) {
+		for (int i = count - 1; i >= 0; i--) {
+			move(i);
+		}
+	} else {
+		for (int i = 0; i < count; i++) {
+			move(i);
+		}
+	}
 }
 
 CBarcodePDF417Row::CBarcodePDF417Row(int top, int bottom, int symbolCount)

@@ -52,6 +52,11 @@ public:
 	// The symbol's merged candidates for the cluster: width candidates of both readings, combined with
 	// the sampled ones when there are any.
 	void GetVariants(int cluster, CBarcodeSymbolVariants& out) const;
+
+	// Relocates `count` symbols from `source` to the uninitialised (or already vacated) `destination`,
+	// which may overlap it: each symbol is moved into its new place and the old one destroyed, from the
+	// last symbol down when the destination lies above the source, else from the first.
+	static void MoveSymbols(CBarcodePDF417Symbol* destination, CBarcodePDF417Symbol* source, int count);
 };
 
 class CBarcodePDF417Row {

@@ -234,6 +234,14 @@ with tempfile.TemporaryDirectory() as scratch:
             width, height = Image.open(path).size
             check(0 <= left < right <= width and 0 <= top < bottom <= height, f'{path}: rect {barcode.get("rect")}')
     check(objects[-1].get('barcodes') == [] and 'error' not in objects[-1], f'blank image: {objects[-1]}')
+    # A PDF417 symbol (zint) read twice in one process: the second call works with the tables the first built.
+    pdf417 = os.path.join(scratch, 'pdf417.png')
+    subprocess.run(['zint', '-b', '55', '-o', pdf417, '-d', 'Stacked sample 0123456789'], check=True)
+    status, stdout = run('barcode', '--json', pdf417, pdf417)
+    objects = json_lines(stdout)
+    check(status == 0 and len(objects) == 2 and
+          all([(b.get('type'), b.get('text')) for b in o.get('barcodes', [])] ==
+              [('PDF417', 'Stacked sample 0123456789')] for o in objects), f'PDF417 read twice: {stdout!r}')
     status, stdout = run('barcode', '--json', '--types', '0x20000', '--orientations', '15', '--linear-modes', '1',
                          codes[0])
     check(status == 0 and json_lines(stdout)[0].get('barcodes') == [], f'QR-only types on Code 128: {stdout!r}')

@@ -59,7 +59,12 @@ public:
 							   const CElementList& widths);
 	static bool MergeThinElements(CElementList& centers, CElementList& widths, CElementList& lineWidths);
 
-	// Bank-stamp services.
+	// Bank-stamp services (bank-stamp mode only). The left edges of bars 1, 7, 13 ... (the character
+	// boundaries of a Code 128 row) appended to the list; nothing when the row cannot be measured.
+	void GetCharacterBoundaries(CElementList& list);
+	// Every element edge appended to the list (the first bar's left edge twice); returns the dominant width
+	// of six elements in pixels, or -1 (list untouched) when the row cannot be measured.
+	int GetElementEdges(CElementList& list);
 	void SetGuideList(const CElementList& list);
 
 private:
@@ -81,6 +86,9 @@ private:
 				   const CLinearCodeResult& main, const CLinearCodeResult& supplement);
 	CRect addLetters(const ZObj::rational& k1, const ZObj::rational& k2, int offsetX, int offsetY, bool transposed,
 					 const CRect& zone, const CBarcodeTextArray& symbols, bool backward);
+	// Centers and line widths of the whole image's bar zone, and the line widths' scale; false when fewer
+	// than 4 centers or the line measurement fails.
+	bool measureRowElements(CElementList& centers, CElementList& lineWidths, ZObj::rational& factor);
 	bool areWidthsConsistent(const CHistogram& histogram, const CRect& zone, const CElementList& lineWidths,
 							 const CElementList& centers, const CElementList& widths) const;
 };
@@ -115,7 +123,6 @@ void FillZoneHistogram(CHistogram& histogram, const CRect& zone, const CRLEImage
 
 BARCODE_DECLARE_RECOGNIZER(CPDF417ImageRecognizer);
 BARCODE_DECLARE_RECOGNIZER(CAztecImageRecognizer);
-BARCODE_DECLARE_RECOGNIZER(CBankStampImageRecognizer);
 BARCODE_DECLARE_RECOGNIZER(CDataMatrixImageRecognizer);
 BARCODE_DECLARE_RECOGNIZER(CQRCodeImageRecognizer);
 BARCODE_DECLARE_RECOGNIZER(CMaxiCodeImageRecognizer);

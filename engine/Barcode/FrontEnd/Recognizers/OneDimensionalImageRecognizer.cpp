@@ -793,6 +793,102 @@ bool COneDimensionalImageRecognizer::MergeThinElements(CElementList& centers, CE
 	return merged;
 }
 
+bool COneDimensionalImageRecognizer::measureRowElements(CElementList& centers, CElementList& lineWidths,
+														ZObj::rational& factor)
+{
+	if (!bankStampMode) {
+		linearError(L"bank-stamp service outside bank-stamp mode");
+	}
+	CHistogram histogram(0, Image->Width);
+	ZObj::CArray<int32> lineOffsets;
+	CRect zone;
+	LocateBarZone(histogram, lineOffsets, zone, *Image, Resolution, 7, false, true);
+	if (zone.IsEmpty()) {
+		return false;
+	}
+	CElementList widths;
+	ExtractElements(histogram, zone, centers, widths);
+	if (centers.Size() < 4) {
+		return false;
+	}
+	ZObj::CArray<int32> boundaries;
+	boundaries.AddArray(centers);
+	ZObj::CArray<int32> measured;
+	factor = ZObj::rational(-1, 1);
+	if (!MeasureElementWidths(*Image, zone, lineOffsets, measured, boundaries, factor)) {
+		return false;
+	}
+	if (measured.Size() != centers.Size() - 2 || factor.Numerator() <= 0) {
+		linearError(L"line widths do not match the centers");
+	}
+	lineWidths.AddArray(measured);
+	return true;
+}
+
+void COneDimensionalImageRecognizer::GetCharacterBoundaries(CElementList& list)
+{
+	CElementList centers;
+	CElementList lineWidths;
+	ZObj::rational factor;
+	if (!measureRowElements(centers, lineWidths, factor)) {
+		return;
+	}
+	// Half the width of element i in pixels.
+	auto half = [&](int i) {
+		return R(static_cast<int64>(lineWidths[i - 1]) * factor.Denominator(),
+				 2 * static_cast<int64>(factor.Numerator()));
+	};
+	list.Add(centers[1] - half(1));
+	for (int i = 6; i < lineWidths.Size(); i += 6) {
+		list.Add(centers[i] + half(i));
+	}
+}
+
+int COneDimensionalImageRecognizer::GetElementEdges(CElementList& list)
+{
+	CElementList centers;
+	CElementList lineWidths;
+	ZObj::rational factor;
+	if (!measureRowElements(centers, lineWidths, factor)) {
+		return -1;
+	}
+	auto half = [&](int i) {
+		return R(static_cast<int64>(lineWidths[i - 1]) * factor.Denominator(),
+				 2 * static_cast<int64>(factor.Numerator()));
+	};
+	const int n = lineWidths.Size();
+	list.Add(centers[1] - half(1));
+	for (int i = 1; i < n; i++) {
+		list.Add(i % 2 != 0 ? centers[i] - half(i) : centers[i] + half(i));
+	}
+	list.Add(centers[n + 1] + half(n));
+	// The dominant width of six consecutive elements.
+	int largest = 0;
+	for (int i = 0; i < n; i++) {
+		largest = std::max(largest, static_cast<int>(lineWidths[i]));
+	}
+	CHistogram sums(0, 6 * largest);
+	for (int i = 6; i < n; i += 2) {
+		int sum = 0;
+		for (int k = i - 5; k <= i; k++) {
+			sum += lineWidths[k];
+		}
+		if (sum > 0) {
+			sums.Increment(sum);
+		}
+	}
+	int p = -1;
+	int best = 0;
+	for (int x = 1; x <= sums.Max(); x++) {
+		const int pair = sums.Get(x - 1) + sums.Get(x);
+		if (pair > best) {
+			best = pair;
+			p = x;
+		}
+	}
+	return p < 0 ? -1 : R(static_cast<int64>(p) * factor.Denominator(), factor.Numerator());
+}
+
 void COneDimensionalImageRecognizer::SetGuideList(const CElementList& list)
 {
 	if (&list != &guideList) {

@@ -6,6 +6,7 @@
 #include <Barcode/FrontEnd/BarcodeModule.h>
 #include <Barcode/Matrix/MatrixLetters.h>
 #include <Barcode/Pdf417/Pdf417Decoder.h>
+#include <Barcode/Pdf417/Pdf417ImagePreparer.h>
 #include <Barcode/Pdf417/Pdf417ImageReader.h>
 #include <Barcode/QrCode/QRCodeDecoder.h>
 #include <Barcode/QrCode/QRCodeFactory.h>
@@ -27,14 +28,27 @@ bool CPDF417ImageRecognizer::Recognize()
 	if (!asks(TypeMask, OrientationMask, BT_Pdf417)) {
 		return false;
 	}
-	// Read the symbol in whichever of the four orientations decodes; one the request does not allow is no
-	// result.
-	CPDF417DecodedText decoded;
+	// The symbol upright and straightened by the preparer (also negative or mirrored) ...
+	CPDF417DecodedText prepared;
+	CPDF417DecodedText turned;
+	CPDF417DecodedText* read = nullptr;
 	int orientation = 0;
-	if (!CPDF417ImageReader::Read(Image, GetCodePage(), true, decoded, decoded.Spans, orientation) ||
-		(OrientationToMaskBit(orientation) & OrientationMask) == 0) {
+	CPDF417ImagePreparer preparer(&Image, OrientationMask, Resolution, 7);
+	if (preparer.Prepare() &&
+		CPDF417ImageReader::ReadUpright(*preparer.GetWorkImage(), GetCodePage(), true, prepared, prepared.Spans)) {
+		read = &prepared;
+		orientation = preparer.GetOrientation();
+	}
+	// ... else in whichever of the four turns of the image decodes; one the request does not allow is no
+	// result.
+	if (read == nullptr && CPDF417ImageReader::Read(Image, GetCodePage(), true, turned, turned.Spans, orientation) &&
+		(OrientationToMaskBit(orientation) & OrientationMask) != 0) {
+		read = &turned;
+	}
+	if (read == nullptr) {
 		return false;
 	}
+	CPDF417DecodedText& decoded = *read;
 	// The letters carry the image's rectangle: the reader measures no symbol outline.
 	const CRect rect = SetResultRect(CRect(0, 0, Image->Width, Image->LineCount), true);
 	SetResultAttributes(orientation == 3 || orientation == 4, orientation == 2 || orientation == 4, BT_Pdf417, 1);
@@ -54,12 +68,6 @@ bool CAztecImageRecognizer::Recognize()
 		return false;
 	}
 	return false;
-}
-
-bool CBankStampImageRecognizer::Recognize()
-{
-	// Only a negative type mask selects bank stamps, and the entry never lets one through.
-	return TypeMask < 0 && false;
 }
 
 bool CDataMatrixImageRecognizer::Recognize()

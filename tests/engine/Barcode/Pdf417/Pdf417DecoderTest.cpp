@@ -1,4 +1,5 @@
 #include <Barcode/Pdf417/Pdf417Decoder.h>
+#include <Barcode/Matrix/EciCodePages.h>
 #include <Barcode/Pdf417/Pdf417ReedSolomon.h>
 #include <LangInfo/inc/CodePages.h>
 
@@ -182,10 +183,10 @@ TEST(Pdf417Decoder, CharacterSetSwitches)
 	EXPECT_FALSE(decodeData({3, 1, 927}).Ok);
 	EXPECT_FALSE(decodeData({4, 1, 926, 0}).Ok);
 
-	const unsigned numbers[] = {0, 1, 2, 3, 4, 11, 12, 19, 20, 21, 22, 23, 24, 25, 810900};
+	const int numbers[] = {0, 1, 2, 3, 4, 11, 12, 19, 20, 21, 22, 23, 24, 25, 810900};
 	const int pages[] = {437, 28591, 437, 28591, 28592, 28599, 0, 0, 932, 1250, 1251, 1252, 1256, 0, 0};
 	for (int i = 0; i < 15; i++)
-		EXPECT_EQ(GetPdf417EciCodePage(numbers[i]), pages[i]) << numbers[i];
+		EXPECT_EQ(Pdf417EciToCodePage(numbers[i]), pages[i]) << numbers[i];
 }
 
 TEST(Pdf417Decoder, BigNumbers)

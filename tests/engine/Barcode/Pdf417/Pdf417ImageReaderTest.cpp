@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -68,8 +71,8 @@ TEST(Pdf417ImageReader, DecodesEveryLevelAndSeveralWidths)
 	struct {
 		std::vector<std::string> Options;
 	} cases[] = {
-		{{"--secure=0", "--cols=3"}}, {{"--secure=1", "--cols=4"}}, {{"--secure=2", "--cols=5"}},
-		{{"--secure=3", "--cols=2"}}, {{"--secure=4", "--cols=6"}}, {{"--secure=5", "--cols=8"}},
+		{{"--secure=0", "--cols=3"}},  {{"--secure=1", "--cols=4"}},  {{"--secure=2", "--cols=5"}},
+		{{"--secure=3", "--cols=2"}},  {{"--secure=4", "--cols=6"}},  {{"--secure=5", "--cols=8"}},
 		{{"--secure=6", "--cols=10"}}, {{"--secure=7", "--cols=14"}}, {{"--secure=8", "--cols=20"}},
 	};
 	for (const auto& c : cases) {
@@ -159,4 +162,34 @@ TEST(Pdf417ImageReader, DecodesDegradedImages)
 		const CRead r = read(image);
 		EXPECT_EQ(Sample, r.Text) << degrade[0] << " " << degrade[1];
 	}
+}
+
+TEST(Pdf417ImageReader, CellsNoLineReadsAreReadFromTheirColumnProfile)
+{
+	// One pixel in six of two data columns flipped (one per column in every six lines, the height of a row):
+	// no line shows their bars, but the columns' black counts over a row still do. The erasures of two whole
+	// columns are beyond level 1's four check words.
+	const CRLEImageHolder clean = zintSymbol(Sample, {"--secure=1", "--cols=6"});
+	ASSERT_FALSE(clean.IsNull()) << "zint and python3 with PIL are needed";
+	std::vector<std::string> rows = BarcodeTest::RowsOf(*clean);
+	int first = static_cast<int>(rows[0].size());
+	int last = 0;
+	for (const std::string& row : rows) {
+		const size_t a = row.find('#');
+		if (a != std::string::npos) {
+			first = std::min(first, static_cast<int>(a));
+			last = std::max(last, static_cast<int>(row.rfind('#')));
+		}
+	}
+	// Start, left and right indicators, six data columns and the 18-module stop pattern.
+	const double module = (last + 1 - first) / (17.0 * 9 + 18);
+	const int x0 = first + static_cast<int>(std::lround(34 * module));
+	const int x1 = first + static_cast<int>(std::lround((34 + 2 * 17) * module));
+	for (size_t y = 0; y < rows.size(); y++)
+		for (int x = x0; x < x1; x++)
+			if ((x + static_cast<int>(y)) % 6 == 0)
+				rows[y][x] = rows[y][x] == '#' ? '.' : '#';
+	const CRead r = read(BarcodeTest::ImageFromRows(rows));
+	EXPECT_TRUE(r.Ok);
+	EXPECT_EQ(Sample, r.Text);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <vector>
 
 using namespace Barcodes_PAVO4;
@@ -265,6 +266,35 @@ TEST(Pdf417Rows, ClusterTables)
 	const int first[3][8] = {{3, 1, 1, 1, 1, 1, 3, 6}, {5, 1, 1, 1, 1, 1, 2, 5}, {2, 1, 1, 1, 1, 1, 5, 5}};
 	for (int cluster = 0; cluster < 3; cluster++)
 		EXPECT_EQ(std::vector<int>(Pdf417ClusterTables[cluster].Patterns[0].Elements,
-					  Pdf417ClusterTables[cluster].Patterns[0].Elements + 8),
-			std::vector<int>(first[cluster], first[cluster] + 8));
+								   Pdf417ClusterTables[cluster].Patterns[0].Elements + 8),
+				  std::vector<int>(first[cluster], first[cluster] + 8));
+}
+
+TEST(Pdf417Rows, MoveSymbolsOverlappingEitherWay)
+{
+	// Storage for six symbols; three live ones, told apart by their rectangles and elements.
+	alignas(CBarcodePDF417Symbol) unsigned char storage[6 * sizeof(CBarcodePDF417Symbol)];
+	CBarcodePDF417Symbol* slots = reinterpret_cast<CBarcodePDF417Symbol*>(storage);
+	for (int i = 0; i < 3; i++) {
+		CBarcodePDF417Symbol* symbol = new (slots + i) CBarcodePDF417Symbol();
+		symbol->Full.Rect.Left = 10 + i;
+		for (int k = 0; k <= 40; k++) // past the inline room
+			symbol->Narrow.Elements.Widths.Add(100 * i + k);
+	}
+	auto expectAt = [&](int first) {
+		for (int i = 0; i < 3; i++) {
+			EXPECT_EQ(10 + i, slots[first + i].Full.Rect.Left);
+			ASSERT_EQ(41, slots[first + i].Narrow.Elements.Widths.Size());
+			EXPECT_EQ(100 * i + 40, slots[first + i].Narrow.Elements.Widths[40]);
+		}
+	};
+	// Up by two (overlapping), down by one (overlapping), up by three (apart).
+	CBarcodePDF417Symbol::MoveSymbols(slots + 2, slots, 3);
+	expectAt(2);
+	CBarcodePDF417Symbol::MoveSymbols(slots + 1, slots + 2, 3);
+	expectAt(1);
+	CBarcodePDF417Symbol::MoveSymbols(slots + 3, slots, 0);
+	expectAt(1);
+	for (int i = 1; i < 4; i++)
+		slots[i].~CBarcodePDF417Symbol();
 }
