@@ -62,14 +62,6 @@ bool CBankStampImageRecognizer::Recognize()
 	return TypeMask < 0 && false;
 }
 
-bool CDataMatrixImageRecognizer::Recognize()
-{
-	if (!asks(TypeMask, OrientationMask, BT_DataMatrix)) {
-		return false;
-	}
-	return false;
-}
-
 bool CQRCodeImageRecognizer::Recognize()
 {
 	if (!asks(TypeMask, OrientationMask, BT_QrCode)) {
@@ -109,14 +101,6 @@ bool CQRCodeImageRecognizer::Recognize()
 	}
 	AddResultLetters(letters);
 	return true;
-}
-
-bool CMaxiCodeImageRecognizer::Recognize()
-{
-	if (!asks(TypeMask, OrientationMask, BT_MaxiCode)) {
-		return false;
-	}
-	return false;
 }
 
 } // namespace Barcodes_PAVO4
