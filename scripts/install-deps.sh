@@ -21,6 +21,8 @@ command -v zint >/dev/null || need+=(zint)
 command -v qrencode >/dev/null || need+=(qrencode)
 command -v dmtxwrite >/dev/null || need+=(dmtx-utils)
 [ -d /usr/include/ZXing ] || need+=(libzxing-dev)
+# zxing-cpp judges the matrix decode rates (tests/engine/Barcode/matrix_decode_rates.py).
+/usr/bin/python3 -c "import zxingcpp" 2>/dev/null || need+=(python3-zxing-cpp)
 /usr/bin/python3 -c "import PIL" 2>/dev/null || need+=(python3-pil)
 /usr/bin/python3 -c "import numpy" 2>/dev/null || need+=(python3-numpy)
 /usr/bin/python3 -c "import cv2" 2>/dev/null || need+=(python3-opencv)
