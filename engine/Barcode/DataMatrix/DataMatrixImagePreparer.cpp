@@ -244,7 +244,11 @@ void tryCornerHypothesis(const TBoundaryList& vertical, const TBoundaryList& hor
 	if (std::fabs(a1 - a2) > MaxEdgeDisagreement) {
 		return;
 	}
-	double angle = (a1 + a2) / 2 + offset;
+	// The longer edge measures its direction more precisely: a rectangular symbol's short side would
+	// otherwise leave a residual turn that the filler cannot follow.
+	const double lengthA = distance(startA, endA);
+	const double lengthB = distance(startB, endB);
+	double angle = (a1 * lengthA + a2 * lengthB) / std::max(lengthA + lengthB, 1.0) + offset;
 	if (angle < 0) {
 		angle += 360;
 	}
@@ -522,6 +526,10 @@ CRLEImageHolder CDatamatrixImagePreparer::MakeDeskewedSymbolImage() const
 	if (-slope.Denominator() <= slope.Numerator() && slope.Numerator() <= slope.Denominator()) {
 		shearToNarrowest(symbol, slope);
 	}
+	// The shears leave white wedges at the sides; the clock tracks must start the image for the filler.
+	int top = 0;
+	int left = 0;
+	CRLEImageData::TrimToContent(symbol, top, left);
 	return symbol;
 }
 

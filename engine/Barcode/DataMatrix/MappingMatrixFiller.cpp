@@ -187,7 +187,8 @@ std::vector<int> CMappingMatrixFiller::FindInitialBorders(const CRLEImageData& i
 		return sum;
 	};
 	const int w = std::min(n, 2);
-	const int t = n > 5 ? n / 3 : w;
+	// With one or two lines a window never exceeds w per line: the threshold must stay below that.
+	const int t = std::min(n > 5 ? n / 3 : w, std::max(n - 1, 0));
 	std::vector<int> borders;
 	bool expectRising = direction == 0;
 	bool lastRising = !expectRising;
@@ -283,7 +284,21 @@ void CMappingMatrixFiller::FindBorderLines(const CRLEImageData& image, CBorderLi
 		fillerError(L"border list not empty");
 	}
 	const int m = moduleSize;
-	std::vector<int> offsets = FindInitialBorders(image, 0, m, direction);
+	// A turned symbol may begin with a sliver of the clock track; the borders are read where the track
+	// is whole, about half of the line black.
+	int startLine = 0;
+	const TRunWord* line = image.Runs();
+	for (int y = 0; y < std::min(m, image.LineCount); y++, line++) {
+		int black = 0;
+		for (; *line != RleLineEnd; line++) {
+			black += RunEnd(*line) - RunStart(*line);
+		}
+		if (4 * black >= image.Width) {
+			startLine = y;
+			break;
+		}
+	}
+	std::vector<int> offsets = FindInitialBorders(image, startLine, m, direction);
 	const double p = GetTypicalPitch(offsets);
 	RegularizeBorders(offsets, p < 2 * m ? p : m);
 	for (int x : offsets) {
