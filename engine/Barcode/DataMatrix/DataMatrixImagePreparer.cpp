@@ -496,7 +496,11 @@ bool CDatamatrixImagePreparer::FindSymbolRect(CRLEImageHolder& image, int, CRect
 {
 	const int moduleSize = std::max(roundHalfAway(initialModuleSize), 1);
 	CRLEImageHolder trimmed = image;
-	return TrimToSymbol(trimmed, moduleSize, rect) && !rect.IsEmpty();
+	if (!TrimToSymbol(trimmed, moduleSize, rect)) {
+		// The turn crops the image to its black content: a symbol that fills it has nothing to cut.
+		rect = CRect(0, 0, image->Width, image->LineCount);
+	}
+	return !rect.IsEmpty();
 }
 
 ZObj::CUnicodeString CDatamatrixImagePreparer::GetClassName() const

@@ -284,19 +284,19 @@ void CMappingMatrixFiller::FindBorderLines(const CRLEImageData& image, CBorderLi
 		fillerError(L"border list not empty");
 	}
 	const int m = moduleSize;
-	// A turned symbol may begin with a sliver of the clock track; the borders are read where the track
-	// is whole, about half of the line black.
-	int startLine = 0;
+	// A turned symbol may begin with a sliver of the clock track; the borders are read from the first
+	// line that holds nearly as much of the track as the fullest of the first module's lines.
+	std::vector<int> black(static_cast<size_t>(std::min(m, image.LineCount)), 0);
 	const TRunWord* line = image.Runs();
-	for (int y = 0; y < std::min(m, image.LineCount); y++, line++) {
-		int black = 0;
+	for (size_t y = 0; y < black.size(); y++, line++) {
 		for (; *line != RleLineEnd; line++) {
-			black += RunEnd(*line) - RunStart(*line);
+			black[y] += RunEnd(*line) - RunStart(*line);
 		}
-		if (4 * black >= image.Width) {
-			startLine = y;
-			break;
-		}
+	}
+	const int fullest = black.empty() ? 0 : *std::max_element(black.begin(), black.end());
+	int startLine = 0;
+	while (startLine < static_cast<int>(black.size()) && 5 * black[static_cast<size_t>(startLine)] < 4 * fullest) {
+		startLine++;
 	}
 	std::vector<int> offsets = FindInitialBorders(image, startLine, m, direction);
 	const double p = GetTypicalPitch(offsets);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <Barcode/Common/Segments.h>
 
 using namespace Barcodes_PAVO4;
 using namespace BarcodeTest;
@@ -154,6 +155,17 @@ TEST(DataMatrixImage, Debug)
 	}
 	const CRLEImageHolder image = EncodeBarcode("dmtxwrite", {"-d", "4", "-m", "8", "-s", std::getenv("DM_SIZE"), "Lectra 2D"},
 												{"--" + std::string(env), std::getenv("DM_VALUE")});
+	{
+		CRLEImageHolder copy = image;
+		CRect r;
+		const bool cut = CDatamatrixImagePreparer::TrimToSymbol(copy, 4, r);
+		const double angle = CDatamatrixImagePreparer::EstimateFinderAngle(*copy);
+		std::printf("trim %d rect %d %d %d %d angle %f\n", cut, r.left, r.top, r.right, r.bottom, angle);
+		CRLEImageHolder turned = image;
+		RotateRleImage(turned, angle);
+		const bool cut2 = CDatamatrixImagePreparer::TrimToSymbol(turned, 4, r);
+		std::printf("turned %d x %d trim %d rect %d %d %d %d\n", turned->Width, turned->LineCount, cut2, r.left, r.top, r.right, r.bottom);
+	}
 	CDatamatrixImagePreparer preparer(&image, 0xF, 300);
 	ASSERT_TRUE(preparer.Prepare());
 	std::printf("orientation %d rect %d %d %d %d module %d\n", preparer.GetOrientation(), preparer.GetSymbolRect().left,
