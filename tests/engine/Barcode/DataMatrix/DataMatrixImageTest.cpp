@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <Barcode/Common/Segments.h>
 
 using namespace Barcodes_PAVO4;
 using namespace BarcodeTest;
@@ -43,39 +41,85 @@ std::string ReadDataMatrixImage(const CRLEImageHolder& image)
 
 } // namespace
 
-// Every ECC 200 size, upright, with as much text as it holds (up to 40 characters).
-TEST(DataMatrixImage, EverySizeFromDmtxwrite)
+// Every size in the given rows of the size table, upright, with as much text as it holds (up to 40
+// characters); sizes from 40x40 with modules of 2 pixels to keep the images small.
+static void ExpectEverySizeRead(int first, int last)
 {
-	for (int index = 0; index < 30; index++) {
+	for (int index = first; index <= last; index++) {
 		const TDataMatrixSymbolAttributes& size = GetDataMatrixSymbolAttributes(index);
 		const std::string name = std::to_string(size.SymbolRows) + "x" + std::to_string(size.SymbolColumns);
 		std::string text;
-		for (int i = 0; i < std::min(size.DataWords - 1, 40) || i < 1; i++) {
+		for (int i = 0; i < std::max(std::min(size.DataWords - 1, 40), 1); i++) {
 			text += static_cast<char>('A' + (i * 7 + index) % 26);
 		}
-		const CRLEImageHolder image = EncodeBarcode("dmtxwrite", {"-d", "3", "-m", "6", "-s", name, text});
+		const std::string module = size.SymbolRows >= 40 ? "2" : "3";
+		const CRLEImageHolder image = EncodeBarcode("dmtxwrite", {"-d", module, "-m", "6", "-s", name, text});
 		ASSERT_FALSE(image.IsNull()) << "dmtxwrite missing";
 		EXPECT_EQ(ReadDataMatrixImage(image), text) << name;
 	}
 }
 
-TEST(DataMatrixImage, TurnedTiltedScaledAndDegradedSymbolsDecode)
+TEST(DataMatrixImage, SquareSizesUpTo20FromDmtxwrite)
 {
-	const struct {
-		const char* Size;
-		std::vector<std::string> Degradation;
-	} cases[] = {
-		{"16x16", {"--rotate", "90"}},	{"16x16", {"--rotate", "180"}}, {"12x36", {"--rotate", "270"}},
-		{"24x24", {"--rotate", "4"}},	{"20x20", {"--rotate", "-5"}},	{"8x32", {"--rotate", "-3"}},
-		{"18x18", {"--scale", "0.6"}},	{"32x32", {"--scale", "1.7"}},	{"22x22", {"--blur", "0.8"}},
-		{"26x26", {"--noise", "1"}},	{"40x40", {"--rotate", "2", "--blur", "0.6"}},
-	};
+	ExpectEverySizeRead(0, 5);
+}
+
+TEST(DataMatrixImage, SquareSizesUpTo40FromDmtxwrite)
+{
+	ExpectEverySizeRead(6, 11);
+}
+
+TEST(DataMatrixImage, SquareSizesUpTo80FromDmtxwrite)
+{
+	ExpectEverySizeRead(12, 17);
+}
+
+TEST(DataMatrixImage, SquareSizesUpTo144FromDmtxwrite)
+{
+	ExpectEverySizeRead(18, 23);
+}
+
+TEST(DataMatrixImage, RectangularSizesFromDmtxwrite)
+{
+	ExpectEverySizeRead(24, 29);
+}
+
+struct TDegradedCase {
+	const char* Size;
+	std::vector<std::string> Degradation;
+};
+
+static void ExpectDegradedImagesRead(const std::vector<TDegradedCase>& cases)
+{
 	const std::string text = "Lectra 2D";
-	for (const auto& c : cases) {
+	for (const TDegradedCase& c : cases) {
 		const CRLEImageHolder image = EncodeBarcode("dmtxwrite", {"-d", "4", "-m", "8", "-s", c.Size, text}, c.Degradation);
 		ASSERT_FALSE(image.IsNull());
 		EXPECT_EQ(ReadDataMatrixImage(image), text) << c.Size << " " << c.Degradation[0] << " " << c.Degradation[1];
 	}
+}
+
+TEST(DataMatrixImage, TurnedAndTiltedSymbolsDecode)
+{
+	ExpectDegradedImagesRead({
+		{"16x16", {"--rotate", "90"}},
+		{"16x16", {"--rotate", "180"}},
+		{"12x36", {"--rotate", "270"}},
+		{"24x24", {"--rotate", "4"}},
+		{"20x20", {"--rotate", "-5"}},
+		{"8x32", {"--rotate", "-3"}},
+	});
+}
+
+TEST(DataMatrixImage, ScaledBlurredAndSpeckledSymbolsDecode)
+{
+	ExpectDegradedImagesRead({
+		{"18x18", {"--scale", "0.6"}},
+		{"32x32", {"--scale", "1.7"}},
+		{"22x22", {"--blur", "0.8"}},
+		{"26x26", {"--noise", "1"}},
+		{"40x40", {"--rotate", "2", "--blur", "0.6"}},
+	});
 }
 
 TEST(DataMatrixImagePreparer, FinderAngleOfEveryQuarterTurn)
@@ -145,68 +189,4 @@ TEST(MappingMatrixFiller, MissingBorderIsRestoredAndOddSizesAreNotDecoded)
 	ASSERT_GE(index, 0);
 	EXPECT_EQ(GetDataMatrixSymbolAttributes(index).Blocks, 0);
 	EXPECT_EQ(CMappingMatrixFiller::FindMatchingSize(5, 5), -1);
-}
-
-TEST(DataMatrixImage, Debug)
-{
-	const char* env = std::getenv("DM_DEBUG");
-	if (env == nullptr) {
-		GTEST_SKIP();
-	}
-	const CRLEImageHolder image = EncodeBarcode("dmtxwrite", {"-d", "4", "-m", "8", "-s", std::getenv("DM_SIZE"), "Lectra 2D"},
-												{"--" + std::string(env), std::getenv("DM_VALUE")});
-	{
-		CRLEImageHolder copy = image;
-		CRect r;
-		const bool cut = CDatamatrixImagePreparer::TrimToSymbol(copy, 4, r);
-		const double angle = CDatamatrixImagePreparer::EstimateFinderAngle(*copy);
-		std::printf("trim %d rect %d %d %d %d angle %f\n", cut, r.left, r.top, r.right, r.bottom, angle);
-		CRLEImageHolder turned = image;
-		RotateRleImage(turned, angle);
-		const bool cut2 = CDatamatrixImagePreparer::TrimToSymbol(turned, 4, r);
-		std::printf("turned %d x %d trim %d rect %d %d %d %d\n", turned->Width, turned->LineCount, cut2, r.left, r.top, r.right, r.bottom);
-	}
-	CDatamatrixImagePreparer preparer(&image, 0xF, 300);
-	ASSERT_TRUE(preparer.Prepare());
-	std::printf("orientation %d rect %d %d %d %d module %d\n", preparer.GetOrientation(), preparer.GetSymbolRect().left,
-				preparer.GetSymbolRect().top, preparer.GetSymbolRect().right, preparer.GetSymbolRect().bottom,
-				preparer.GetModuleSize());
-	const CRLEImageHolder symbol = CRLEImageData::CopyRect(*preparer.GetWorkImage(), preparer.GetSymbolRect());
-	for (const std::string& row : RowsOf(*symbol)) {
-		std::printf("%s\n", row.c_str());
-	}
-	CBorderLines columns, rows;
-	CMappingMatrixFiller::FindBorderLines(*symbol, columns, preparer.GetModuleSize(), 0);
-	CRLEImageHolder turned = symbol;
-	CRLEImageData::MirrorHorizontally(turned);
-	turned = CRLEImageData::Transpose(*turned);
-	CMappingMatrixFiller::FindBorderLines(*turned, rows, preparer.GetModuleSize(), 1);
-	for (const CBorderLines* lines : {&columns, &rows}) {
-		std::printf("%d borders:", static_cast<int>(lines->size()));
-		for (const CBorderLine& line : *lines) {
-			std::printf(" %d..%d", line.FirstOffset(), line.LastOffset());
-		}
-		std::printf("\n");
-	}
-	{
-		const CRLEImageHolder ideal = EncodeBarcode("dmtxwrite", {"-d", "1", "-m", "1", "-s", std::getenv("DM_SIZE"), "Lectra 2D"}, {"--margin", "0"});
-		std::vector<unsigned char> dark;
-		for (int y = 1; y < ideal->LineCount - 1; y++)
-			for (int x = 1; x < ideal->Width - 1; x++) dark.push_back(ideal->IsBlack(x, y));
-		std::unique_ptr<CDataMatrixModulePlacement> a(CreateDataMatrixPlacement(dark, ideal->LineCount - 2, ideal->Width - 2));
-		std::unique_ptr<CDataMatrixModulePlacement> b = CMappingMatrixFiller(*preparer.GetWorkImage(), preparer.GetSymbolRect()).CreatePlacement(preparer.GetModuleSize());
-		if (a && b) {
-			std::vector<int> wa, wb;
-			a->ReadCodewords(wa);
-			b->ReadCodewords(wb);
-			int diff = 0;
-			for (size_t i = 0; i < wa.size(); i++) diff += wa[i] != wb[i];
-			std::printf("codeword errors %d of %d\n", diff, static_cast<int>(wa.size()));
-		}
-	}
-	const CRLEImageHolder deskewed = preparer.MakeDeskewedSymbolImage();
-	for (const std::string& row : RowsOf(*deskewed)) {
-		std::printf("%s\n", row.c_str());
-	}
-	std::printf("%s\n", ReadDataMatrixImage(image).c_str());
 }
