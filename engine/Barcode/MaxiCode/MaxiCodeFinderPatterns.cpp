@@ -13,7 +13,6 @@ namespace {
 const double Pi = 3.14159265358979323846;
 // The bull's-eye: a light centre inside three dark and two light rings.
 const int FinderLevels = 6;
-const int RingCount = 6;
 // The gap-closing retries need room for their gap widths.
 const int MinRetrySize = 50;
 
