@@ -50,6 +50,17 @@ void tightenLines(CRLEImageHolder& image)
 	}
 }
 
+// Removes black pixels alone in their line or column and fills single white pixels, along the lines and
+// along the columns.
+void removeSpecks(CRLEImageHolder& image)
+{
+	for (int pass = 0; pass < 2; pass++) {
+		CRLEImageData::RemoveThinRuns(image, 1);
+		CRLEImageData::CloseShortGaps(image, 1);
+		image = CRLEImageData::Transpose(*image);
+	}
+}
+
 } // namespace
 
 CMaxiCodeImagePreparer::CMaxiCodeImagePreparer(const CRLEImageHolder* sourceImage, int orientationMask,
@@ -79,10 +90,15 @@ bool CMaxiCodeImagePreparer::CropAroundFinder(CRLEImageHolder& image, const CRec
 bool CMaxiCodeImagePreparer::FindOrientation(CRLEImageHolder& image, int&, bool& inverted)
 {
 	inverted = false;
-	// The bull's-eye, then the turn from the orientation modules around it.
+	// The bull's-eye, then the turn from the orientation modules around it. Isolated specks inside the
+	// rings break their nesting: a speckled image is searched again with them removed.
 	CMaxiCodeFinderPatternDetector finder(image);
 	if (!finder.Detect()) {
-		return false;
+		removeSpecks(image);
+		finder = CMaxiCodeFinderPatternDetector(image);
+		if (!finder.Detect()) {
+			return false;
+		}
 	}
 	CMaxiCodeOrientationPatternsDetector orientation(image, finder.GetRect());
 	orientation.Detect();

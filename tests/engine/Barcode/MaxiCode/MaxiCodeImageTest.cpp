@@ -146,7 +146,7 @@ TEST(MaxiCodeImage, ZintSymbolsOfEveryModeTurnedDecode)
 	});
 }
 
-TEST(MaxiCodeImage, TiltedScaledAndBlurredZintSymbolsDecode)
+TEST(MaxiCodeImage, TiltedScaledBlurredAndSpeckledZintSymbolsDecode)
 {
 	ExpectZintImagesRead({
 		{{"-b", "57", "--mode=2", "--primary=152382802840001", "-d", "Tilted"}, {"--rotate", "-7"},
@@ -154,6 +154,7 @@ TEST(MaxiCodeImage, TiltedScaledAndBlurredZintSymbolsDecode)
 		{{"-b", "57", "--mode=3", "--primary=B1050056999", "-d", "Scaled"}, {"--scale", "0.7"},
 		 "B1050 \x1D" "056\x1D" "999\x1D" "Scaled"},
 		{{"-b", "57", "--mode=4", "-d", "Blurred and tilted"}, {"--rotate", "4", "--blur", "0.8"}, "Blurred and tilted"},
+		{{"-b", "57", "--mode=4", "-d", "Speckled"}, {"--noise", "1"}, "Speckled"},
 	});
 }
 
