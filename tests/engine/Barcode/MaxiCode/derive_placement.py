@@ -1,4 +1,12 @@
 #!/usr/bin/python3
+"""Derives the MaxiCode module placement (the table in MaxiCodeBodyRecognizer.cpp) from zint.
+
+Symbols of modes 4 and 6 with random code-set-A text are written by `zint --dump`; their 144 code words are
+computed here (mode word, text, PAD, Reed-Solomon over GF(64) with x^6 + x + 1, the secondary message
+dealt into two halves). Every bit of every code word is matched to the one module that equals it in all
+symbols; mode-2 and mode-5 symbols vary the mode word's bits, and positions already taken, the orientation
+modules and the finder's zone are eliminated. Prints the table rows to standard output, "ok" to stderr.
+"""
 import random, subprocess, sys
 # GF(64), x^6 + x + 1
 EXP=[0]*126; LOG=[0]*64
