@@ -25,10 +25,11 @@ command -v zint >/dev/null || need+=(zint)
 command -v qrencode >/dev/null || need+=(qrencode)
 command -v dmtxwrite >/dev/null || need+=(dmtx-utils)
 [ -d /usr/include/ZXing ] || need+=(libzxing-dev)
+# zxing-cpp judges the matrix decode rates (tests/engine/Barcode/matrix_decode_rates.py).
+/usr/bin/python3 -c "import zxingcpp" 2>/dev/null || need+=(python3-zxing-cpp)
 /usr/bin/python3 -c "import PIL" 2>/dev/null || need+=(python3-pil)
 /usr/bin/python3 -c "import numpy" 2>/dev/null || need+=(python3-numpy)
 /usr/bin/python3 -c "import cv2" 2>/dev/null || need+=(python3-opencv)
-/usr/bin/python3 -c "import zxingcpp" 2>/dev/null || need+=(python3-zxing-cpp)
 [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)
 # The image file formats: libpng, libjpeg-turbo, libtiff, giflib.
 [ -f /usr/include/png.h ] || need+=(libpng-dev)
@@ -38,7 +39,6 @@ command -v dmtxwrite >/dev/null || need+=(dmtx-utils)
 # Independent writers and judges of image files in the tests.
 command -v djpeg >/dev/null || need+=(libjpeg-turbo-progs)
 [ -x /usr/bin/convert ] || need+=(imagemagick)
-/usr/bin/python3 -c "import cv2" 2>/dev/null || need+=(python3-opencv)
 command -v zbarimg >/dev/null || need+=(zbar-tools)
 # Compiler cache: repeated builds of the same sources (CI runs, the three configurations) compile once.
 command -v ccache >/dev/null || need+=(ccache)

@@ -169,8 +169,8 @@ bool CMaxiCodeDecoder::DecodeStructuredCarrierMessage()
 		}
 		AddNumber(length, postal);
 	} else {
-		// Six characters of code set A.
-		for (int k = 1; k <= 6; k++) {
+		// Six characters of code set A, the first in the highest bits (the last data words).
+		for (int k = 6; k >= 1; k--) {
 			const int value = ((d[k] & 15) << 2) | ((d[k - 1] >> 4) & 3);
 			const TMaxiCodeCodeSetEntry entry = GetCodeSetEntry(value, MCS_A);
 			if (entry.IsCommand) {

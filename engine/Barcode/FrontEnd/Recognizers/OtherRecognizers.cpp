@@ -70,14 +70,6 @@ bool CAztecImageRecognizer::Recognize()
 	return false;
 }
 
-bool CDataMatrixImageRecognizer::Recognize()
-{
-	if (!asks(TypeMask, OrientationMask, BT_DataMatrix)) {
-		return false;
-	}
-	return false;
-}
-
 bool CQRCodeImageRecognizer::Recognize()
 {
 	if (!asks(TypeMask, OrientationMask, BT_QrCode)) {
@@ -117,14 +109,6 @@ bool CQRCodeImageRecognizer::Recognize()
 	}
 	AddResultLetters(letters);
 	return true;
-}
-
-bool CMaxiCodeImageRecognizer::Recognize()
-{
-	if (!asks(TypeMask, OrientationMask, BT_MaxiCode)) {
-		return false;
-	}
-	return false;
 }
 
 } // namespace Barcodes_PAVO4

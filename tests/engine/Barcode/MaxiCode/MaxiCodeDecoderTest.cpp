@@ -55,11 +55,13 @@ std::vector<int> carrierPrimary(int mode, long long postal, int length, int coun
 		d[5] = (static_cast<int>(postal >> 26) & 15) | (length & 3) << 4;
 		d[6] = ((length >> 2) & 15) | (country & 3) << 4;
 	} else {
-		d[0] = mode | (characters[0] & 3) << 4;
+		// The postal code's first character takes the highest bits, as zint writes it.
+		const int c[6] = {characters[5], characters[4], characters[3], characters[2], characters[1], characters[0]};
+		d[0] = mode | (c[0] & 3) << 4;
 		for (int k = 1; k <= 5; k++) {
-			d[k] = ((characters[k - 1] >> 2) & 15) | (characters[k] & 3) << 4;
+			d[k] = ((c[k - 1] >> 2) & 15) | (c[k] & 3) << 4;
 		}
-		d[6] = ((characters[5] >> 2) & 15) | (country & 3) << 4;
+		d[6] = ((c[5] >> 2) & 15) | (country & 3) << 4;
 	}
 	d[7] = (country >> 2) & 63;
 	d[8] = ((country >> 8) & 3) | (service & 15) << 2;

@@ -1,0 +1,58 @@
+#pragma once
+// Reads the 144 code words of an upright MaxiCode symbol cropped to its image: the 33-row hexagonal module
+// grid is laid over the image with exact fractions, so that neighbouring hexagons share their edges to the
+// pixel; the black pixels inside every hexagon decide the module, the 18 orientation modules are checked,
+// and the code words are read in the symbology's module placement.
+
+#include <Barcode/Common/RleImage.h>
+
+#include <vector>
+
+namespace Barcodes_PAVO4 {
+
+const int MaxiCodeRows = 33;
+const int MaxiCodeColumns = 30;
+
+class CMaxiCodeBodyRecognizer {
+public:
+	// Keeps a reference to the prepared image and frames it with a thin white margin.
+	explicit CMaxiCodeBodyRecognizer(const CRLEImageHolder& image);
+
+	// True when the orientation modules read as they must and the code words are ready.
+	bool Recognize();
+	const std::vector<int>& GetCodeWords() const { return codeWords; }
+	// The decided modules (1 dark), row by row, 30 per row; valid after Recognize reached binarization.
+	const std::vector<unsigned char>& GetModules() const { return dark; }
+
+	// Positions that carry no data module: column 29 of odd rows and the finder's zone.
+	static bool IsExcludedModulePosition(int row, int column);
+	// Module (row, column) of bit `bit` (0 the most significant) of code word `word` (0-based).
+	static void GetModulePosition(int word, int bit, int& row, int& column);
+
+private:
+	struct TModule {
+		int Top = 0;
+		// Bounds of the hexagon on every line from Top: [Left, Right).
+		std::vector<int> Left;
+		std::vector<int> Right;
+		int Pixels = 0;
+		int Black = 0;
+	};
+
+	void buildModuleGrid();
+	void countBlackPixels();
+	bool binarizeModules();
+	bool checkOrientationModules() const;
+	void readCodeWords();
+	TModule& module(int row, int column) { return modules[static_cast<size_t>(row * MaxiCodeColumns + column)]; }
+
+	CRLEImageHolder image;
+	std::vector<TModule> modules;
+	// Lines of every row: [RowTop[r], RowBottom[r]).
+	std::vector<int> rowTop;
+	std::vector<int> rowBottom;
+	std::vector<unsigned char> dark;
+	std::vector<int> codeWords;
+};
+
+} // namespace Barcodes_PAVO4
