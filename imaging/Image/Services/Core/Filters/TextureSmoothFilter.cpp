@@ -100,15 +100,28 @@ CPtr<IImage> CTextureSmoothFilter::Smooth(bool direct) const
 	CPtr<IImage> result(new CMemoryGrayImage(info, ResultRowAlignment));
 	const CPtr<IGrayImageReader> reader = source->GetImageReader<IGrayImageReader>();
 	const CPtr<IGrayImageWriter> writer = result->GetImageWriter<IGrayImageWriter>();
-	for (int y = 0; y < height; y++) {
-		const CGrayColor* a = reader->GetLine(y > 0 ? y - 1 : 0);
-		const CGrayColor* c = reader->GetLine(y);
-		const CGrayColor* b = reader->GetLine(y + 1 < height ? y + 1 : y);
-		smoothRow(a, c, b, width, writer->GetLine(y));
-		writer->ReleaseLine(y);
-		reader->ReleaseLine(y + 1 < height ? y + 1 : y);
+	// A window of three rows, each source line read once; the missing rows above and below are the edge
+	// rows themselves.
+	auto readRow = [&](int y, std::vector<CGrayColor>& out) {
+		const CGrayColor* line = reader->GetLine(y);
+		out.assign(line, line + width);
 		reader->ReleaseLine(y);
-		reader->ReleaseLine(y > 0 ? y - 1 : 0);
+	};
+	std::vector<CGrayColor> above;
+	std::vector<CGrayColor> current;
+	std::vector<CGrayColor> below;
+	readRow(0, current);
+	above = current;
+	for (int y = 0; y < height; y++) {
+		if (y + 1 < height) {
+			readRow(y + 1, below);
+		} else {
+			below = current;
+		}
+		smoothRow(above.data(), current.data(), below.data(), width, writer->GetLine(y));
+		writer->ReleaseLine(y);
+		std::swap(above, current);
+		std::swap(current, below);
 	}
 	return result;
 }

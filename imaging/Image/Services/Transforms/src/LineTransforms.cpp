@@ -13,10 +13,13 @@ using ZObj::CSize;
 
 namespace {
 
-// A row of the gray image, rows outside repeating the nearest edge row.
-const CGrayColor* clampedRow(IGrayImageReader* reader, int y, int height)
+// Row y of the gray image copied out (each line is held once), rows outside repeating the nearest edge row.
+void readRow(IGrayImageReader* reader, int y, int width, int height, std::vector<CGrayColor>& out)
 {
-	return reader->GetLine(std::min(std::max(y, 0), height - 1));
+	const int row = std::min(std::max(y, 0), height - 1);
+	const CGrayColor* line = reader->GetLine(row);
+	out.assign(line, line + width);
+	reader->ReleaseLine(row);
 }
 
 void sobelRow(const CGrayColor* p, const CGrayColor* c, const CGrayColor* n, int width, CGrayColor* out)
@@ -46,15 +49,17 @@ CPtr<IImage> CGradientMagnitudeCalculator::Transform(const IImage* image, const 
 	CPtr<IImage> result = MemoryGrayImage(gray->GetImageInfo());
 	const CPtr<IGrayImageReader> reader = gray->GetImageReader<IGrayImageReader>();
 	const CPtr<IGrayImageWriter> writer = result->GetImageWriter<IGrayImageWriter>();
+	std::vector<CGrayColor> previous;
+	std::vector<CGrayColor> current;
+	std::vector<CGrayColor> next;
+	readRow(reader, 0, size.cx, size.cy, current);
+	previous = current;
 	for (int y = 0; y < size.cy; y++) {
-		const CGrayColor* p = clampedRow(reader, y - 1, size.cy);
-		const CGrayColor* c = clampedRow(reader, y, size.cy);
-		const CGrayColor* n = clampedRow(reader, y + 1, size.cy);
-		sobelRow(p, c, n, size.cx, writer->GetLine(y));
+		readRow(reader, y + 1, size.cx, size.cy, next);
+		sobelRow(previous.data(), current.data(), next.data(), size.cx, writer->GetLine(y));
 		writer->ReleaseLine(y);
-		reader->ReleaseLine(std::min(std::max(y + 1, 0), size.cy - 1));
-		reader->ReleaseLine(y);
-		reader->ReleaseLine(std::max(y - 1, 0));
+		std::swap(previous, current);
+		std::swap(current, next);
 	}
 	AppendOwnConverter(*this, gray, params, converters);
 	return result;

@@ -18,18 +18,12 @@ using ZObj::CSize;
 
 namespace {
 
-// A region may reach beyond the image: its runs are cut to [0, width) before they touch a line.
-void clipRuns(const CRleStroke* runs, int width, std::vector<CRleStroke>& out)
+// The region cut to the image: rows and runs outside it are never asked for.
+CPtr<IRegion> clippedRegion(const IRegion* region, int width, int height)
 {
-	out.clear();
-	for (; !IsRleTerminator(*runs); runs++) {
-		const int start = std::max(0, static_cast<int>(runs->Start));
-		const int end = std::min(width, static_cast<int>(runs->End));
-		if (start < end) {
-			out.push_back(MakeRleStroke(start, end));
-		}
-	}
-	out.push_back(RleTerminator());
+	CPtr<IRegion> clipped = region->Clone();
+	clipped->IntersectRect(CRect(0, 0, width, height));
+	return clipped;
 }
 
 template <class TPixel> TPixel pixelOf(const CColor& color);
@@ -70,15 +64,15 @@ protected:
 		reader = source->template GetImageReader<TReader>();
 	}
 	CPtr<TReader> reader;
-	std::vector<CRleStroke> clipped;
 };
 
 // One region: its own rows say where to paint, no bookkeeping.
 template <class TFetcher, class TReader, class TWriter, class TPixel>
 class CRegionPainter : public CPixelFetcherBase<TFetcher, TReader, TWriter, TPixel> {
 public:
-	CRegionPainter(const IImage* image, IPaintRegion* region)
-		: CPixelFetcherBase<TFetcher, TReader, TWriter, TPixel>(image), region(region)
+	CRegionPainter(const IImage* image, IPaintRegion* paint)
+		: CPixelFetcherBase<TFetcher, TReader, TWriter, TPixel>(image),
+		  region(clippedRegion(paint->GetRegion(), this->width, this->height)), color(paint->GetColor())
 	{
 	}
 	void Fetch(int y, TWriter* writer) override
@@ -86,26 +80,27 @@ public:
 		int first = 0;
 		int last = 0;
 		this->stripOf(y, this->height, first, last, __FILE__, __LINE__);
-		const TPixel value = pixelOf<TPixel>(region->GetColor());
+		const TPixel value = pixelOf<TPixel>(color);
 		for (int line = first; line < last; line++) {
 			const TPixel* in = this->reader->GetLine(line);
 			TPixel* out = writer->GetLine(line);
 			std::copy(in, in + this->width, out);
-			clipRuns(region->GetRegion()->GetRLELine(line), this->width, this->clipped);
-			paintRuns(this->clipped.data(), value, out);
+			paintRuns(region->GetRLELine(line), value, out);
 			this->reader->ReleaseLine(line);
 			writer->ReleaseLine(line);
 		}
 	}
 
 private:
-	CPtr<IPaintRegion> region;
+	CPtr<IRegion> region;
+	CColor color;
 };
 
 class CRegionPainterRLE : public IRLEImageFetcher, public CSimpleTransformationBase {
 public:
-	CRegionPainterRLE(const IImage* image, IPaintRegion* region)
-		: CSimpleTransformationBase(image, __FILE__, __LINE__), region(region)
+	CRegionPainterRLE(const IImage* image, IPaintRegion* paint)
+		: CSimpleTransformationBase(image, __FILE__, __LINE__),
+		  region(clippedRegion(paint->GetRegion(), width, height)), color(paint->GetColor().BW)
 	{
 		linesPerStrip = LinesPerStrip(LineBytes(CT_BW, width));
 		reader = source->GetImageReader<IRLEImageReader>();
@@ -115,11 +110,10 @@ public:
 		int first = 0;
 		int last = 0;
 		stripOf(y, height, first, last, __FILE__, __LINE__);
-		const TBWColor color = region->GetColor().BW;
 		for (int line = first; line < last; line++) {
-			clipRuns(region->GetRegion()->GetRLELine(line), width, clipped);
 			CRleStroke* out = writer->GetLineBuffer(line, RleLineCapacity(width));
-			CRleStroke* end = paintRleLine(reader->GetLine(line), clipped.data(), color, width, complement, out);
+			CRleStroke* end =
+				paintRleLine(reader->GetLine(line), region->GetRLELine(line), color, width, complement, out);
 			writer->CommitLine(line, end);
 			writer->ReleaseLine(line);
 			reader->ReleaseLine(line);
@@ -127,28 +121,34 @@ public:
 	}
 
 private:
-	CPtr<IPaintRegion> region;
+	CPtr<IRegion> region;
+	TBWColor color;
 	CPtr<IRLEImageReader> reader;
-	std::vector<CRleStroke> clipped;
 	std::vector<CRleStroke> complement;
 };
 
-// A region of the list and its place in it.
+// A region of the list (cut to the image), its colour and its place in the list.
 struct CPaintEntry {
-	IPaintRegion* Region;
+	IRegion* Region;
+	CColor Color;
 	int Index;
+	int Top;
+	int Bottom;
 };
 
-// The rows of a region are those of its bounding box, asked for whenever needed.
+// The rows of a region are those of its bounding box.
 struct CPaintEntryRows {
-	int Top(const CPaintEntry& entry) const { return entry.Region->GetRegion()->GetBoundingRect().top; }
-	int Bottom(const CPaintEntry& entry) const { return entry.Region->GetRegion()->GetBoundingRect().bottom; }
+	int Top(const CPaintEntry& entry) const { return entry.Top; }
+	int Bottom(const CPaintEntry& entry) const { return entry.Bottom; }
 };
 
 // Several regions: the sweep says which cover each line; uncovered lines are copies.
 class CPaintEntries {
 protected:
-	explicit CPaintEntries(IPaintRegions* list) : regions(list), sweep(entriesOf(list), active) {}
+	CPaintEntries(IPaintRegions* list, int width, int height)
+		: regions(list), sweep(entriesOf(list, width, height, clipped), active)
+	{
+	}
 
 	// Entries in list order, after lines where some were added.
 	bool moveTo(int line)
@@ -161,15 +161,20 @@ protected:
 	}
 
 	CPtr<IPaintRegions> regions;
+	std::vector<CPtr<IRegion>> clipped;
 	std::vector<CPaintEntry> active;
 	CSweepLine<CPaintEntry, CPaintEntryRows> sweep;
 
 private:
-	static std::vector<CPaintEntry> entriesOf(IPaintRegions* list)
+	static std::vector<CPaintEntry> entriesOf(IPaintRegions* list, int width, int height,
+											  std::vector<CPtr<IRegion>>& clipped)
 	{
 		std::vector<CPaintEntry> entries;
 		for (int i = 0; i < list->GetCount(); i++) {
-			entries.push_back(CPaintEntry{list->GetPaintRegion(i), i});
+			const IPaintRegion* paint = list->GetPaintRegion(i);
+			clipped.push_back(clippedRegion(paint->GetRegion(), width, height));
+			const CRect box = clipped.back()->GetBoundingRect();
+			entries.push_back(CPaintEntry{clipped.back(), paint->GetColor(), i, box.top, box.bottom});
 		}
 		return entries;
 	}
@@ -179,7 +184,7 @@ template <class TFetcher, class TReader, class TWriter, class TPixel>
 class CPaintImageFetcher : public CPixelFetcherBase<TFetcher, TReader, TWriter, TPixel>, CPaintEntries {
 public:
 	CPaintImageFetcher(const IImage* image, IPaintRegions* list)
-		: CPixelFetcherBase<TFetcher, TReader, TWriter, TPixel>(image), CPaintEntries(list)
+		: CPixelFetcherBase<TFetcher, TReader, TWriter, TPixel>(image), CPaintEntries(list, this->width, this->height)
 	{
 	}
 	void Fetch(int y, TWriter* writer) override
@@ -193,8 +198,7 @@ public:
 			std::copy(in, in + this->width, out);
 			if (moveTo(line)) {
 				for (const CPaintEntry& entry : active) {
-					clipRuns(entry.Region->GetRegion()->GetRLELine(line), this->width, this->clipped);
-					paintRuns(this->clipped.data(), pixelOf<TPixel>(entry.Region->GetColor()), out);
+					paintRuns(entry.Region->GetRLELine(line), pixelOf<TPixel>(entry.Color), out);
 				}
 			}
 			this->reader->ReleaseLine(line);
@@ -206,7 +210,7 @@ public:
 class CPaintImageFetcherRLE : public IRLEImageFetcher, public CSimpleTransformationBase, CPaintEntries {
 public:
 	CPaintImageFetcherRLE(const IImage* image, IPaintRegions* list)
-		: CSimpleTransformationBase(image, __FILE__, __LINE__), CPaintEntries(list)
+		: CSimpleTransformationBase(image, __FILE__, __LINE__), CPaintEntries(list, width, height)
 	{
 		linesPerStrip = LinesPerStrip(LineBytes(CT_BW, width));
 		reader = source->GetImageReader<IRLEImageReader>();
@@ -226,8 +230,7 @@ public:
 			if (moveTo(line)) {
 				CopyRleLine(in, current.data());
 				for (const CPaintEntry& entry : active) {
-					clipRuns(entry.Region->GetRegion()->GetRLELine(line), width, clipped);
-					paintRleLine(current.data(), clipped.data(), entry.Region->GetColor().BW, width, complement,
+					paintRleLine(current.data(), entry.Region->GetRLELine(line), entry.Color.BW, width, complement,
 								 painted.data());
 					std::swap(current, painted);
 				}
@@ -241,7 +244,6 @@ public:
 
 private:
 	CPtr<IRLEImageReader> reader;
-	std::vector<CRleStroke> clipped;
 	std::vector<CRleStroke> complement;
 	std::vector<CRleStroke> current;
 	std::vector<CRleStroke> painted;

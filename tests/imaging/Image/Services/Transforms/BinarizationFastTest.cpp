@@ -53,14 +53,14 @@ TEST(BinarizationFastTest, SeparatesStrokesFromUnevenPaper)
 TEST(BinarizationFastTest, CellsAndEdgeCases)
 {
 	CPtr<IBinarizationFast> binarizer = ZObj::CreateObject<IBinarizationFast>("Image.FastBinarizer");
-	EXPECT_THROW(binarizer->GetThresholdAt(0, 0), ZObj::CException);
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] { binarizer->GetThresholdAt(0, 0); }));
 	// Uniform: every threshold is the common value, nothing is black.
 	CPixels uniform = RandomPixels(70, 40, 1, 1);
 	std::fill(uniform.Bytes.begin(), uniform.Bytes.end(), 77);
 	const CPixels white = PixelsOf(binarizer->Transform(MakeImage(uniform), nullptr, nullptr));
 	EXPECT_EQ(std::count(white.Bytes.begin(), white.Bytes.end(), 1), 0);
 	EXPECT_EQ(binarizer->GetThresholdAt(69, 39), 77);
-	EXPECT_THROW(binarizer->GetThresholdAt(70, 0), ZObj::CException);
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] { binarizer->GetThresholdAt(70, 0); }));
 
 	binarizer->CalculateThresholds(MakeImage(page(97, 70, 5)));
 	EXPECT_EQ(binarizer->GetThresholdAt(0, 0), binarizer->GetThresholdAt(31, 31));
@@ -73,5 +73,5 @@ TEST(BinarizationFastTest, CellsAndEdgeCases)
 
 	const CPtr<IImage> bitonal = MakeBitonal(RandomBitonal(10, 10, 1));
 	EXPECT_EQ(binarizer->Transform(bitonal, nullptr, nullptr).Ptr(), bitonal.Ptr());
-	EXPECT_THROW(binarizer->CalculateThresholds(bitonal), ZObj::CException);
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] { binarizer->CalculateThresholds(bitonal); }));
 }

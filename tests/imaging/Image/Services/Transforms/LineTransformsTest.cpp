@@ -110,10 +110,10 @@ TEST(LineTransformsTest, FastHoughSumsDyadicLines)
 		}
 	}
 	// Borders narrower than half the height or wider than the image, and heights not a power of two.
-	EXPECT_THROW(hough(MakeImage(RandomPixels(40, 16, 1, 1)), 7), ZObj::CException);
-	EXPECT_THROW(hough(MakeImage(RandomPixels(40, 16, 1, 1)), -1), ZObj::CException);
-	EXPECT_NO_THROW(hough(MakeImage(RandomPixels(40, 16, 1, 1)), 8));
-	EXPECT_NO_THROW(hough(MakeImage(RandomPixels(12, 16, 1, 1)), 9));
-	EXPECT_THROW(hough(MakeImage(RandomPixels(40, 12, 1, 1)), 0), ZObj::CException);
-	EXPECT_THROW(hough(MakeImage(RandomPixels(3, 16, 1, 1)), 0), ZObj::CException);
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] { hough(MakeImage(RandomPixels(40, 16, 1, 1)), 7); }));
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] { hough(MakeImage(RandomPixels(40, 16, 1, 1)), -1); }));
+	EXPECT_EQ("none", ImageModelTest::Raised([&] { hough(MakeImage(RandomPixels(40, 16, 1, 1)), 8); }));
+	EXPECT_EQ("none", ImageModelTest::Raised([&] { hough(MakeImage(RandomPixels(12, 16, 1, 1)), 9); }));
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] { hough(MakeImage(RandomPixels(40, 12, 1, 1)), 0); }));
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] { hough(MakeImage(RandomPixels(3, 16, 1, 1)), 0); }));
 }

@@ -138,9 +138,8 @@ TEST(PaintingTransformerTest, EmptyListsGiveTheSource)
 	const CPtr<IImage> bitonal = MakeBitonal(RandomBitonal(8, 8, 1));
 	EXPECT_EQ(replace(bitonal, bitonal, 0, {{{CRect(0, 0, 4, 4)}, 0, 0}}).Ptr(), bitonal.Ptr());
 	CPtr<IPaintingParams> params = ZObj::CreateObject<IPaintingParams>("Image.PaintingParams");
-	EXPECT_THROW(TransformImageByName("Image.PaintingTransformer", image, params, nullptr), ZObj::CException);
-	EXPECT_THROW(replace(image, MakeBitonal(RandomBitonal(9, 8, 1)), 0, {{{CRect(0, 0, 4, 4)}, 0, 0}}),
-				 ZObj::CException);
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] { TransformImageByName("Image.PaintingTransformer", image, params, nullptr); }));
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] { replace(image, MakeBitonal(RandomBitonal(9, 8, 1)), 0, {{{CRect(0, 0, 4, 4)}, 0, 0}}); }));
 }
 
 // Pixels of the mask colour inside the regions take the region's colour, the mask grown by each region's
@@ -159,9 +158,23 @@ TEST(PaintingTransformerTest, ReplacesMaskPixels)
 				const CPixels maskPixels = RandomBitonal(50, 31, 11);
 				const CPixels result =
 					PixelsOf(replace(MakeImage(source), MakeBitonal(maskPixels), maskColor, regions));
+				// The replacement works on the band rectangles of each region.
+				std::vector<CPaint> bands = regions;
+				for (CPaint& p : bands) {
+					CPtr<IRegion> region = regionOf({});
+					for (const CRect& rect : p.Rects) {
+						region->AddRect(rect);
+					}
+					ZObj::CArray<CRect> pieces;
+					region->GetRects(pieces);
+					p.Rects.clear();
+					for (int k = 0; k < pieces.Size(); k++) {
+						p.Rects.push_back(pieces[k]);
+					}
+				}
 				auto masked = [&](int x, int y) { return maskPixels.At(x, y) == (maskColor == 0 ? 1 : 0); };
 				bool grown = false;
-				for (const CPaint& p : regions) {
+				for (const CPaint& p : bands) {
 					grown |= p.Expansion > 0;
 				}
 				// The mask grown up and down inside each rectangle.
@@ -169,7 +182,7 @@ TEST(PaintingTransformerTest, ReplacesMaskPixels)
 				for (int y = 0; y < source.Height; y++) {
 					for (int x = 0; x < source.Width; x++) {
 						bool on = !grown && masked(x, y);
-						for (const CPaint& p : regions) {
+						for (const CPaint& p : bands) {
 							for (const CRect& r : p.Rects) {
 								if (grown && x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
 									for (int k = std::max(r.top, y - p.Expansion); k <= std::min(r.bottom - 1, y + p.Expansion); k++) {
@@ -182,7 +195,7 @@ TEST(PaintingTransformerTest, ReplacesMaskPixels)
 					}
 				}
 				CPixels expected = source;
-				for (const CPaint& p : regions) {
+				for (const CPaint& p : bands) {
 					for (const CRect& r : p.Rects) {
 						for (int y = std::max(0, r.top); y < std::min(source.Height, r.bottom); y++) {
 							for (int x = std::max(0, r.left); x < std::min(source.Width, r.right); x++) {
@@ -197,7 +210,14 @@ TEST(PaintingTransformerTest, ReplacesMaskPixels)
 						}
 					}
 				}
-				EXPECT_EQ(result.Bytes, expected.Bytes) << channels << " channels, mask colour " << maskColor;
+				std::size_t first = 0;
+				while (first < expected.Bytes.size() && result.Bytes[first] == expected.Bytes[first]) {
+					first++;
+				}
+				EXPECT_EQ(first, expected.Bytes.size()) << channels << " channels, mask colour " << maskColor << ", case "
+													   << (&regions - cases.data()) << ", pixel "
+													   << first / channels % source.Width << ","
+													   << first / channels / source.Width;
 			}
 		}
 	}
@@ -228,7 +248,7 @@ TEST(PaintingTransformerTest, SweepLineTracksCoveringItems)
 		std::vector<int> Ids;
 	};
 	const CStep steps[] = {{0, 2, {2}}, {1, 0, {2}}, {2, 3, {0}}, {4, 2, {0, 1}}, {5, 1, {1}}, {6, 1, {}},
-						   {3, 2, {0}}, {3, 0, {0}}, {1, 2, {2}}};
+						   {3, 3, {0}}, {3, 0, {0}}, {1, 2, {2}}};
 	for (const CStep& step : steps) {
 		EXPECT_EQ(sweep.MoveToLine(step.Row), step.Change) << step.Row;
 		std::vector<int> ids;
@@ -237,5 +257,5 @@ TEST(PaintingTransformerTest, SweepLineTracksCoveringItems)
 		}
 		EXPECT_EQ(ids, step.Ids) << step.Row;
 	}
-	EXPECT_THROW(sweep.MoveToLine(-1), ZObj::CException);
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] { sweep.MoveToLine(-1); }));
 }

@@ -55,7 +55,7 @@ TEST(PerspectiveRemovalTest, RemoverMethodStraightensTheQuadrangle)
 		ZObj::CreateObject<IImageTransformer>("Image.PerspectiveRemovalTransformer");
 	EXPECT_EQ(transformer->CreateCoordinatesConverter(CSize(120, 90), params)->GetTargetSize(), CSize(80, 60));
 	CSize size;
-	EXPECT_THROW(transformer->GetResultSize(CSize(120, 90), params, size), ZObj::CException);
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] { transformer->GetResultSize(CSize(120, 90), params, size); }));
 }
 
 TEST(PerspectiveRemovalTest, RefusesBadQuadranglesAndKeepsItsFields)
@@ -64,13 +64,13 @@ TEST(PerspectiveRemovalTest, RefusesBadQuadranglesAndKeepsItsFields)
 	// Cyclic order stored into the slots crosses itself; counter-clockwise is not convex either.
 	const CPtr<IPerspectiveRemovalParams> crossed = quadrangle(CPoint(5, 5), CPoint(40, 5), CPoint(40, 40), CPoint(5, 40));
 	EXPECT_FALSE(crossed->IsConvex());
-	EXPECT_THROW(TransformImageByName("Image.PerspectiveRemovalTransformer", image, crossed, nullptr), ZObj::CException);
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] { TransformImageByName("Image.PerspectiveRemovalTransformer", image, crossed, nullptr); }));
 	EXPECT_FALSE(quadrangle(CPoint(40, 5), CPoint(5, 5), CPoint(40, 40), CPoint(5, 40))->IsConvex());
 	CPtr<IPerspectiveRemovalParams> params = quadrangle(CPoint(5, 5), CPoint(40, 5), CPoint(5, 40), CPoint(40, 40));
 	params->SetMethod(2);
-	EXPECT_THROW(TransformImageByName("Image.PerspectiveRemovalTransformer", image, params, nullptr), ZObj::CException);
-	EXPECT_THROW(params->SetAspectRatio(0), ZObj::CException);
-	EXPECT_THROW(params->SetAspectRatio(std::nan("")), ZObj::CException);
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] { TransformImageByName("Image.PerspectiveRemovalTransformer", image, params, nullptr); }));
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] { params->SetAspectRatio(0); }));
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] { params->SetAspectRatio(std::nan("")); }));
 
 	// Defaults: white fill whose packed value asks for the image's own background; version 4 round trip.
 	EXPECT_EQ(params->GetBackground().Packed, 0xFFFFFFFFu);

@@ -62,9 +62,8 @@ TEST(ScaleDownTwiceTest, GrayGoesThroughTheStretchAndCountsAreChecked)
 	const CPtr<IImage> result = scaleDown(MakeImage(source), 5);
 	EXPECT_EQ(ImageSizeOf(result), ZObj::CSize(16, 10));
 	EXPECT_EQ(result->GetImageInfo()->GetVerticalResolution(), 150);
-	EXPECT_THROW(scaleDown(MakeBitonal(RandomBitonal(4, 4, 1)), 5), ZObj::CException);
-	EXPECT_THROW(scaleDown(MakeBitonal(RandomBitonal(4, 4, 1)), 0), ZObj::CException);
-	EXPECT_THROW(TransformImageByName("Image.ScaleDownTwiceTransformer", MakeBitonal(RandomBitonal(4, 4, 1)),
-									  nullptr, nullptr),
-				 ZObj::CException);
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] { scaleDown(MakeBitonal(RandomBitonal(4, 4, 1)), 5); }));
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] { scaleDown(MakeBitonal(RandomBitonal(4, 4, 1)), 0); }));
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] { TransformImageByName("Image.ScaleDownTwiceTransformer", MakeBitonal(RandomBitonal(4, 4, 1)),
+									  nullptr, nullptr); }));
 }

@@ -30,7 +30,7 @@ TEST(FiltersTest, TextureSmoothing)
 	EXPECT_EQ(CTextureSmoothFilter::Weight(255), 1);
 	const CPtr<IImage> narrow = MakeImage(RandomPixels(2, 100, 1, 1));
 	EXPECT_EQ(CTextureSmoothFilter(narrow).Smooth(false).Ptr(), narrow.Ptr());
-	EXPECT_THROW(CTextureSmoothFilter(MakeImage(RandomPixels(5, 5, 3, 1))), ZObj::CException);
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] { CTextureSmoothFilter(MakeImage(RandomPixels(5, 5, 3, 1))); }));
 }
 
 TEST(FiltersTest, LevelMapsResolveAndFillGaps)
