@@ -1,5 +1,7 @@
 #include "PerspectiveRemoval.h"
 
+#include "PerspectiveFixer.h"
+
 #include <Image/DistortionRemover.h>
 #include <ZObj/Archive.h>
 
@@ -64,13 +66,77 @@ CPtr<IRemovePerspectiveDistortion> createRemover(const IPerspectiveRemovalParams
 	return remover;
 }
 
-const IPerspectiveRemovalParams* castParams(const ZObj::IObject* params, int method, const char* file, int line)
+const IPerspectiveRemovalParams* castParams(const ZObj::IObject* params, const char* file, int line)
 {
 	const IPerspectiveRemovalParams* removal = CastParams<IPerspectiveRemovalParams>(params, file, line);
-	if (removal->GetMethod() != method) {
-		ZObj::GenerateInternalError(0, L"perspective removal method other than 1", L"", file, line, 0);
+	if (removal->GetMethod() != 0 && removal->GetMethod() != 1) {
+		ZObj::GenerateInternalError(0, L"perspective removal method other than 0 and 1", L"", file, line, 0);
 	}
 	return removal;
+}
+
+int roundAway(double value)
+{
+	return static_cast<int>(value >= 0 ? value + 0.5 : value - 0.5);
+}
+
+double edgeLength(const CPoint& a, const CPoint& b)
+{
+	return std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+}
+
+// The upright size of the quadrangle: the longer of each pair of opposite edges, the height set from the
+// width (or the width from the height, for upright quadrangles) by the aspect ratio when one is given. A
+// private stand-in for the toolset's perspective size adjuster.
+CSize quadrangleSize(const CPoint* c, double aspectRatio)
+{
+	int width = static_cast<int>(std::max(edgeLength(c[0], c[1]), edgeLength(c[2], c[3])));
+	int height = static_cast<int>(std::max(edgeLength(c[0], c[2]), edgeLength(c[1], c[3])));
+	if (aspectRatio > 0) {
+		if (width >= height) {
+			height = roundAway(width / aspectRatio);
+		} else {
+			width = roundAway(height / aspectRatio);
+		}
+	}
+	return CSize(std::max(width, 1), std::max(height, 1));
+}
+
+// Method 0: unless the quadrangle is in place, only its shape counts: it is scaled to the image's area and
+// centred on the image first.
+CPtr<CPerspectiveFixer> createPerspectiveFixer(const IPerspectiveRemovalParams* params, const CSize& size)
+{
+	CPoint corners[4] = {params->GetTopLeft(), params->GetTopRight(), params->GetBottomLeft(),
+						 params->GetBottomRight()};
+	if (!params->IsQuadrangleInPlace()) {
+		const CPoint cycle[4] = {corners[0], corners[1], corners[3], corners[2]};
+		double area = 0;
+		double meanX = 0;
+		double meanY = 0;
+		for (int i = 0; i < 4; i++) {
+			const CPoint& a = cycle[i];
+			const CPoint& b = cycle[(i + 1) % 4];
+			area += double(a.x) * b.y - double(b.x) * a.y;
+			meanX += a.x / 4.0;
+			meanY += a.y / 4.0;
+		}
+		area = std::fabs(area) / 2;
+		if (!(area > 0)) {
+			ZObj::GenerateInternalError(0, L"quadrangle without area", L"", __FILE__, __LINE__, 0);
+		}
+		const double scale = std::sqrt(double(size.cx) * size.cy / area);
+		const int cx = roundAway(meanX);
+		const int cy = roundAway(meanY);
+		for (CPoint& corner : corners) {
+			corner = CPoint(static_cast<int>((corner.x - cx) * scale) + size.cx / 2,
+							static_cast<int>((corner.y - cy) * scale) + size.cy / 2);
+		}
+	}
+	CSize result = params->GetResultSize();
+	if (result.cx == 0 && result.cy == 0) {
+		result = quadrangleSize(corners, params->GetAspectRatio());
+	}
+	return CPtr<CPerspectiveFixer>(new CPerspectiveFixer(size, result, corners));
 }
 
 } // namespace
@@ -129,13 +195,21 @@ CPtr<IImage> CPerspectiveRemovalTransformer::Transform(const IImage* image, cons
 													   ICompoundCoordinatesConverter* converters) const
 {
 	CheckImageArgument(image, __FILE__, __LINE__);
-	const IPerspectiveRemovalParams* removal = castParams(params, 1, __FILE__, __LINE__);
+	const IPerspectiveRemovalParams* removal = castParams(params, __FILE__, __LINE__);
 	if (!removal->IsConvex()) {
 		ZObj::GenerateInternalError(0, L"quadrangle not convex", L"", __FILE__, __LINE__, 0);
 	}
 	CColor fill = removal->GetBackground();
 	if (image->GetColorType() == CT_BW && fill.Packed == OwnBackground) {
 		fill = ownBackground(image);
+	}
+	if (removal->GetMethod() == 0) {
+		const CPtr<CPerspectiveFixer> fixer = createPerspectiveFixer(removal, ImageSize(image));
+		CPtr<IImage> result = fixer->Warp(image, fill);
+		if (converters != nullptr) {
+			converters->AppendConverter(fixer);
+		}
+		return result;
 	}
 	const CPtr<IRemovePerspectiveDistortion> remover = createRemover(removal);
 	remover->SetBackgroundColor(fill.Red, fill.Green, fill.Blue);
@@ -145,7 +219,11 @@ CPtr<IImage> CPerspectiveRemovalTransformer::Transform(const IImage* image, cons
 CPtr<ICoordinatesConverter> CPerspectiveRemovalTransformer::CreateCoordinatesConverter(const CSize& sourceSize,
 																					   const ZObj::IObject* params) const
 {
-	return createRemover(castParams(params, 1, __FILE__, __LINE__))->CreateCoordinatesConverter(sourceSize);
+	const IPerspectiveRemovalParams* removal = castParams(params, __FILE__, __LINE__);
+	if (removal->GetMethod() == 0) {
+		return CPtr<ICoordinatesConverter>(createPerspectiveFixer(removal, sourceSize).Ptr());
+	}
+	return createRemover(removal)->CreateCoordinatesConverter(sourceSize);
 }
 
 bool CPerspectiveRemovalTransformer::GetResultSize(const CSize&, const ZObj::IObject*, CSize&) const

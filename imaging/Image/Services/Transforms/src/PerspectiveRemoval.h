@@ -41,8 +41,9 @@ private:
 	ZObj::CSize resultSize;
 };
 
-// Method 1 hands the quadrangle to the perspective-distortion remover, which appends its converter to the
-// chain. The result size is known only from the result.
+// Method 0 warps through a perspective fixer, which it appends to the chain; method 1 hands the quadrangle
+// to the perspective-distortion remover, which appends its own converter. The result size is known only from
+// the result.
 class CPerspectiveRemovalTransformer : public IImageTransformer {
 public:
 	ZObj::CPtr<IImage> Transform(const IImage* image, const ZObj::IObject* params,
