@@ -5,6 +5,8 @@
 
 #include "ImageTransformer.h"
 
+#include <Image/PaintRegions.h>
+
 namespace Image {
 
 enum TMirrorType {
@@ -143,6 +145,91 @@ public:
 	virtual int GetSize() const = 0;
 	virtual void SetSize(int size) = 0;
 	~IMorphologicalFilteringParams() override {}
+};
+
+// "Image.PaintingParams" for "Image.PaintingTransformer": every pixel of a region takes the region's
+// colour, later regions of the list over earlier ones. The list is shared with the caller.
+class IMAGE_API IPaintingParams : public virtual ZObj::IObject {
+public:
+	virtual ZObj::CPtr<IPaintRegions> GetRegions() const = 0;
+	virtual void SetRegions(IPaintRegions* regions) = 0;
+	~IPaintingParams() override {}
+};
+
+// "Image.BWPixelReplacementParams" for "Image.BWPixelReplacementTransformer": inside each region, the
+// pixels whose mask pixel has the mask colour (0 black, 1 white; black by default) take the region's
+// colour; a region's parameter grows the mask by that many pixels inside it first. Mask and regions are
+// shared with the caller.
+class IMAGE_API IBWPixelReplacementParams : public virtual ZObj::IObject {
+public:
+	virtual TBWColor GetMaskColor() const = 0;
+	virtual void SetMaskColor(TBWColor color) = 0;
+	virtual ZObj::CPtr<IImage> GetMask() const = 0;
+	virtual void SetMask(IImage* mask) = 0;
+	virtual ZObj::CPtr<IReplacePaintRegions> GetRegions() const = 0;
+	virtual void SetRegions(IReplacePaintRegions* regions) = 0;
+	~IBWPixelReplacementParams() override {}
+};
+
+// "Image.ScaleDownTwiceParams" for "Image.ScaleDownTwiceTransformer": a bitonal result pixel is black when
+// at least this many (1 to 4) of its 2 x 2 source pixels are; 2 by default.
+class IMAGE_API IScaleDownTwiceParams : public virtual ZObj::IObject {
+public:
+	virtual int GetMinBlackPixels() const = 0;
+	virtual void SetMinBlackPixels(int count) = 0;
+	~IScaleDownTwiceParams() override {}
+};
+
+// "Image.FastHoughTransformerParams" for "Image.FastHoughTransformerTransformer": the border width of the
+// gray source on each side (0: columns wrap around).
+class IMAGE_API IFastHoughTransformerParams : public virtual ZObj::IObject {
+public:
+	virtual void SetBorderWidth(int width) = 0;
+	virtual int GetBorderWidth() const = 0;
+	~IFastHoughTransformerParams() override {}
+};
+
+// "Image.FastBinarizer": gray or colour images to bitonal ones by thresholds per 32 x 32 cell, taken from
+// the cells that look like text and spread to the others. The object keeps the cells of its last analysis,
+// so it serves one caller at a time.
+class IMAGE_API IBinarizationFast : public IImageTransformer {
+public:
+	// Analyses a gray or colour image and keeps its cell thresholds.
+	virtual void CalculateThresholds(const IImage* image) = 0;
+	// The threshold of the cell that holds the pixel, from the last analysis (an internal error before any
+	// or outside the image).
+	virtual int GetThresholdAt(int x, int y) const = 0;
+};
+
+// "Image.PerspectiveRemovalParams" for "Image.PerspectiveRemovalTransformer": the corners of a document
+// quadrangle (they become the result's corners (0, 0), (W, 0), (0, H), (W, H)), an aspect ratio (0: none),
+// the method (0: the perspective fixer, which with the in-place flag clear first scales the quadrangle to the
+// image's area and centres it; 1: the perspective-distortion remover), the background (white; on bitonal sources the packed
+// value 0xFFFFFFFF asks for the image's own background) and the result size ((0, 0): computed).
+class IMAGE_API IPerspectiveRemovalParams : public virtual ZObj::IObject {
+public:
+	virtual ZObj::CPoint GetTopLeft() const = 0;
+	virtual void SetTopLeft(const ZObj::CPoint& point) = 0;
+	virtual ZObj::CPoint GetTopRight() const = 0;
+	virtual void SetTopRight(const ZObj::CPoint& point) = 0;
+	virtual ZObj::CPoint GetBottomLeft() const = 0;
+	virtual void SetBottomLeft(const ZObj::CPoint& point) = 0;
+	virtual ZObj::CPoint GetBottomRight() const = 0;
+	virtual void SetBottomRight(const ZObj::CPoint& point) = 0;
+	virtual bool IsQuadrangleInPlace() const = 0;
+	virtual void SetQuadrangleInPlace(bool inPlace) = 0;
+	virtual double GetAspectRatio() const = 0;
+	// A value not above 0 (NaN included) is an internal error.
+	virtual void SetAspectRatio(double ratio) = 0;
+	virtual int GetMethod() const = 0;
+	virtual void SetMethod(int method) = 0;
+	virtual CColor GetBackground() const = 0;
+	virtual void SetBackground(const CColor& color) = 0;
+	virtual ZObj::CSize GetResultSize() const = 0;
+	virtual void SetResultSize(const ZObj::CSize& size) = 0;
+	// Top-left, top-right, bottom-right, bottom-left strictly convex and clockwise on screen.
+	virtual bool IsConvex() const = 0;
+	~IPerspectiveRemovalParams() override {}
 };
 
 // Shortcuts that create the parameters and the transformer by name and apply them; `converters` may be

@@ -32,34 +32,181 @@ int64 ceilQ15(int64 value)
 	return -((-value) >> 15);
 }
 
-// A bit per pixel of a rectangle, one byte each for speed of access.
-class CByteRaster {
+// A bit per pixel of a rectangle, in rows of 32-bit words (bit k of word j is column left + 32 j + k).
+class CBitRaster {
 public:
-	explicit CByteRaster(const CRect& rect)
-		: rect(rect), pixels(static_cast<std::size_t>(rect.Width()) * static_cast<std::size_t>(rect.Height()), 0)
+	explicit CBitRaster(const CRect& rect)
+		: rect(rect), stride((static_cast<std::size_t>(std::max(rect.Width(), 0)) + 31) / 32),
+		  words(stride * static_cast<std::size_t>(std::max(rect.Height(), 0)), 0)
 	{}
 	const CRect& Rect() const { return rect; }
 	bool Get(int64 x, int64 y) const
 	{
-		return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom && pixels[index(x, y)] != 0;
+		return inside(x, y) && (words[word(x, y)] >> ((x - rect.left) & 31) & 1) != 0;
 	}
 	void Set(int64 x, int64 y)
 	{
-		if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) {
-			pixels[index(x, y)] = 1;
+		if (inside(x, y)) {
+			words[word(x, y)] |= 1u << ((x - rect.left) & 31);
 		}
+	}
+	// Sets columns [from, to) of row y, cut to the rectangle.
+	void SetSpan(int64 y, int64 from, int64 to)
+	{
+		from = std::max<int64>(from, rect.left);
+		to = std::min<int64>(to, rect.right);
+		for (int64 x = from; x < to; x++) {
+			Set(x, y);
+		}
+	}
+	// The next set column of row y at or after x, or rect.right.
+	int64 Next(int64 y, int64 x) const
+	{
+		if (y < rect.top || y >= rect.bottom) {
+			return rect.right;
+		}
+		x = std::max<int64>(x, rect.left);
+		while (x < rect.right) {
+			const ZObj::uint32 bits = words[word(x, y)] >> ((x - rect.left) & 31);
+			if (bits != 0) {
+				return std::min<int64>(x + __builtin_ctz(bits), rect.right);
+			}
+			x += 32 - ((x - rect.left) & 31);
+		}
+		return rect.right;
+	}
+	// The first clear column of row y at or after x, or rect.right.
+	int64 NextClear(int64 y, int64 x) const
+	{
+		while (x < rect.right && Get(x, y)) {
+			x++;
+		}
+		return std::min<int64>(x, rect.right);
 	}
 
 private:
 	CRect rect;
-	std::vector<unsigned char> pixels;
+	std::size_t stride;
+	std::vector<ZObj::uint32> words;
 
-	std::size_t index(int64 x, int64 y) const
+	bool inside(int64 x, int64 y) const { return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom; }
+	std::size_t word(int64 x, int64 y) const
 	{
-		return static_cast<std::size_t>(y - rect.top) * static_cast<std::size_t>(rect.Width()) +
-			   static_cast<std::size_t>(x - rect.left);
+		return static_cast<std::size_t>(y - rect.top) * stride + static_cast<std::size_t>((x - rect.left) >> 5);
 	}
 };
+
+// The runs [start, end) of row y of the raster.
+void rowStrokes(const CBitRaster& raster, int64 y, std::vector<std::pair<int64, int64>>& strokes)
+{
+	strokes.clear();
+	for (int64 x = raster.Next(y, raster.Rect().left); x < raster.Rect().right;) {
+		const int64 end = raster.NextClear(y, x);
+		strokes.emplace_back(x, end);
+		x = raster.Next(y, end);
+	}
+}
+
+// An edge event of the outline tracing: where a stroke of the previous or current row starts or ends.
+struct COutlineEvent {
+	int64 X;
+	bool End;
+	bool Current;
+};
+
+// Every lattice corner of the region's outline ((x, y): the top-left corner of pixel (x, y)), and the pixels
+// of its one-pixel-thin parts: those with outline along their top and bottom, or left and right, sides.
+void traceRegionOutline(const CBitRaster& raster, std::vector<CPoint>& outline, std::vector<CPoint>& thin)
+{
+	const CRect& b = raster.Rect();
+	const std::size_t width = static_cast<std::size_t>(b.Width());
+	std::vector<int> previousCounts(width, 0);
+	std::vector<int> currentCounts(width, 0);
+	std::vector<std::pair<int64, int64>> previous;
+	std::vector<std::pair<int64, int64>> current;
+	std::vector<COutlineEvent> events;
+	auto grow = [&](std::vector<int>& counts, int64 x, int amount) {
+		if (x >= b.left && x < b.right) {
+			counts[static_cast<std::size_t>(x - b.left)] += amount;
+		}
+	};
+	for (int64 y = b.top; y <= b.bottom; y++) {
+		if (y < b.bottom) {
+			rowStrokes(raster, y, current);
+		} else {
+			current.clear();
+		}
+		events.clear();
+		for (const auto& stroke : previous) {
+			events.push_back(COutlineEvent{stroke.first, false, false});
+			events.push_back(COutlineEvent{stroke.second, true, false});
+		}
+		for (const auto& stroke : current) {
+			events.push_back(COutlineEvent{stroke.first, false, true});
+			events.push_back(COutlineEvent{stroke.second, true, true});
+		}
+		std::sort(events.begin(), events.end(), [](const COutlineEvent& p, const COutlineEvent& q) {
+			return p.X != q.X ? p.X < q.X : (p.End && !q.End);
+		});
+		for (std::size_t i = 0; i + 1 < events.size(); i += 2) {
+			const COutlineEvent& l = events[i];
+			const COutlineEvent& r = events[i + 1];
+			for (int64 x = l.X; x <= r.X; x++) {
+				outline.emplace_back(static_cast<int>(x), static_cast<int>(y));
+			}
+			if (l.X < r.X) {
+				const bool inCurrent = (l.End && !l.Current) || (!l.End && l.Current);
+				for (int64 x = l.X; x < r.X; x++) {
+					grow(inCurrent ? currentCounts : previousCounts, x, 2);
+				}
+				if (l.End) {
+					grow(previousCounts, l.X - 1, 1);
+					grow(currentCounts, l.X - 1, 1);
+				}
+				if (!r.End) {
+					grow(previousCounts, r.X, 1);
+					grow(currentCounts, r.X, 1);
+				}
+			} else {
+				const int64 x = l.End ? l.X - 1 : l.X;
+				grow(previousCounts, x, 1);
+				grow(currentCounts, x, 1);
+			}
+		}
+		if (y > b.top) {
+			for (std::size_t k = 0; k < width; k++) {
+				if (previousCounts[k] >= 4) {
+					thin.emplace_back(static_cast<int>(b.left + static_cast<int64>(k)), static_cast<int>(y - 1));
+				}
+			}
+		}
+		std::swap(previousCounts, currentCounts);
+		std::fill(currentCounts.begin(), currentCounts.end(), 0);
+		std::swap(previous, current);
+	}
+}
+
+// A rectangle's outline corners, and its pixels when it is one pixel wide or high.
+void traceRectangleOutline(const CRect& r, std::vector<CPoint>& outline, std::vector<CPoint>& thin)
+{
+	for (int x = r.left; x <= r.right; x++) {
+		outline.emplace_back(x, r.top);
+		outline.emplace_back(x, r.bottom);
+	}
+	for (int y = r.top; y <= r.bottom; y++) {
+		outline.emplace_back(r.left, y);
+		outline.emplace_back(r.right, y);
+	}
+	if (r.Width() == 1) {
+		for (int y = r.top; y < r.bottom; y++) {
+			thin.emplace_back(r.left, y);
+		}
+	} else if (r.Height() == 1) {
+		for (int x = r.left; x < r.right; x++) {
+			thin.emplace_back(x, r.top);
+		}
+	}
+}
 
 } // namespace
 
@@ -149,80 +296,103 @@ void CRegionRotator::MapRect(CRect& rect) const
 		CRect(clamp32(ceilQ15(minX)), clamp32(ceilQ15(minY)), clamp32(floorQ15(maxX) + 1), clamp32(floorQ15(maxY) + 1));
 }
 
+bool CRegionRotator::sample(const void* sourceRaster, int64 x, int64 y) const
+{
+	const CBitRaster& source = *static_cast<const CBitRaster*>(sourceRaster);
+	const int64 xs = BackX(x, y);
+	const int64 ys = BackY(x, y);
+	const int64 x0 = floorQ15(xs);
+	const int64 y0 = floorQ15(ys);
+	const int64 fx = xs - x0 * Q15One;
+	const int64 fy = ys - y0 * Q15One;
+	int64 coverage = 0;
+	if (source.Get(x0, y0)) {
+		coverage += ((Q15One - fx) * (Q15One - fy)) >> 15;
+	}
+	if (source.Get(x0 + 1, y0)) {
+		coverage += (fx * (Q15One - fy)) >> 15;
+	}
+	if (source.Get(x0, y0 + 1)) {
+		coverage += ((Q15One - fx) * fy) >> 15;
+	}
+	if (source.Get(x0 + 1, y0 + 1)) {
+		coverage += (fx * fy) >> 15;
+	}
+	return NearestQ15(255 * coverage) > BlackCoverage;
+}
+
 void CRegionRotator::MapRegion(CPtr<IRegion>& region) const
 {
 	if (region->IsEmpty()) {
 		return;
 	}
-	// The source raster over the region's bounding box.
+	// The source raster over the region's bounding box, its outline corners and its thin pixels.
 	const CRect bounds = region->GetBoundingRect();
-	CByteRaster source(bounds);
+	CBitRaster source(bounds);
 	CArray<CRect> rects;
 	region->GetRects(rects);
 	for (int i = 0; i < rects.Size(); i++) {
 		for (int y = rects[i].top; y < rects[i].bottom; y++) {
-			for (int x = rects[i].left; x < rects[i].right; x++) {
-				source.Set(x, y);
-			}
+			source.SetSpan(y, rects[i].left, rects[i].right);
 		}
+	}
+	std::vector<CPoint> outline;
+	std::vector<CPoint> thin;
+	if (region->IsRectangle()) {
+		if (rects.Size() != 1) {
+			ZObj::GenerateInternalError(0, L"rectangle region of several rectangles", L"", __FILE__, __LINE__, 0);
+		}
+		traceRectangleOutline(rects[0], outline, thin);
+	} else {
+		traceRegionOutline(source, outline, thin);
 	}
 	CRect targetRect = bounds;
 	MapRect(targetRect);
-	CByteRaster result(targetRect);
-	// Thick parts: every target pixel sampled back with bilinear weights.
-	for (int y = targetRect.top; y < targetRect.bottom; y++) {
-		for (int x = targetRect.left; x < targetRect.right; x++) {
-			const int64 xs = BackX(x, y);
-			const int64 ys = BackY(x, y);
-			const int64 x0 = floorQ15(xs);
-			const int64 y0 = floorQ15(ys);
-			const int64 fx = xs - x0 * Q15One;
-			const int64 fy = ys - y0 * Q15One;
-			int64 coverage = 0;
-			if (source.Get(x0, y0)) {
-				coverage += ((Q15One - fx) * (Q15One - fy)) >> 15;
+	// Only pixels near the rotated outline are sampled; each row is filled between them.
+	CBitRaster marks(targetRect);
+	for (const CPoint& corner : outline) {
+		const int64 X = ForwardX(corner.x, corner.y) + s / 2 - c / 2;
+		const int64 Y = ForwardY(corner.x, corner.y) - s / 2 - c / 2;
+		const int64 left = std::max<int64>(targetRect.left, floorQ15(X) - 1);
+		const int64 right = std::min<int64>(ceilQ15(X) + 1, targetRect.right - 1);
+		const int64 top = std::max<int64>(targetRect.top, floorQ15(Y) - 1);
+		const int64 bottom = std::min<int64>(ceilQ15(Y) + 1, targetRect.bottom - 1);
+		for (int64 y = top; y <= bottom; y++) {
+			marks.SetSpan(y, left, right + 1);
+		}
+	}
+	CBitRaster result(targetRect);
+	for (int64 y = targetRect.top; y < targetRect.bottom; y++) {
+		int64 open = -1;
+		int64 lastBlack = -1;
+		for (int64 x = marks.Next(y, targetRect.left); x < targetRect.right; x = marks.Next(y, x + 1)) {
+			const bool black = sample(&source, x, y);
+			if (black) {
+				if (open < 0) {
+					open = x;
+				}
+				lastBlack = x;
+			} else if (open >= 0) {
+				result.SetSpan(y, open, x);
+				open = -1;
 			}
-			if (source.Get(x0 + 1, y0)) {
-				coverage += (fx * (Q15One - fy)) >> 15;
-			}
-			if (source.Get(x0, y0 + 1)) {
-				coverage += ((Q15One - fx) * fy) >> 15;
-			}
-			if (source.Get(x0 + 1, y0 + 1)) {
-				coverage += (fx * fy) >> 15;
-			}
-			if (NearestQ15(255 * coverage) > BlackCoverage) {
-				result.Set(x, y);
-			}
+		}
+		if (open >= 0) {
+			result.SetSpan(y, open, lastBlack + 1);
 		}
 	}
 	// One-pixel-thin parts: drawn forward, one target pixel per source pixel.
-	for (int y = bounds.top; y < bounds.bottom; y++) {
-		for (int x = bounds.left; x < bounds.right; x++) {
-			if (!source.Get(x, y)) {
-				continue;
-			}
-			const bool thinAcross = !source.Get(x - 1, y) && !source.Get(x + 1, y);
-			const bool thinAlong = !source.Get(x, y - 1) && !source.Get(x, y + 1);
-			if (thinAcross || thinAlong) {
-				result.Set(NearestQ15(ForwardX(x, y)), NearestQ15(ForwardY(x, y)));
-			}
-		}
+	for (const CPoint& pixel : thin) {
+		result.Set(NearestQ15(ForwardX(pixel.x, pixel.y)), NearestQ15(ForwardY(pixel.x, pixel.y)));
 	}
 	// The result raster's rows become the region.
 	CArray<CRleStroke> lines;
-	for (int y = targetRect.top; y < targetRect.bottom; y++) {
-		int x = targetRect.left;
-		while (x < targetRect.right) {
-			if (!result.Get(x, y)) {
-				x++;
-				continue;
-			}
-			const int start = x;
-			while (x < targetRect.right && result.Get(x, y)) {
-				x++;
-			}
-			lines.Add(MakeRleStroke(start - targetRect.left, x - targetRect.left));
+	std::vector<std::pair<int64, int64>> strokes;
+	for (int64 y = targetRect.top; y < targetRect.bottom; y++) {
+		rowStrokes(result, y, strokes);
+		for (const auto& stroke : strokes) {
+			lines.Add(MakeRleStroke(static_cast<int>(stroke.first - targetRect.left),
+									static_cast<int>(stroke.second - targetRect.left)));
 		}
 		lines.Add(RleTerminator());
 	}

@@ -50,6 +50,8 @@ public:
 
 private:
 	ZObj::CSize from;
+	// Whether the target pixel's bilinear sample of the source raster is black.
+	bool sample(const void* sourceRaster, ZObj::int64 x, ZObj::int64 y) const;
 	ZObj::CSize to;
 	ZObj::int64 c;
 	ZObj::int64 s;

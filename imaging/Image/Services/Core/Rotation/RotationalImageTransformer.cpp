@@ -1,5 +1,6 @@
 #include "RotationalImageTransformer.h"
 
+#include "RleSmallAnglesRotator.h"
 #include "RotationFetchers.h"
 
 #include <Image/Services/Core/Converters/RegionRotator.h>
@@ -95,6 +96,11 @@ CPtr<IImage> rotateFree(const IImage* image, const IImageRotationParams& params)
 		return freeRotation<CRGBRotationTraits>(image, angle, params.GetPreserveBackgroundPixels(),
 												params.GetSharpImageBorder(), background.Pixel());
 	case CT_BW: {
+		if (IsSmallRotationAngle(angle) && !params.GetRotateBitonalThroughGray()) {
+			const CPtr<CRLESmallAnglesRotator> rotator(new CRLESmallAnglesRotator(image, angle));
+			rotator->SetFillOutsideBlack(background.IsLight == 0);
+			return CachedRLEImage(rotator->GetTargetImageInfo(), rotator);
+		}
 		CPtr<IImage> gray =
 			freeRotation<CGrayRotationTraits>(ConvertToGray(image), angle, false, false, background.Gray);
 		return ConvertImageToBitonal(gray, BitonalThreshold);

@@ -176,7 +176,9 @@ inline CPixels PixelsOf(const Image::IImage* image)
 // target size); binary (bitonal morphology: operation 0 opening, 1 erosion, 2 closing, 3 dilation,
 // direction 1 lines, 2 columns, 3 square, 4 cross, half window; outside the image white); resize (width, height, 0
 // bilinear or 1 area); erode and dilate, or a sequence of them joined by '+' (window width and height; OpenCV with the
-// edge pixels repeated).
+// edge pixels repeated); sobel ((|Gx| + |Gy|) / 8 of OpenCV's 3 x 3 Sobel, edge pixels repeated); texture (the
+// edge-preserving 3 x 3 mean in NumPy: rows repeated beyond the top and bottom, the pixel itself beyond the
+// left and right).
 struct CReferenceJob {
 	std::string Operation;
 	const CPixels* Input;
@@ -219,6 +221,29 @@ for job in sys.argv[1:]:
             r = a[:, :, 0].copy()
             for step in steps:
                 r = step(r)
+        elif op == 'sobel':
+            g = a[:, :, 0]
+            gx = cv2.Sobel(g, cv2.CV_16S, 1, 0, ksize=3, borderType=cv2.BORDER_REPLICATE).astype(np.int32)
+            gy = cv2.Sobel(g, cv2.CV_16S, 0, 1, ksize=3, borderType=cv2.BORDER_REPLICATE).astype(np.int32)
+            r = (np.abs(gx) + np.abs(gy)) // 8
+        elif op == 'texture':
+            g = a[:, :, 0].astype(np.int64)
+            h, w = g.shape
+            rows = np.pad(g, ((1, 1), (0, 0)), mode='edge')
+            num = 25 * g
+            den = np.full(g.shape, 25, np.int64)
+            for dy in (-1, 0, 1):
+                for dx in (-1, 0, 1):
+                    if dx == 0 and dy == 0:
+                        continue
+                    n = g.copy()
+                    src = rows[1 + dy:1 + dy + h, :]
+                    lo, hi = max(0, -dx), min(w, w - dx)
+                    n[:, lo:hi] = src[:, lo + dx:hi + dx]
+                    t = 255 // (np.abs(n - g) // 2 + 10)
+                    num += t * n
+                    den += t
+            r = num // den
         elif op == 'resize':
             flags = cv2.INTER_AREA if args[2] == 1 else cv2.INTER_LINEAR
             r = cv2.resize(a, (int(args[0]), int(args[1])), interpolation=flags)

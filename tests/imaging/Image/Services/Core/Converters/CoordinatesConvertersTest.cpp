@@ -3,6 +3,7 @@
 #include <Image/Services/Core/Converters/CompoundCoordinatesConverter.h>
 #include <Image/Services/Core/Converters/CoordinatesConverters.h>
 #include <Image/Services/Core/Converters/ProjectiveTransformationCoordinatesConverter.h>
+#include <Image/Services/Core/Converters/RegionRotator.h>
 #include <Image/Services/Core/Converters/RotateCoordinatesConverter.h>
 
 #include <cmath>
@@ -324,6 +325,69 @@ TEST(CoordinatesConvertersTest, RegionRotationKeepsThickShapes)
 	for (int x = 10; x < 70; x++) {
 		const CPoint p = forward(rotate, CPoint(x, 30));
 		EXPECT_EQ(1u, pixels.count(std::make_pair(p.x, p.y))) << x;
+	}
+}
+
+// Shapes with holes, notches and strokes at least two pixels thick: sampling only near the rotated outline
+// and filling between gives exactly what sampling every target pixel with bilinear weights gives.
+TEST(CoordinatesConvertersTest, RegionRotationSamplesOnlyTheOutline)
+{
+	std::mt19937 random(17);
+	for (int degrees : {3, -17, 25, 60, -135}) {
+		const ZObj::rational angle(degrees, 1);
+		const CSize source(90, 70);
+		const CSize target = GetRotatedImageSize(source, angle);
+		const CRegionRotator rotator(source, target, angle);
+		std::vector<CRect> rects;
+		std::vector<std::vector<bool>> inside(70, std::vector<bool>(90, false));
+		for (int k = 0; k < 12; k++) {
+			const int x = static_cast<int>(random() % 80);
+			const int y = static_cast<int>(random() % 60);
+			const CRect r(x, y, std::min(90, x + 2 + static_cast<int>(random() % 25)),
+						  std::min(70, y + 2 + static_cast<int>(random() % 20)));
+			rects.push_back(r);
+		}
+		CPtr<IRegion> region = ZObj::CreateObject<IRegion>("Image.Region");
+		for (const CRect& r : rects) {
+			region->AddRect(r);
+		}
+		// A hole in the middle of the first rectangle when it is big enough.
+		region->SubtractRect(CRect(rects[0].left + 3, rects[0].top + 3, rects[0].right - 3, rects[0].bottom - 3));
+		for (const auto& pixel : PixelsOf(region)) {
+			inside[static_cast<std::size_t>(pixel.second)][static_cast<std::size_t>(pixel.first)] = true;
+		}
+		auto at = [&](ZObj::int64 x, ZObj::int64 y) {
+			return x >= 0 && y >= 0 && x < 90 && y < 70 && inside[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+		};
+		TPixels expected;
+		for (int y = -5; y < target.cy + 5; y++) {
+			for (int x = -5; x < target.cx + 5; x++) {
+				const ZObj::int64 xs = rotator.BackX(x, y);
+				const ZObj::int64 ys = rotator.BackY(x, y);
+				const ZObj::int64 x0 = xs >> 15;
+				const ZObj::int64 y0 = ys >> 15;
+				const ZObj::int64 fx = xs - x0 * 32768;
+				const ZObj::int64 fy = ys - y0 * 32768;
+				const ZObj::int64 coverage = (at(x0, y0) ? ((32768 - fx) * (32768 - fy)) >> 15 : 0) +
+											 (at(x0 + 1, y0) ? (fx * (32768 - fy)) >> 15 : 0) +
+											 (at(x0, y0 + 1) ? ((32768 - fx) * fy) >> 15 : 0) +
+											 (at(x0 + 1, y0 + 1) ? (fx * fy) >> 15 : 0);
+				if (NearestQ15(255 * coverage) > 126) {
+					expected.insert(std::make_pair(x, y));
+				}
+			}
+		}
+		// Pixels of one-pixel-thin parts are drawn forward besides.
+		for (int y = 0; y < 70; y++) {
+			for (int x = 0; x < 90; x++) {
+				if (at(x, y) && ((!at(x - 1, y) && !at(x + 1, y)) || (!at(x, y - 1) && !at(x, y + 1)))) {
+					expected.insert(std::make_pair(static_cast<int>(NearestQ15(rotator.ForwardX(x, y))),
+												   static_cast<int>(NearestQ15(rotator.ForwardY(x, y)))));
+				}
+			}
+		}
+		rotator.MapRegion(region);
+		EXPECT_EQ(PixelsOf(region), expected) << degrees;
 	}
 }
 

@@ -1,0 +1,241 @@
+#include "PerspectiveRemoval.h"
+
+#include "PerspectiveFixer.h"
+
+#include <Image/DistortionRemover.h>
+#include <ZObj/Archive.h>
+
+#include <cmath>
+
+namespace Image {
+
+using ZObj::CPoint;
+using ZObj::CPtr;
+using ZObj::CSize;
+
+namespace {
+
+// The remover takes the fill of a bitonal source from the source itself when the background's packed value
+// is this.
+const ZObj::uint32 OwnBackground = 0xFFFFFFFF;
+const int ParamsVersion = 4;
+
+bool isConvex(const CPoint* corners)
+{
+	// Cyclic: top-left, top-right, bottom-right, bottom-left.
+	const CPoint cycle[4] = {corners[0], corners[1], corners[3], corners[2]};
+	for (int i = 0; i < 4; i++) {
+		const CPoint& a = cycle[i];
+		const CPoint& b = cycle[(i + 1) % 4];
+		const CPoint& c = cycle[(i + 2) % 4];
+		const ZObj::int64 cross = static_cast<ZObj::int64>(b.x - a.x) * (c.y - b.y) -
+								  static_cast<ZObj::int64>(b.y - a.y) * (c.x - b.x);
+		if (cross < 1) {
+			return false;
+		}
+	}
+	return true;
+}
+
+// White when black pixels are at most half the image, else black.
+CColor ownBackground(const IImage* image)
+{
+	const CSize size = ImageSize(image);
+	const CPtr<IRLEImageReader> reader = image->GetImageReader<IRLEImageReader>();
+	ZObj::int64 black = 0;
+	for (int y = 0; y < size.cy; y++) {
+		for (const CRleStroke* run = reader->GetLine(y); !IsRleTerminator(*run); run++) {
+			black += run->End - run->Start;
+		}
+		reader->ReleaseLine(y);
+	}
+	return black <= (static_cast<ZObj::int64>(size.cx) * size.cy + 1) / 2 ? CColor::White() : CColor();
+}
+
+CPtr<IRemovePerspectiveDistortion> createRemover(const IPerspectiveRemovalParams* params)
+{
+	CPtr<IRemovePerspectiveDistortion> remover =
+		ZObj::CreateObject<IRemovePerspectiveDistortion>("Image.RemovePerspectiveDistortion");
+	remover->SetCorner0(params->GetTopLeft());
+	remover->SetCorner1(params->GetTopRight());
+	remover->SetCorner3(params->GetBottomLeft());
+	remover->SetCorner2(params->GetBottomRight());
+	remover->SetAspectRatio(params->GetAspectRatio());
+	const CSize size = params->GetResultSize();
+	remover->SetTargetSize(size.cx, size.cy);
+	return remover;
+}
+
+const IPerspectiveRemovalParams* castParams(const ZObj::IObject* params, const char* file, int line)
+{
+	const IPerspectiveRemovalParams* removal = CastParams<IPerspectiveRemovalParams>(params, file, line);
+	if (removal->GetMethod() != 0 && removal->GetMethod() != 1) {
+		ZObj::GenerateInternalError(0, L"perspective removal method other than 0 and 1", L"", file, line, 0);
+	}
+	return removal;
+}
+
+int roundAway(double value)
+{
+	return static_cast<int>(value >= 0 ? value + 0.5 : value - 0.5);
+}
+
+double edgeLength(const CPoint& a, const CPoint& b)
+{
+	return std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+}
+
+// The upright size of the quadrangle: the longer of each pair of opposite edges, the height set from the
+// width (or the width from the height, for upright quadrangles) by the aspect ratio when one is given. A
+// private stand-in for the toolset's perspective size adjuster.
+CSize quadrangleSize(const CPoint* c, double aspectRatio)
+{
+	int width = static_cast<int>(std::max(edgeLength(c[0], c[1]), edgeLength(c[2], c[3])));
+	int height = static_cast<int>(std::max(edgeLength(c[0], c[2]), edgeLength(c[1], c[3])));
+	if (aspectRatio > 0) {
+		if (width >= height) {
+			height = roundAway(width / aspectRatio);
+		} else {
+			width = roundAway(height / aspectRatio);
+		}
+	}
+	return CSize(std::max(width, 1), std::max(height, 1));
+}
+
+// Method 0: unless the quadrangle is in place, only its shape counts: it is scaled to the image's area and
+// centred on the image first.
+CPtr<CPerspectiveFixer> createPerspectiveFixer(const IPerspectiveRemovalParams* params, const CSize& size)
+{
+	CPoint corners[4] = {params->GetTopLeft(), params->GetTopRight(), params->GetBottomLeft(),
+						 params->GetBottomRight()};
+	if (!params->IsQuadrangleInPlace()) {
+		const CPoint cycle[4] = {corners[0], corners[1], corners[3], corners[2]};
+		double area = 0;
+		double meanX = 0;
+		double meanY = 0;
+		for (int i = 0; i < 4; i++) {
+			const CPoint& a = cycle[i];
+			const CPoint& b = cycle[(i + 1) % 4];
+			area += double(a.x) * b.y - double(b.x) * a.y;
+			meanX += a.x / 4.0;
+			meanY += a.y / 4.0;
+		}
+		area = std::fabs(area) / 2;
+		if (!(area > 0)) {
+			ZObj::GenerateInternalError(0, L"quadrangle without area", L"", __FILE__, __LINE__, 0);
+		}
+		const double scale = std::sqrt(double(size.cx) * size.cy / area);
+		const int cx = roundAway(meanX);
+		const int cy = roundAway(meanY);
+		for (CPoint& corner : corners) {
+			corner = CPoint(static_cast<int>((corner.x - cx) * scale) + size.cx / 2,
+							static_cast<int>((corner.y - cy) * scale) + size.cy / 2);
+		}
+	}
+	CSize result = params->GetResultSize();
+	if (result.cx == 0 && result.cy == 0) {
+		result = quadrangleSize(corners, params->GetAspectRatio());
+	}
+	return CPtr<CPerspectiveFixer>(new CPerspectiveFixer(size, result, corners));
+}
+
+} // namespace
+
+CPerspectiveRemovalParams::CPerspectiveRemovalParams()
+	: inPlace(false), aspectRatio(0), method(0), background(CColor::FromPacked(OwnBackground)), resultSize(0, 0)
+{
+	// The record of the packed value 0xFFFFFFFF: white bytes, gray 0, bitonal white.
+	background.Packed = OwnBackground;
+}
+
+void CPerspectiveRemovalParams::SetAspectRatio(double ratio)
+{
+	if (!(ratio > 0)) {
+		ZObj::GenerateInternalError(0, L"aspect ratio not above 0", L"", __FILE__, __LINE__, 0);
+	}
+	aspectRatio = ratio;
+}
+
+bool CPerspectiveRemovalParams::IsConvex() const
+{
+	return isConvex(corners);
+}
+
+void CPerspectiveRemovalParams::Serialize(ZObj::CArchive& archive)
+{
+	const int version = archive.SerializeVersion(ParamsVersion);
+	for (CPoint& corner : corners) {
+		archive.Serialize(corner.x);
+		archive.Serialize(corner.y);
+	}
+	if (version >= 1) {
+		archive.Serialize(inPlace);
+	}
+	if (version >= 2) {
+		archive.Serialize(aspectRatio);
+		if (archive.IsStoring()) {
+			archive.WriteSmallValue(method);
+		} else {
+			method = archive.ReadSmallValue();
+		}
+	}
+	if (version >= 3) {
+		ZObj::uint32 packed = background.Packed;
+		archive.Serialize(packed);
+		background = CColor::FromPacked(packed);
+		background.Packed = packed;
+	}
+	if (version >= 4) {
+		archive.Serialize(resultSize.cx);
+		archive.Serialize(resultSize.cy);
+	}
+}
+
+CPtr<IImage> CPerspectiveRemovalTransformer::Transform(const IImage* image, const ZObj::IObject* params,
+													   ICompoundCoordinatesConverter* converters) const
+{
+	CheckImageArgument(image, __FILE__, __LINE__);
+	const IPerspectiveRemovalParams* removal = castParams(params, __FILE__, __LINE__);
+	if (!removal->IsConvex()) {
+		ZObj::GenerateInternalError(0, L"quadrangle not convex", L"", __FILE__, __LINE__, 0);
+	}
+	CColor fill = removal->GetBackground();
+	if (image->GetColorType() == CT_BW && fill.Packed == OwnBackground) {
+		fill = ownBackground(image);
+	}
+	if (removal->GetMethod() == 0) {
+		const CPtr<CPerspectiveFixer> fixer = createPerspectiveFixer(removal, ImageSize(image));
+		CPtr<IImage> result = fixer->Warp(image, fill);
+		if (converters != nullptr) {
+			converters->AppendConverter(fixer);
+		}
+		return result;
+	}
+	const CPtr<IRemovePerspectiveDistortion> remover = createRemover(removal);
+	remover->SetBackgroundColor(fill.Red, fill.Green, fill.Blue);
+	return remover->Apply(image, converters);
+}
+
+CPtr<ICoordinatesConverter> CPerspectiveRemovalTransformer::CreateCoordinatesConverter(const CSize& sourceSize,
+																					   const ZObj::IObject* params) const
+{
+	const IPerspectiveRemovalParams* removal = castParams(params, __FILE__, __LINE__);
+	if (removal->GetMethod() == 0) {
+		return CPtr<ICoordinatesConverter>(createPerspectiveFixer(removal, sourceSize).Ptr());
+	}
+	return createRemover(removal)->CreateCoordinatesConverter(sourceSize);
+}
+
+bool CPerspectiveRemovalTransformer::GetResultSize(const CSize&, const ZObj::IObject*, CSize&) const
+{
+	ZObj::GenerateInternalError(0, L"the result size is known only from the result", L"", __FILE__, __LINE__, 0);
+}
+
+namespace {
+
+const ZObj::CSerializableClassRegistration<CPerspectiveRemovalParams> paramsRegistration("Image.PerspectiveRemovalParams");
+const ZObj::CClassRegistration<CPerspectiveRemovalTransformer> transformerRegistration("Image.PerspectiveRemovalTransformer");
+
+} // namespace
+
+} // namespace Image
