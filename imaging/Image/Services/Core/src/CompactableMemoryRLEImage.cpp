@@ -125,19 +125,17 @@ void CCompactableMemoryRLEImage::LoadLinesFromArchive(ZObj::CArchive& archive)
 {
 	ZOBJ_ASSERT(archive.IsLoading());
 	for (int y = 0; y < height; y++) {
-		// 1.
+		// The stored length: at least the row's end marker, at most what a row of the width can hold.
 		const ZObj::int32 length = archive.readSimpleType<ZObj::int32>();
-		if (length < 1) {
+		if (length < 1 || length > lineCapacity) {
 			archive.ThrowBadArchive();
 		}
-		// 2, 3.
+		// The strokes, read straight into the row and checked before the row is kept.
 		CRleStroke* row = AllocateRow(y, length);
 		archive.Read(row, length * StrokeBytes);
-		// 4.
 		if (!isValidRow(row, width)) {
 			archive.ThrowBadArchive();
 		}
-		// 5.
 		CommitRow(y, row + length);
 	}
 }
