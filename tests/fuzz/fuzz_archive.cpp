@@ -65,9 +65,12 @@ std::vector<std::uint8_t> treeContent(const Image::IMetadata& tree)
 	for (const ZObj::CUnicodeString& name : names) {
 		const ZObj::CString utf8 = name.ToUtf8();
 		content.insert(content.end(), utf8.Ptr(), utf8.Ptr() + utf8.Length() + 1);
+		// (A root tree may list a derived key it cannot derive.)
 		ZObj::CPtr<Image::IMetadataEntry> entry = tree.GetEntry(name);
-		const std::vector<std::uint8_t> bytes = store(*entry);
-		content.insert(content.end(), bytes.begin(), bytes.end());
+		if (!entry.IsNull()) {
+			const std::vector<std::uint8_t> bytes = store(*entry);
+			content.insert(content.end(), bytes.begin(), bytes.end());
+		}
 	}
 	tree.GetMetadataNames(names, true);
 	ZObj::Sort(names, [](const ZObj::CUnicodeString& a, const ZObj::CUnicodeString& b) { return a.Cmp(b) < 0; });
@@ -87,8 +90,9 @@ void checkRoundTrip(const char* className, ZObj::IObject& loaded)
 	const bool reloaded = RunRefusingCleanly(
 		[&] { loadFrom(first.data(), first.size(), [&](ZObj::CArchive& archive) { again->Serialize(archive); }); });
 	Require(reloaded, "a stored object does not load back");
-	if (std::strcmp(className, "Image.Metadata") == 0) {
-		Require(treeContent(dynamic_cast<Image::IMetadata&>(loaded)) == treeContent(dynamic_cast<Image::IMetadata&>(*again)),
+	const Image::IMetadata* tree = dynamic_cast<const Image::IMetadata*>(&loaded);
+	if (tree != nullptr) {
+		Require(treeContent(*tree) == treeContent(dynamic_cast<const Image::IMetadata&>(*again)),
 			"a metadata tree holds other content after a store and a load");
 		return;
 	}

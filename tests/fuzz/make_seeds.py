@@ -82,6 +82,7 @@ def exif(subject=(7, 2), focal=35, light=0):
 
 
 def archive_seeds():
+    end_marker = i32(-32769)
     write('archive', 'metadata-tree', select('Image.Metadata') + node(
         [('k', entry(9, i64(-5), 1)), ('{id=274}', entry(3, i64(1), 1)), ('s', entry(2, text('abc'), 1)),
          ('r', entry(10, i32(-1) + i32(3), 1)), ('d', entry(12, struct.pack('<d', 2.5), 1)),
@@ -96,7 +97,6 @@ def archive_seeds():
           + i32(300) + i32(300) + small(1) + u32(0x04) + exif())
     write('archive', 'object-by-name', u8(READ_OBJECT) + text('Image.Metadata') + node([('k', entry(9, i64(1), 1))]))
     # Two rows of ten pixels: a run over columns 1-3, then an empty row; each row ends with its end marker.
-    end_marker = i32(-32769)
     write('archive', 'rle-rows', u8(RLE_ROWS) + u16(9) + u8(1) + i32(2) + struct.pack('<hh', 1, 4) + end_marker
           + i32(1) + end_marker)
     for name in CLASSES:
@@ -112,6 +112,9 @@ def archive_seeds():
     write('archive', 'fault-legacy-exif-distance', select('Image.ExifInfo') + exif(subject=(-7, 2)))
     # A stored run-length row longer than a row of the width can be.
     write('archive', 'fault-rle-row-too-long', u8(RLE_ROWS) + u16(9) + u8(0) + i32(300))
+    # A stored row whose end marker comes before its last stroke (found by the fuzzer).
+    write('archive', 'fault-rle-early-end-marker', u8(RLE_ROWS) + u16(9) + u8(1) + i32(2) + end_marker
+          + struct.pack('<hh', 1, 0) + end_marker)
     # Names no path can reach.
     write('archive', 'fault-empty-child-name', select('Image.Metadata') + node([], [('', node([('k', entry(9, i64(1), 1))]))]))
     write('archive', 'fault-slash-entry-name', select('Image.Metadata') + node([('a/b', entry(9, i64(1), 1))]))
