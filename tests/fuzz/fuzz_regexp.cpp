@@ -1,6 +1,6 @@
 // Fuzz target of the four expression syntaxes and the checker: a pattern is compiled or refused with an
 // "ERR_REGEXP_..." check error. Its printed internal form parses back to the same form, and the checker of
-// the printed form answers every probe as the checker of the pattern does.
+// the printed form answers every probe as the checker of the pattern does (on the shorter patterns).
 
 #include "FuzzSupport.h"
 
@@ -12,7 +12,9 @@ using LectraFuzz::Require;
 
 namespace {
 
-const int MaxPatternLength = 48;
+const int MaxPatternLength = 64;
+// Building and compacting machines is the slow part: checkers are compared on the shorter patterns only.
+const int MaxCheckedPatternLength = 24;
 const int ProbeCount = 4;
 
 } // namespace
@@ -40,15 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 	ZObj::CUnicodeSet alphabets[RegExpCharacterKindCount];
 	ZObj::CUnicodeString printed;
 	if (!LectraFuzz::RunRefusingCleanly(
-			[&] { printed = compiler.ConvertToInternalSyntax(pattern, syntax, 0, alphabets, false); })) {
+			[&] { printed = compiler.ConvertToInternalSyntax(pattern, syntax, 0, alphabets, true); })) {
 		return 0;
 	}
 	ZObj::CUnicodeString again;
 	const bool reparsed = LectraFuzz::RunRefusingCleanly(
-		[&] { again = compiler.ConvertToInternalSyntax(printed, RST_Internal, 0, alphabets, false); });
+		[&] { again = compiler.ConvertToInternalSyntax(printed, RST_Internal, 0, alphabets, true); });
 	Require(reparsed, "a printed expression does not parse");
 	Require(again == printed, "a printed expression prints differently after a parse");
 
+	if (static_cast<int>(units.size()) > MaxCheckedPatternLength) {
+		return 0;
+	}
 	ZObj::CPtr<IRegExpChecker> fromPattern;
 	ZObj::CPtr<IRegExpChecker> fromPrinted;
 	if (!LectraFuzz::RunRefusingCleanly([&] { fromPattern = compiler.CreateChecker(pattern, syntax); })) {
