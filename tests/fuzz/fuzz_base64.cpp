@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 	ZObj::CMemoryFile back;
 	Require(coder.Decode(again, back), "encoded text does not decode");
 	Require(back.GetSize() == decoded.GetSize() &&
-			std::memcmp(back.GetData(), decoded.GetData(), static_cast<std::size_t>(back.GetSize())) == 0,
+			(back.GetSize() == 0 ||
+				std::memcmp(back.GetData(), decoded.GetData(), static_cast<std::size_t>(back.GetSize())) == 0),
 		"decoded bytes encode to text of other bytes");
 	return 0;
 }

@@ -42,10 +42,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 	ZObj::CUnicodeString wide;
 	const int decoded = DecodeUtf8ToWide(input, wide);
 	Require(decoded >= 0 && decoded <= length, "decoded more bytes than given");
+	// The decoders also take surrogates encoded one by one, which the encoder joins into one sequence
+	// (a pair) or stops at (a lone one): the exact byte round trip holds for text without them.
+	bool surrogates = false;
+	for (int i = 0; i < wide.Length(); i++) {
+		surrogates = surrogates || (wide[i] >= 0xD800 && wide[i] <= 0xDFFF);
+	}
 	ZObj::CString back;
-	Require(EncodeWideToUtf8(wide, back) == wide.Length(), "a decoded text does not encode whole");
-	Require(back.Length() == decoded && std::memcmp(back.Ptr(), bytes, static_cast<std::size_t>(decoded)) == 0,
-		"a decoded prefix encodes to other bytes");
+	const int encoded = EncodeWideToUtf8(wide, back);
+	Require(encoded >= 0 && encoded <= wide.Length(), "encoded more units than given");
+	if (!surrogates) {
+		Require(encoded == wide.Length(), "a decoded text does not encode whole");
+		Require(back.Length() == decoded && std::memcmp(back.Ptr(), bytes, static_cast<std::size_t>(decoded)) == 0,
+			"a decoded prefix encodes to other bytes");
+	}
 	CCodePointArray points;
 	Require(DecodeUtf8ToCodePoints(input, points) == decoded, "the two decoders stop at different bytes");
 	// (Code-point arrays end at their first 0.)
