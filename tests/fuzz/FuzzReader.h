@@ -3,13 +3,9 @@
 // page. Damaged input must end in the library's check errors; an internal error or anything else thrown
 // is a fault and stops the run.
 
+#include "FuzzSupport.h"
+
 #include "Image/Libraries/ImageFormats/ImageFormats.h"
-
-#include <ZObj/Exceptions.h>
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace LectraFuzz {
 
@@ -18,22 +14,14 @@ const int MaxPagesPerInput = 4;
 
 inline int FuzzImageReader(int format, const std::uint8_t* data, std::size_t size)
 {
-	try {
+	RunRefusingCleanly([&] {
 		auto bytes = std::make_shared<const Image::CFileBytes>(data, data + size);
 		ZObj::CPtr<Image::IImageFile> file = Image::OpenImageFileBytes(format, bytes, ZObj::CUnicodeString(L"fuzz"));
 		for (int i = 0; i < file->GetPageCount() && i < MaxPagesPerInput; i++) {
 			Image::CImageFilePage page;
 			Image::LoadPage(*file, i, page);
 		}
-	} catch (ZObj::CException* exception) {
-		const bool expected = exception->Kind() == ZObj::EK_Check;
-		if (!expected) {
-			std::fprintf(stderr, "unexpected failure of kind %d: %ls\n", static_cast<int>(exception->Kind()),
-						 exception->Text().Ptr());
-			std::abort();
-		}
-		exception->Delete();
-	}
+	});
 	return 0;
 }
 

@@ -7,9 +7,6 @@ using ZObj::CUnicodeString;
 
 namespace {
 
-// Codes that the printer writes as "\x" and hexadecimal digits: the controls below the space, and U+FFFF.
-const int FirstPrintableCode = 0x20;
-const int NonCharacterFFFF = 0xFFFF;
 const wchar_t ReplacementCharacter = 0xFFFD;
 
 const wchar_t* const KindNames[RegExpCharacterKindCount] = {L"normal", L"sub", L"super"};
@@ -72,12 +69,10 @@ CUnicodeString CCharacterSetRegExpTerm::ToString() const
 			if (c == 0) {
 				ZOBJ_INTERNAL_ERROR();
 			}
-			if (c < FirstPrintableCode || c == NonCharacterFFFF) {
-				word.Append(L"\\x");
-				word.Append(ZObj::UnicodeStr(c, 16));
-			} else {
-				word.Append(static_cast<wchar_t>(c));
-			}
+			// Every member as itself, controls and U+FFFF too: the parser reads set words literally, and an
+			// escape of varying length ("\x1" before "0") could not be read back unambiguously. Quoting
+			// keeps the whitespace controls inside the word.
+			word.Append(static_cast<wchar_t>(c));
 		}
 		text.Append(L' ');
 		text.Append(InternalFormat::QuoteInternalWord(word));

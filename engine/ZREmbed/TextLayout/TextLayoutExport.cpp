@@ -445,9 +445,6 @@ CTextLine* importLine(CLayoutReader& reader, const TPavoTextLine& record)
 void importBlock(CLayoutReader& reader, const TPavoTextBlock& record, CTextBlock& block)
 {
 	checkCount(record.RegionRectCount, L"Number of block region rectangles is negative.");
-	if (record.RegionRectCount == 0) {
-		ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"Block region is empty.");
-	}
 	const TPavoRect* rects = readArray(reader, record.RegionRects, record.RegionRectCount,
 		L"Pointer to block region array is zero.", L"Block region array is misaligned.");
 	block.Region.Empty();
@@ -457,6 +454,11 @@ void importBlock(CLayoutReader& reader, const TPavoTextBlock& record, CTextBlock
 			ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"Block region rectangle is not valid.");
 		}
 		block.Region.AddRect(fromRecord(r));
+	}
+	// Rectangles of no area add nothing: a block is refused when its region, not its record, is empty, so
+	// that the import takes exactly the blocks the export can write back.
+	if (block.Region.IsEmpty()) {
+		ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"Block region is empty.");
 	}
 	checkCount(record.LineCount, L"Number of block lines is negative.");
 	block.Lines.DeleteAll();

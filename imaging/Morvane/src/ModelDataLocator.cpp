@@ -288,10 +288,11 @@ void CModelDataLocator::parseDescription(const ZObj::CUnicodeString& text, const
 void CModelDataLocator::addTag(const ZObj::CUnicodeString& tag, const ZObj::CUnicodeString& name)
 {
 	if (!tag.IsEmpty() && tag[0] == L'~') {
+		// Removing a tag the name does not carry changes nothing, as for a name without tags: descriptions
+		// come from outside, and a stale removal must not fail the whole description.
 		ZObj::CHashTable<ZObj::CUnicodeString>* set = tags.Lookup(CFileNameKey(name));
 		if (set != nullptr) {
-			const bool removed = set->Delete(tag.Mid(1));
-			ZOBJ_ASSERT(removed);
+			set->Delete(tag.Mid(1));
 		}
 		return;
 	}

@@ -365,8 +365,10 @@ CPtr<IObject> CArchive::ReadObject()
 	if (className.IsEmpty()) {
 		return CPtr<IObject>();
 	}
+	// Only a class registered for archives under this name has a stored form; any other registered class
+	// (services, editors, ...) would reach the default Serialize, which is no answer to forged data.
 	CPtr<IObject> object = DoCreateObject(className.Ptr());
-	if (object.IsNull()) {
+	if (object.IsNull() || GetObjectClassName(*object) != className) {
 		ThrowBadArchive();
 	}
 	object->Serialize(*this);

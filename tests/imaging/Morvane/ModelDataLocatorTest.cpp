@@ -162,8 +162,12 @@ TEST_F(ModelDataLocatorTest, RedirectsAndTags)
 	locator.AddDescriptionText(L"Redirects: {a: ''}\nTags: {~solo: a}\n");
 	EXPECT_EQ(found(locator, L"a"), "<none>");
 	EXPECT_FALSE(locator.HasTag(L"a", L"solo"));
-	// A tag removed from a name that does not hold it is an internal error.
-	EXPECT_EQ(ErrorOf([&] { locator.AddDescriptionText(L"Tags: {~other: a}\n"); }), "internal");
+	// A tag removed from a name that does not hold it changes nothing, and the rest of the description
+	// still applies.
+	locator.AddDescriptionText(L"Tags: {kept: a}\n");
+	EXPECT_EQ(ErrorOf([&] { locator.AddDescriptionText(L"Tags: {~other: a, more: a}\n"); }), "");
+	EXPECT_TRUE(locator.HasTag(L"a", L"kept"));
+	EXPECT_TRUE(locator.HasTag(L"a", L"more"));
 }
 
 // Names equal as file names share one entry in every table of the locator, beyond ASCII letters too.

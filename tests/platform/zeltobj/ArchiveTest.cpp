@@ -33,6 +33,9 @@ const CSerializableClassRegistration<CTestShape> shapeRegistration("ZObjTest.Arc
 // Serialisable but registered with the factory only, so archives cannot name it.
 class CUnnamedShape : public CTestShape {};
 const CClassRegistration<CUnnamedShape> unnamedRegistration("ZObjTest.Archive.Unnamed");
+// A class the factory makes that has no stored form at all (a service, say).
+class CService : public IObject {};
+const CClassRegistration<CService> serviceRegistration("ZObjTest.Archive.Service");
 
 std::string bytesOf(const CMemoryFile& file)
 {
@@ -426,6 +429,9 @@ TEST(ArchiveTest, ForgedValuesAreRefused)
 			 a >> value;
 		 }},
 		{"unknown class", "\x07Unknown", [](CArchive& a) { a.ReadObject(); }},
+		{"class without a stored form", "\x18ZObjTest.Archive.Service", [](CArchive& a) { a.ReadObject(); }},
+		{"class registered for the factory only", "\x18ZObjTest.Archive.Unnamed" + std::string(16, '\0'),
+			[](CArchive& a) { a.ReadObject(); }},
 		{"object of another kind", "\x16ZObjTest.Archive.Shape" + std::string(16, '\0'), [](CArchive& a) {
 			 CPtr<CUnnamedShape> wanted;
 			 a.ReadObject(wanted);

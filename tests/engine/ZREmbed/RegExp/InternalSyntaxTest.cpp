@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace RegExpTest;
 using ZObj::CPtr;
 using ZObj::CUnicodeSet;
@@ -84,7 +86,7 @@ TEST(RegExpInternalSyntax, PrintsWithLineBreaksAndTabs)
 	EXPECT_EQ(Wide(printed), L"(cat\r\n\t(set inc a)\r\n\t(loop 0 inf\r\n\t\t(set inc b)))");
 }
 
-TEST(RegExpInternalSyntax, PrintsControlCharactersAsHexadecimal)
+TEST(RegExpInternalSyntax, PrintsControlCharactersAsThemselves)
 {
 	CRegExpCompiler compiler;
 	CUnicodeSet set;
@@ -92,8 +94,8 @@ TEST(RegExpInternalSyntax, PrintsControlCharactersAsHexadecimal)
 	set.Add(L'a');
 	set.Add(static_cast<wchar_t>(0xFFFF));
 	CCharacterSetRegExpTerm term(set, false);
-	// The tab is a delimiter, but it is written as an escape, so nothing needs quoting.
-	EXPECT_EQ(Wide(term.ToString()), L"(set inc \\x9a\\xffff)");
+	// The tab is a delimiter, so the word is quoted.
+	EXPECT_EQ(Wide(term.ToString()), L"(set inc \"\ta\xFFFF\")");
 	CUnicodeSet withSpace(L"ab ");
 	EXPECT_EQ(Wide(CCharacterSetRegExpTerm(withSpace, true).ToString()), L"(set exc \" ab\")");
 	CUnicodeSet withNull;
@@ -172,6 +174,7 @@ TEST(RegExpInternalSyntax, PrintedTreesReadBack)
 		{RST_Kitora, L"[( )\"]+|\\d"},
 		{RST_ZeltReader, L"@^(a|b)+@_[0-9]*."},
 		{RST_Tablix, L"A{1-2}\"-\"N{3}|X{-}"},
+		{RST_Kitora, L"[\\t]\\s\\v\\R"},
 	};
 	CRegExpCompiler compiler;
 	CUnicodeSet alphabets[RegExpCharacterKindCount];
@@ -180,10 +183,34 @@ TEST(RegExpInternalSyntax, PrintedTreesReadBack)
 		const CUnicodeString again = compiler.ConvertToInternalSyntax(printed, RST_Internal, 0, alphabets, false);
 		EXPECT_EQ(Wide(again), Wide(printed));
 	}
-	// The exception: a control character reads back as the characters of its escape.
-	CUnicodeSet tab(L"\t");
-	const CUnicodeString printedTab = CCharacterSetRegExpTerm(tab, false).ToString();
-	EXPECT_EQ(Tree(RST_Internal, Wide(printedTab)), L"(set inc 9\\x)");
+}
+
+// Every set the printer writes reads back as the same set: each code on its own, neighbours that an escape
+// of varying length would have merged ({U+0001, "0"} is not U+0010), and whole blocks of the alphabet.
+TEST(RegExpInternalSyntax, PrintedSetsReadBackUnchanged)
+{
+	CRegExpCompiler compiler;
+	// The printed word lists every member, so equal prints mean equal sets.
+	auto readBack = [&](const CUnicodeSet& set, bool excluded) {
+		const CUnicodeString printed = CCharacterSetRegExpTerm(set, excluded).ToString();
+		std::unique_ptr<CRegExpTerm> root(compiler.ParseExpression(printed, RST_Internal, 0));
+		return dynamic_cast<const CCharacterSetRegExpTerm*>(root.get()) != nullptr && root->ToString() == printed;
+	};
+	for (int c = 1; c <= 0xFFFF; c += c < 0x100 ? 1 : 97) {
+		CUnicodeSet single;
+		single.Add(static_cast<wchar_t>(c));
+		EXPECT_TRUE(readBack(single, c % 2 == 0)) << c;
+	}
+	for (const wchar_t* pair : {L"\x01" L"0", L"\x1f" L"f", L"\tA", L"\\x", L"\"\"", L"()"}) {
+		EXPECT_TRUE(readBack(CUnicodeSet(pair), false)) << Wide(CUnicodeString(pair));
+	}
+	for (int start = 0; start < 0x10000; start += 0x1000) {
+		CUnicodeSet block;
+		for (int c = start == 0 ? 1 : start; c < start + 0x1000; c++) {
+			block.Add(static_cast<wchar_t>(c));
+		}
+		EXPECT_TRUE(readBack(block, false)) << start;
+	}
 }
 
 TEST(RegExpInternalSyntax, CharactersAboveTheBasicPlaneMatchNothing)

@@ -249,6 +249,12 @@ TEST_F(CTextLayoutTest, ImportChecksEveryRecordAgainstTheBuffer)
 		header->Blocks[1].RegionRectCount = 0;
 		EXPECT_CHECK_ERROR(target.ImportFromBuffer(buffer, size), "ERR_BAD_ARGUMENT", L"Block region is empty.");
 		reset();
+		// Rectangles of zero area make an empty region as well: the export would write no rectangle.
+		for (int i = 0; i < header->Blocks[0].RegionRectCount; i++) {
+			header->Blocks[0].RegionRects[i].Right = header->Blocks[0].RegionRects[i].Left;
+		}
+		EXPECT_CHECK_ERROR(target.ImportFromBuffer(buffer, size), "ERR_BAD_ARGUMENT", L"Block region is empty.");
+		reset();
 		header->Blocks[0].RegionRects[1].Right = -5;
 		EXPECT_CHECK_ERROR(target.ImportFromBuffer(buffer, size), "ERR_BAD_ARGUMENT",
 			L"Block region rectangle is not valid.");

@@ -47,6 +47,30 @@ CPathStep splitPath(const CUnicodeString& path)
 	return step;
 }
 
+// A name one step of a path can reach: not empty and without "/". Stored trees hold only such names, so
+// that every name the listings report can be looked up again.
+bool isStepName(const CUnicodeString& name)
+{
+	return !name.IsEmpty() && name.Find(L'/') < 0;
+}
+
+void checkStoredName(const CUnicodeString& name)
+{
+	if (!isStepName(name)) {
+		ZObj::GenerateCheck(ZObj::CMessage("ERR_BAD_ARGUMENT"),
+			L"The metadata name \"%1\" cannot be stored: it is empty or holds \"/\".", name.Ptr());
+	}
+}
+
+CUnicodeString readStoredName(CArchive& archive)
+{
+	CUnicodeString name = archive.ReadUnicodeString();
+	if (!isStepName(name)) {
+		archive.ThrowBadArchive();
+	}
+	return name;
+}
+
 void sortNoCase(CArray<CUnicodeString>& names)
 {
 	ZObj::Sort(names, [](const CUnicodeString& a, const CUnicodeString& b) { return a.CmpNoCase(b) < 0; });
@@ -98,7 +122,7 @@ void CMetadata::DeleteAll()
 
 IMetadata* CMetadata::findChild(const CUnicodeString& name) const
 {
-	ZOBJ_ASSERT(name.Find(L'/') < 0);
+	// A name may hold "/": a path that starts with two slashes names a child of the node itself.
 	const CPtr<IMetadata>* child = children.Lookup(name);
 	return child == nullptr ? nullptr : child->Ptr();
 }
@@ -178,7 +202,7 @@ void CMetadata::DeleteEntry(const CUnicodeString& path)
 
 void CMetadata::GetEntryNames(CArray<CUnicodeString>& names, bool recursive) const
 {
-	// 1. The node's own entries, sorted.
+	// The node's own entries, sorted.
 	names.DeleteAll();
 	for (const auto& entry : entries) {
 		names.Add(entry.Key);
@@ -187,7 +211,7 @@ void CMetadata::GetEntryNames(CArray<CUnicodeString>& names, bool recursive) con
 	if (!recursive) {
 		return;
 	}
-	// 2. Each child's entries in the order of the child names, below the child's name; not sorted again.
+	// Each child's entries in the order of the child names, below the child's name; not sorted again.
 	CArray<CUnicodeString> childNames;
 	GetMetadataNames(childNames, false);
 	CArray<CUnicodeString> below;
@@ -203,7 +227,7 @@ void CMetadata::GetEntryNames(CArray<CUnicodeString>& names, bool recursive) con
 
 void CMetadata::GetMetadataNames(CArray<CUnicodeString>& names, bool recursive) const
 {
-	// 1. Every child, and with the flag every node below it as a path.
+	// Every child, and with the flag every node below it as a path.
 	names.DeleteAll();
 	CArray<CUnicodeString> below;
 	for (const auto& child : children) {
@@ -216,7 +240,7 @@ void CMetadata::GetMetadataNames(CArray<CUnicodeString>& names, bool recursive) 
 			}
 		}
 	}
-	// 2. One order for all of them.
+	// One order for all of them.
 	sortNoCase(names);
 }
 
@@ -275,23 +299,25 @@ void CMetadata::Serialize(CArchive& archive)
 
 void CMetadata::store(CArchive& archive, int depth) const
 {
-	// 1. Whatever the caller installed, the tree's own memory is the default manager's.
+	// Whatever the caller installed, the tree's own memory is the default manager's.
 	ZObj::CMemoryManagerSwitcher defaultManager(nullptr);
 	if (depth > MaxLoadedNodeDepth) {
 		ZObj::GenerateCheck(ZObj::CMessage("ERR_BAD_ARGUMENT"), L"The metadata tree is deeper than %1 levels.",
 			ZObj::UnicodeStr(MaxLoadedNodeDepth).Ptr());
 	}
-	// 2. Version.
+	// Version.
 	archive.SerializeVersion(NodeVersion);
-	// 3. Entries: name, then the entry's own record.
+	// Entries: name, then the entry's own record.
 	archive << static_cast<ZObj::int32>(entries.Size());
 	for (const auto& entry : entries) {
+		checkStoredName(entry.Key);
 		archive << entry.Key;
 		entry.Value->Serialize(archive);
 	}
-	// 4. Children: name, then the child's own node record.
+	// Children: name, then the child's own node record.
 	archive << static_cast<ZObj::int32>(children.Size());
 	for (const auto& child : children) {
+		checkStoredName(child.Key);
 		archive << child.Key;
 		const CMetadata* node = dynamic_cast<const CMetadata*>(child.Value.Ptr());
 		if (node != nullptr) {
@@ -304,27 +330,27 @@ void CMetadata::store(CArchive& archive, int depth) const
 
 void CMetadata::load(CArchive& archive, int depth)
 {
-	// 1. Nodes and entries made here belong to the default manager.
+	// Nodes and entries made here belong to the default manager.
 	ZObj::CMemoryManagerSwitcher defaultManager(nullptr);
 	if (depth > MaxLoadedNodeDepth) {
 		archive.ThrowBadArchive();
 	}
-	// 2. Version.
+	// Version.
 	archive.SerializeVersion(NodeVersion);
-	// 3. Entries; a later record of a name replaces an earlier one.
+	// Entries; a later record of a name replaces an earlier one.
 	entries.DeleteAll();
 	const int entryCount = checkedRecordCount(archive, MinStoredEntryRecordBytes);
 	for (int i = 0; i < entryCount; i++) {
-		const CUnicodeString name = archive.ReadUnicodeString();
+		const CUnicodeString name = readStoredName(archive);
 		CPtr<CMetadataEntry> entry(new CMetadataEntry());
 		entry->Serialize(archive);
 		entries.Set(name, CPtr<IMetadataEntry>(entry));
 	}
-	// 4. Children, as plain nodes, in the same way.
+	// Children, as plain nodes, in the same way.
 	children.DeleteAll();
 	const int childCount = checkedRecordCount(archive, MinStoredNodeRecordBytes);
 	for (int i = 0; i < childCount; i++) {
-		const CUnicodeString name = archive.ReadUnicodeString();
+		const CUnicodeString name = readStoredName(archive);
 		CPtr<CMetadata> child(new CMetadata());
 		child->load(archive, depth + 1);
 		children.Set(name, CPtr<IMetadata>(child));

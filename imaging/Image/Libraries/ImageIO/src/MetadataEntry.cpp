@@ -289,12 +289,11 @@ void CMetadataEntry::Serialize(CArchive& archive)
 
 void CMetadataEntry::store(CArchive& archive) const
 {
-	// 1. Version and kind.
 	archive.SerializeVersion(EntryVersion);
 	archive.WriteSmallValue(kind);
-	// 2. Only the thirteen kinds have a stored form.
+	// Only the thirteen kinds have a stored form.
 	ZOBJ_ASSERT(kind >= MET_None && kind <= MET_Double);
-	// 3. The values of the kind's family as one array: count, then the values.
+	// The values of the kind's family as one array: count, then the values.
 	if (IsIntegerKind(kind)) {
 		archive << integers;
 	} else if (kind == MET_Ascii) {
@@ -310,23 +309,30 @@ void CMetadataEntry::store(CArchive& archive) const
 
 void CMetadataEntry::load(CArchive& archive)
 {
-	// 1. Version.
 	archive.SerializeVersion(EntryVersion);
-	// 2. The kind, unsigned so that a negative one is refused as well.
+	// The kind, unsigned so that a negative one is refused as well.
 	ReleaseValue();
 	const unsigned storedKind = static_cast<unsigned>(archive.ReadSmallValue());
 	if (storedKind > MET_Double) {
 		archive.ThrowBadArchive();
 	}
 	const TMetadataEntryType loadedKind = static_cast<TMetadataEntryType>(storedKind);
-	// 3. An empty entry has no values.
+	// An empty entry has no values.
 	if (loadedKind == MET_None) {
 		return;
 	}
-	// 4, 5. The values, then the family's setter with its checks.
+	// The values, each checked against its kind as the setters would, so that forged data is a bad archive
+	// and not a misused setter; then the family's setter.
 	if (IsIntegerKind(loadedKind)) {
 		CArray<int64> values;
 		readValues(archive, values, StoredIntegerBytes);
+		if (IsUnsignedIntegerKind(loadedKind)) {
+			for (const int64 value : values) {
+				if (value < 0) {
+					archive.ThrowBadArchive();
+				}
+			}
+		}
 		SetIntegers(values, loadedKind);
 	} else if (loadedKind == MET_Ascii) {
 		CArray<CUnicodeString> values;
@@ -335,6 +341,13 @@ void CMetadataEntry::load(CArchive& archive)
 	} else if (IsRationalKind(loadedKind)) {
 		CArray<rational> values;
 		readValues(archive, values, StoredRationalBytes);
+		if (loadedKind == MET_Rational) {
+			for (const rational& value : values) {
+				if (value.Numerator() < 0) {
+					archive.ThrowBadArchive();
+				}
+			}
+		}
 		SetRationals(values, loadedKind);
 	} else if (IsFloatingKind(loadedKind)) {
 		CArray<double> values;

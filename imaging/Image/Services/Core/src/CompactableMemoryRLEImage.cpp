@@ -45,14 +45,13 @@ void CCompactableMemoryRLEImage::FreeUnusedMemory()
 
 bool CCompactableMemoryRLEImage::ReadLinesFromFile(ZObj::CBaseFile& file, ZObj::int64 start)
 {
-	// 1.
 	CheckedSeek(file, start, ZObj::CBaseFile::SP_Begin);
-	// 2. Strokes read ahead of the current row stay in the buffer for the next one.
+	// Strokes read ahead of the current row stay in the buffer for the next one.
 	ZObj::CArray<CRleStroke> buffer;
 	buffer.SetSize(lineCapacity);
 	int held = 0;
 	for (int y = 0; y < height; y++) {
-		// a.
+		// Fill the buffer; a partial stroke at the end is left in the file.
 		const int wanted = (lineCapacity - held) * StrokeBytes;
 		const int got = wanted > 0 ? file.Read(buffer.GetPtr() + held, wanted) : 0;
 		const int partial = got % StrokeBytes;
@@ -60,7 +59,7 @@ bool CCompactableMemoryRLEImage::ReadLinesFromFile(ZObj::CBaseFile& file, ZObj::
 			file.Seek(-partial, ZObj::CBaseFile::SP_Current);
 		}
 		held += got / StrokeBytes;
-		// b, c.
+		// The row must end inside what was read.
 		if (held == 0) {
 			return false;
 		}
@@ -68,14 +67,12 @@ bool CCompactableMemoryRLEImage::ReadLinesFromFile(ZObj::CBaseFile& file, ZObj::
 		if (length < 0) {
 			return false;
 		}
-		// d.
+		// Copy the row, check it, and keep what follows it for the next row.
 		CRleStroke* row = AllocateRow(y, length);
 		std::memcpy(row, buffer.GetPtr(), static_cast<std::size_t>(length) * sizeof(CRleStroke));
-		// e.
 		if (!isValidRow(row, width)) {
 			return false;
 		}
-		// f.
 		allocator->ReleaseBuffer(row + length);
 		held -= length;
 		std::memmove(buffer.GetPtr(), buffer.GetPtr() + length, static_cast<std::size_t>(held) * sizeof(CRleStroke));
@@ -125,19 +122,18 @@ void CCompactableMemoryRLEImage::LoadLinesFromArchive(ZObj::CArchive& archive)
 {
 	ZOBJ_ASSERT(archive.IsLoading());
 	for (int y = 0; y < height; y++) {
-		// 1.
+		// The stored length: at least the row's end marker, at most what a row of the width can hold.
 		const ZObj::int32 length = archive.readSimpleType<ZObj::int32>();
-		if (length < 1) {
+		if (length < 1 || length > lineCapacity) {
 			archive.ThrowBadArchive();
 		}
-		// 2, 3.
+		// The strokes, read straight into the row and checked before the row is kept: the row's end marker
+		// must be its last stroke, not one before it.
 		CRleStroke* row = AllocateRow(y, length);
 		archive.Read(row, length * StrokeBytes);
-		// 4.
-		if (!isValidRow(row, width)) {
+		if (GetRleLineLength(row, length) != length || !isValidRow(row, width)) {
 			archive.ThrowBadArchive();
 		}
-		// 5.
 		CommitRow(y, row + length);
 	}
 }

@@ -221,10 +221,10 @@ void CImageInfo::load(CArchive& archive)
 
 void CImageInfo::loadLegacyFields(CArchive& archive)
 {
-	// 1. Source format and flags.
+	// Source format and flags.
 	const int sourceFileFormat = archive.ReadSmallValue();
 	const ZObj::uint32 flags = archive.readSimpleType<ZObj::uint32>();
-	// 2, 3. The records that follow.
+	// The records the flags announce.
 	CPtr<ImageLegacy::CScannerInfo> scanner;
 	if ((flags & LegacyScannerInfoFlag) != 0) {
 		scanner = new ImageLegacy::CScannerInfo();
@@ -235,10 +235,10 @@ void CImageInfo::loadLegacyFields(CArchive& archive)
 		exif = new ImageLegacy::CExifInfo();
 		exif->Serialize(archive);
 	}
-	// 4. The tree replaces the metadata; older archives held no property set we could read.
+	// The tree replaces the metadata; older archives held no property set we could read.
 	metadata = CreateMetadataFromLegacyInfo(sourceFileFormat, scanner, exif);
 	properties = nullptr;
-	// 5.
+	// A legacy property set has no form this library reads.
 	if ((flags & LegacyPropertiesFlag) != 0) {
 		archive.ThrowBadArchive();
 	}

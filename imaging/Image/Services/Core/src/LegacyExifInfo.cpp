@@ -94,7 +94,10 @@ void CExifInfo::Serialize(ZObj::CArchive& archive)
 	archive.Serialize(focalPlaneYResolution);
 	archive.Serialize(manufacturerInformation);
 	archive.Serialize(modelInformation);
-	if (archive.IsLoading() && !IsValidLightSource(lightSource)) {
+	// The metadata tree stores these as unsigned rationals: a negative one is forged data.
+	if (archive.IsLoading() &&
+		(!IsValidLightSource(lightSource) || subjectDistance.Numerator() < 0 || focalLength < 0 ||
+			focalPlaneXResolution.Numerator() < 0 || focalPlaneYResolution.Numerator() < 0)) {
 		archive.ThrowBadArchive();
 	}
 }

@@ -419,7 +419,7 @@ TEST(Metadata, PathsCreateAndFindNodes)
 	CPtr<IMetadata> odd(new CMetadata());
 	root->SetMetadata(L"//r/s", odd);
 	EXPECT_EQ((std::vector<std::wstring>{L"a", L"ifd", L"r/s"}), childNames(root, false));
-	EXPECT_INTERNAL(root->GetMetadata(L"//r/s"));
+	EXPECT_EQ(odd, root->GetMetadata(L"//r/s"));
 
 	// Null references are refused.
 	EXPECT_INTERNAL(root->SetEntry(L"n", nullptr));
@@ -639,15 +639,52 @@ TEST(MetadataStoredForm, LoadingRules)
 		{CRecord().Small(0).Int(1).Str("k").Small(0).Small(12).Int(2).Double(1.0).Int(0).Data, "ERR_BAD_ARCHIVE"},
 		// A stored denominator below 1.
 		{nodeWith(CRecord().Small(0).Small(10).Int(1).Int(1).Int(0)), "ERR_BAD_ARCHIVE"},
+		// Names no path can reach: empty, or holding "/".
+		{CRecord().Small(0).Int(1).Str("").Append(entryRecord).Int(0).Data, "ERR_BAD_ARCHIVE"},
+		{CRecord().Small(0).Int(1).Str("a/b").Append(entryRecord).Int(0).Data, "ERR_BAD_ARCHIVE"},
+		{CRecord().Small(0).Int(0).Int(1).Str("").Small(0).Int(0).Int(0).Data, "ERR_BAD_ARCHIVE"},
+		{CRecord().Small(0).Int(0).Int(1).Str("/").Small(0).Int(0).Int(0).Data, "ERR_BAD_ARCHIVE"},
 	};
 	for (std::size_t i = 0; i < sizeof(refused) / sizeof(refused[0]); i++) {
 		CPtr<CMetadata> target(new CMetadata());
 		EXPECT_CHECK(refused[i].Error, load(refused[i].Bytes, target)) << i;
 	}
-	// A value its unsigned kind refuses fails in the entry's setter.
+	// A negative value of an unsigned kind (Byte, Short, Long, Rational) is forged data as well.
 	CPtr<CMetadata> target(new CMetadata());
-	EXPECT_INTERNAL(load(nodeWith(CRecord().Small(0).Small(1).Int(1).Int64(-1)), target));
-	EXPECT_INTERNAL(load(nodeWith(CRecord().Small(0).Small(5).Int(1).Int(-1).Int(2)), target));
+	for (const int kind : {1, 3, 4}) {
+		EXPECT_CHECK("ERR_BAD_ARCHIVE", load(nodeWith(CRecord().Small(0).Small(kind).Int(2).Int64(1).Int64(-1)), target))
+			<< kind;
+	}
+	EXPECT_CHECK("ERR_BAD_ARCHIVE", load(nodeWith(CRecord().Small(0).Small(5).Int(1).Int(-1).Int(2)), target));
+	// The signed kinds keep their negative values.
+	load(nodeWith(CRecord().Small(0).Small(9).Int(1).Int64(-1)), target);
+	EXPECT_EQ(-1, integerAt(target, L"k"));
+}
+
+TEST(MetadataStoredForm, EveryListedNameIsReachable)
+{
+	// Setters can make names a path cannot reach from above ("a/" names the entry "" of child "a", "//r/s"
+	// the child "r/s"); storing refuses what loading refuses, so a stored tree always loads back.
+	CPtr<CMetadata> built(new CMetadata());
+	built->SetEntry(L"a/", integerEntry(1));
+	EXPECT_CHECK("ERR_BAD_ARGUMENT", store(built));
+	built->DeleteAll();
+	built->SetMetadata(L"//r/s", new CMetadata());
+	EXPECT_CHECK("ERR_BAD_ARGUMENT", store(built));
+	CPtr<CMetadata> node(new CMetadata());
+	node->SetEntry(L"a/b/c", integerEntry(2));
+	// Every name the recursive listings report is found again.
+	CPtr<CMetadata> back(new CMetadata());
+	load(store(node), back);
+	CArray<CUnicodeString> names;
+	back->GetEntryNames(names, true);
+	ASSERT_EQ(1, names.Size());
+	EXPECT_FALSE(back->GetEntry(names[0]).IsNull());
+	back->GetMetadataNames(names, true);
+	ASSERT_EQ(2, names.Size());
+	for (const CUnicodeString& name : names) {
+		EXPECT_FALSE(back->GetMetadata(name).IsNull());
+	}
 }
 
 TEST(MetadataStoredForm, NestingIsBounded)

@@ -3,6 +3,9 @@
 #include <Image/Services/Core/src/LegacyInfo.h>
 #include <Image/Libraries/ImageIO/Metadata.h>
 
+#include <functional>
+#include <iterator>
+
 using namespace ImageModelTest;
 using namespace ImageLegacy;
 using ZObj::CPtr;
@@ -68,6 +71,26 @@ TEST(LegacyExifInfo, RecordAndArchive)
 		EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE",
 			Load(forged, [&](ZObj::CArchive& archive) { target->Serialize(archive); }))
 			<< code;
+	}
+}
+
+TEST(LegacyExifInfo, NegativeUnsignedValuesAreRefused)
+{
+	// The metadata tree keeps subject distance, focal length and focal-plane resolutions as unsigned
+	// rationals; a record holding a negative one is forged.
+	const std::function<void(CExifInfo&)> forgeries[] = {
+		[](CExifInfo& record) { record.SetSubjectDistance(rational(-1, 2)); },
+		[](CExifInfo& record) { record.SetFocalLength(-35); },
+		[](CExifInfo& record) { record.SetFocalPlaneXResolution(rational(-300, 1)); },
+		[](CExifInfo& record) { record.SetFocalPlaneYResolution(rational(-300, 1)); },
+	};
+	for (std::size_t i = 0; i < std::size(forgeries); i++) {
+		CPtr<CExifInfo> record(new CExifInfo());
+		forgeries[i](*record);
+		const std::vector<ZObj::uint8> bytes = Store([&](ZObj::CArchive& archive) { record->Serialize(archive); });
+		CPtr<CExifInfo> target(new CExifInfo());
+		EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", Load(bytes, [&](ZObj::CArchive& archive) { target->Serialize(archive); }))
+			<< i;
 	}
 }
 

@@ -241,7 +241,12 @@ TEST(CompactableMemoryRLEImage, RowSequencesInArchives)
 		Load(data, [&](ZObj::CArchive& archive) { target->LoadLinesFromArchive(archive); });
 	};
 	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", load(CBytes().Int(0).Data));
-	EXPECT_INTERNAL_ERROR(load(CBytes().Int(7).Data));
+	// A stored row longer than a row of the width can be (6 strokes for 10 pixels) is forged.
+	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", load(CBytes().Int(7).Data));
+	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", load(CBytes().Int(0x7FFFFFFF).Data));
+	// A row whose end marker comes before its last stored stroke.
+	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", load(CBytes().Int(3).Byte(1).Byte(0).Byte(4).Byte(0).Int(-32769).Byte(6)
+		.Byte(0).Byte(7).Byte(0).Int(1).Int(-32769).Data));
 	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", load(CBytes().Int(3).Byte(0).Byte(0).Byte(2).Byte(0).Byte(2).Byte(0)
 		.Byte(4).Byte(0).Int(-32769).Data));
 	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", load(CBytes().Int(1).Data));
