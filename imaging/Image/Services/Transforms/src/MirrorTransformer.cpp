@@ -135,10 +135,12 @@ void CMirrorParams::Serialize(ZObj::CArchive& archive)
 		archive.WriteSmallValue(type);
 		return;
 	}
-	type = static_cast<TMirrorType>(archive.ReadSmallValue());
-	if (type != MT_Horizontal && type != MT_Vertical) {
+	// Checked as a number first: a stored value outside the enumeration must not become one.
+	const int stored = archive.ReadSmallValue();
+	if (stored != MT_Horizontal && stored != MT_Vertical) {
 		archive.ThrowBadArchive();
 	}
+	type = static_cast<TMirrorType>(stored);
 }
 
 CPtr<IImage> CMirrorTransformer::Transform(const IImage* image, const ZObj::IObject* params,
