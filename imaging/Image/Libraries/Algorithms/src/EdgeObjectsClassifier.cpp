@@ -235,15 +235,11 @@ void CEdgeObjectsClassifier::score(CEdgeObjectsCollection& collection, bool chec
 		// Size: the box against half the page, the longer side against half the longer page side.
 		const ZObj::int64 box = static_cast<ZObj::int64>(w) * h;
 		int size = 0;
-		if (box >= half) {
-			size = 100;
-		} else if (box > 1024) {
-			size = static_cast<int>((box - 1024) * 100 / (half - 1024));
+		if (box > 1024) {
+			size = box >= half ? 100 : static_cast<int>((box - 1024) * 100 / (half - 1024));
 		}
-		if (longest >= extent) {
-			size += 50;
-		} else if (longest > 64) {
-			size += (longest - 64) * 50 / (extent - 64);
+		if (longest > 64) {
+			size += longest >= extent ? 50 : (longest - 64) * 50 / (extent - 64);
 		}
 		object->AddScore(size);
 		// Elongation, weighted up for thin objects.
