@@ -83,7 +83,8 @@ int run(int argc, char** argv)
 	}
 	for (const Image::CEdgeObject* object = collection.GetFirstChild(); object != nullptr; object = object->Next()) {
 		std::printf("%d", 2 * textPixels[object] > object->Area ? 1 : 0);
-		const std::vector<Image::TFeatureValue> features = Image::TextObjectFeatures(*object);
+		ZObj::CArray<Image::TFeatureValue> features;
+		Image::TextObjectFeatures(*object, features);
 		for (const Image::TFeatureValue& feature : features) {
 			std::printf(" %d:%.17g", feature.Id, feature.Value);
 		}

@@ -97,25 +97,28 @@ struct CEdgeRunRecord {
 	bool IsTerminator() const { return Start == RleTerminatorStart && End == RleTerminatorEnd; }
 };
 
+// Storage comes from the foundation's memory manager, so a collection may be filled inside the library and
+// released by its user.
 class IMAGEALG_API CEdgeObjectsCollection : public ZObj::CTree<ZObj::CTreeBase, CEdgeObject, ZObj::CTreeBase> {
 public:
-	CEdgeObjectsCollection() = default;
+	CEdgeObjectsCollection();
+	~CEdgeObjectsCollection() override;
 	CEdgeObjectsCollection(const CEdgeObjectsCollection&) = delete;
 	CEdgeObjectsCollection& operator=(const CEdgeObjectsCollection&) = delete;
 
-	std::vector<CEdgeRunRecord>& Runs() { return runs; }
-	const std::vector<CEdgeRunRecord>& Runs() const { return runs; }
+	ZObj::CArray<CEdgeRunRecord>& Runs() { return runs; }
+	const ZObj::CArray<CEdgeRunRecord>& Runs() const { return runs; }
 	// Index of the first record of each row.
-	const std::vector<int>& RowIndex() const { return rowIndex; }
-	int RowCount() const { return static_cast<int>(rowIndex.size()); }
+	const ZObj::CArray<int>& RowIndex() const { return rowIndex; }
+	int RowCount() const { return rowIndex.Size(); }
 
 	void BuildRowIndex();
 	// Deletes every object and empties the run records and the row index.
 	void Clear();
 
 private:
-	std::vector<CEdgeRunRecord> runs;
-	std::vector<int> rowIndex;
+	ZObj::CArray<CEdgeRunRecord> runs;
+	ZObj::CArray<int> rowIndex;
 };
 
 // Labels the connected components of a bitonal run-length image, one pass over its rows.
@@ -139,6 +142,7 @@ private:
 class IMAGEALG_API CSweepLine {
 public:
 	explicit CSweepLine(const std::vector<ZObj::CRect>& rects);
+	~CSweepLine();
 
 	// Bit 0: an item left; bit 1: an item entered since the previous row. A negative row is an internal
 	// error; a smaller row replays from row 0.

@@ -49,7 +49,7 @@ IMAGETOOLSET_API ZObj::CPtr<IRegion> GetRegionOrRect(IRegion* region, const ZObj
 
 // Labels the black pixels into 8-connected areas under the root (creation order, joined areas taking the
 // survivor's place) and names the area of every stroke in the table (one entry per run word).
-IMAGETOOLSET_API void BuildConnectedAreas(IImage* image, CConnectedAreasRoot& root, std::vector<TStrokeArea>& table);
+IMAGETOOLSET_API void BuildConnectedAreas(IImage* image, CConnectedAreasRoot& root, ZObj::CArray<TStrokeArea>& table);
 // One region per area, in the root's order.
 IMAGETOOLSET_API void SplitToConnectedAreaRegions(IImage* image, ZObj::CArray<ZObj::CPtr<IRegion>>& regions);
 

@@ -116,10 +116,14 @@ void CEdgeObject::UpdateBalanceVerdict()
 	}
 }
 
+CEdgeObjectsCollection::CEdgeObjectsCollection() = default;
+
+CEdgeObjectsCollection::~CEdgeObjectsCollection() = default;
+
 void CEdgeObjectsCollection::BuildRowIndex()
 {
-	for (std::size_t i = 0; i < runs.size();) {
-		rowIndex.push_back(static_cast<int>(i));
+	for (int i = 0; i < runs.Size();) {
+		rowIndex.Add(i);
 		while (!runs[i].IsTerminator()) {
 			i++;
 		}
@@ -130,8 +134,8 @@ void CEdgeObjectsCollection::BuildRowIndex()
 void CEdgeObjectsCollection::Clear()
 {
 	DeleteAllChildren();
-	runs.clear();
-	rowIndex.clear();
+	runs.DeleteAll();
+	rowIndex.DeleteAll();
 }
 
 CEdgeObjectsExtractor::CEdgeObjectsExtractor(IImage* image) : width(0), height(0)
@@ -160,15 +164,16 @@ int CEdgeObjectsExtractor::GetRunCount()
 
 void CEdgeObjectsExtractor::Extract(bool eightConnected, CEdgeObjectsCollection& collection)
 {
-	std::vector<CEdgeRunRecord>& records = collection.Runs();
-	records.assign(static_cast<std::size_t>(GetRunCount()), terminatorRecord());
+	ZObj::CArray<CEdgeRunRecord>& records = collection.Runs();
+	records.DeleteAll();
+	records.Add(terminatorRecord(), GetRunCount());
 	// Objects joined into others wait here until their statistics have been merged and the records fixed.
 	ZObj::CTree<ZObj::CTreeBase, CEdgeObject, ZObj::CTreeBase> dead;
 	const CEdgeRunRecord startRow = terminatorRecord();
 	const CEdgeRunRecord* previous = &startRow;
-	std::size_t out = 0;
+	int out = 0;
 	for (int y = 0; y < height; y++) {
-		const std::size_t rowStart = out;
+		const int rowStart = out;
 		bool joined = false;
 		const CEdgeRunRecord* p = previous;
 		for (const CRleStroke* run = reader->GetLine(y); !IsRleTerminator(*run); run++) {
@@ -211,7 +216,7 @@ void CEdgeObjectsExtractor::Extract(bool eightConnected, CEdgeObjectsCollection&
 		reader->ReleaseLine(y);
 		records[out++] = terminatorRecord();
 		if (joined) {
-			for (std::size_t i = rowStart; i + 1 < out; i++) {
+			for (int i = rowStart; i + 1 < out; i++) {
 				if (records[i].Object->MergedInto != nullptr) {
 					records[i].Object = finalObject(records[i].Object);
 				}

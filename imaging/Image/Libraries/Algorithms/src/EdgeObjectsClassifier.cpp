@@ -46,6 +46,8 @@ CSweepLine::CSweepLine(const std::vector<ZObj::CRect>& rects_) : rects(rects_), 
 	std::stable_sort(events.begin(), events.end(), [](const CEvent& a, const CEvent& b) { return a.Key < b.Key; });
 }
 
+CSweepLine::~CSweepLine() = default;
+
 int CSweepLine::step(int j)
 {
 	int mask = 0;
@@ -182,7 +184,7 @@ void CEdgeObjectsClassifier::CountNestedObjects(CEdgeObjectsCollection& collecti
 
 bool CEdgeObjectsClassifier::IsLineLike(const CEdgeObject& object, const CEdgeObjectsCollection& collection) const
 {
-	const std::vector<CEdgeRunRecord>& runs = collection.Runs();
+	const ZObj::CArray<CEdgeRunRecord>& runs = collection.Runs();
 	double n = 0;
 	double sx = 0;
 	double sy = 0;
@@ -190,7 +192,7 @@ bool CEdgeObjectsClassifier::IsLineLike(const CEdgeObject& object, const CEdgeOb
 	double sxy = 0;
 	const auto eachPixel = [&](auto visit) {
 		for (int y = std::max(object.Rect.top, 0); y < object.Rect.bottom && y < collection.RowCount(); y++) {
-			for (std::size_t i = static_cast<std::size_t>(collection.RowIndex()[y]); !runs[i].IsTerminator(); i++) {
+			for (int i = collection.RowIndex()[y]; !runs[i].IsTerminator(); i++) {
 				if (runs[i].Object != &object) {
 					continue;
 				}
@@ -266,7 +268,7 @@ void CEdgeObjectsClassifier::decideByNeighbourhood(CEdgeObjectsCollection& colle
 		}
 	}
 	std::vector<std::set<CEdgeObject*>> cells(static_cast<std::size_t>(gridColumns) * gridRows);
-	const std::vector<CEdgeRunRecord>& runs = collection.Runs();
+	const ZObj::CArray<CEdgeRunRecord>& runs = collection.Runs();
 	int y = 0;
 	for (const CEdgeRunRecord& record : runs) {
 		if (record.IsTerminator()) {

@@ -38,7 +38,7 @@ CConnectedArea* survivor(CConnectedArea* area)
 // The one-pass labelling: each row is attached to the areas of the row above that it touches.
 class CConnectedAreasBuilder {
 public:
-	CConnectedAreasBuilder(CConnectedAreasRoot& root_, std::vector<TStrokeArea>& table_) : root(root_), table(table_)
+	CConnectedAreasBuilder(CConnectedAreasRoot& root_, ZObj::CArray<TStrokeArea>& table_) : root(root_), table(table_)
 	{
 		start.Start = RleTerminatorStart;
 		start.End = RleTerminatorEnd;
@@ -50,10 +50,10 @@ public:
 
 	void AddLine(const CRleStroke* row)
 	{
-		const std::size_t rowStart = position;
+		const int rowStart = position;
 		const bool united = processLine(row);
 		if (united) {
-			for (std::size_t i = rowStart; !table[i].IsTerminator(); i++) {
+			for (int i = rowStart; !table[i].IsTerminator(); i++) {
 				table[i].Area = survivor(table[i].Area);
 			}
 			mergeAreas();
@@ -85,7 +85,7 @@ public:
 
 private:
 	CConnectedAreasRoot& root;
-	std::vector<TStrokeArea>& table;
+	ZObj::CArray<TStrokeArea>& table;
 	TStrokeArea start;
 	const TStrokeArea* previous;
 	std::size_t position = 0;
@@ -232,10 +232,11 @@ ZObj::CPtr<IRegion> GetRegionOrRect(IRegion* region, const ZObj::CRect& rect)
 	return result;
 }
 
-void BuildConnectedAreas(IImage* image, CConnectedAreasRoot& root, std::vector<TStrokeArea>& table)
+void BuildConnectedAreas(IImage* image, CConnectedAreasRoot& root, ZObj::CArray<TStrokeArea>& table)
 {
 	const int count = GetRleImageDataLength(image);
-	table.assign(static_cast<std::size_t>(count), TStrokeArea{RleTerminatorStart, RleTerminatorEnd, nullptr});
+	table.DeleteAll();
+	table.Add(TStrokeArea{RleTerminatorStart, RleTerminatorEnd, nullptr}, count);
 	const int height = image->GetImageInfo()->GetHeight();
 	ZObj::CPtr<IRLEImageReader> reader = image->GetImageReader<IRLEImageReader>();
 	CConnectedAreasBuilder builder(root, table);
@@ -252,7 +253,7 @@ void SplitToConnectedAreaRegions(IImage* image, ZObj::CArray<ZObj::CPtr<IRegion>
 {
 	regions.DeleteAll();
 	CConnectedAreasRoot root;
-	std::vector<TStrokeArea> table;
+	ZObj::CArray<TStrokeArea> table;
 	BuildConnectedAreas(image, root, table);
 	struct CRecord {
 		int Top = 0;
@@ -292,7 +293,7 @@ void SplitToConnectedAreaRegions(IImage* image, ZObj::CArray<ZObj::CPtr<IRegion>
 		open.swap(still);
 		y++;
 	}
-	require(walked == table.size(), L"stroke table walk", __LINE__);
+	require(walked == static_cast<std::size_t>(table.Size()), L"stroke table walk", __LINE__);
 	for (const CRecord& record : records) {
 		ZObj::CPtr<IRegion> region = ZObj::CreateObject<IRegion>("Image.Region");
 		region->SetFromRLELines(record.Words.empty() ? nullptr : record.Words.data(), record.Bottom - record.Top,

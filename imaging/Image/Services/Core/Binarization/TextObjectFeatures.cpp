@@ -16,13 +16,14 @@ void ExtractAndScoreObjects(IImage* bitonal, CEdgeObjectsCollection& collection)
 	classifier.Classify(collection, false, false);
 }
 
-std::vector<TFeatureValue> TextObjectFeatures(const CEdgeObject& object)
+void TextObjectFeatures(const CEdgeObject& object, ZObj::CArray<TFeatureValue>& features)
 {
 	const ZObj::int64 w = std::max(object.Width(), 1);
 	const ZObj::int64 h = std::max(object.Height(), 1);
 	const ZObj::int64 area = object.Area;
 	const auto value = [](TTextObjectFeature id, ZObj::int64 v) { return TFeatureValue{id, static_cast<double>(v)}; };
-	return {
+	features.DeleteAll();
+	for (const TFeatureValue& feature : {
 		value(TOF_Area, area),
 		value(TOF_Width, w),
 		value(TOF_Height, h),
@@ -33,7 +34,9 @@ std::vector<TFeatureValue> TextObjectFeatures(const CEdgeObject& object)
 		value(TOF_RunsPerRowPermille, 1000 * object.RunCount / h),
 		value(TOF_NestedCount, object.GetNestedCount()),
 		value(TOF_Score, object.Score),
-	};
+		 }) {
+		features.Add(feature);
+	}
 }
 
 } // namespace Image

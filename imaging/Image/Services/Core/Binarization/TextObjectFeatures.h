@@ -27,6 +27,7 @@ enum TTextObjectFeature {
 
 // The 8-connected objects of a bitonal image, scored by the edge-object classifier.
 IMAGEBINARIZATION_API void ExtractAndScoreObjects(IImage* bitonal, CEdgeObjectsCollection& collection);
-IMAGEBINARIZATION_API std::vector<TFeatureValue> TextObjectFeatures(const CEdgeObject& object);
+// Empties `features` and fills them in the order of the ids.
+IMAGEBINARIZATION_API void TextObjectFeatures(const CEdgeObject& object, ZObj::CArray<TFeatureValue>& features);
 
 } // namespace Image

@@ -100,7 +100,7 @@ TEST(EdgeObjectsExtractorTest, ConnectivityOverlapsAndJoins)
 	CEdgeObjectsCollection collection;
 	extract(Picture({"......", "......", "......"}), true, collection);
 	EXPECT_TRUE(objectsOf(collection).empty());
-	EXPECT_EQ(3u, collection.Runs().size());
+	EXPECT_EQ(3, collection.Runs().Size());
 	EXPECT_EQ(3, collection.RowCount());
 
 	const TransformsTest::CPixels corner = Picture({"###...", "...###"});
@@ -133,7 +133,7 @@ TEST(EdgeObjectsExtractorTest, ConnectivityOverlapsAndJoins)
 	// Rows: three rows, the middle one empty.
 	extract(Picture({"#..", "...", ".#."}), true, collection);
 	ASSERT_EQ(3, collection.RowCount());
-	EXPECT_TRUE(collection.Runs()[static_cast<std::size_t>(collection.RowIndex()[1])].IsTerminator());
+	EXPECT_TRUE(collection.Runs()[collection.RowIndex()[1]].IsTerminator());
 	EXPECT_INTERNAL_ERROR(CEdgeObjectsExtractor(TransformsTest::MakeImage(TransformsTest::RandomPixels(3, 3, 1, 1))));
 }
 

@@ -234,7 +234,7 @@ for path in sys.argv[1:]:
 	for (std::size_t i = 0; i < inputs.size(); i++) {
 		const ZObj::CPtr<IImage> image = TransformsTest::MakeBitonal(inputs[i]);
 		CConnectedAreasRoot root;
-		std::vector<TStrokeArea> table;
+		ZObj::CArray<TStrokeArea> table;
 		BuildConnectedAreas(image, root, table);
 		std::vector<long long> ours;
 		std::vector<std::tuple<int, int, int, int, int>> areas;
@@ -247,7 +247,7 @@ for path in sys.argv[1:]:
 			ours.insert(ours.end(), {std::get<0>(a), std::get<1>(a), std::get<2>(a), std::get<3>(a), std::get<4>(a)});
 		}
 		EXPECT_EQ(expected[i], ours) << "image " << i;
-		EXPECT_EQ(GetRleImageDataLength(image), static_cast<int>(table.size()));
+		EXPECT_EQ(GetRleImageDataLength(image), table.Size());
 		ZObj::CArray<ZObj::CPtr<IRegion>> regions;
 		SplitToConnectedAreaRegions(image, regions);
 		ASSERT_EQ(static_cast<int>(areas.size()), regions.Size());
@@ -274,7 +274,7 @@ TEST(ConnectedAreasTest, CornersBlocksAndUs)
 	for (auto& c : cases) {
 		const ZObj::CPtr<IImage> image = TransformsTest::MakeBitonal(Picture(c.Rows));
 		CConnectedAreasRoot root;
-		std::vector<TStrokeArea> table;
+		ZObj::CArray<TStrokeArea> table;
 		BuildConnectedAreas(image, root, table);
 		ASSERT_EQ(c.Areas, root.ChildCount());
 		const CConnectedArea* first = root.GetFirstChild();

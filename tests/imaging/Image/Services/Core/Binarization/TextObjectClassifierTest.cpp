@@ -54,11 +54,12 @@ TEST(TextObjectClassifierTest, FeaturesOfAnObject)
 	ExtractAndScoreObjects(TransformsTest::MakeBitonal(AlgorithmsTest::Picture({".....", ".###.", ".#.#.", ".#.#.", ".###.", "....."})),
 		collection);
 	ASSERT_EQ(1, collection.ChildCount());
-	const std::vector<TFeatureValue> features = TextObjectFeatures(*collection.GetFirstChild());
-	ASSERT_EQ(10u, features.size());
+	ZObj::CArray<TFeatureValue> features;
+	TextObjectFeatures(*collection.GetFirstChild(), features);
+	ASSERT_EQ(10, features.Size());
 	const double expected[] = {10, 3, 4, 6, 3 + 0 + 0 + 1, 833, 750, 1500, 0, 100};
-	for (std::size_t k = 0; k < features.size(); k++) {
-		EXPECT_EQ(1001 + static_cast<int>(k), features[k].Id);
+	for (int k = 0; k < features.Size(); k++) {
+		EXPECT_EQ(1001 + k, features[k].Id);
 		EXPECT_EQ(expected[k], features[k].Value) << features[k].Id;
 	}
 }
