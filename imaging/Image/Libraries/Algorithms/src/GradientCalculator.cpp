@@ -24,6 +24,37 @@ const int VectorRowWidth = 32;
 // Pixels per count of the histogram's population floor.
 const int PopulationPixels = 87500;
 
+// Inner columns have both neighbours: no clamping, no branches and no aliasing, so the loop vectorises.
+void sobelInnerColumns(const CGrayColor* __restrict__ a, const CGrayColor* __restrict__ r,
+	const CGrayColor* __restrict__ b, CGrayColor* __restrict__ output, int width)
+{
+	for (int x = 1; x < width - 1; x++) {
+		const int gx = (a[x + 1] + 2 * r[x + 1] + b[x + 1]) - (a[x - 1] + 2 * r[x - 1] + b[x - 1]);
+		const int gy = (a[x - 1] + 2 * a[x] + a[x + 1]) - (b[x - 1] + 2 * b[x] + b[x + 1]);
+		output[x] = static_cast<CGrayColor>((std::abs(gx) + std::abs(gy)) >> 3);
+	}
+}
+
+// Counts values into a histogram through four partial ones: runs of equal values (flat paper) would
+// otherwise make every increment wait for the previous one.
+void countValues(const CGrayColor* values, int count, int* histogram)
+{
+	int partial[4][256] = {};
+	int x = 0;
+	for (; x + 4 <= count; x += 4) {
+		partial[0][values[x]]++;
+		partial[1][values[x + 1]]++;
+		partial[2][values[x + 2]]++;
+		partial[3][values[x + 3]]++;
+	}
+	for (; x < count; x++) {
+		partial[0][values[x]]++;
+	}
+	for (int i = 0; i < 256; i++) {
+		histogram[i] += partial[0][i] + partial[1][i] + partial[2][i] + partial[3][i];
+	}
+}
+
 void checkGray(const IImage* image, const char* source, int line)
 {
 	if (image == nullptr || image->GetColorType() != CT_Gray) {
@@ -140,12 +171,7 @@ void CGradientCalculator::CalculateRow(const CGrayColor* a, const CGrayColor* r,
 		return;
 	}
 	clamped(0);
-	// Inner columns have both neighbours: no clamping, no branches, so the loop vectorises.
-	for (int x = 1; x < width - 1; x++) {
-		const int gx = (a[x + 1] + 2 * r[x + 1] + b[x + 1]) - (a[x - 1] + 2 * r[x - 1] + b[x - 1]);
-		const int gy = (a[x - 1] + 2 * a[x] + a[x + 1]) - (b[x - 1] + 2 * b[x] + b[x + 1]);
-		output[x] = static_cast<CGrayColor>((std::abs(gx) + std::abs(gy)) >> 3);
-	}
+	sobelInnerColumns(a, r, b, output, width);
 	clamped(width - 1);
 }
 
@@ -153,15 +179,9 @@ void CGradientCalculator::AddRowToHistograms(const CGrayColor* output, int* insi
 {
 	const int left = std::min(std::max(rect.left, 0), width);
 	const int right = std::min(std::max(rect.right, left), width);
-	for (int x = 0; x < left; x++) {
-		outside[output[x]]++;
-	}
-	for (int x = left; x < right; x++) {
-		inside[output[x]]++;
-	}
-	for (int x = right; x < width; x++) {
-		outside[output[x]]++;
-	}
+	countValues(output, left, outside);
+	countValues(output + left, right - left, inside);
+	countValues(output + right, width - right, outside);
 }
 
 ZObj::CPtr<IImage> CGradientCalculator::Calculate(int* inside, int* outside, bool skipSizeCheck)
@@ -196,9 +216,7 @@ ZObj::CPtr<IImage> CGradientCalculator::Calculate(int* inside, int* outside, boo
 			if (y >= t && y < b) {
 				AddRowToHistograms(output, inside, outside);
 			} else {
-				for (int x = 0; x < width; x++) {
-					outside[output[x]]++;
-				}
+				countValues(output, width, outside);
 			}
 		}
 		writer->ReleaseLine(y);
