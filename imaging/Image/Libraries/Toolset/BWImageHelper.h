@@ -69,4 +69,39 @@ IMAGETOOLSET_API bool IsMostlyWhiteInRegion(IImage* image, IRegion* region);
 IMAGETOOLSET_API CRleStroke* MarkRowTransitions(const CRleStroke* row, CRleStroke* output, int width);
 IMAGETOOLSET_API ZObj::CPtr<IImage> MarkHorizontalTransitions(IImage* image);
 
+// Black pixels and strokes of one square cell of a window search.
+struct CWindowCounts {
+	int Black = 0;
+	int Strokes = 0;
+};
+
+// The transition image of a bitonal page: every pixel next to a colour change along a row or a column is
+// black; optionally only the best-scored window of each quadrant around the centre is kept.
+class IMAGETOOLSET_API CBWImageHelper {
+public:
+	// A null or non-bitonal image is an internal error.
+	explicit CBWImageHelper(IImage* image);
+
+	ZObj::CPtr<IImage> CreateTransitionsImage(bool bestWindowsOnly);
+	ZObj::CPtr<IImage> GetHorizontalTransitions();
+	// Marks of the transposed image: the vertical colour changes, rows being the source's columns.
+	ZObj::CPtr<IImage> GetTransposedTransitions();
+	ZObj::CPtr<IImage> KeepBestWindows(IImage* transitions);
+	ZObj::CRect FindBestWindow(IImage* image, const ZObj::CRect& rect, int side);
+	// Moderate density of short marks scores highest; a cell without strokes scores -1.
+	static double CalculateWindowScore(const CWindowCounts& counts, int side);
+
+private:
+	ZObj::CPtr<IImage> image;
+	int width;
+	int height;
+	ZObj::CPtr<IImage> horizontalTransitions;
+	ZObj::CPtr<IImage> transposedTransitions;
+};
+
+// Rows become columns (through "Image.BWImageTransposingTransformer").
+IMAGETOOLSET_API ZObj::CPtr<IImage> TransposeBitonalImage(IImage* image);
+// Every run grows by `amount` at both ends (through "Image.RLEStrokesExpansionTransformer").
+IMAGETOOLSET_API ZObj::CPtr<IImage> ExpandRleStrokes(IImage* image, int amount, bool keepApart);
+
 } // namespace Image

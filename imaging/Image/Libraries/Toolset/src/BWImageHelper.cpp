@@ -2,7 +2,11 @@
 
 #include "../BWImageHelper.h"
 
+#include <Image/ImageTransformer.h>
 #include <Image/Services/Core/src/MemoryRLEImage.h>
+#include <Image/TransformParams.h>
+
+#include <cmath>
 
 #include <ZObj/Exceptions.h>
 
@@ -460,6 +464,148 @@ ZObj::CPtr<IImage> MarkHorizontalTransitions(IImage* image)
 		writer->ReleaseLine(y);
 	}
 	return result;
+}
+
+ZObj::CPtr<IImage> TransposeBitonalImage(IImage* image)
+{
+	return TransformImageByName("Image.BWImageTransposingTransformer", image, nullptr, nullptr);
+}
+
+ZObj::CPtr<IImage> ExpandRleStrokes(IImage* image, int amount, bool keepApart)
+{
+	ZObj::CPtr<IRLEStrokesExpansionParams> params =
+		ZObj::CreateObject<IRLEStrokesExpansionParams>("Image.RLEStrokesExpansionParams");
+	params->SetExpansion(amount);
+	params->SetKeepStrokesApart(keepApart);
+	return TransformImageByName("Image.RLEStrokesExpansionTransformer", image, params, nullptr);
+}
+
+CBWImageHelper::CBWImageHelper(IImage* image_) : image(image_), width(0), height(0)
+{
+	requireBitonal(image_, __LINE__);
+	const ZObj::CPtr<IImageInfo> info = image_->GetImageInfo();
+	width = info->GetWidth();
+	height = info->GetHeight();
+}
+
+ZObj::CPtr<IImage> CBWImageHelper::GetHorizontalTransitions()
+{
+	if (horizontalTransitions == nullptr) {
+		horizontalTransitions = MarkHorizontalTransitions(image);
+	}
+	return horizontalTransitions;
+}
+
+ZObj::CPtr<IImage> CBWImageHelper::GetTransposedTransitions()
+{
+	if (transposedTransitions == nullptr) {
+		transposedTransitions = MarkHorizontalTransitions(TransposeBitonalImage(image));
+	}
+	return transposedTransitions;
+}
+
+ZObj::CPtr<IImage> CBWImageHelper::CreateTransitionsImage(bool bestWindowsOnly)
+{
+	ZObj::CPtr<IImage> horizontal = GetHorizontalTransitions();
+	ZObj::CPtr<IImage> transposed = GetTransposedTransitions();
+	ZObj::CPtr<IImage> vertical;
+	if (bestWindowsOnly) {
+		horizontal = KeepBestWindows(horizontal);
+		vertical = TransposeBitonalImage(KeepBestWindows(transposed));
+	} else {
+		vertical = TransposeBitonalImage(transposed);
+	}
+	vertical = ExpandRleStrokes(vertical, 1, false);
+	return UniteBWImages(horizontal, vertical);
+}
+
+double CBWImageHelper::CalculateWindowScore(const CWindowCounts& counts, int side)
+{
+	require(counts.Strokes >= 0 && (counts.Strokes == 0 || counts.Black > 0), L"window counts", __LINE__);
+	if (counts.Strokes == 0) {
+		return -1;
+	}
+	const double d = static_cast<double>(counts.Black) / (static_cast<double>(side) * side);
+	const double m = static_cast<double>(counts.Black) / counts.Strokes;
+	const double density = 4 * d;
+	const double length = 0.2 * m;
+	return d * std::exp(-density * density) / (length * length * length * length + 1);
+}
+
+ZObj::CRect CBWImageHelper::FindBestWindow(IImage* source, const ZObj::CRect& rect, int side)
+{
+	require(side > 0 && rect.Width() % side == 0 && rect.Height() % side == 0, L"window rectangle", __LINE__);
+	const int nx = rect.Width() / side;
+	const int ny = rect.Height() / side;
+	require(nx >= 2 && ny >= 2, L"fewer than two windows", __LINE__);
+	std::vector<CWindowCounts> cells(static_cast<std::size_t>(nx) * ny);
+	ZObj::CPtr<IRLEImageReader> reader = source->GetImageReader<IRLEImageReader>();
+	for (int y = rect.top; y < rect.bottom; y++) {
+		CWindowCounts* row = &cells[static_cast<std::size_t>((y - rect.top) / side) * nx];
+		for (const CRleStroke* stroke = reader->GetLine(y); !IsRleTerminator(*stroke); stroke++) {
+			const int x0 = std::max<int>(stroke->Start, rect.left);
+			const int x1 = std::min<int>(stroke->End, rect.right);
+			if (x0 >= x1) {
+				continue;
+			}
+			const int c0 = (x0 - rect.left) / side;
+			const int c1 = (x1 - rect.left - 1) / side;
+			if (c0 == c1) {
+				row[c0].Black += x1 - x0;
+				row[c0].Strokes++;
+				continue;
+			}
+			row[c0].Black += rect.left + (c0 + 1) * side - x0;
+			row[c0].Strokes++;
+			for (int c = c0 + 1; c < c1; c++) {
+				row[c].Black += side;
+				row[c].Strokes++;
+			}
+			row[c1].Black += x1 - (rect.left + c1 * side);
+			row[c1].Strokes++;
+		}
+		reader->ReleaseLine(y);
+	}
+	int best = -1;
+	double bestScore = 0;
+	for (int k = 0; k < nx * ny; k++) {
+		const double score = CalculateWindowScore(cells[static_cast<std::size_t>(k)], side);
+		if (score >= bestScore) {
+			bestScore = score;
+			best = k;
+		}
+	}
+	const int column = best < 0 ? nx / 2 : best % nx;
+	const int row = best < 0 ? ny / 2 : best / nx;
+	return ZObj::CRect(rect.left + column * side, rect.top + row * side, rect.left + (column + 1) * side,
+		rect.top + (row + 1) * side);
+}
+
+ZObj::CPtr<IImage> CBWImageHelper::KeepBestWindows(IImage* transitions)
+{
+	const ZObj::CPtr<IImageInfo> sourceInfo = image->GetImageInfo();
+	require(sourceInfo->GetHorizontalResolution() == sourceInfo->GetVerticalResolution(), L"unequal resolutions",
+		__LINE__);
+	const int side = std::max(100, static_cast<int>(std::floor(sourceInfo->GetHorizontalResolution() * 0.6 + 0.5)));
+	const ZObj::CPtr<IImageInfo> info = transitions->GetImageInfo();
+	const int w = info->GetWidth();
+	const int h = info->GetHeight();
+	const int nx = (w / 2) / side;
+	const int ny = (h / 2) / side;
+	if (nx < 2 || ny < 2) {
+		return ZObj::CPtr<IImage>(transitions);
+	}
+	const int cx = w / 2;
+	const int cy = h / 2;
+	const ZObj::CRect quadrants[4] = {ZObj::CRect(cx - nx * side, cy - ny * side, cx, cy),
+		ZObj::CRect(cx, cy - ny * side, cx + nx * side, cy), ZObj::CRect(cx - nx * side, cy, cx, cy + ny * side),
+		ZObj::CRect(cx, cy, cx + nx * side, cy + ny * side)};
+	ZObj::CPtr<IRegion> kept = ZObj::CreateObject<IRegion>("Image.Region");
+	for (const ZObj::CRect& quadrant : quadrants) {
+		kept->AddRect(FindBestWindow(transitions, quadrant, side));
+	}
+	// Everything outside the four windows becomes white.
+	return IntersectBWImages(transitions, RegionToRleImage(kept, w, h, info->GetHorizontalResolution()));
 }
 
 } // namespace Image
