@@ -6,6 +6,7 @@
 
 #include <Image/Image.h>
 #include <Image/ImageRegion.h>
+#include <Image/Libraries/ImageStructs/RLEImageData.h>
 #include <Image/Libraries/ImageStructs/RleLine.h>
 
 #include <ZObj/Array.h>
@@ -41,6 +42,9 @@ struct TStrokeArea {
 
 // Run words of all rows, terminators included.
 IMAGETOOLSET_API int GetRleImageDataLength(IImage* image);
+// Every row of a bitonal image in one block, checked; and back into an in-memory image.
+IMAGETOOLSET_API CRLEImageData::TPtr CreateRleImageData(IImage* image);
+IMAGETOOLSET_API ZObj::CPtr<IImage> CreateRleImage(const CRLEImageData* block, int resolution);
 // A new in-memory bitonal image holding the region's rows; a non-empty region outside the size is an
 // internal error.
 IMAGETOOLSET_API ZObj::CPtr<IImage> RegionToRleImage(IRegion* region, int width, int height, int resolution);

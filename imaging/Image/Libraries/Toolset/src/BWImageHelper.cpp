@@ -184,6 +184,42 @@ int GetRleImageDataLength(IImage* image)
 	return count;
 }
 
+CRLEImageData::TPtr CreateRleImageData(IImage* image)
+{
+	requireBitonal(image, __LINE__);
+	const int count = GetRleImageDataLength(image);
+	const ZObj::CPtr<IImageInfo> info = image->GetImageInfo();
+	CRLEImageData::TPtr block = CRLEImageData::Create(info->GetWidth(), info->GetHeight(), count);
+	ZObj::CPtr<IRLEImageReader> reader = image->GetImageReader<IRLEImageReader>();
+	CRleStroke* out = block->Lines();
+	for (int y = 0; y < info->GetHeight(); y++) {
+		out = CopyRleLines(reader->GetLine(y), out, 1);
+		reader->ReleaseLine(y);
+	}
+	require(CRLEImageData::IsValid(block), L"built block not valid", __LINE__);
+	return block;
+}
+
+ZObj::CPtr<IImage> CreateRleImage(const CRLEImageData* block, int resolution)
+{
+	require(block != nullptr, L"no block", __LINE__);
+	ZObj::CPtr<IImage> image(new CMemoryRLEImage(block->Width(), block->Height(), resolution));
+	ZObj::CPtr<IRLEImageWriter> writer = image->GetImageWriter<IRLEImageWriter>();
+	const CRleStroke* source = block->Lines();
+	for (int y = 0; y < block->Height(); y++) {
+		const CRleStroke* next = source;
+		while (!IsRleTerminator(*next)) {
+			next++;
+		}
+		const int words = static_cast<int>(next - source) + 1;
+		CRleStroke* buffer = writer->GetLineBuffer(y, words);
+		writer->CommitLine(y, CopyRleLines(source, buffer, 1));
+		writer->ReleaseLine(y);
+		source = next + 1;
+	}
+	return image;
+}
+
 ZObj::CPtr<IImage> RegionToRleImage(IRegion* region, int width, int height, int resolution)
 {
 	require(region != nullptr, L"no region", __LINE__);

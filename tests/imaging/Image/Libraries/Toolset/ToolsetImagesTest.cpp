@@ -327,6 +327,15 @@ TEST(BWImageHelperTest, CombinationsCountsAndTransitions)
 	region->SetRect(ZObj::CRect(10, 5, 54, 15));
 	EXPECT_INTERNAL_ERROR(CalculateBlackPixelsCountInRegion(imageA, region));
 
+	// Block round trip; a white image of height h needs h words, one black pixel 2.
+	const CRLEImageData::TPtr block = CreateRleImageData(imageA);
+	EXPECT_TRUE(CRLEImageData::IsValid(block));
+	EXPECT_EQ(a.Bytes, TransformsTest::PixelsOf(CreateRleImage(block, 300)).Bytes);
+	EXPECT_EQ(7, GetRleImageDataLength(TransformsTest::MakeBitonal(Picture({".", ".", ".", ".", ".", ".", "."}))));
+	EXPECT_EQ(2, GetRleImageDataLength(TransformsTest::MakeBitonal(Picture({"#"}))));
+	EXPECT_INTERNAL_ERROR(CreateRleImage(nullptr, 300));
+	EXPECT_INTERNAL_ERROR(CreateRleImageData(TransformsTest::MakeImage(GrayPixels(2, 2, {0, 0, 0, 0}))));
+
 	// Region round trip through a bitonal image.
 	const ZObj::CPtr<IRegion> asRegion = RleImageToRegion(imageA);
 	EXPECT_EQ(a.Bytes, TransformsTest::PixelsOf(RegionToRleImage(asRegion, 53, 21, 300)).Bytes);
