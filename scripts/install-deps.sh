@@ -30,6 +30,9 @@ command -v dmtxwrite >/dev/null || need+=(dmtx-utils)
 /usr/bin/python3 -c "import PIL" 2>/dev/null || need+=(python3-pil)
 /usr/bin/python3 -c "import numpy" 2>/dev/null || need+=(python3-numpy)
 /usr/bin/python3 -c "import cv2" 2>/dev/null || need+=(python3-opencv)
+# SciPy judges hulls and connected areas; scikit-learn trains the binarizer's text-line classifier.
+/usr/bin/python3 -c "import scipy" 2>/dev/null || need+=(python3-scipy)
+/usr/bin/python3 -c "import sklearn" 2>/dev/null || need+=(python3-sklearn)
 [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)
 # The image file formats: libpng, libjpeg-turbo, libtiff, giflib.
 [ -f /usr/include/png.h ] || need+=(libpng-dev)

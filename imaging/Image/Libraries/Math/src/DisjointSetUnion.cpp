@@ -1,4 +1,4 @@
-// Union-find construction and reset.
+// Union-find with absent elements.
 
 #include "../DisjointSetUnion.h"
 
@@ -9,8 +9,6 @@ namespace Image {
 namespace {
 
 const char* const DisjointSetSource = "Image/Libraries/Algorithms/src/DisjointSetUnion";
-// A parent entry that marks an element as the root of its own singleton set.
-const ZObj::int32 SingletonRoot = -2;
 
 } // namespace
 
@@ -29,10 +27,57 @@ void CDisjointSetUnion::Reset(int count)
 		ZObj::GenerateInternalError(0, L"disjoint-set count below 1", L"", DisjointSetSource, __LINE__, count);
 	}
 	parents.DeleteAll();
-	parents.Add(SingletonRoot, count);
+	parents.Add(Absent, count);
 	ranks.DeleteAll();
 	ranks.Add(0, count);
 	ready = true;
+}
+
+int CDisjointSetUnion::AddRange(int first, int length)
+{
+	parents[first] = Root;
+	if (length >= 2) {
+		for (int i = first + 1; i < first + length; i++) {
+			parents[i] = first;
+		}
+		ranks[first] = 1;
+	}
+	return first;
+}
+
+int CDisjointSetUnion::FindRoot(int index)
+{
+	if (parents[index] == Absent) {
+		return Absent;
+	}
+	int root = index;
+	while (parents[root] != Root) {
+		root = parents[root];
+	}
+	for (int i = index; i != root;) {
+		const int next = parents[i];
+		if (next != root) {
+			parents[i] = root;
+		}
+		i = next;
+	}
+	return root;
+}
+
+int CDisjointSetUnion::UnionRoots(int a, int b)
+{
+	if (a == b) {
+		return a;
+	}
+	if (ranks[a] < ranks[b]) {
+		parents[a] = b;
+		return b;
+	}
+	parents[b] = a;
+	if (ranks[a] == ranks[b]) {
+		ranks[a] = static_cast<ZObj::int16>(ranks[a] + 1);
+	}
+	return a;
 }
 
 } // namespace Image

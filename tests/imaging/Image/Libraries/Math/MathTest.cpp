@@ -227,3 +227,47 @@ TEST(DisjointSetUnionTest, Construction)
 	}
 	EXPECT_NE(-1, InternalErrorLine([] { Image::CDisjointSetUnion bad(0); }));
 }
+
+TEST(DisjointSetUnionTest, AbsentElementsRangesAndUnions)
+{
+	Image::CDisjointSetUnion sets(20);
+	EXPECT_EQ(-2, sets.FindRoot(3));
+	EXPECT_EQ(3, sets.AddElement(3));
+	EXPECT_EQ(3, sets.FindRoot(3));
+
+	EXPECT_EQ(10, sets.AddRange(10, 1));
+	EXPECT_EQ(0, sets.Ranks()[10]);
+	EXPECT_EQ(-2, sets.Parents()[11]);
+	EXPECT_EQ(10, sets.AddRange(10, 4));
+	EXPECT_EQ(1, sets.Ranks()[10]);
+	for (int i = 11; i < 14; i++) {
+		EXPECT_EQ(10, sets.Parents()[i]);
+	}
+
+	// Ties keep the first argument as root; the lower rank joins the higher.
+	sets.AddElement(0);
+	sets.AddElement(1);
+	sets.AddElement(2);
+	EXPECT_EQ(0, sets.UnionRoots(0, 0));
+	EXPECT_EQ(0, sets.Ranks()[0]);
+	EXPECT_EQ(0, sets.UnionRoots(0, 1));
+	EXPECT_EQ(1, sets.Ranks()[0]);
+	EXPECT_EQ(0, sets.UnionRoots(2, 0));
+	EXPECT_EQ(1, sets.Ranks()[0]);
+}
+
+TEST(DisjointSetUnionTest, FindRootCompressesThePath)
+{
+	// 1 -> 0 -> 2 and 3 -> 2: two ranges joined on a tie.
+	Image::CDisjointSetUnion sets(4);
+	sets.AddRange(0, 2);
+	sets.AddRange(2, 2);
+	EXPECT_EQ(2, sets.UnionRoots(2, 0));
+	EXPECT_EQ(2, sets.Ranks()[2]);
+	EXPECT_EQ(0, sets.Parents()[1]);
+	EXPECT_EQ(2, sets.FindRoot(1));
+	EXPECT_EQ(2, sets.Parents()[1]);
+	EXPECT_EQ(2, sets.Parents()[0]);
+	EXPECT_EQ(-1, sets.Parents()[2]);
+	EXPECT_NE(-1, InternalErrorLine([&] { sets.Reset(0); }));
+}
