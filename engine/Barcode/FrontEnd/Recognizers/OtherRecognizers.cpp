@@ -48,14 +48,6 @@ bool CPDF417ImageRecognizer::Recognize()
 	return true;
 }
 
-bool CAztecImageRecognizer::Recognize()
-{
-	if (!asks(TypeMask, OrientationMask, BT_Aztec)) {
-		return false;
-	}
-	return false;
-}
-
 bool CBankStampImageRecognizer::Recognize()
 {
 	// Only a negative type mask selects bank stamps, and the entry never lets one through.
