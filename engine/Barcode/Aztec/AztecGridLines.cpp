@@ -50,36 +50,53 @@ void CollectAztecGridLines(const CRLEImageData& image, const CRect& rect, const 
 	if (last - first < size) {
 		return;
 	}
-	// Track the borders between them one module apart, each at the strongest change near its prediction
-	// (kept at the prediction where nothing changes).
-	lines.Add(first);
-	double position = first;
+	// Track the borders one module apart from the strongest change in the middle module outwards, each at
+	// the strongest change near its prediction (kept at the prediction where nothing changes); the outer
+	// borders end the tracks.
 	const int reach = std::max(1, static_cast<int>(std::lround(size * SearchShare)));
-	for (;;) {
-		const double predicted = position + size;
-		if (predicted > last - size / 2) {
-			break;
-		}
+	auto strongestNear = [&](double predicted, int low, int high) {
 		const int centre = static_cast<int>(std::lround(predicted));
-		const int from = std::max(centre - reach, lines[lines.Size() - 1] + 1), to = std::min(centre + reach, last - 1);
 		int best = -1;
-		for (int y = from; y <= to; y++) {
+		for (int y = std::max(centre - reach, low); y <= std::min(centre + reach, high); y++) {
 			if (best < 0 || change[static_cast<size_t>(y - top)] > change[static_cast<size_t>(best - top)]) {
 				best = y;
 			}
 		}
-		if (best >= 0 && change[static_cast<size_t>(best - top)] >= threshold) {
-			position = best;
-		} else {
-			position = predicted;
+		return best >= 0 && change[static_cast<size_t>(best - top)] >= threshold ? best : centre;
+	};
+	// The anchor: the strongest change within a module around the middle.
+	const int middle = (first + last) / 2;
+	int anchor = middle;
+	for (int y = std::max(first, middle - static_cast<int>(size / 2)); y <= std::min(last, middle + static_cast<int>(size / 2)); y++) {
+		if (change[static_cast<size_t>(y - top)] > change[static_cast<size_t>(anchor - top)]) {
+			anchor = y;
 		}
-		const int line = static_cast<int>(std::lround(position));
-		if (line <= lines[lines.Size() - 1] || line >= last) {
-			break;
+	}
+	std::vector<int> found(1, anchor);
+	for (int direction = -1; direction <= 1; direction += 2) {
+		double position = anchor;
+		for (;;) {
+			const double predicted = position + direction * size;
+			if (direction < 0 ? predicted < first + size / 2 : predicted > last - size / 2) {
+				break;
+			}
+			const int previous = static_cast<int>(std::lround(position));
+			const int line = direction < 0 ? strongestNear(predicted, first + 1, previous - 1)
+										   : strongestNear(predicted, previous + 1, last - 1);
+			if (direction < 0 ? line >= previous || line <= first : line <= previous || line >= last) {
+				break;
+			}
+			found.push_back(line);
+			position = line;
 		}
+	}
+	found.push_back(first);
+	found.push_back(last);
+	std::sort(found.begin(), found.end());
+	found.erase(std::unique(found.begin(), found.end()), found.end());
+	for (int line : found) {
 		lines.Add(line);
 	}
-	lines.Add(last);
 }
 
 } // namespace Barcodes_PAVO4

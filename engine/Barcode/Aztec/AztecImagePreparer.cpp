@@ -6,6 +6,7 @@
 #include <ZObj/Exceptions.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace Barcodes_PAVO4 {
@@ -28,6 +29,16 @@ void shear(CRLEImageHolder& image, const ZObj::rational& a, const ZObj::rational
 {
 	int shiftX = 0, shiftY = 0;
 	CRLEImageData::Shear(image, a.Numerator(), a.Denominator(), b.Numerator(), b.Denominator(), shiftX, shiftY);
+}
+
+// After the bull's-eye and reference-grid corrections the rows drift by less than a module over the
+// symbol; a larger slope comes from grid lines matched a whole module apart (small modules), and is no
+// measurement.
+ZObj::rational withinOneModule(const ZObj::rational& slope, int extent, const ZObj::rational& moduleSize)
+{
+	const ZObj::rational drift = slope * ZObj::rational(extent);
+	const ZObj::rational limit = moduleSize;
+	return drift > limit || drift < -limit ? ZObj::rational(0) : slope;
 }
 
 int firstIndex(const int codes[4], int code)
@@ -293,6 +304,7 @@ bool CAztecImagePreparer::MeasureSkewByRows(const CRLEImageHolder& image, ZObj::
 	int band = RoundRational(ZObj::rational(2 * (s.bottom - s.top), 5));
 	const CRLEImageHolder transposed = CRLEImageData::Transpose(*copy);
 	a = Barcode2D::EstimateGridSlope(*transposed, CRect(s.top, s.left, s.bottom, s.right), band, info.BitWidth, true);
+	a = withinOneModule(a, s.bottom - s.top, info.BitWidth);
 	shear(copy, a, ZObj::rational(0));
 	if (!FindFinder(copy, info)) {
 		return false;
@@ -303,6 +315,7 @@ bool CAztecImagePreparer::MeasureSkewByRows(const CRLEImageHolder& image, ZObj::
 	}
 	band = RoundRational(ZObj::rational(2 * (s.right - s.left), 5));
 	b = Barcode2D::EstimateGridSlope(*copy, s, band, info.BitHeight, true);
+	b = withinOneModule(b, s.right - s.left, info.BitHeight);
 	return true;
 }
 
@@ -344,7 +357,22 @@ ZObj::rational CAztecImagePreparer::TraceReferenceLine(const CRLEImageHolder& im
 		}
 	}
 	FilterLinePoints(image->LineCount, points);
-	return FitLineSlope(points);
+	const ZObj::rational slope = FitLineSlope(points);
+	// On small modules the busiest line of a window may be a data row a module or two away; points that
+	// stray from their line by more than a module give no measurement.
+	double sumX = 0, sumY = 0;
+	for (const CPoint& p : points) {
+		sumX += p.x;
+		sumY += p.y;
+	}
+	const double k = static_cast<double>(slope), n = static_cast<double>(points.size());
+	const double intercept = (sumY - k * sumX) / n;
+	for (const CPoint& p : points) {
+		if (std::fabs(p.y - (k * p.x + intercept)) > static_cast<double>(info.BitHeight)) {
+			return ZObj::rational(0);
+		}
+	}
+	return slope;
 }
 
 int CAztecImagePreparer::FindReferenceLinePosition(const CRLEImageData& image, const CRect& window)

@@ -85,7 +85,8 @@ private:
 };
 
 // The borders between module rows of the rectangle, its top and bottom included, in increasing order:
-// the lines where neighbouring image lines differ most, tracked one module size apart. A rectangle lower
+// the lines where neighbouring image lines differ most, tracked one module size apart from the middle of
+// the rectangle outwards to its outermost changes. A rectangle lower
 // than two modules gives none. On the transposed image and rectangle it gives the column borders.
 void CollectAztecGridLines(const CRLEImageData& image, const CRect& rect, const ZObj::rational& moduleSize,
 	CAztecGridLines& lines);

@@ -29,7 +29,7 @@ protected:
 class CSquareBarcodeAztecRecResult : public CSquare2DBarcodeRecResult {
 public:
 	// Cells that are never sampled nor read.
-	static const int FunctionModule = -32768;
+	static constexpr int FunctionModule = -32768;
 
 	bool IsFull = false;
 	int LayerCount = -1;
