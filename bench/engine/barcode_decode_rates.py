@@ -31,6 +31,8 @@ VARIANTS = OrderedDict([
 ])
 
 TEXTS = ["Lectra 0123456789 decode rate", "Rate 42", "1234"]
+# qrencode takes -v as the smallest version: a Micro QR text that fills its size keeps the size.
+MICRO_TEXTS = {1: "12345", 2: "0123456789", 3: "01234567890123456789", 4: "0123456789012345678901234567890"}
 
 
 def encode(kind, size, text, png):
@@ -39,7 +41,7 @@ def encode(kind, size, text, png):
     elif kind == "QR":
         command = ["qrencode", "-s", "4", "-m", "4", "-v", str(size), "-o", png, text]
     else:
-        command = ["qrencode", "-M", "-s", "5", "-m", "2", "-v", str(size), "-o", png, text]
+        command = ["qrencode", "-M", "-l", "L", "-s", "5", "-m", "2", "-v", str(size), "-o", png, text]
     return subprocess.run(command, capture_output=True).returncode == 0 and Path(png).exists()
 
 
@@ -77,7 +79,8 @@ def main():
     for kind, sizes in sets:
         for size in sizes:
             clean = work / ("%s-%d.png" % (kind.replace(" ", ""), size))
-            text = next((t for t in TEXTS if encode(kind, size, t, str(clean))), None)
+            texts = [MICRO_TEXTS[size]] if kind == "Micro QR" else TEXTS
+            text = next((t for t in texts if encode(kind, size, t, str(clean))), None)
             if text is None:
                 continue
             for variant, options in VARIANTS.items():
