@@ -1,5 +1,6 @@
 #include "AztecDecoder.h"
 
+#include "AztecLayerWalker.h"
 #include "AztecOrientation.h"
 
 #include <Barcode/Matrix/EciCodePages.h>
@@ -15,9 +16,6 @@ namespace {
 
 const int MaxCompactLayers = 4;
 const int MaxFullLayers = 32;
-// Reference grid lines lie every 16 modules from the centre; 15 data lines between two of them.
-const int ReferenceGridPeriod = 16;
-
 // Mode message: 4-bit words, data words and check words of a compact and of a full symbol.
 const int CompactModeWords = 7, CompactModeDataWords = 2;
 const int FullModeWords = 10, FullModeDataWords = 4;
@@ -25,39 +23,6 @@ const int FullModeWords = 10, FullModeDataWords = 4;
 int referenceLinesPerSide(int layers)
 {
 	return layers < 5 ? 0 : (layers < 12 ? 1 : (layers < 20 ? 2 : (layers < 27 ? 3 : 4)));
-}
-
-int codewordSizeOf(int layers)
-{
-	return layers <= 2 ? 6 : (layers <= 8 ? 8 : (layers <= 22 ? 10 : 12));
-}
-
-// The side of the symbol without its reference grid lines.
-int baseSide(int layers, bool full)
-{
-	return (full ? 14 : 11) + 4 * layers;
-}
-
-// Physical position of each line of the symbol without reference grid lines: full symbols insert a grid
-// line every 15 lines from the centre outwards.
-std::vector<int> lineMap(int layers, bool full)
-{
-	const int base = baseSide(layers, full);
-	std::vector<int> map(base);
-	if (!full) {
-		for (int i = 0; i < base; i++) {
-			map[i] = i;
-		}
-		return map;
-	}
-	const int side = GetAztecMatrixSize(layers, full);
-	const int baseCentre = base / 2, centre = side / 2;
-	for (int i = 0; i < baseCentre; i++) {
-		const int offset = i + i / (ReferenceGridPeriod - 1);
-		map[baseCentre - i - 1] = centre - offset - 1;
-		map[baseCentre + i] = centre + offset + 1;
-	}
-	return map;
 }
 
 template <class TField> bool correctInField(std::vector<int>& codewords, int dataWords)
@@ -230,37 +195,35 @@ CAztecRecResultInterpreter::CAztecRecResultInterpreter(unsigned codePage_, bool 
 std::vector<int> CAztecRecResultInterpreter::ReadLayerCodewords(const CAztecSymbol& symbol, int layerCount,
 																int& codewordSize)
 {
-	const bool full = symbol.IsFull();
-	codewordSize = codewordSizeOf(layerCount);
-	const std::vector<int> map = lineMap(layerCount, full);
-	const int base = baseSide(layerCount, full);
-	// Place the message bits as the symbology does: outermost layer first; in each layer down the left
-	// side, right along the bottom, up the right side and left along the top, outer module of a pair first.
-	std::vector<unsigned char> bits;
-	for (int i = 0; i < layerCount; i++) {
-		const int rowSize = (layerCount - i) * 4 + (full ? 12 : 9);
-		const int low = 2 * i, high = base - 1 - low;
-		std::vector<unsigned char> sides[4];
-		for (int j = 0; j < rowSize; j++) {
-			for (int k = 0; k < 2; k++) {
-				sides[0].push_back(symbol.IsDark(map[low + k], map[low + j]));
-				sides[1].push_back(symbol.IsDark(map[low + j], map[high - k]));
-				sides[2].push_back(symbol.IsDark(map[high - k], map[high - j]));
-				sides[3].push_back(symbol.IsDark(map[high - j], map[low + k]));
+	CSquareBarcodeAztecRecResult matrix;
+	matrix.IsFull = symbol.IsFull();
+	matrix.LayerCount = layerCount;
+	matrix.SetMatrixSize(symbol.Side());
+	for (int y = 0; y < symbol.Side(); y++) {
+		for (int x = 0; x < symbol.Side(); x++) {
+			int& cell = matrix.Matrix[static_cast<size_t>(y)][static_cast<size_t>(x)];
+			if (cell != CSquareBarcodeAztecRecResult::FunctionModule) {
+				cell = symbol.IsDark(x, y) ? 1 : -1;
 			}
 		}
-		for (const auto& s : sides) {
-			bits.insert(bits.end(), s.begin(), s.end());
-		}
 	}
-	// The message ends at the innermost module; the bits that do not fill a whole word come first.
-	const size_t count = bits.size() / static_cast<size_t>(codewordSize);
-	const size_t skip = bits.size() % static_cast<size_t>(codewordSize);
-	std::vector<int> codewords(count, 0);
-	for (size_t j = 0; j < count; j++) {
-		for (int b = 0; b < codewordSize; b++) {
-			codewords[j] = (codewords[j] << 1) | bits[skip + j * codewordSize + b];
-		}
+	return ReadLayerCodewords(matrix, layerCount, symbol.IsFull(), codewordSize);
+}
+
+std::vector<int> CAztecRecResultInterpreter::ReadLayerCodewords(const CSquareBarcodeAztecRecResult& matrix,
+	int layerCount, bool full, int& codewordSize)
+{
+	const int side = GetAztecMatrixSize(layerCount, full);
+	if (side == 0 || matrix.RowCount() != side) {
+		codewordSize = 0;
+		return std::vector<int>();
+	}
+	// The walk starts at the last module of the message: the first word read is the last one.
+	CAztecLayerWalker walker(layerCount, full, matrix);
+	codewordSize = walker.GetCodewordSize();
+	std::vector<int> codewords(static_cast<size_t>(walker.GetCodewordCount()), 0);
+	for (auto word = codewords.rbegin(); word != codewords.rend(); ++word) {
+		*word = walker.ReadNextCodeword();
 	}
 	return codewords;
 }
@@ -314,6 +277,24 @@ bool CAztecRecResultInterpreter::Interpret(const CAztecSymbol& symbol, CMatrixLe
 	int w = 0;
 	std::vector<int> codewords = ReadLayerCodewords(symbol, layers, w);
 	if (!CorrectCodewords(codewords, w, dataWordCount)) {
+		return false;
+	}
+	CMatrixLetters letters;
+	if (!DecodeText(codewords, w, letters)) {
+		return false;
+	}
+	out = letters;
+	return true;
+}
+
+bool CAztecRecResultInterpreter::Interpret(const CSquareBarcodeAztecRecResult& matrix, int layerCount,
+	int dataWords, CMatrixLetters& out)
+{
+	layers = layerCount;
+	dataWordCount = dataWords;
+	int w = 0;
+	std::vector<int> codewords = ReadLayerCodewords(matrix, layers, matrix.IsFull, w);
+	if (codewords.empty() || !CorrectCodewords(codewords, w, dataWordCount)) {
 		return false;
 	}
 	CMatrixLetters letters;

@@ -7,6 +7,8 @@
 // reference grid lines every 16 modules from the centre, g being the grid lines on each side of the centre
 // line that the layers reach.
 
+#include "AztecRecResult.h"
+
 #include <Barcode/Matrix/MatrixLetters.h>
 
 #include <vector>
@@ -45,10 +47,15 @@ public:
 
 	// Reads the mode message, the layers and the text; false when any stage fails.
 	bool Interpret(const CAztecSymbol& symbol, CMatrixLetters& letters);
+	// Reads the layers and the text of a sampled matrix whose mode message gave L layers and D data words.
+	bool Interpret(const CSquareBarcodeAztecRecResult& matrix, int layers, int dataWords, CMatrixLetters& letters);
 
 	// Stages, for tests: the code words of the layers in message order, their correction to the D data
 	// words, and the text of data words of w bits.
 	static std::vector<int> ReadLayerCodewords(const CAztecSymbol& symbol, int layers, int& codewordSize);
+	// Empty when the matrix is not the size L layers need.
+	static std::vector<int> ReadLayerCodewords(const CSquareBarcodeAztecRecResult& matrix, int layers, bool full,
+		int& codewordSize);
 	static bool CorrectCodewords(std::vector<int>& codewords, int codewordSize, int dataWords);
 	bool DecodeText(const std::vector<int>& dataWords, int codewordSize, CMatrixLetters& letters);
 

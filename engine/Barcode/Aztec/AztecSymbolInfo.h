@@ -3,11 +3,11 @@
 // rectangles, module size and kind, what the mode message says, and the sampled module matrix. The
 // rectangles stay at least 2 pixels inside the image: the image gets white margins where they would not.
 
+#include "AztecRecResult.h"
+
 #include <Barcode/Common/RleImage.h>
 
 #include <ZObj/Rational.h>
-
-#include <vector>
 
 namespace Barcodes_PAVO4 {
 
@@ -28,8 +28,8 @@ public:
 	// From the mode message; -1 until it is read.
 	int LayerCount;
 	int DataWordCount;
-	// The sampled modules, side x side, entry x + side * y: 1 dark, 0 light.
-	std::vector<unsigned char> Modules;
+	// The sampled module matrix.
+	CSquareBarcodeAztecRecResult Result;
 
 	// The matrix side for LayerCount; 0 while it is unknown or out of range.
 	int GetMatrixSize() const;

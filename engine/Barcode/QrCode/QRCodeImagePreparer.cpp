@@ -77,7 +77,7 @@ bool CQRCodeImagePreparer::FindOrientation(CRLEImageHolder& image, int& orientat
 		}
 	}
 	if (IsMicro) {
-		return DeskewMicroQR(image) && OrientMicroQR(image);
+		return DeskewMicroQR(image) && OrientMicroQR(image) && RefineMicroQRSkew(image);
 	}
 	return CorrectQRGeometry(image);
 }
@@ -159,7 +159,9 @@ bool CQRCodeImagePreparer::FindSymbolRect(CRLEImageHolder& /*image*/, int /*orie
 						   true, mh, lengthY) == 0) {
 		return false;
 	}
-	rect = CRect(p.left, p.top, p.right + lengthX, p.bottom + lengthY);
+	// Micro QR symbols are square: a timing pattern cut short by a jagged module gives way to the other.
+	const int length = std::max(lengthX, lengthY);
+	rect = CRect(p.left, p.top, p.right + length, p.bottom + length);
 	return true;
 }
 
@@ -305,6 +307,99 @@ bool CQRCodeImagePreparer::DeskewMicroQR(CRLEImageHolder& image)
 	}
 	image = CRLEImageData::Transpose(*transposed);
 	return FindFinderPatterns(image) && IsMicro;
+}
+
+int CQRCodeImagePreparer::MeasureLeftEdgeSlope(const CRLEImageData& image, int firstLine, int& a, int& b)
+{
+	a = 0;
+	b = 1;
+	// The first black column of every line: no pixel of the symbol lies left of its left edge, and the
+	// dark modules of the finder pattern and of the timing column touch it.
+	std::vector<CPoint> points;
+	for (int y = std::max(firstLine, 0); y < image.LineCount; y++) {
+		const TRunWord* word = image.Line(y);
+		if (*word != RleLineEnd) {
+			points.push_back(CPoint(RunStart(*word), y));
+		}
+	}
+	if (points.size() < 2) {
+		return 0;
+	}
+	// The edge is the side of the hull that bounds the points on the left (x as a function of y) which
+	// touches the most points.
+	std::vector<CPoint> hull;
+	for (const CPoint& p : points) {
+		while (hull.size() >= 2) {
+			const CPoint& o = hull[hull.size() - 2];
+			const CPoint& m = hull.back();
+			const int64 cross = static_cast<int64>(m.y - o.y) * (p.x - o.x) - static_cast<int64>(m.x - o.x) * (p.y - o.y);
+			if (cross > 0) {
+				break;
+			}
+			hull.pop_back();
+		}
+		hull.push_back(p);
+	}
+	int bestCount = 0;
+	for (size_t i = 0; i + 1 < hull.size(); i++) {
+		const CPoint& p0 = hull[i];
+		const CPoint& p1 = hull[i + 1];
+		const int64 span = p1.y - p0.y;
+		int count = 0;
+		for (const CPoint& p : points) {
+			// Distance in x from the line through p0 and p1, in units of 1 / span; no point lies left of it.
+			const int64 offset = static_cast<int64>(p.x - p0.x) * span - static_cast<int64>(p1.x - p0.x) * (p.y - p0.y);
+			if (offset <= span) {
+				count++;
+			}
+		}
+		if (count > bestCount) {
+			bestCount = count;
+			reduceSlope(static_cast<int64>(p1.x) - p0.x, span, a, b);
+		}
+	}
+	return bestCount;
+}
+
+bool CQRCodeImagePreparer::RefineMicroQRSkew(CRLEImageHolder& image)
+{
+	// The finder pattern's own edges are short: over the whole symbol their slopes leave the far timing
+	// modules a module off. The left and top edges of the whole symbol give the slopes again, and the
+	// straightened image is kept when it still shows the finder pattern in its corner.
+	const CQRCodePattern p = FinderPatterns[0];
+	const CQRCodeFinderPatterns before = FinderPatterns;
+	double mw = 0;
+	double mh = 0;
+	p.GetModuleSize(mw, mh);
+	CRLEImageHolder refined = image;
+	int a = 0, b = 1, c = 0, d = 1;
+	const int minimumTouches = static_cast<int>(3 * std::max(mw, mh));
+	if (MeasureLeftEdgeSlope(*refined, p.top, a, b) < minimumTouches) {
+		a = 0;
+	}
+	int shiftX = 0, shiftY = 0, unused = 0;
+	if (a != 0 && !CRLEImageData::Shear(refined, a, b, 0, 1, shiftX, unused)) {
+		return true;
+	}
+	CRLEImageHolder transposed = CRLEImageData::Transpose(*refined);
+	if (MeasureLeftEdgeSlope(*transposed, p.left, c, d) < minimumTouches) {
+		c = 0;
+	}
+	if (c != 0 && !CRLEImageData::Shear(transposed, c, d, 0, 1, shiftY, unused)) {
+		return true;
+	}
+	if (a == 0 && c == 0) {
+		return true;
+	}
+	refined = CRLEImageData::Transpose(*transposed);
+	if (FindFinderPatterns(refined) && IsMicro && FinderPatterns[0].left < refined->Width / 2 &&
+		FinderPatterns[0].top < refined->LineCount / 2) {
+		image = refined;
+		return true;
+	}
+	FinderPatterns = before;
+	IsMicro = true;
+	return true;
 }
 
 bool CQRCodeImagePreparer::OrientMicroQR(CRLEImageHolder& image)

@@ -42,6 +42,12 @@ private:
 	bool CorrectQRGeometry(CRLEImageHolder& image);
 	bool DeskewMicroQR(CRLEImageHolder& image);
 	bool OrientMicroQR(CRLEImageHolder& image);
+	// Straightens an oriented Micro QR symbol once more by its whole left and top edges; keeps the image
+	// when the finder pattern is not found again in its corner.
+	bool RefineMicroQRSkew(CRLEImageHolder& image);
+	// The slope a / b (x per line) of the left edge of the black pixels of the lines from firstLine on:
+	// the line touching the most first-black-pixels with none left of it. Returns how many it touches.
+	static int MeasureLeftEdgeSlope(const CRLEImageData& image, int firstLine, int& a, int& b);
 
 	CQRCodeFinderPatterns FinderPatterns;
 	bool IsMicro;

@@ -62,14 +62,6 @@ bool CPDF417ImageRecognizer::Recognize()
 	return true;
 }
 
-bool CAztecImageRecognizer::Recognize()
-{
-	if (!asks(TypeMask, OrientationMask, BT_Aztec)) {
-		return false;
-	}
-	return false;
-}
-
 bool CQRCodeImageRecognizer::Recognize()
 {
 	if (!asks(TypeMask, OrientationMask, BT_QrCode)) {
