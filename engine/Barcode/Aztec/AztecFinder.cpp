@@ -213,7 +213,7 @@ bool CAztecImagePreparer::FindFinderAnyPolarity(const CRLEImageHolder& image, CA
 void CAztecImagePreparer::ComputeSkewFromRegion(const CAztecRegion& region, ZObj::rational& a, ZObj::rational& b)
 {
 	TCornerQuad quad;
-	if (!CConvexPointsFinder::FindCorners(quad, region)) {
+	if (!CConvexPointsFinder::FindCorners(quad, region.Stretches())) {
 		return;
 	}
 	const CPoint& p0 = quad.Points[0];

@@ -4,7 +4,7 @@
 // straight from the bull's-eye's outline, the central reference grid and the module rows, turned by the
 // orientation patterns, and then the bull's-eye is measured on the module grid and the symbol bounded.
 
-#include "ConvexPointsFinder.h"
+#include "AztecRegion.h"
 
 #include <Barcode/Common/BarcodeImagePreparer.h>
 #include <Barcode/Common/RowSeparators.h>

@@ -136,9 +136,19 @@ bool CConvexPointsFinder::FindCorners(TCornerQuad& corners, const CRegionStretch
 		other = CPoint(c.x + 10, static_cast<int>(v > 0 ? v + 0.5 : v - 0.5));
 	}
 	const CPoint p1 = FindFarthestPointFromLine(region, c, other, &p0);
-	// The two other corners lie farthest from the diagonal, one on each side.
+	if (p1.x < 0) {
+		return false;
+	}
+	// The two other corners lie farthest from the diagonal, one on each side; a region too thin to have
+	// them has no quadrilateral.
 	const CPoint p2 = FindFarthestPointFromLine(region, p0, p1, nullptr);
+	if (p2.x < 0) {
+		return false;
+	}
 	const CPoint p3 = FindFarthestPointFromLine(region, p0, p1, &p2);
+	if (p3.x < 0) {
+		return false;
+	}
 	return OrderCorners(corners, {p0, p1, p2, p3});
 }
 

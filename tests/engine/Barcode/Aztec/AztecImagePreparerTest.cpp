@@ -34,7 +34,7 @@ TEST(AztecImagePreparer, CornersOfRegions)
 	};
 	for (const TCase& c : cases) {
 		TCornerQuad quad;
-		ASSERT_EQ(CConvexPointsFinder::FindCorners(quad, CAztecRegion(c.Region)), c.Found);
+		ASSERT_EQ(CConvexPointsFinder::FindCorners(quad, CAztecRegion(c.Region).Stretches()), c.Found);
 		for (int i = 0; c.Found && i < 4; i++) {
 			EXPECT_EQ(quad.Points[i].x, c.Corners[i].x) << i;
 			EXPECT_EQ(quad.Points[i].y, c.Corners[i].y) << i;
