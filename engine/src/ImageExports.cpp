@@ -84,9 +84,5 @@ extern "C" PAVO_API int PavoConvertNV21ToZeltImage(CEngineSession* session, cons
 extern "C" PAVO_API int ZeltConvertNV21ToZeltImage(const CNV21Image* nv21image, unsigned char colour,
 	CZeltImage** imageBuff)
 {
-	CEngineSession* session = GlobalSession1();
-	if (session == nullptr) {
-		return PAVO_RESULT_NOT_INITIALIZED;
-	}
-	return PavoConvertNV21ToZeltImage(session, nv21image, colour, imageBuff);
+	return CallOnGlobalSession1(PavoConvertNV21ToZeltImage, nv21image, colour, imageBuff);
 }

@@ -281,117 +281,69 @@ extern "C" PAVO_API int PavoDetectColorInTextAreas(CEngineSession* session, cons
 
 extern "C" PAVO_API int ZeltDetectDocumentEdges(const CZeltImage* image, int* documentQuadrangle, unsigned char* found)
 {
-	CEngineSession* session = GlobalSession1();
-	if (session == nullptr) {
-		return PAVO_RESULT_NOT_INITIALIZED;
-	}
-	return PavoDetectDocumentEdges(session, image, documentQuadrangle, found);
+	return CallOnGlobalSession1(PavoDetectDocumentEdges, image, documentQuadrangle, found);
 }
 
 extern "C" PAVO_API int ZeltCropImage(const CZeltImage* image, const int* documentQuadrangle,
 									  CZeltImage** preprocessedImageBuff)
 {
-	CEngineSession* session = GlobalSession1();
-	if (session == nullptr) {
-		return PAVO_RESULT_NOT_INITIALIZED;
-	}
-	return PavoCropImage(session, image, documentQuadrangle, preprocessedImageBuff);
+	return CallOnGlobalSession1(PavoCropImage, image, documentQuadrangle, preprocessedImageBuff);
 }
 
 extern "C" PAVO_API int ZeltFrameQuality(const CZeltImage* image, int percentile, int sparse, int borderPercent,
 	int* quality)
 {
-	CEngineSession* session = GlobalSession1();
-	if (session == nullptr) {
-		return PAVO_RESULT_NOT_INITIALIZED;
-	}
-	return PavoFrameQuality(session, image, percentile, sparse, borderPercent, quality);
+	return CallOnGlobalSession1(PavoFrameQuality, image, percentile, sparse, borderPercent, quality);
 }
 
 extern "C" PAVO_API int ZeltFrameQualityNv21(const CNV21Image* image, int percentile, int sparse,
 	const TPavoRect* textRect, int* quality)
 {
-	CEngineSession* session = GlobalSession1();
-	if (session == nullptr) {
-		return PAVO_RESULT_NOT_INITIALIZED;
-	}
-	return PavoFrameQualityNv21(session, image, percentile, sparse, textRect, quality);
+	return CallOnGlobalSession1(PavoFrameQualityNv21, image, percentile, sparse, textRect, quality);
 }
 
 extern "C" PAVO_API int ZeltMotionCorrection(const CZeltImage* image, const CZeltImage* reference,
 	TPavoQuadrangleList* quadrangles, int* corrected)
 {
-	CEngineSession* session = GlobalSession1();
-	if (session == nullptr) {
-		return PAVO_RESULT_NOT_INITIALIZED;
-	}
-	return PavoMotionCorrection(session, image, reference, quadrangles, corrected);
+	return CallOnGlobalSession1(PavoMotionCorrection, image, reference, quadrangles, corrected);
 }
 
 extern "C" PAVO_API int ZeltMotionCorrectionNv21(const CNV21Image* image, const CNV21Image* reference,
 	TPavoTextAreasOnPhoto* zeltTextAreas, int* corrected)
 {
-	CEngineSession* session = GlobalSession1();
-	if (session == nullptr) {
-		return PAVO_RESULT_NOT_INITIALIZED;
-	}
-	return PavoMotionCorrectionNv21(session, image, reference, zeltTextAreas, corrected);
+	return CallOnGlobalSession1(PavoMotionCorrectionNv21, image, reference, zeltTextAreas, corrected);
 }
 
 extern "C" PAVO_API int ZeltMotionCorrectionWithContextNv21(const CNV21Image* image, const CNV21Image* reference,
 	TPavoTextAreasOnPhoto* zeltTextAreas, TPavoMotionCorrectionContext** context, int reserved, int* corrected)
 {
-	CEngineSession* session = GlobalSession1();
-	if (session == nullptr) {
-		return PAVO_RESULT_NOT_INITIALIZED;
-	}
-	return PavoMotionCorrectionWithContextNv21(session, image, reference, zeltTextAreas, context, reserved,
+	return CallOnGlobalSession1(PavoMotionCorrectionWithContextNv21, image, reference, zeltTextAreas, context, reserved,
 		corrected);
 }
 
 extern "C" PAVO_API int ZeltMotionCorrectionSetCurrentImageAsNewReference(TPavoMotionCorrectionContext** context)
 {
-	CEngineSession* session = GlobalSession1();
-	if (session == nullptr) {
-		return PAVO_RESULT_NOT_INITIALIZED;
-	}
-	return PavoMotionCorrectionSetCurrentImageAsNewReference(session, context);
+	return CallOnGlobalSession1(PavoMotionCorrectionSetCurrentImageAsNewReference, context);
 }
 
 extern "C" PAVO_API int ZeltMotionCorrectionFreeContext(TPavoMotionCorrectionContext** context)
 {
-	CEngineSession* session = GlobalSession1();
-	if (session == nullptr) {
-		return PAVO_RESULT_NOT_INITIALIZED;
-	}
-	return PavoMotionCorrectionFreeContext(session, context);
+	return CallOnGlobalSession1(PavoMotionCorrectionFreeContext, context);
 }
 
 extern "C" PAVO_API int ZeltFastMotionEstimation(const CZeltImage* image, const CZeltImage* reference,
 	int* horizontalShift, int* verticalShift)
 {
-	CEngineSession* session = GlobalSession1();
-	if (session == nullptr) {
-		return PAVO_RESULT_NOT_INITIALIZED;
-	}
-	return PavoFastMotionEstimation(session, image, reference, horizontalShift, verticalShift);
+	return CallOnGlobalSession1(PavoFastMotionEstimation, image, reference, horizontalShift, verticalShift);
 }
 
 extern "C" PAVO_API int ZeltFastMotionEstimationNv21(const CNV21Image* image, const CNV21Image* reference,
 	int* horizontalShift, int* verticalShift)
 {
-	CEngineSession* session = GlobalSession1();
-	if (session == nullptr) {
-		return PAVO_RESULT_NOT_INITIALIZED;
-	}
-	return PavoFastMotionEstimationNv21(session, image, reference, horizontalShift, verticalShift);
+	return CallOnGlobalSession1(PavoFastMotionEstimationNv21, image, reference, horizontalShift, verticalShift);
 }
 
 extern "C" PAVO_API int ZeltDetectColorInTextAreas(const CZeltImage* image, TPavoTextAreasOnPhoto* textAreas)
 {
-	CEngineSession* session = GlobalSession1();
-	if (session == nullptr) {
-		return PAVO_RESULT_NOT_INITIALIZED;
-	}
-	return PavoDetectColorInTextAreas(session, image, textAreas);
+	return CallOnGlobalSession1(PavoDetectColorInTextAreas, image, textAreas);
 }

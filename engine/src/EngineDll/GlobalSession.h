@@ -13,8 +13,18 @@
 
 #include <Lectra/PavoApi.h>
 
+#include <utility>
+
 // Global session 1, or null while it does not exist.
 CEngineSession* GlobalSession1();
+// `twin` on global session 1 with the given arguments, or PAVO_RESULT_NOT_INITIALIZED while that session
+// does not exist.
+template <class... TParameters, class... TArguments>
+int CallOnGlobalSession1(int (*twin)(CEngineSession*, TParameters...), TArguments&&... arguments)
+{
+	CEngineSession* session = GlobalSession1();
+	return session == nullptr ? PAVO_RESULT_NOT_INITIALIZED : twin(session, std::forward<TArguments>(arguments)...);
+}
 // Global session 2, or null while it does not exist.
 CEngineSession* GlobalSession2();
 // Global session 2 when it exists, otherwise global session 1 (or null).

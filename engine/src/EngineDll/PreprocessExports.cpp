@@ -46,19 +46,11 @@ extern "C" PAVO_API int PavoPreprocessPassportImage(CEngineSession* session, con
 extern "C" PAVO_API int ZeltPreprocessImage(const CZeltImage* image, int flags, CZeltImage** preprocessedImageBuff,
 											void** transformationInfo, TZeltProgressCallback progressCallback)
 {
-	CEngineSession* session = GlobalSession1();
-	if (session == nullptr) {
-		return PAVO_RESULT_NOT_INITIALIZED;
-	}
-	return PavoPreprocessImage(session, image, flags, preprocessedImageBuff, transformationInfo,
+	return CallOnGlobalSession1(PavoPreprocessImage, image, flags, preprocessedImageBuff, transformationInfo,
 							   ZeltProgressUserData(progressCallback), ForwardZeltProgress);
 }
 
 extern "C" PAVO_API int ZeltPreprocessPassportImage(const CZeltImage* image, CZeltImage** preprocessedImageBuff)
 {
-	CEngineSession* session = GlobalSession1();
-	if (session == nullptr) {
-		return PAVO_RESULT_NOT_INITIALIZED;
-	}
-	return PavoPreprocessPassportImage(session, image, preprocessedImageBuff);
+	return CallOnGlobalSession1(PavoPreprocessPassportImage, image, preprocessedImageBuff);
 }

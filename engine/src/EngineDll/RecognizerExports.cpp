@@ -41,10 +41,6 @@ extern "C" PAVO_API int ZeltInitializeRecognizer(int threadsCount, const int* la
 												 const void* const* extraPatterns, const void* const* dictionaries,
 												 int recognitionMode, int confidenceLevel)
 {
-	CEngineSession* session = GlobalSession1();
-	if (session == nullptr) {
-		return PAVO_RESULT_NOT_INITIALIZED;
-	}
-	return PavoInitializeRecognizer(session, threadsCount, languages, patterns, extraPatterns, dictionaries,
+	return CallOnGlobalSession1(PavoInitializeRecognizer, threadsCount, languages, patterns, extraPatterns, dictionaries,
 									recognitionMode, confidenceLevel);
 }

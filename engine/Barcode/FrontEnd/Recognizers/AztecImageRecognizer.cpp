@@ -12,7 +12,7 @@ namespace Barcodes_PAVO4 {
 bool CAztecImageRecognizer::Recognize()
 {
 	const CRLEImageHolder image = Image;
-	if ((TypeMask & BT_Aztec) == 0 || (OrientationMask & AllOrientations) == 0) {
+	if (!AsksForSymbology(TypeMask, OrientationMask, BT_Aztec)) {
 		return false;
 	}
 	// Find the symbol and bring it upright.
@@ -39,19 +39,7 @@ bool CAztecImageRecognizer::Recognize()
 	Text.SetOrientation(OrientationToMaskBit(preparer.GetOrientation()));
 	Text.SetType(BT_Aztec);
 	Text.SetLinearMode(preparer.GetIsInverted() ? 1 : 0);
-	const ZObj::uint32 unknownLetter = GetBarcodeContext().UnknownLetter;
-	CBarcodeLetterArray letters;
-	for (const TMatrixLetter& m : decoded) {
-		CBarcodeLetter letter = {};
-		letter.Code = m.Kind == MLK_Unknown ? unknownLetter : m.Code;
-		letter.Reserved[0] = static_cast<ZObj::uint32>(rect.left);
-		letter.Reserved[1] = static_cast<ZObj::uint32>(rect.top);
-		letter.Reserved[2] = static_cast<ZObj::uint32>(rect.right);
-		letter.Reserved[3] = static_cast<ZObj::uint32>(rect.bottom);
-		letter.Flags = 100;
-		letters.Add(letter);
-	}
-	AddResultLetters(letters);
+	AddResultLetters(MatrixLettersToBarcodeLetters(decoded, rect));
 	return true;
 }
 

@@ -7,6 +7,7 @@
 #include <Barcode/Common/Histogram.h>
 #include <Barcode/FrontEnd/BarcodeSession.h>
 #include <Barcode/FrontEnd/LinearDriver.h>
+#include <Barcode/Matrix/MatrixLetters.h>
 
 #include <ZObj/FastArray.h>
 
@@ -24,6 +25,12 @@ struct CLinearCodeResult {
 
 	void CopyFrom(const CLinearCodeResult& other);
 };
+
+// Whether a request with these masks asks for the symbology `bit` in some orientation.
+bool AsksForSymbology(int typeMask, int orientationMask, int bit);
+// The decoded letters of a matrix symbol as barcode letters, each over the whole symbol rectangle (an
+// unknown letter as the session's unknown-letter code).
+CBarcodeLetterArray MatrixLettersToBarcodeLetters(const CMatrixLetters& decoded, const CRect& rect);
 
 // Decides whether to read along the image's lines or its columns; replaces the image by its
 // transposition when the columns win. An empty mask is an internal error.

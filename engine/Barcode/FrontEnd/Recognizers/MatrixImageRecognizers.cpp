@@ -17,13 +17,25 @@ namespace Barcodes_PAVO4 {
 
 namespace {
 
-bool asksFor(int typeMask, int orientationMask, int bit)
+// Finds the module grid inside the rectangle, reads the code words (a second time mirrored for square
+// symbols), corrects and decodes them.
+bool recognizeDataMatrixSymbol(const CRLEImageData& image, int moduleSize, const CRect& rect, unsigned codePage,
+							   CMatrixLetters& letters)
+{
+	letters.clear();
+	const std::unique_ptr<CDataMatrixModulePlacement> placement =
+		CMappingMatrixFiller(image, rect).CreatePlacement(moduleSize);
+	return placement && DecodeDataMatrixPlacement(*placement, codePage, letters);
+}
+
+} // namespace
+
+bool AsksForSymbology(int typeMask, int orientationMask, int bit)
 {
 	return (typeMask & bit) != 0 && (orientationMask & AllOrientations) != 0;
 }
 
-// The decoded letters as barcode letters, each over the whole symbol rectangle.
-CBarcodeLetterArray toBarcodeLetters(const CMatrixLetters& decoded, const CRect& rect)
+CBarcodeLetterArray MatrixLettersToBarcodeLetters(const CMatrixLetters& decoded, const CRect& rect)
 {
 	const ZObj::uint32 unknownLetter = GetBarcodeContext().UnknownLetter;
 	CBarcodeLetterArray letters;
@@ -40,22 +52,9 @@ CBarcodeLetterArray toBarcodeLetters(const CMatrixLetters& decoded, const CRect&
 	return letters;
 }
 
-// Finds the module grid inside the rectangle, reads the code words (a second time mirrored for square
-// symbols), corrects and decodes them.
-bool recognizeDataMatrixSymbol(const CRLEImageData& image, int moduleSize, const CRect& rect, unsigned codePage,
-							   CMatrixLetters& letters)
-{
-	letters.clear();
-	const std::unique_ptr<CDataMatrixModulePlacement> placement =
-		CMappingMatrixFiller(image, rect).CreatePlacement(moduleSize);
-	return placement && DecodeDataMatrixPlacement(*placement, codePage, letters);
-}
-
-} // namespace
-
 bool CDataMatrixImageRecognizer::Recognize()
 {
-	if (!asksFor(TypeMask, OrientationMask, BT_DataMatrix)) {
+	if (!AsksForSymbology(TypeMask, OrientationMask, BT_DataMatrix)) {
 		return false;
 	}
 	// Find the symbol, turn it upright and cut it out.
@@ -84,13 +83,13 @@ bool CDataMatrixImageRecognizer::Recognize()
 	const CRect& symbol = preparer.GetSymbolRect();
 	const CRect rect = SetResultRect(NormalizeRect(symbol.left, symbol.top, symbol.right, symbol.bottom), true);
 	SetResultAttributes(false, false, BT_DataMatrix, 1);
-	AddResultLetters(toBarcodeLetters(letters, rect));
+	AddResultLetters(MatrixLettersToBarcodeLetters(letters, rect));
 	return true;
 }
 
 bool CMaxiCodeImageRecognizer::Recognize()
 {
-	if (!asksFor(TypeMask, OrientationMask, BT_MaxiCode)) {
+	if (!AsksForSymbology(TypeMask, OrientationMask, BT_MaxiCode)) {
 		return false;
 	}
 	// Find the bull's-eye, turn the symbol upright and cut it out.
@@ -112,7 +111,7 @@ bool CMaxiCodeImageRecognizer::Recognize()
 	const CRect& symbol = preparer.GetSymbolRect();
 	const CRect rect = SetResultRect(NormalizeRect(symbol.left, symbol.top, symbol.right, symbol.bottom), true);
 	SetResultAttributes(false, false, BT_MaxiCode, 1);
-	AddResultLetters(toBarcodeLetters(letters, rect));
+	AddResultLetters(MatrixLettersToBarcodeLetters(letters, rect));
 	return true;
 }
 

@@ -14,18 +14,9 @@
 
 namespace Barcodes_PAVO4 {
 
-namespace {
-
-bool asks(int typeMask, int orientationMask, int bit)
-{
-	return (typeMask & bit) != 0 && (orientationMask & AllOrientations) != 0;
-}
-
-} // namespace
-
 bool CPDF417ImageRecognizer::Recognize()
 {
-	if (!asks(TypeMask, OrientationMask, BT_Pdf417)) {
+	if (!AsksForSymbology(TypeMask, OrientationMask, BT_Pdf417)) {
 		return false;
 	}
 	// The symbol upright and straightened by the preparer (also negative or mirrored) ...
@@ -64,7 +55,7 @@ bool CPDF417ImageRecognizer::Recognize()
 
 bool CQRCodeImageRecognizer::Recognize()
 {
-	if (!asks(TypeMask, OrientationMask, BT_QrCode)) {
+	if (!AsksForSymbology(TypeMask, OrientationMask, BT_QrCode)) {
 		return false;
 	}
 	// Find the symbol: finder patterns, orientation, straightening and its rectangle on the work image.
@@ -87,19 +78,7 @@ bool CQRCodeImageRecognizer::Recognize()
 	// Every letter carries the whole symbol rectangle; a turned symbol still reports orientation 1.
 	const CRect rect = SetResultRect(preparer.GetSymbolRect(), true);
 	SetResultAttributes(false, false, BT_QrCode, 1);
-	const ZObj::uint32 unknownLetter = GetBarcodeContext().UnknownLetter;
-	CBarcodeLetterArray letters;
-	for (const TMatrixLetter& m : decoded) {
-		CBarcodeLetter letter = {};
-		letter.Code = m.Kind == MLK_Unknown ? unknownLetter : m.Code;
-		letter.Reserved[0] = static_cast<ZObj::uint32>(rect.left);
-		letter.Reserved[1] = static_cast<ZObj::uint32>(rect.top);
-		letter.Reserved[2] = static_cast<ZObj::uint32>(rect.right);
-		letter.Reserved[3] = static_cast<ZObj::uint32>(rect.bottom);
-		letter.Flags = 100;
-		letters.Add(letter);
-	}
-	AddResultLetters(letters);
+	AddResultLetters(MatrixLettersToBarcodeLetters(decoded, rect));
 	return true;
 }
 

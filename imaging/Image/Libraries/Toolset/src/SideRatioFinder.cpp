@@ -1,6 +1,6 @@
 // Aspect ratio of a quadrangle: pinhole reconstruction with a focal length, the diagonals' offset without.
 
-#include "../AspectRatioFinder.h"
+#include "../SideRatioFinder.h"
 
 #include "../Quadrangle.h"
 

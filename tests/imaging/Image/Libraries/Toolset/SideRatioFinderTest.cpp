@@ -2,7 +2,7 @@
 
 #include "../Algorithms/AlgorithmsTestTools.h"
 
-#include "Image/Libraries/Toolset/AspectRatioFinder.h"
+#include "Image/Libraries/Toolset/SideRatioFinder.h"
 #include "Image/Libraries/Toolset/Quadrangle.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include <Image/DistortionRemover.h>
 #include <Image/Services/Core/Converters/CompoundCoordinatesConverter.h>
-#include <Image/Services/Transforms/src/PerspectiveFixer.h>
+#include <Image/Services/Transforms/src/KeystoneFixer.h>
 #include <Image/TransformParams.h>
 
 using namespace Image;

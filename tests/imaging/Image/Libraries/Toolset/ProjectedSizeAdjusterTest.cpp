@@ -2,7 +2,7 @@
 
 #include "../Algorithms/AlgorithmsTestTools.h"
 
-#include "Image/Libraries/Toolset/PerspectiveSizeAdjuster.h"
+#include "Image/Libraries/Toolset/ProjectedSizeAdjuster.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // Perspective size adjustment of document quadrangles.
 
-#include "../PerspectiveSizeAdjuster.h"
+#include "../ProjectedSizeAdjuster.h"
 
 #include <ZObj/Exceptions.h>
 

@@ -1,4 +1,4 @@
-#include "PerspectiveFixer.h"
+#include "KeystoneFixer.h"
 
 #include <Image/Libraries/ImageIO/ClampToImage.h>
 #include <Image/Services/Core/Converters/ProjectiveTransformationCoordinatesConverter.h>

@@ -1,6 +1,6 @@
-#include "PerspectiveRemoval.h"
+#include "KeystoneRemoval.h"
 
-#include "PerspectiveFixer.h"
+#include "KeystoneFixer.h"
 
 #include <Image/DistortionRemover.h>
 #include <ZObj/Archive.h>
