@@ -4,7 +4,8 @@
 # LECTRA_BUILD_TYPE=Release (or RelWithDebInfo) builds that configuration without sanitizers.
 # LECTRA_TEST_BUILD_DIR names the build folder (build-test), LECTRA_TSAN_BUILD_DIR the ThreadSanitizer one.
 # When Clang is present, the Debug run also builds the fuzz targets (LECTRA_FUZZ_BUILD_DIR, build-fuzz) and
-# runs each for LECTRA_FUZZ_SECONDS (10) over its corpus; LECTRA_FUZZ_SECONDS=0 skips them.
+# runs each for LECTRA_FUZZ_SECONDS (10; 0 on machines with fewer than four cores) over its corpus;
+# LECTRA_FUZZ_SECONDS=0 skips them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -27,7 +28,14 @@ if [ "$type" = Debug ]; then
 	ctest --test-dir "$tsan" --output-on-failure -L threads -j "$(nproc)"
 fi
 
-if [ "$type" = Debug ] && command -v clang++ >/dev/null && [ "${LECTRA_FUZZ_SECONDS:-10}" != 0 ]; then
+# The fuzz stage is a fourth build of the libraries: machines with fewer than four cores keep to the corpus
+# replay (every build's `ctest -L fuzz`) unless LECTRA_FUZZ_SECONDS asks for it.
+if [ "$(nproc)" -lt 4 ]; then
+	fuzz_seconds=${LECTRA_FUZZ_SECONDS:-0}
+else
+	fuzz_seconds=${LECTRA_FUZZ_SECONDS:-10}
+fi
+if [ "$type" = Debug ] && command -v clang++ >/dev/null && [ "$fuzz_seconds" != 0 ]; then
 	# libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer: only the fuzz targets are built. New
 	# inputs go to a scratch folder; the committed corpus is only read. A finding (undefined behaviour
 	# included) stops the run with the input that caused it in the fuzz build folder. libFuzzer's own C++
@@ -42,7 +50,7 @@ if [ "$type" = Debug ] && command -v clang++ >/dev/null && [ "${LECTRA_FUZZ_SECO
 		reader=${target#fuzz_}
 		mkdir -p "$fuzz/corpus/$reader"
 		log=$fuzz/$target.log
-		if ! (cd "$fuzz" && ASAN_OPTIONS=verify_asan_link_order=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "bin/$target" -max_total_time="${LECTRA_FUZZ_SECONDS:-10}" -timeout=10 \
+		if ! (cd "$fuzz" && ASAN_OPTIONS=verify_asan_link_order=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "bin/$target" -max_total_time="$fuzz_seconds" -timeout=10 \
 			-rss_limit_mb=2048 -print_final_stats=1 "corpus/$reader" "$root/tests/fuzz/corpus/$reader") >"$log" 2>&1; then
 			cat "$log"
 			echo "$target found a fault; the input is in $fuzz"

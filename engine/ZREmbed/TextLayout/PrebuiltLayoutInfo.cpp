@@ -139,6 +139,8 @@ void CPrebuiltTextLayoutInfo::Export(COutputBufferHolder& holder, int recordOffs
 void CPrebuiltTextLayoutInfo::ExportToBuffer(COutputBufferHolder& holder) const
 {
 	holder.Allocate(GetExportSize());
+	// Padding and unused words stay zero: no stale heap bytes reach the caller.
+	std::memset(holder.Buffer(), 0, static_cast<size_t>(holder.Size()));
 	int runningOffset = AlignFlatOffset(static_cast<int>(sizeof(TPavoPrebuiltLayout)));
 	Export(holder, 0, runningOffset);
 	ZOBJ_ASSERT(runningOffset == holder.Size());

@@ -288,10 +288,18 @@ void CTextLayout::Export(COutputBufferHolder& holder, int recordOffset, int& run
 
 namespace {
 
+// A result buffer with every byte zero: the records leave their padding and unused words unwritten, and
+// the caller must get neither stale heap bytes nor a different buffer for the same layout.
+void allocateCleared(COutputBufferHolder& holder, int size)
+{
+	holder.Allocate(size);
+	std::memset(holder.Buffer(), 0, static_cast<size_t>(holder.Size()));
+}
+
 template <class TElement>
 void exportSingle(const TElement& element, COutputBufferHolder& holder, int recordSize)
 {
-	holder.Allocate(element.GetExportSize());
+	allocateCleared(holder, element.GetExportSize());
 	int runningOffset = AlignFlatOffset(recordSize);
 	element.Export(holder, 0, runningOffset);
 	ZOBJ_ASSERT(runningOffset == holder.Size());
@@ -323,7 +331,7 @@ void CTextLayout::ExportElementRects(COutputBufferHolder& holder) const
 {
 	const int count = GetElementCount();
 	const int header = AlignFlatOffset(static_cast<int>(sizeof(TPavoRectList)));
-	holder.Allocate(header + RectBytes * count);
+	allocateCleared(holder, header + RectBytes * count);
 	CFlatBufferWriter writer(holder);
 	TPavoRectList* list = writer.Record<TPavoRectList>(0);
 	TPavoRect* rects = reinterpret_cast<TPavoRect*>(writer.Address(header));
