@@ -24,21 +24,32 @@ namespace {
 const std::uint64_t PointerTag = 0x4C41594FULL; // "OYAL" read little-endian: "LAYO"
 const std::size_t MaxInput = 1 << 16;
 
-// The buffer as the pointer-free form: each word that points into the buffer becomes a tagged offset.
-std::vector<std::uint8_t> asOffsets(const void* buffer, int size)
+// Whether two exports of one layout agree, word by word: a word agrees when both hold the same value (data,
+// which a character record may carry verbatim whatever it looks like) or both point into their own buffer
+// at the same offset.
+bool sameExport(const void* first, int firstSize, const void* second, int secondSize)
 {
-	std::vector<std::uint8_t> bytes(static_cast<const std::uint8_t*>(buffer),
-		static_cast<const std::uint8_t*>(buffer) + size);
-	const auto base = reinterpret_cast<std::uintptr_t>(buffer);
-	for (std::size_t at = 0; at + 8 <= bytes.size(); at += 8) {
-		std::uint64_t word;
-		std::memcpy(&word, bytes.data() + at, 8);
-		if (word >= base && word <= base + static_cast<std::uint64_t>(size)) {
-			word = PointerTag << 32 | (word - base);
-			std::memcpy(bytes.data() + at, &word, 8);
+	if (firstSize != secondSize) {
+		return false;
+	}
+	const auto* a = static_cast<const std::uint8_t*>(first);
+	const auto* b = static_cast<const std::uint8_t*>(second);
+	const auto baseA = reinterpret_cast<std::uintptr_t>(first);
+	const auto baseB = reinterpret_cast<std::uintptr_t>(second);
+	const auto size = static_cast<std::uint64_t>(firstSize);
+	std::size_t at = 0;
+	for (; at + 8 <= static_cast<std::size_t>(firstSize); at += 8) {
+		std::uint64_t wordA;
+		std::uint64_t wordB;
+		std::memcpy(&wordA, a + at, 8);
+		std::memcpy(&wordB, b + at, 8);
+		const bool pointsInA = wordA >= baseA && wordA <= baseA + size;
+		const bool pointsInB = wordB >= baseB && wordB <= baseB + size;
+		if (wordA != wordB && !(pointsInA && pointsInB && wordA - baseA == wordB - baseB)) {
+			return false;
 		}
 	}
-	return bytes;
+	return std::memcmp(a + at, b + at, static_cast<std::size_t>(firstSize) - at) == 0;
 }
 
 } // namespace
@@ -73,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 		Require(again.GetText() == layout.GetText(), "an exported layout imports with other text");
 		COutputBufferHolder second;
 		again.ExportToBuffer(second);
-		Require(asOffsets(first.Buffer(), first.Size()) == asOffsets(second.Buffer(), second.Size()),
+		Require(sameExport(first.Buffer(), first.Size(), second.Buffer(), second.Size()),
 			"an exported layout exports differently after an import");
 	});
 	Require(result == PAVO_RESULT_OK, "the import's frame failed");
