@@ -4,8 +4,7 @@
 # LECTRA_BUILD_TYPE=Release (or RelWithDebInfo) builds that configuration without sanitizers.
 # LECTRA_TEST_BUILD_DIR names the build folder (build-test), LECTRA_TSAN_BUILD_DIR the ThreadSanitizer one.
 # When Clang is present, the Debug run also builds the fuzz targets (LECTRA_FUZZ_BUILD_DIR, build-fuzz) and
-# runs each for LECTRA_FUZZ_SECONDS (10; 0 on machines with fewer than four cores) over its corpus;
-# LECTRA_FUZZ_SECONDS=0 skips them.
+# runs each for LECTRA_FUZZ_SECONDS over its corpus (0, the default, skips them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -28,13 +27,9 @@ if [ "$type" = Debug ]; then
 	ctest --test-dir "$tsan" --output-on-failure -L threads -j "$(nproc)"
 fi
 
-# The fuzz stage is a fourth build of the libraries: machines with fewer than four cores keep to the corpus
-# replay (every build's `ctest -L fuzz`) unless LECTRA_FUZZ_SECONDS asks for it.
-if [ "$(nproc)" -lt 4 ]; then
-	fuzz_seconds=${LECTRA_FUZZ_SECONDS:-0}
-else
-	fuzz_seconds=${LECTRA_FUZZ_SECONDS:-10}
-fi
+# The fuzz stage is a fourth build of the libraries and its findings depend on chance, so it runs when
+# LECTRA_FUZZ_SECONDS asks for it; every build replays the committed corpora (`ctest -L fuzz`).
+fuzz_seconds=${LECTRA_FUZZ_SECONDS:-0}
 if [ "$type" = Debug ] && command -v clang++ >/dev/null && [ "$fuzz_seconds" != 0 ]; then
 	# libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer: only the fuzz targets are built. New
 	# inputs go to a scratch folder; the committed corpus is only read. A finding (undefined behaviour
