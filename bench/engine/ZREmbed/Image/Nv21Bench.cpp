@@ -75,8 +75,9 @@ void BM_Nv21Memcpy(benchmark::State& state)
 	setBytes(state, frame);
 }
 
-// Colour, upright and turned by the rotation code in range(2).
-void BM_Nv21ToColour(benchmark::State& state)
+// One conversion of the frame turned by the rotation code in range(2) into a `bits`-deep destination.
+template <class TConvert>
+void convertTurned(benchmark::State& state, int bits, TConvert convert)
 {
 	const TFrame& frame = frameOf(state);
 	const int rotation = static_cast<int>(state.range(2));
@@ -85,29 +86,22 @@ void BM_Nv21ToColour(benchmark::State& state)
 	int height = 0;
 	RotatedFrameSize(frame.Width, frame.Height, rotation, width, height);
 	std::vector<unsigned char> pixels;
-	const CZeltImage out = recordOf(width, height, 24, pixels);
+	const CZeltImage out = recordOf(width, height, bits, pixels);
 	for (auto _ : state) {
-		ConvertNv21ToRGBInto(record, out);
+		convert(record, out);
 		benchmark::ClobberMemory();
 	}
 	setBytes(state, frame);
 }
 
+void BM_Nv21ToColour(benchmark::State& state)
+{
+	convertTurned(state, 24, ConvertNv21ToRGBInto);
+}
+
 void BM_Nv21ToGreyTurned(benchmark::State& state)
 {
-	const TFrame& frame = frameOf(state);
-	const int rotation = static_cast<int>(state.range(2));
-	const CNV21Image record = frame.Record(rotation);
-	int width = 0;
-	int height = 0;
-	RotatedFrameSize(frame.Width, frame.Height, rotation, width, height);
-	std::vector<unsigned char> pixels;
-	const CZeltImage out = recordOf(width, height, 8, pixels);
-	for (auto _ : state) {
-		RotateLumaInto(record, out);
-		benchmark::ClobberMemory();
-	}
-	setBytes(state, frame);
+	convertTurned(state, 8, RotateLumaInto);
 }
 
 #if LECTRA_BENCH_LIBYUV
