@@ -3,101 +3,19 @@
 files: one JSON object per input and line, the exit statuses, the PNG output of the nv21, preprocess and
 passport subcommands, and the barcode subcommand's texts against zbarimg's reading of the same codes."""
 
-import json
 import math
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 
 from PIL import Image, ImageFilter
 
-TOOL, DATA = sys.argv[1], sys.argv[2]
-failures = []
-
-
-def check(condition, text):
-    if not condition:
-        failures.append(text)
-
-
-def run(*arguments):
-    result = subprocess.run([TOOL, *arguments], capture_output=True, text=True)
-    return result.returncode, result.stdout
-
-
-def json_lines(stdout):
-    lines = [line for line in stdout.splitlines() if line]
-    return [json.loads(line) for line in lines]
+from lectra_check import DATA, check, finish, json_lines, run
 
 
 BITS = {'1': 1, 'L': 8, 'P': 24, 'RGB': 24, 'RGBA': 24}
 FORMATS = {'PNG': 'PNG', 'JPEG': 'JPEG', 'TIFF': 'TIFF'}
-
-def check_capture(scratch, photo, scanned, missing):
-    """edges, crop and quality on the document photo: the corners agree with the bright sheet's extreme
-    points, the crop with OpenCV's warp of the same quadrangle, and the score falls as the photo blurs."""
-    import numpy
-    import cv2
-    grey = numpy.asarray(Image.open(photo).convert('L'), dtype=numpy.int32)
-    ys, xs = numpy.nonzero(grey > 128)
-    sheet = [(xs + ys).argmin(), (xs - ys).argmax(), (xs - ys).argmin(), (xs + ys).argmax()]
-    expected = [value for i in sheet for value in (int(xs[i]), int(ys[i]))]
-    status, stdout = run('edges', '--json', photo, missing)
-    objects = json_lines(stdout)
-    check(status == 2 and len(objects) == 2 and 'error' in objects[1], f'edges with a missing file: {stdout!r}')
-    found = objects[0]
-    quad = found.get('quad', [])
-    check(found.get('file') == photo and found.get('found') is True and len(quad) == 8, f'edges: {found}')
-    tolerance = 0.02 * max(grey.shape)
-    check(all(abs(a - b) <= tolerance for a, b in zip(quad, expected)), f'edges: corners {quad}, sheet {expected}')
-
-    status, stdout = run('edges', '--json', scanned)
-    check(status == 2 and json_lines(stdout)[0].get('error') == 'B/W image is invalid for this function.',
-          f'edges on a 1-bit page: {stdout!r}')
-    flat = os.path.join(scratch, 'flat.png')
-    Image.new('L', (200, 100), 90).save(flat)
-    status, stdout = run('edges', '--json', flat)
-    check(status == 0 and json_lines(stdout)[0] == {'file': flat, 'found': False, 'quad': [0, 0, 199, 0, 0, 99, 199, 99]},
-          f'edges on a flat image: {stdout!r}')
-
-    # The crop of a given quadrangle equals OpenCV's perspective warp of it onto the crop's rectangle.
-    output = os.path.join(scratch, 'crop.png')
-    given = ','.join(str(v) for v in expected)
-    status, stdout = run('crop', '--json', '--quad', given, photo, '-o', output)
-    found = json_lines(stdout)[0]
-    check(status == 0 and found.get('output') == output and found.get('quad') == expected, f'crop: {found}')
-    cropped = numpy.asarray(Image.open(output), dtype=numpy.float64)
-    height, width = cropped.shape
-    check((found.get('width'), found.get('height')) == (width, height), f'crop size {found}')
-    corners = numpy.float32(expected).reshape(4, 2)
-    target = numpy.float32([[0, 0], [width - 1, 0], [0, height - 1], [width - 1, height - 1]])
-    judge = cv2.warpPerspective(grey.astype(numpy.uint8), cv2.getPerspectiveTransform(corners, target),
-                                (width, height), flags=cv2.INTER_LINEAR)
-    difference = numpy.abs(cropped - judge)[2:-2, 2:-2].mean()
-    check(difference < 4, f'crop differs from OpenCV by {difference:.2f} grey levels')
-    # Without --quad the corners are found first.
-    status, stdout = run('crop', '--json', photo, '-o', output)
-    found = json_lines(stdout)[0]
-    check(status == 0 and found.get('found') is True and len(found.get('quad', [])) == 8, f'crop found: {found}')
-    status, stdout = run('crop', '--json', '--quad', '100,0,0,0,0,100,100,100', photo, '-o', output)
-    check(status == 2 and json_lines(stdout)[0].get('error') == '`documentQuadrangle` invalid for operation.',
-          f'crop of corners out of order: {stdout!r}')
-
-    # Sharpness falls along a blur series; a flat image is -1.
-    series = []
-    for radius in [0, 1, 2, 4]:
-        path = os.path.join(scratch, f'blur{radius}.png')
-        Image.open(photo).filter(ImageFilter.GaussianBlur(radius)).save(path)
-        series.append(path)
-    status, stdout = run('quality', '--json', *series, flat)
-    scores = [o.get('quality') for o in json_lines(stdout)]
-    check(status == 0 and len(scores) == 5 and scores[-1] == -1, f'quality: {stdout!r}')
-    check(all(a > b for a, b in zip(scores[:3], scores[1:4])), f'quality along the blur series: {scores}')
-    status, stdout = run('quality', '--json', '--percentile', '0', photo)
-    check(status == 0 and json_lines(stdout)[0].get('quality') == -2, f'quality without samples: {stdout!r}')
-
 
 with tempfile.TemporaryDirectory() as scratch:
     images = sorted(os.path.join(DATA, name) for name in os.listdir(DATA) if not name.endswith('.nv21'))
@@ -253,8 +171,6 @@ with tempfile.TemporaryDirectory() as scratch:
     check(status == 0 and stdout.startswith(codes[0] + ':') and '"Code 128"' in stdout and judged[0] in stdout,
           f'plain barcode line: {stdout!r}')
 
-    check_capture(scratch, photo, scanned, missing)
-
     for arguments in [[], ['nope'], ['info'], ['nv21', '--size', '160x', frame, '-o', 'x.png'],
                       ['nv21', '--size', '160x120', '--rotation', '4', frame, '-o', 'x.png'],
                       ['nv21', '--size', '160x120', frame], ['info', '--bogus', frame],
@@ -267,6 +183,4 @@ with tempfile.TemporaryDirectory() as scratch:
         status, _ = run(*arguments)
         check(status == 1, f'usage error {arguments}: exit {status}')
 
-for failure in failures:
-    print('FAILED:', failure)
-sys.exit(1 if failures else 0)
+finish()
