@@ -199,6 +199,12 @@ CRegExpTerm* CInternalRegExpParser::ParseSetTerm()
 			return new CCharacterSetRegExpTerm(*named, excluded);
 		}
 	}
+	// U+0000 has no printed form, so a set holding it could not be written back.
+	for (int i = 0; i < word.Length(); i++) {
+		if (word[i] == L'\0') {
+			syntaxError();
+		}
+	}
 	return new CCharacterSetRegExpTerm(CUnicodeSet(word), excluded);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 
 using namespace RegExpTest;
@@ -231,4 +232,19 @@ TEST(RegExpInternalSyntax, CharactersAboveTheBasicPlaneMatchNothing)
 	const int outside[] = {0x1F000};
 	EXPECT_EQ(range->Check(inside, 1), -1);
 	EXPECT_EQ(range->Check(outside, 1), 0);
+}
+
+// The printer cannot write U+0000, so no set may hold it: a pattern naming it is refused when read, not
+// failed when printed (a fuzzed pattern reached the printer's internal error).
+TEST(RegExpInternalSyntax, SetWordsHoldingNulAreRefused)
+{
+	CRegExpCompiler compiler;
+	CUnicodeSet alphabets[RegExpCharacterKindCount];
+	const wchar_t quoted[] = L"(cat (set inc abc) (loop 0 inf (set exc \"(\0)\")))";
+	const wchar_t bare[] = L"(set inc a\0b)";
+	for (const CUnicodeString& pattern : {CUnicodeString(quoted, static_cast<int>(std::size(quoted)) - 1),
+			 CUnicodeString(bare, static_cast<int>(std::size(bare)) - 1)}) {
+		EXPECT_EQ(Outcome([&] { compiler.ConvertToInternalSyntax(pattern, RST_Internal, 0, alphabets, true); }),
+			SyntaxError);
+	}
 }
