@@ -78,7 +78,7 @@ extern "C" PAVO_API int PavoFrameQuality(CEngineSession* session, const CZeltIma
 		if (static_cast<unsigned int>(borderPercent) > 100) {
 			ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"`borderPercent` argument is invalid.");
 		}
-		*quality = Image_PAVO4::FrameQualityWithBorder(*image, percentile, sparse, borderPercent);
+		*quality = Image_PAVO4::PavoFrameQualityImpl(*image, percentile, sparse, borderPercent);
 	});
 }
 
@@ -100,8 +100,7 @@ extern "C" PAVO_API int PavoFrameQualityNv21(CEngineSession* session, const CNV2
 			textRect->Top >= textRect->Bottom) {
 			ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"`textRect` argument is invalid.");
 		}
-		const CZeltImage luma = Image_PAVO4::GetLumaPlaneRecord(*image);
-		*quality = Image_PAVO4::CFrameQualityDetector::Measure(luma, percentile, sparse, *textRect);
+		*quality = Image_PAVO4::PavoFrameQualityNv21Impl(*image, percentile, sparse, *textRect);
 	});
 }
 

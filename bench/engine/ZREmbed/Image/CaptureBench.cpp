@@ -75,7 +75,7 @@ void BM_FrameQuality(benchmark::State& state)
 	const CZeltImage record{ FrameWidth, FrameHeight, FrameWidth, 8, 200, pixels.data() };
 	const int sparse = static_cast<int>(state.range(0));
 	for (auto _ : state) {
-		benchmark::DoNotOptimize(Image_PAVO4::FrameQualityWithBorder(record, 10, sparse, 5));
+		benchmark::DoNotOptimize(Image_PAVO4::PavoFrameQualityImpl(record, 10, sparse, 5));
 	}
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(pixels.size()));
 }

@@ -1,6 +1,7 @@
 #include "FrameQualityDetector.h"
 
 #include <ZObj/Exceptions.h>
+#include <ZREmbed/Image/Toolset/Nv21Converters.h>
 
 #include <algorithm>
 
@@ -74,12 +75,22 @@ int CFrameQualityDetector::Measure(const CZeltImage& image, int percentile, int 
 	return (diagonals + straight) / 2;
 }
 
-int FrameQualityWithBorder(const CZeltImage& image, int percentile, int sparse, int borderPercent)
+int PavoFrameQualityImpl(const CZeltImage& image, int percentile, int sparse, int borderPercent)
 {
 	const int mx = std::max(1, static_cast<int>(static_cast<long long>(image.ImageWidth) * borderPercent / 100));
 	const int my = std::max(1, static_cast<int>(static_cast<long long>(image.ImageHeight) * borderPercent / 100));
 	const TPavoRect window = { mx, my, image.ImageWidth - mx, image.ImageHeight - my };
 	return CFrameQualityDetector::Measure(image, percentile, sparse, window);
+}
+
+int PavoFrameQualityNv21Impl(const CNV21Image& frame, int percentile, int sparse, const TPavoRect& window)
+{
+	return CFrameQualityDetector::Measure(GetLumaPlaneRecord(frame), percentile, sparse, window);
+}
+
+int PavoFrameQualityNv21BorderImpl(const CNV21Image& frame, int percentile, int sparse, int borderPercent)
+{
+	return PavoFrameQualityImpl(GetLumaPlaneRecord(frame), percentile, sparse, borderPercent);
 }
 
 } // namespace Image_PAVO4

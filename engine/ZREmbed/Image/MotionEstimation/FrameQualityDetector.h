@@ -18,6 +18,9 @@ public:
 };
 
 // The whole image less a margin of `borderPercent` percent of its width and height on each side.
-int FrameQualityWithBorder(const CZeltImage& image, int percentile, int sparse, int borderPercent);
+int PavoFrameQualityImpl(const CZeltImage& image, int percentile, int sparse, int borderPercent);
+// The same measures on the luma plane of an NV21 frame: in a given window, or less a margin.
+int PavoFrameQualityNv21Impl(const CNV21Image& frame, int percentile, int sparse, const TPavoRect& window);
+int PavoFrameQualityNv21BorderImpl(const CNV21Image& frame, int percentile, int sparse, int borderPercent);
 
 } // namespace Image_PAVO4

@@ -72,7 +72,7 @@ TEST(FrameQualityDetectorTest, EdgeCases)
 	};
 	for (const TCase& c : cases) {
 		const CZeltImage record = c.Image->Record();
-		EXPECT_EQ(c.Quality, FrameQualityWithBorder(record, c.Percentile, c.Sparse, c.Border))
+		EXPECT_EQ(c.Quality, PavoFrameQualityImpl(record, c.Percentile, c.Sparse, c.Border))
 			<< c.Image->Width << " percentile " << c.Percentile << " border " << c.Border;
 	}
 	// Unjudged frames stay apart from every measured score.
@@ -82,7 +82,7 @@ TEST(FrameQualityDetectorTest, EdgeCases)
 	const CZeltImage colourRecord{ 30, 30, 90, 24, 150, colour.data() };
 	bool raised = false;
 	try {
-		FrameQualityWithBorder(colourRecord, 10, 1, 0);
+		PavoFrameQualityImpl(colourRecord, 10, 1, 0);
 	} catch (ZObj::CException* exception) {
 		delete exception;
 		raised = true;
@@ -108,9 +108,33 @@ TEST(FrameQualityDetectorTest, FallsAlongABlurSeries)
 	for (int r = 0; r <= 5; r++) {
 		TGrey blurred = r == 0 ? sharp : boxBlur(sharp, r);
 		const CZeltImage record = blurred.Record();
-		const int quality = FrameQualityWithBorder(record, 20, 1, 5);
+		const int quality = PavoFrameQualityImpl(record, 20, 1, 5);
 		EXPECT_LT(quality, previous) << "blur radius " << r;
 		EXPECT_GE(quality, -1);
 		previous = quality;
 	}
+}
+
+// The NV21 forms measure the luma plane: the same qualities as the grey image of the same bytes, whatever
+// the chroma plane holds.
+TEST(FrameQualityDetectorTest, Nv21FormsMeasureTheLumaPlane)
+{
+	std::mt19937 random(5);
+	TGrey luma(64, 48, 0);
+	for (unsigned char& pixel : luma.Pixels) {
+		pixel = static_cast<unsigned char>(random() % 256);
+	}
+	std::vector<unsigned char> frameBytes(luma.Pixels);
+	frameBytes.resize(frameBytes.size() * 3 / 2, 77);
+	CNV21Image frame{};
+	frame.Width = luma.Width;
+	frame.Height = luma.Height;
+	frame.Data = frameBytes.data();
+	const CZeltImage record = luma.Record();
+	for (int border : { 0, 10, 60 }) {
+		EXPECT_EQ(PavoFrameQualityNv21BorderImpl(frame, 100, 2, border), PavoFrameQualityImpl(record, 100, 2, border))
+			<< border;
+	}
+	const TPavoRect window = { 5, 7, 50, 40 };
+	EXPECT_EQ(PavoFrameQualityNv21Impl(frame, 100, 1, window), CFrameQualityDetector::Measure(record, 100, 1, window));
 }
