@@ -8,6 +8,7 @@ usage: make_barcode_image.py OUT.pbm ENCODER [options] -- ENCODER-ARGS...
   --blur R       Gaussian blur of radius R
   --noise P      flip P percent of the pixels (fixed seed)
   --margin N     white border of N pixels
+  --grey         keep the grey levels (a PGM) instead of thresholding at half
   --photo        no barcode: a smooth random grey picture
 """
 import random
@@ -27,7 +28,7 @@ def main():
     opts = {}
     while options:
         key = options.pop(0)
-        opts[key] = True if key == "--photo" else float(options.pop(0))
+        opts[key] = True if key in ("--photo", "--grey") else float(options.pop(0))
     if opts.get("--photo"):
         rnd = random.Random(5)
         image = Image.new("L", (16, 12))
@@ -53,7 +54,7 @@ def main():
         image = image.rotate(opts["--rotate"], resample=Image.BILINEAR, expand=True, fillcolor=255)
     if "--blur" in opts:
         image = image.filter(ImageFilter.GaussianBlur(opts["--blur"]))
-    bits = image.point(lambda v: 0 if v < 128 else 255).convert("1")
+    bits = image if opts.get("--grey") else image.point(lambda v: 0 if v < 128 else 255).convert("1")
     if "--noise" in opts:
         rnd = random.Random(1)
         pixels = bits.load()
