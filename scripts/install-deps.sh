@@ -25,8 +25,7 @@ command -v zint >/dev/null || need+=(zint)
 command -v qrencode >/dev/null || need+=(qrencode)
 command -v dmtxwrite >/dev/null || need+=(dmtx-utils)
 [ -d /usr/include/ZXing ] || need+=(libzxing-dev)
-# zxing-cpp judges the decode rates (bench/engine/barcode_decode_rates.py, bench/engine/Barcode/decode_rate.py,
-# tests/engine/Barcode/matrix_decode_rates.py).
+# zxing-cpp judges the decode rates (bench/engine/Barcode/decode_rates.py).
 /usr/bin/python3 -c "import zxingcpp" 2>/dev/null || need+=(python3-zxing-cpp)
 /usr/bin/python3 -c "import PIL" 2>/dev/null || need+=(python3-pil)
 /usr/bin/python3 -c "import numpy" 2>/dev/null || need+=(python3-numpy)
