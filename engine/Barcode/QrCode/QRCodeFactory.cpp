@@ -26,29 +26,17 @@ bool isKnown(const CReferencePoint& point)
 
 } // namespace
 
-bool CRleImageCellSampler::SampleRect(const CRect& rect, int columns, int rows, std::vector<unsigned char>& dark) const
+bool CQRCodeFactory::SampleRect(const CRect& rect, int columns, int rows, std::vector<unsigned char>& dark)
 {
-	if (columns <= 0 || rows <= 0 || rect.left < 0 || rect.top < 0 || rect.right > image.Width ||
-		rect.bottom > image.LineCount || rect.right - rect.left < columns || rect.bottom - rect.top < rows) {
+	if (binarizator == nullptr) {
+		binarizator.reset(new CRLEImageBinarizator(image));
+	}
+	if (!binarizator->Binarize(rect, columns, rows)) {
 		return false;
 	}
-	const int64 width = rect.right - rect.left;
-	const int64 height = rect.bottom - rect.top;
-	dark.assign(static_cast<size_t>(columns) * rows, 0);
-	for (int r = 0; r < rows; r++) {
-		const int y0 = rect.top + static_cast<int>(height * r / rows);
-		const int y1 = rect.top + static_cast<int>(height * (r + 1) / rows);
-		// The middle half of the cell: its edges blur into the neighbours.
-		const int iy0 = y0 + (y1 - y0) / 4;
-		const int iy1 = std::max(iy0 + 1, y1 - (y1 - y0) / 4);
-		for (int c = 0; c < columns; c++) {
-			const int x0 = rect.left + static_cast<int>(width * c / columns);
-			const int x1 = rect.left + static_cast<int>(width * (c + 1) / columns);
-			const int ix0 = x0 + (x1 - x0) / 4;
-			const int ix1 = std::max(ix0 + 1, x1 - (x1 - x0) / 4);
-			const int black = image.CountBlackInRect(CRect(ix0, iy0, ix1, iy1));
-			dark[static_cast<size_t>(r) * columns + c] = 2 * black > (ix1 - ix0) * (iy1 - iy0) ? 1 : 0;
-		}
+	dark.resize(static_cast<size_t>(columns) * rows);
+	for (int i = 0; i < columns * rows; i++) {
+		dark[i] = binarizator->Cell(i % columns, i / columns).IsBlack() ? 1 : 0;
 	}
 	return true;
 }
@@ -75,10 +63,10 @@ std::unique_ptr<CQRCode> CQRCodeFactory::CreateSymbol()
 	return micro ? CreateMicroQRCode(v) : CreateQRCode(v);
 }
 
-int CQRCodeFactory::ReadVersionBlock(const CRect& rect, int columns, int rows, bool topRight, int& distance) const
+int CQRCodeFactory::ReadVersionBlock(const CRect& rect, int columns, int rows, bool topRight, int& distance)
 {
 	std::vector<unsigned char> cells;
-	if (!CRleImageCellSampler(*image).SampleRect(rect, columns, rows, cells)) {
+	if (!SampleRect(rect, columns, rows, cells)) {
 		return -1;
 	}
 	int word = 0;
@@ -148,7 +136,7 @@ std::unique_ptr<CQRCode> CQRCodeFactory::CreateMicroQRCode(int v)
 		internalError(L"not a Micro QR version", v, __LINE__);
 	}
 	std::vector<unsigned char> dark;
-	if (!CRleImageCellSampler(*image).SampleRect(symbolRect, N, N, dark)) {
+	if (!SampleRect(symbolRect, N, N, dark)) {
 		return nullptr;
 	}
 	return std::unique_ptr<CQRCode>(new CMicroQRCode(v, dark));
@@ -337,7 +325,6 @@ std::unique_ptr<CQRCode> CQRCodeFactory::CreateQRCode(int v)
 	LocateReferencePoints(grid);
 	FillMissingImagePoints(grid);
 	std::vector<unsigned char> modules(static_cast<size_t>(N) * N, 0);
-	const CRleImageCellSampler sampler(*image);
 	std::vector<unsigned char> cells;
 	for (int r = 0; r + 1 < S; r++) {
 		for (int c = 0; c + 1 < S; c++) {
@@ -348,7 +335,7 @@ std::unique_ptr<CQRCode> CQRCodeFactory::CreateQRCode(int v)
 			const CRect rect((A.x + C.x) / 2, (A.y + B.y) / 2, (B.x + D.x) / 2, (C.y + D.y) / 2);
 			const int columns = D.moduleX - A.moduleX;
 			const int rows = D.moduleY - A.moduleY;
-			if (!sampler.SampleRect(rect, columns, rows, cells)) {
+			if (!SampleRect(rect, columns, rows, cells)) {
 				return nullptr;
 			}
 			for (int i = 0; i < columns * rows; i++) {

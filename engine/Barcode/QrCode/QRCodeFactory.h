@@ -7,22 +7,12 @@
 #include "QRCode.h"
 #include "QRCodePatternsDetector.h"
 
+#include <Barcode/Common/RleImageBinarizator.h>
+
 #include <memory>
 #include <vector>
 
 namespace Barcodes_PAVO4 {
-
-// Divides a pixel rectangle into columns x rows cells and tells for each whether the inner part of the cell
-// is mostly black.
-class CRleImageCellSampler {
-public:
-	explicit CRleImageCellSampler(const CRLEImageData& image) : image(image) {}
-	// Cells in row-major order; false when the rectangle leaves the image or is smaller than the grid.
-	bool SampleRect(const CRect& rect, int columns, int rows, std::vector<unsigned char>& dark) const;
-
-private:
-	const CRLEImageData& image;
-};
 
 struct CReferencePoint {
 	int32 x = -1;
@@ -53,7 +43,10 @@ private:
 	void LocateInnerPoint(CReferenceGrid& grid, int row, int column) const;
 	static void FillMissingModulePoints(CReferenceGrid& grid);
 	static void FillMissingImagePoints(CReferenceGrid& grid);
-	int ReadVersionBlock(const CRect& rect, int columns, int rows, bool topRight, int& distance) const;
+	int ReadVersionBlock(const CRect& rect, int columns, int rows, bool topRight, int& distance);
+	// Module cells of a columns x rows grid over the rectangle, 1 for dark, row by row; false when the
+	// grid does not fit the image.
+	bool SampleRect(const CRect& rect, int columns, int rows, std::vector<unsigned char>& dark);
 
 	CRLEImageHolder image;
 	const CQRCodeFinderPatterns& patterns;
@@ -61,6 +54,8 @@ private:
 	TQRDetectorImages detectorInput;
 	CRect symbolRect;
 	int N;
+	// Made on the first sampling: it keeps a transposed copy of the image.
+	std::unique_ptr<CRLEImageBinarizator> binarizator;
 };
 
 } // namespace Barcodes_PAVO4
