@@ -74,6 +74,10 @@ def check_capture(scratch, photo, scanned, missing):
 
 
 with tempfile.TemporaryDirectory() as scratch:
-    check_capture(scratch, os.path.join(DATA, 'document-photo.jpg'), os.path.join(DATA, 'scanned-page.tif'),
-                  os.path.join(scratch, 'missing.png'))
+    photo = os.path.join(DATA, 'document-photo.jpg')
+    check_capture(scratch, photo, os.path.join(DATA, 'scanned-page.tif'), os.path.join(scratch, 'missing.png'))
+    for arguments in [['edges'], ['crop', photo], ['crop', '--quad', '1,2,3', photo, '-o', 'x.png'],
+                      ['quality'], ['quality', '--percentile', '1001', photo], ['quality', '--sparse', '0', photo]]:
+        status, _ = run(*arguments)
+        check(status == 1, f'usage error {arguments}: exit {status}')
 finish()
