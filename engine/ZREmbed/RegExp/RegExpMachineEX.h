@@ -83,6 +83,23 @@ protected:
 
 typedef ZObj::CBitSet<1024> CRegExpStateSet;
 
+// The step of a machine without nested machines on bare state sets (32-bit words, as many as the machine's
+// state set has): a run needs no state objects, and a checker can cache the steps it has taken.
+class IFlatMachineStepper {
+public:
+	virtual int StateSetWords() const = 0;
+	virtual int ClassCount() const = 0;
+	// The class whose set the character enters, or -1 when it enters none. Internal error for a bad kind.
+	virtual int ClassOfCharacter(int kind, int code) const = 0;
+	virtual void InitialSet(ZObj::uint32* set) const = 0;
+	// to = the follow sets of every member of `from`, kept to the class's set; false when that is empty.
+	virtual bool StepSet(const ZObj::uint32* from, int classIndex, ZObj::uint32* to) const = 0;
+	virtual bool IsFinalSet(const ZObj::uint32* set) const = 0;
+
+protected:
+	~IFlatMachineStepper() {}
+};
+
 // Copies the members of a 1024-bit set into a narrower one; a member beyond the narrow width is an
 // internal error (the instance choice never lets one through).
 template <class StateSet>
@@ -151,7 +168,7 @@ private:
 };
 
 template <class StateSet, class Index>
-class CRegExpMachineEX : public CRegExpMachineBase {
+class CRegExpMachineEX : public CRegExpMachineBase, public IFlatMachineStepper {
 	template <class S, class I>
 	friend class CRegExpMachineEX;
 
@@ -188,6 +205,24 @@ public:
 		return code >= 0 && code < map.Size() ? static_cast<int>(map[code]) : 0;
 	}
 	const StateSet& GetFinalSet() const { return finalSet; }
+
+	int StateSetWords() const override { return StateSet::WordCount; }
+	int ClassCount() const override { return classSets.Size(); }
+	int ClassOfCharacter(int kind, int code) const override
+	{
+		const ZObj::CArray<Index>& map = characterMaps[checkedKind(kind)];
+		return code > 0 && code < map.Size() ? static_cast<int>(map[code]) : -1;
+	}
+	void InitialSet(ZObj::uint32* set) const override
+	{
+		std::memset(set, 0, sizeof(ZObj::uint32) * StateSet::WordCount);
+		set[0] = 1;
+	}
+	bool StepSet(const ZObj::uint32* from, int classIndex, ZObj::uint32* to) const override;
+	bool IsFinalSet(const ZObj::uint32* set) const override
+	{
+		return ZObj::BitSetWords::Intersects(set, finalSet.GetWords(), StateSet::WordCount);
+	}
 
 protected:
 	ZObj::CArray<StateSet> followSets;
@@ -327,6 +362,35 @@ void CRegExpMachineEX<StateSet, Index>::StepFrom(const StateSet& set, IMachineSt
 	if (parent != nullptr && set.Intersects(finalSet)) {
 		parent->Step(chars, kind, sink);
 	}
+}
+
+template <class StateSet, class Index>
+bool CRegExpMachineEX<StateSet, Index>::StepSet(const ZObj::uint32* from, int classIndex, ZObj::uint32* to) const
+{
+	if (classIndex < 0 || classIndex >= classSets.Size()) {
+		ZOBJ_INTERNAL_ERROR();
+	}
+	const int wordCount = StateSet::WordCount;
+	ZObj::uint32 successors[StateSet::WordCount] = {};
+	for (int w = 0; w < wordCount; w++) {
+		for (ZObj::uint32 bits = from[w]; bits != 0; bits &= bits - 1) {
+			const int state = w * 32 + __builtin_ctz(bits);
+			if (state >= followSets.Size()) {
+				ZOBJ_INTERNAL_ERROR();
+			}
+			const ZObj::uint32* follow = followSets[state].GetWords();
+			for (int k = 0; k < wordCount; k++) {
+				successors[k] |= follow[k];
+			}
+		}
+	}
+	const ZObj::uint32* accepted = classSets[classIndex].GetWords();
+	ZObj::uint32 any = 0;
+	for (int k = 0; k < wordCount; k++) {
+		to[k] = successors[k] & accepted[k];
+		any |= to[k];
+	}
+	return any != 0;
 }
 
 class CRegExpTerm;

@@ -388,6 +388,54 @@ TEST(RegExpChecker, CheckAndLongestMatch)
 	EXPECT_EQ(abc->Check(static_cast<const int*>(nullptr), 0), 0);
 }
 
+// Runs through the checker's transition table answer as runs on state objects do: random expressions on
+// random texts, and one whose deterministic states outnumber the table (its runs go on without it).
+TEST(RegExpChecker, TableRunsAnswerAsObjectRuns)
+{
+	CRegExpCompiler compiler;
+	std::mt19937 random(17);
+	const wchar_t* const atoms[] = { L"a", L"b", L"[ab]", L"c", L".", L"(a|bc)", L"[^a]" };
+	const wchar_t* const suffixes[] = { L"", L"", L"*", L"+", L"?", L"{2,3}" };
+	std::vector<std::wstring> patterns{ L"(a|b)*a(a|b){15}" };
+	for (int n = 0; n < 60; n++) {
+		std::wstring pattern;
+		for (int k = 0; k < 1 + static_cast<int>(random() % 5); k++) {
+			pattern += atoms[random() % 7];
+			pattern += suffixes[random() % 6];
+		}
+		patterns.push_back(random() % 4 == 0 ? L"(" + pattern + L")|b*" : pattern);
+	}
+	for (const std::wstring& pattern : patterns) {
+		CRegExpTermHolder root(compiler.ParseExpression(CUnicodeString(pattern.c_str()), RST_Kitora, 0));
+		const CPtr<IMachine> machine = CompactRegExpMachine(CPtr<CCompileTimeRegExpMachine>(
+			new CCompileTimeRegExpMachine(root.get(), RCK_Normal, InternalFormat::GetAnyCharacterSet(), false)));
+		const std::string name(pattern.begin(), pattern.end());
+		const CPtr<IRegExpChecker> tabled = compiler.CreateChecker(machine);
+		const CPtr<IRegExpChecker> reference = compiler.CreateChecker(new CObjectSteppedMachine(machine));
+		// Long texts walk far into the big one's states; every text is checked twice, the second time
+		// through the steps the first one left in the table.
+		const int texts = pattern == patterns[0] ? 2 : 12;
+		for (int t = 0; t < texts; t++) {
+			std::vector<int> codes(pattern == patterns[0] ? 40000 : random() % 12);
+			for (int& code : codes) {
+				code = "abcd"[random() % (pattern == patterns[0] ? 2 : 4)];
+			}
+			if (pattern == patterns[0]) {
+				const int count = static_cast<int>(codes.size());
+				for (int pass = 0; pass < 2; pass++) {
+					EXPECT_EQ(tabled->Check(codes.data(), count), reference->Check(codes.data(), count));
+					EXPECT_EQ(tabled->FindLongestMatch(codes.data(), count, 7),
+						reference->FindLongestMatch(codes.data(), count, 7));
+				}
+				continue;
+			}
+			const std::vector<int> expected = Answers(reference, codes);
+			EXPECT_EQ(Answers(tabled, codes), expected) << name;
+			EXPECT_EQ(Answers(tabled, codes), expected) << name;
+		}
+	}
+}
+
 TEST(RegExpCompiler, SyntaxTypesAndProducts)
 {
 	CRegExpCompiler compiler;

@@ -103,4 +103,31 @@ inline int Check(const IRegExpChecker* checker, const std::wstring& text)
 	return checker->Check(codes.data(), static_cast<int>(codes.size()));
 }
 
+// A machine that hides the stepping on bare state sets, so that a checker over it runs on state objects:
+// the reference the table-driven runs are compared with.
+class CObjectSteppedMachine : public IMachine {
+public:
+	explicit CObjectSteppedMachine(IMachine* inner) : inner(inner) {}
+	ZObj::CPtr<IMachineState> CreateInitialState(IMachineState* parent) const override
+	{
+		return inner->CreateInitialState(parent);
+	}
+	bool HasNoNestedMachines() const override { return inner->HasNoNestedMachines(); }
+	void GetAlphabets(ZObj::CUnicodeSet* alphabets) const override { inner->GetAlphabets(alphabets); }
+
+private:
+	ZObj::CPtr<IMachine> inner;
+};
+
+// Every answer of a checker on a text: the check, then the longest match from every start.
+inline std::vector<int> Answers(IRegExpChecker* checker, const std::vector<int>& codes)
+{
+	const int count = static_cast<int>(codes.size());
+	std::vector<int> answers{ checker->Check(codes.data(), count) };
+	for (int start = 0; start <= count; start++) {
+		answers.push_back(checker->FindLongestMatch(codes.data(), count, start));
+	}
+	return answers;
+}
+
 } // namespace RegExpTest
