@@ -48,16 +48,11 @@ void CMapOfHeights::Build(const CRect& r)
 	if (count >= 3) {
 		// Down from the line above, then up from the line below keeping the smaller value.
 		for (int y = 1; y <= count - 2; y++) {
-			// The trailing gap touches the surroundings and keeps height 0.
-			for (size_t i = 0; i + 1 < lines[y].size(); i++) {
-				lines[y][i].Height = VerticalValue(lines[y][i], lines[y - 1]);
-			}
+			VerticalPass(lines[y], lines[y - 1], false);
 			HorizontalPasses(lines[y]);
 		}
 		for (int y = count - 2; y >= 1; y--) {
-			for (size_t i = 0; i + 1 < lines[y].size(); i++) {
-				lines[y][i].Height = std::min(lines[y][i].Height, VerticalValue(lines[y][i], lines[y + 1]));
-			}
+			VerticalPass(lines[y], lines[y + 1], true);
 			HorizontalPasses(lines[y]);
 		}
 	}
@@ -65,18 +60,27 @@ void CMapOfHeights::Build(const CRect& r)
 	computed = true;
 }
 
-int CMapOfHeights::VerticalValue(const TElement& element, const TLine& neighbour) const
+void CMapOfHeights::VerticalPass(TLine& line, const TLine& neighbour, bool keepSmaller)
 {
-	int value = HeightBound + element.Colour;
-	for (const TElement& other : neighbour) {
-		if (other.Start < element.End && element.Start < other.End) {
-			const int candidate = other.Height + (other.Colour != element.Colour ? 1 : 0);
-			if (candidate < value) {
-				value = candidate;
+	// Both lines cut [0, width) into elements in order, so the neighbours an element overlaps follow each
+	// other and start at or after those of the element before it. The trailing gap touches the
+	// surroundings and keeps height 0.
+	size_t first = 0;
+	for (size_t i = 0; i + 1 < line.size(); i++) {
+		TElement& element = line[i];
+		while (first < neighbour.size() && neighbour[first].End <= element.Start) {
+			first++;
+		}
+		int value = HeightBound + element.Colour;
+		for (size_t k = first; k < neighbour.size() && neighbour[k].Start < element.End; k++) {
+			const TElement& other = neighbour[k];
+			if (element.Start < other.End) {
+				const int candidate = other.Height + (other.Colour != element.Colour ? 1 : 0);
+				value = std::min(value, candidate);
 			}
 		}
+		element.Height = keepSmaller ? std::min(element.Height, value) : value;
 	}
-	return value;
 }
 
 void CMapOfHeights::HorizontalPasses(TLine& line)

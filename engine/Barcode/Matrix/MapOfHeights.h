@@ -46,7 +46,9 @@ private:
 	// Elements of a line in order: leading gap, run, gap, run, ..., trailing gap.
 	typedef std::vector<TElement> TLine;
 
-	int VerticalValue(const TElement& element, const TLine& neighbour) const;
+	// The value each element of the line (but the trailing gap) takes from the neighbouring line; with
+	// `keepSmaller` an element keeps its own value when that is smaller.
+	static void VerticalPass(TLine& line, const TLine& neighbour, bool keepSmaller);
 	static void HorizontalPasses(TLine& line);
 	void FindMaximum();
 	// The stretch of plateau elements of `line` around element `index`.
