@@ -78,6 +78,39 @@ CElements elementsOf(const std::vector<unsigned char>& samples)
 	return elements;
 }
 
+// The elements of one line of runs, as elementsOf gives them for the line's pixels: alternating from the
+// first black run, the last white element reaching the right edge. `word` moves past the line's end.
+CElements elementsOfRuns(const TRunWord*& word, int width)
+{
+	CElements elements;
+	int blackEnd = -1;
+	for (; *word != RleLineEnd; word++) {
+		const int start = std::max(0, RunStart(*word));
+		const int end = std::min(width, RunEnd(*word));
+		if (start >= end)
+			continue;
+		if (blackEnd >= start) {
+			// Touching runs are one element of pixels.
+			blackEnd = std::max(blackEnd, end);
+			elements.Lengths.back() = blackEnd - elements.Starts.back();
+			continue;
+		}
+		if (blackEnd >= 0) {
+			elements.Starts.push_back(blackEnd);
+			elements.Lengths.push_back(start - blackEnd);
+		}
+		elements.Starts.push_back(start);
+		elements.Lengths.push_back(end - start);
+		blackEnd = end;
+	}
+	word++;
+	if (blackEnd >= 0 && blackEnd < width) {
+		elements.Starts.push_back(blackEnd);
+		elements.Lengths.push_back(width - blackEnd);
+	}
+	return elements;
+}
+
 // Whether `count` elements from `first` (a bar) have the module widths `modules` (summing to `total`).
 bool matches(const std::vector<int>& lengths, size_t first, const int* modules, int count, int total)
 {
@@ -352,16 +385,13 @@ bool CPDF417ImageReader::ReadCodeWordMatrix(const CRLEImageData& image, CPDF417C
 	if (!image.IsValid() || image.Width <= 0 || image.LineCount <= 0 ||
 		static_cast<long long>(image.Width) * image.LineCount > MaxPixels)
 		return false;
-	const CPixels pixels(image);
-
-	// The start pattern's left edge on every line that shows it.
+	// The start pattern's left edge on every line that shows it, read from the runs: most images hold no
+	// stacked symbol and are refused here, before any pixel map is made.
 	std::vector<std::pair<double, double>> edge;
 	double patternWidth = 0;
-	std::vector<unsigned char> line(static_cast<size_t>(pixels.Width()));
-	for (int y = 0; y < pixels.Height(); y++) {
-		for (int x = 0; x < pixels.Width(); x++)
-			line[x] = pixels.Black(x, y) ? 1 : 0;
-		const CElements elements = elementsOf(line);
+	const TRunWord* word = image.Line(0);
+	for (int y = 0; y < image.LineCount; y++) {
+		const CElements elements = elementsOfRuns(word, image.Width);
 		for (size_t i = 0; i + 8 <= elements.Lengths.size(); i += 2) {
 			if (matches(elements.Lengths, i, StartModules, 8, 17)) {
 				edge.emplace_back(y, elements.Starts[i]);
@@ -373,6 +403,7 @@ bool CPDF417ImageReader::ReadCodeWordMatrix(const CRLEImageData& image, CPDF417C
 	}
 	if (edge.size() < 3)
 		return false;
+	const CPixels pixels(image);
 	patternWidth /= static_cast<double>(edge.size());
 	// The edge as x = a + b y, fitted twice: the second fit leaves out lines more than a module off.
 	double a = 0;
