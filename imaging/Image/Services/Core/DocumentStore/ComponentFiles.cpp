@@ -6,6 +6,7 @@
 #include "../src/MemoryImage.h"
 #include "../src/MemoryRLEImage.h"
 
+#include <Image/ImageFileFormat.h>
 #include <Image/Libraries/ImageStructs/RleLine.h>
 
 #include <ZObj/FileSystem.h>
@@ -495,6 +496,117 @@ CPtr<IImage> ReadBitonalPageRecord(ZObj::CArchive& archive)
 		}
 		writer->CommitLine(row, buffer + words);
 		writer->ReleaseLine(row);
+	}
+	return CPtr<IImage>(image.Ptr());
+}
+
+} // namespace Image
+
+// ---------------------------------------------------------------------------------------------------------
+// TIFF forms
+
+namespace Image {
+
+namespace {
+
+const char TiffFormatName[] = "Image.Format.TiffImageFileFormat";
+// Packed 1-bit rows of the TIFF writer and reader: byte aligned.
+const int TiffRowAlignment = 1;
+
+// Capability of IImageFileFormat::IsSupported: the format writes files.
+const int WriteCapability = 1;
+
+ZObj::CPtr<ITiffImageFileFormat> tiffFormat(bool writing)
+{
+	ZObj::CPtr<ZObj::IObject> object = ZObj::DoCreateObject(TiffFormatName);
+	ITiffImageFileFormat* format = dynamic_cast<ITiffImageFileFormat*>(object.Ptr());
+	if (format == nullptr ||
+		(writing && (dynamic_cast<IImageFileWriter*>(format) == nullptr || !format->IsSupported(WriteCapability)))) {
+		ZObj::GenerateCheck(ZObj::CMessage("ERR_IMAGE_COMPONENT_NOT_AVAILABLE"));
+	}
+	return ZObj::CPtr<ITiffImageFileFormat>(format);
+}
+
+void writeTiff(const CImageFileRows& rows, const ZObj::CUnicodeString& path)
+{
+	ZObj::CPtr<ITiffImageFileFormat> format = tiffFormat(true);
+	dynamic_cast<IImageFileWriter&>(*format).WriteFile(path, rows);
+}
+
+} // namespace
+
+void WriteBitonalTiff(const IImage& page, const ZObj::CUnicodeString& path)
+{
+	ZOBJ_ASSERT(page.GetColorType() == CT_BW);
+	CPtr<IImageInfo> info = page.GetImageInfo();
+	const int width = info->GetWidth();
+	const int height = info->GetHeight();
+	const int stride = static_cast<int>(PackedRowStride(width, TiffRowAlignment));
+	std::vector<uint8> pixels(static_cast<std::size_t>(stride) * height);
+	CPtr<IRLEImageReader> reader = page.GetImageReader<IRLEImageReader>();
+	for (int y = 0; y < height; y++) {
+		// 1-bit rows: set bits are white, so black strokes are clear bits (ink 0).
+		RleLinesToPackedBits(reader->GetLine(y), &pixels[static_cast<std::size_t>(y) * stride], width, 0, TiffRowAlignment, 1);
+		reader->ReleaseLine(y);
+	}
+	const CImageFileRows rows{width, height, 1, info->GetHorizontalResolution(), info->GetVerticalResolution(), stride,
+		pixels.data()};
+	writeTiff(rows, path);
+}
+
+void WriteGrayTiff(const IImage& image, const ZObj::CUnicodeString& path)
+{
+	ZOBJ_ASSERT(image.GetColorType() == CT_Gray);
+	CPtr<IImageInfo> info = image.GetImageInfo();
+	const int width = info->GetWidth();
+	const int height = info->GetHeight();
+	std::vector<uint8> pixels(static_cast<std::size_t>(width) * height);
+	CPtr<IGrayImageReader> reader = image.GetImageReader<IGrayImageReader>();
+	for (int y = 0; y < height; y++) {
+		std::copy_n(reader->GetLine(y), width, &pixels[static_cast<std::size_t>(y) * width]);
+		reader->ReleaseLine(y);
+	}
+	const CImageFileRows rows{width, height, 8, info->GetHorizontalResolution(), info->GetVerticalResolution(), width,
+		pixels.data()};
+	writeTiff(rows, path);
+}
+
+CPtr<IImage> OpenTiffComponentImage(const ZObj::CUnicodeString& path)
+{
+	if (!ZObj::FileSystem::AccessFile(path)) {
+		return nullptr;
+	}
+	ZObj::CPtr<ITiffImageFileFormat> format = tiffFormat(false);
+	ZObj::CPtr<IImageFile> file = format->OpenFile(path);
+	ZOBJ_ASSERT(!file.IsNull());
+	if (file->GetPageCount() < 1) {
+		return nullptr;
+	}
+	const CImageFilePageInfo page = file->GetPageInfo(0);
+	if (page.Width < 1 || page.Height < 1 || page.Width > MaxComponentSide || page.Height > MaxComponentSide ||
+		(page.BitsPerPixel != 1 && page.BitsPerPixel != 8)) {
+		return nullptr;
+	}
+	const int resolution = page.HorizontalResolution;
+	if (page.BitsPerPixel == 8) {
+		CPtr<CMemoryGrayImage> image(new CMemoryGrayImage(page.Width, page.Height, resolution, 1));
+		CPtr<IGrayImageWriter> writer = image->GetImageWriter<IGrayImageWriter>();
+		file->LoadPage(0, writer->GetLine(0), page.Width);
+		return CPtr<IImage>(image.Ptr());
+	}
+	if (page.Width > RleMaxWidth || page.Height > RleMaxHeight) {
+		return nullptr;
+	}
+	const int stride = static_cast<int>(PackedRowStride(page.Width, TiffRowAlignment));
+	std::vector<uint8> pixels(static_cast<std::size_t>(stride) * page.Height);
+	file->LoadPage(0, pixels.data(), stride);
+	CPtr<CCompactableMemoryRLEImage> image(new CCompactableMemoryRLEImage(page.Width, page.Height, resolution));
+	CPtr<IRLEImageWriter> writer = image->GetImageWriter<IRLEImageWriter>();
+	for (int y = 0; y < page.Height; y++) {
+		CRleStroke* row = writer->GetLineBuffer(y);
+		CRleStroke* end = PackedBitsToRleLines(&pixels[static_cast<std::size_t>(y) * stride], page.Width, row, 0, TiffRowAlignment, 1);
+		writer->CommitLine(y, end);
+		writer->ReleaseLine(y);
 	}
 	return CPtr<IImage>(image.Ptr());
 }

@@ -83,3 +83,15 @@ ZObj::CPtr<IImage> ReadBitonalPageRecord(ZObj::CArchive& archive);
 void CopyImagePixels(const IImage& source, IImage& target);
 
 } // namespace Image
+
+namespace Image {
+
+// The TIFF forms of the page files: the bitonal page (1 bit) and gray components (8 bits, bytes kept as
+// they are). Writing without a TIFF format that writes raises "ERR_IMAGE_COMPONENT_NOT_AVAILABLE"; reading a missing
+// file gives null, a damaged one the format's check error.
+void WriteBitonalTiff(const IImage& page, const ZObj::CUnicodeString& path);
+void WriteGrayTiff(const IImage& image, const ZObj::CUnicodeString& path);
+// The first page of a TIFF file as an in-memory bitonal or gray image (null for a missing file).
+ZObj::CPtr<IImage> OpenTiffComponentImage(const ZObj::CUnicodeString& path);
+
+} // namespace Image

@@ -6,6 +6,7 @@
 #include "../Converters/CoordinatesConverters.h"
 #include "../src/ImageHeapManager.h"
 #include "../src/ImageInfoImpl.h"
+#include "../src/MemoryImage.h"
 #include "../src/MemoryRLEImage.h"
 #include "../src/ImageWrappers.h"
 
@@ -390,10 +391,7 @@ CPtr<IImage> CImageDocumentImpl::openComponent(const wchar_t* name) const
 	if (isLink(file)) {
 		return nullptr;
 	}
-	if (params->HasAttribute(DA_ComponentsAsTiff)) {
-		ZObj::GenerateCheck(ZObj::CMessage("ERR_IMAGE_COMPONENT_NOT_AVAILABLE"));
-	}
-	return OpenBmpComponentImage(file);
+	return params->HasAttribute(DA_ComponentsAsTiff) ? OpenTiffComponentImage(file) : OpenBmpComponentImage(file);
 }
 
 void CImageDocumentImpl::openGrayComponent()
@@ -511,21 +509,25 @@ bool CImageDocumentImpl::loadComponents()
 CPtr<IImage> CImageDocumentImpl::loadBitonalPage()
 {
 	const CUnicodeString file = path(BitonalPageFileName);
-	if (params->HasAttribute(DA_BitonalPageAsTiff)) {
-		ZObj::GenerateCheck(ZObj::CMessage("ERR_IMAGE_COMPONENT_NOT_AVAILABLE"));
-	}
 	if (!FileSystem::AccessFile(file) || isLink(file)) {
 		return nullptr;
 	}
-	ZObj::CFile input(file, ZObj::CFile::OpenForReading);
 	CPtr<IImage> page;
-	try {
-		CArchive archive(&input, CArchive::D_Load);
-		page = ReadBitonalPageRecord(archive);
-	} catch (ZObj::CException* exception) {
-		// A damaged page counts as missing: it is made again from the gray image.
-		exception->Delete();
-		return nullptr;
+	if (params->HasAttribute(DA_BitonalPageAsTiff)) {
+		page = OpenTiffComponentImage(file);
+		if (page.IsNull() || page->GetColorType() != CT_BW) {
+			return nullptr;
+		}
+	} else {
+		ZObj::CFile input(file, ZObj::CFile::OpenForReading);
+		try {
+			CArchive archive(&input, CArchive::D_Load);
+			page = ReadBitonalPageRecord(archive);
+		} catch (ZObj::CException* exception) {
+			// A damaged page counts as missing: it is made again from the gray image.
+			exception->Delete();
+			return nullptr;
+		}
 	}
 	CPtr<CImageWithModifiedInfo> wrapper(new CImageWithModifiedInfo(page));
 	wrapper->SetResolution(params->Resolution);
@@ -570,20 +572,28 @@ void CImageDocumentImpl::setBitonalPage(IImage* image)
 void CImageDocumentImpl::storeBlackWhitePage(IImage* image, bool flush)
 {
 	setBitonalPage(image);
+	const CUnicodeString file = path(BitonalPageFileName);
 	if (params->HasAttribute(DA_BitonalPageAsTiff)) {
-		ZObj::GenerateCheck(ZObj::CMessage("ERR_IMAGE_COMPONENT_NOT_AVAILABLE"));
+		prepareForWriting(file);
+		WriteBitonalTiff(*bitonalPage, file);
+		if (flush) {
+			ZObj::CFile written(file, ZObj::CFile::OF_ReadWrite);
+			written.Flush();
+		}
+	} else {
+		writeArchiveFile(file, flush, [&](CArchive& archive) { WriteBitonalPageRecord(*bitonalPage, archive); });
 	}
-	writeArchiveFile(path(BitonalPageFileName), flush,
-		[&](CArchive& archive) { WriteBitonalPageRecord(*bitonalPage, archive); });
 	bitonalPageStored = true;
 }
 
 void CImageDocumentImpl::writeColorComponents(IImage* image, bool flush)
 {
 	ZOBJ_ASSERT(image != nullptr);
-	if (params->HasAttribute(DA_ComponentsAsTiff)) {
-		ZObj::GenerateCheck(ZObj::CMessage("ERR_IMAGE_COMPONENT_NOT_AVAILABLE"));
-	}
+	const bool asTiff = params->HasAttribute(DA_ComponentsAsTiff);
+	// TIFF components are split into memory planes first and written whole.
+	auto plane = [&](const CImageInfo& info, const wchar_t* name) {
+		return asTiff ? CPtr<IImage>(new CMemoryGrayImage(&info, 1)) : CreateComponentFile(info, CK_Gray, path(name));
+	};
 	// Mapped components of this document must not stay open over files that are recreated.
 	grayImage = nullptr;
 	colorImage = nullptr;
@@ -595,8 +605,12 @@ void CImageDocumentImpl::writeColorComponents(IImage* image, bool flush)
 	const CUnicodeString grayPath = path(GrayComponentFileName);
 	prepareForWriting(grayPath);
 	if (image->GetColorType() == CT_Gray) {
-		CPtr<IImage> gray = CreateComponentFile(*pageInfo, CK_Gray, grayPath);
-		CopyImagePixels(*image, *gray);
+		if (asTiff) {
+			WriteGrayTiff(*image, grayPath);
+		} else {
+			CPtr<IImage> gray = CreateComponentFile(*pageInfo, CK_Gray, grayPath);
+			CopyImagePixels(*image, *gray);
+		}
 	} else {
 		ZOBJ_ASSERT(image->GetColorType() == CT_RGB);
 		const bool subsampled = params->HasAttribute(DA_ChromaSubsampled);
@@ -607,13 +621,18 @@ void CImageDocumentImpl::writeColorComponents(IImage* image, bool flush)
 		CPtr<CImageInfo> chromaInfo(new CImageInfo(chroma.cx, chroma.cy, chromaResolution, chromaResolution));
 		prepareForWriting(path(CbComponentFileName));
 		prepareForWriting(path(CrComponentFileName));
-		CPtr<IImage> y = CreateComponentFile(*pageInfo, CK_Gray, grayPath);
-		CPtr<IImage> cb = CreateComponentFile(*chromaInfo, CK_Gray, path(CbComponentFileName));
-		CPtr<IImage> cr = CreateComponentFile(*chromaInfo, CK_Gray, path(CrComponentFileName));
+		CPtr<IImage> y = plane(*pageInfo, GrayComponentFileName);
+		CPtr<IImage> cb = plane(*chromaInfo, CbComponentFileName);
+		CPtr<IImage> cr = plane(*chromaInfo, CrComponentFileName);
 		if (subsampled) {
 			SplitSubsampledColorComponents(*image, *y, *cb, *cr, phaseX, phaseY);
 		} else {
 			SplitColorComponents(*image, *y, *cb, *cr);
+		}
+		if (asTiff) {
+			WriteGrayTiff(*y, grayPath);
+			WriteGrayTiff(*cb, path(CbComponentFileName));
+			WriteGrayTiff(*cr, path(CrComponentFileName));
 		}
 	}
 	if (flush) {
@@ -1103,7 +1122,7 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 	}
 
 	// Parameters and converters.
-	params->ChangeAttributes(0xFFFFFFFF, creation.Attributes & ~(DA_HasPreview | DA_ComponentsAsTiff | DA_BitonalPageAsTiff));
+	params->ChangeAttributes(0xFFFFFFFF, creation.Attributes & ~DA_HasPreview);
 	params->PageSize = size;
 	params->Resolution = info->GetHorizontalResolution();
 	params->SecondResolution = params->Resolution;

@@ -218,6 +218,22 @@ TEST(ImageDocument, LinksPlantedInTheFolderAreNeitherFollowedNorWrittenThrough)
 	EXPECT_TRUE(S_ISREG(status.st_mode));
 }
 
+TEST(ImageDocument, TiffPagesNeedATiffWriter)
+{
+	// The library's TIFF format reads only: documents asking for TIFF pages are refused with a reason.
+	for (ZObj::uint32 attributes : {ZObj::uint32(Image::DA_BitonalPageAsTiff), ZObj::uint32(Image::DA_ComponentsAsTiff)}) {
+		CScratchFolder folder;
+		CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
+		CImageDocumentImpl::CCreation creation;
+		creation.Attributes = attributes;
+		EXPECT_CHECK_ERROR("ERR_IMAGE_COMPONENT_NOT_AVAILABLE",
+			document->Create(folder.Path(), attributes == Image::DA_BitonalPageAsTiff
+					? DocumentStoreTest::MakeBitonalImage(5, 5, 100)
+					: DocumentStoreTest::MakeGrayImage(5, 5, 100),
+				nullptr, creation));
+	}
+}
+
 TEST(ImageDocument, FoldersWithoutADocumentDoNotOpen)
 {
 	CScratchFolder folder;
