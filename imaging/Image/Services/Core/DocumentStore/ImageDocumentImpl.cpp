@@ -1,6 +1,7 @@
 #include "ImageDocumentImpl.h"
 
 #include "ComponentFiles.h"
+#include "DocumentMetadata.h"
 
 #include "../Converters/CompoundCoordinatesConverter.h"
 #include "../Converters/CoordinatesConverters.h"
@@ -1108,7 +1109,9 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 	}
 
 	// Metadata and properties of the page.
-	{
+	if (!creation.Metadata.IsNull()) {
+		metadata = creation.Metadata;
+	} else {
 		ZObj::CMemoryManagerSwitcher defaultManager(nullptr);
 		CPtr<IMetadata> root = ZObj::CreateObject<IMetadata>("Image.RootMetadata");
 		if (!creation.SkipOwnInfo && !info->GetMetadata().IsNull()) {
@@ -1157,6 +1160,76 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 	applyMetadataToComponents();
 	opened = true;
 	ZOBJ_ASSERT(IsConsistent());
+}
+
+void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IImage* companion,
+	const ICreateDocumentMode* options, ICoordinatesConverter* sourceConverter, bool skipOwnInfo, bool phaseX,
+	bool phaseY)
+{
+	ZOBJ_ASSERT(options != nullptr && page != nullptr);
+	const ZObj::uint32 bits = options->GetAllAttributes();
+	auto option = [&](int bit) { return (bits & (ZObj::uint32(1) << bit)) != 0; };
+	ZOBJ_ASSERT(!(option(10) && option(11)));
+	// The transformation services of this platform make no previews.
+	ZOBJ_ASSERT(!option(18));
+	CPtr<IImageInfo> info = page->GetImageInfo();
+
+	// Metadata with the document tag and the photo decision.
+	CCreation creation;
+	{
+		ZObj::CMemoryManagerSwitcher defaultManager(nullptr);
+		CPtr<IMetadata> root = ZObj::CreateObject<IMetadata>("Image.RootMetadata");
+		if (!skipOwnInfo && !info->GetMetadata().IsNull()) {
+			root->CopyFrom(info->GetMetadata());
+		}
+		ensureDocumentTag(root);
+		CPtr<IMetadataEntry> photo = ZObj::CreateObject<IMetadataEntry>("Image.MetadataEntry");
+		if (option(24)) {
+			photo->SetInteger(1, MET_Byte);
+		} else if (option(25)) {
+			photo->SetInteger(0, MET_Byte);
+		} else {
+			photo->SetInteger(IsMetadataFlagSet(root->GetEntry(L"isPhoto")) ? 1 : 0, MET_Short);
+		}
+		root->SetEntry(L"isPhoto", photo);
+		creation.Metadata = root;
+	}
+	const bool textLayer = !option(23) && IsTextLayerSource(creation.Metadata);
+	auto bit = [](bool condition, ZObj::uint32 mask) { return condition ? mask : ZObj::uint32(0); };
+	ZObj::uint32 attributes = bit(IsMetadataFlagSet(creation.Metadata->GetEntry(L"isPhoto")), DA_Photo);
+	attributes |= bit(textLayer, DA_TextLayer);
+	attributes |= bit(option(27) || (option(28) && page->GetColorType() != CT_BW && textLayer), DA_ComponentsAsTiff);
+	attributes |= bit(option(29), DA_BitonalPageAsTiff);
+	if (option(26)) {
+		attributes |= DA_ChromaSubsampled | bit(phaseX, DA_ChromaPhaseX) | bit(phaseY, DA_ChromaPhaseY);
+	}
+	attributes |= bit(option(30), DA_FastBinarizer);
+	creation.Attributes = attributes;
+	creation.ModeValue = options->GetModeValue();
+	creation.OwnFolder = option(0);
+	creation.Flush = false;
+	creation.SkipOwnInfo = skipOwnInfo;
+	creation.SourceConverter = sourceConverter;
+
+	// The stored page.
+	CPtr<IImage> stored = page;
+	CPtr<IImage> bitonal = companion;
+	if (option(16)) {
+		if (bitonal.IsNull()) {
+			params->ModeValue = creation.ModeValue;
+			params->SetAttribute(DA_FastBinarizer, option(30));
+			bitonal = binarizeImage(page);
+		}
+		stored = bitonal;
+		bitonal = nullptr;
+	} else if (option(15) && page->GetColorType() == CT_RGB) {
+		stored = TransformImageByName("Image.ColorityConversionToGrayTransformer", page,
+			ZObj::CreateObject<IColorityConversionParams>("Image.ColorityConversionParams"), nullptr);
+	}
+	if (stored->GetColorType() == CT_BW) {
+		bitonal = nullptr;
+	}
+	Create(folder, stored, bitonal, creation);
 }
 
 void CImageDocumentImpl::Save()

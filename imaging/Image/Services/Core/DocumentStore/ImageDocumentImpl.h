@@ -9,6 +9,7 @@
 #include "DocumentFolder.h"
 #include "DocumentParams.h"
 
+#include <Image/CreateDocumentMode.h>
 #include <Image/ImageDocument.h>
 #include <Image/PropertySet.h>
 
@@ -35,6 +36,8 @@ public:
 		bool Flush = false;
 		// The page's own property set and metadata are not taken into the document.
 		bool SkipOwnInfo = false;
+		// The document's metadata when given; otherwise built from the page's own.
+		ZObj::CPtr<IMetadata> Metadata;
 	};
 
 	CImageDocumentImpl();
@@ -87,6 +90,12 @@ public:
 	// Binds to a folder (empty: a new temporary one), clears it and writes a document whose page is the page
 	// image (bitonal, gray or colour) with an optional bitonal companion of the same size.
 	void Create(const ZObj::CUnicodeString& folder, IImage* page, IImage* companion, const CCreation& creation);
+	// The same from creation options: the options choose the stored page (bitonal only, gray, or the page
+	// itself), the photo and text-layer decisions, the file forms, the chroma subsampling with the given
+	// phases, the binarizer and the mode value. The page images are stored as they are (no resolution
+	// correction, rotation or deskew); a preview cannot be made on this platform (internal error).
+	void Create(const ZObj::CUnicodeString& folder, IImage* page, IImage* companion, const ICreateDocumentMode* options,
+		ICoordinatesConverter* sourceConverter, bool skipOwnInfo, bool phaseX, bool phaseY);
 
 	// The packed document archive (version 1): the document's files, byte for byte.
 	void PackToArchive(ZObj::CArchive& archive);

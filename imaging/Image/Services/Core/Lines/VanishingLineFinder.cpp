@@ -65,7 +65,8 @@ void CVanishingLineFinder::prepare(const IImage* image)
 	converter = ZObj::CreateObject<ICompoundCoordinatesConverter>("Image.CompoundCoordinatesConverter");
 	CPtr<IImage> gray = image->GetColorType() == CT_Gray
 		? CPtr<IImage>(const_cast<IImage*>(image))
-		: TransformImageByName("Image.ColorityConversionToGrayTransformer", image, nullptr, nullptr);
+		: TransformImageByName("Image.ColorityConversionToGrayTransformer", image,
+			  ZObj::CreateObject<IColorityConversionParams>("Image.ColorityConversionParams"), nullptr);
 	const double factor = ReducedPerimeter / (rect.right + rect.bottom);
 	CPtr<IStretchParams> stretch = ZObj::CreateObject<IStretchParams>("Image.StretchParams");
 	const ZObj::CSize reducedSize(std::max(1, static_cast<int>(std::lround(rect.right * factor))),

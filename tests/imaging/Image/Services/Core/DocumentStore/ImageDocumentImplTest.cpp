@@ -2,6 +2,7 @@
 #include "../TestPropertySet.h"
 
 #include <Image/Services/Core/DocumentStore/ImageDocumentImpl.h>
+#include <Image/Services/Core/DocumentStore/CreateDocumentMode.h>
 #include <Image/Services/Core/DocumentStore/DocumentFolder.h>
 
 #include <sys/stat.h>
@@ -317,4 +318,46 @@ TEST(ImageDocument, CopiesCarryTheDocumentIntoAnotherFolder)
 	CPtr<Image::IImage> replacement = DocumentStoreTest::MakeGrayImage(9, 7, 200);
 	CPtr<Image::IImageDocument> replaced = document->CreateCopyWithImages(L"", replacement, nullptr);
 	EXPECT_EQ(Pixels(*replacement), Pixels(*replaced->GetImage()));
+}
+
+TEST(ImageDocument, CreationOptionsChooseThePageAndTheDocumentBits)
+{
+	// Default options less the TIFF page (the library's TIFF format does not write).
+	auto options = [](ZObj::uint32 set, ZObj::uint32 clear) {
+		CPtr<Image::CCreateDocumentMode> mode(new Image::CCreateDocumentMode());
+		mode->ChangeAttributes(clear | (1u << 29), set);
+		return mode;
+	};
+	struct CCase {
+		const char* name;
+		ZObj::uint32 set;
+		Image::TColorType stored;
+		bool gray;
+		bool chroma;
+		bool photo;
+	};
+	const CCase cases[] = {{"defaults", 0, Image::CT_RGB, true, true, false},
+		{"bitonal only", 1u << 16, Image::CT_BW, false, false, false},
+		{"gray page", 1u << 15, Image::CT_Gray, true, false, false},
+		{"photo", 1u << 24, Image::CT_RGB, true, true, true}};
+	for (const CCase& test : cases) {
+		SCOPED_TRACE(test.name);
+		CScratchFolder folder;
+		CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
+		document->Create(folder.Path(), DocumentStoreTest::MakeColorImage(8, 6, 150), nullptr, options(test.set, 0),
+			nullptr, false, true, false);
+		EXPECT_EQ(test.stored, document->GetImageColorType());
+		EXPECT_EQ(test.gray, FileSystem::AccessFile(folder.File(L"grayComponent.zrdat")));
+		EXPECT_EQ(test.chroma, FileSystem::AccessFile(folder.File(L"cbComponent.zrdat")));
+		EXPECT_EQ(test.photo, document->IsPhoto());
+		// Options bit 26 asks for half-size chroma whatever the page becomes.
+		EXPECT_TRUE(document->Params().HasAttribute(Image::DA_ChromaSubsampled));
+		EXPECT_TRUE(document->Params().HasAttribute(Image::DA_ChromaPhaseX));
+	}
+	for (ZObj::uint32 refused : {(1u << 10) | (1u << 11), 1u << 18}) {
+		CScratchFolder folder;
+		CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
+		EXPECT_INTERNAL_ERROR(document->Create(folder.Path(), DocumentStoreTest::MakeGrayImage(4, 4, 100), nullptr,
+			options(refused, 0), nullptr, false, false, false));
+	}
 }
