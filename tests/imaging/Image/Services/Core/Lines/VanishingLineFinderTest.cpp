@@ -56,3 +56,25 @@ TEST(VanishingLineFinder, CrossingsOfConvergingLinesLieOnTheFoundLine)
 	EXPECT_EQ(score, secondScore);
 	EXPECT_EQ(line.c, repeated.c);
 }
+
+TEST(VanishingLineFinder, ColourPagesAreReadThroughTheirGrayImage)
+{
+	// A colour page with one family of dark bars: converted to gray first, it gives the same decision.
+	CPtr<Image::CMemoryRGBImage> page(new Image::CMemoryRGBImage(160, 120, 0, 4));
+	{
+		CPtr<Image::IRGBImageWriter> writer = page->GetImageWriter<Image::IRGBImageWriter>();
+		for (int y = 0; y < 120; y++) {
+			Image::CRGBColor* row = writer->GetLine(y);
+			const unsigned char value = (y % 20) < 3 ? 20 : 230;
+			for (int x = 0; x < 160; x++) {
+				row[x] = Image::CRGBColor{value, value, value};
+			}
+			writer->ReleaseLine(y);
+		}
+	}
+	CVanishingLineFinder finder;
+	int family = -1;
+	double score = 0;
+	finder.FindVanishingLine(page, family, score);
+	EXPECT_EQ(CVanishingLineFinder::HorizontalFamily, family);
+}
