@@ -20,6 +20,7 @@
 #include <ZObj/Trace.h>
 
 #include <sys/stat.h>
+#include <vector>
 #include <unistd.h>
 
 using ZObj::CArchive;
@@ -1230,6 +1231,113 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 		bitonal = nullptr;
 	}
 	Create(folder, stored, bitonal, creation);
+}
+
+CPtr<ICompoundCoordinatesConverter> CImageDocumentImpl::cutImagesAndDataToRegion(CPtr<IImage>& first,
+	CPtr<IImage>& second, const IRegion* region, const CColor& fill)
+{
+	ZOBJ_ASSERT(!first.IsNull() && region != nullptr);
+	CPtr<ICompoundCoordinatesConverter> converter =
+		ZObj::CreateObject<ICompoundCoordinatesConverter>("Image.CompoundCoordinatesConverter");
+	CPtr<ICutParams> cut = ZObj::CreateObject<ICutParams>("Image.CutParams");
+	cut->SetRegion(region->Clone());
+	cut->SetFillColor(CImageColor::FromPacked(fill.Packed));
+	first = TransformImageByName("Image.CutTransformer", first, cut, converter);
+	if (!second.IsNull()) {
+		second = TransformImageByName("Image.CutTransformer", second, cut, nullptr);
+	}
+	const ZObj::CSize size = imageSize(*first);
+	std::vector<CUnicodeString> dropped;
+	for (auto& entry : auxiliaryData) {
+		CPtr<IAuxiliaryData> cutData = entry.Value->CutToRegion(region);
+		if (cutData.IsNull()) {
+			dropped.push_back(entry.Key);
+		} else {
+			ZOBJ_ASSERT(cutData->IsValidForSize(size.cx, size.cy));
+			entry.Value = cutData;
+		}
+	}
+	for (const CUnicodeString& key : dropped) {
+		SetAuxiliaryData(key, nullptr);
+	}
+	return converter;
+}
+
+CPtr<IImageDocument> CImageDocumentImpl::CreateDocumentFromRegion(const IRegion* region,
+	const ICreateDocumentMode* options, int flags, const CUnicodeString& folder)
+{
+	requireOpened();
+	CFolderLock lock(folderLock);
+	ZOBJ_ASSERT(folder != folderPath);
+	ZOBJ_ASSERT(region != nullptr && !region->IsEmpty());
+	return buildDocumentFromRegion(region, options, flags, folder);
+}
+
+CPtr<IImageDocument> CImageDocumentImpl::buildDocumentFromRegion(const IRegion* region,
+	const ICreateDocumentMode* sourceOptions, int flags, const CUnicodeString& folder)
+{
+	const int NoCompanion = 0x2;
+	const int KeepChromaChoice = 0x4;
+	const int SkipOwnInfo = 0x8;
+	const int SkipAuxiliaryData = 0x10;
+	const ZObj::uint32 HalfSizeChroma = ZObj::uint32(1) << 26;
+	const ZObj::uint32 ResolutionFlag8 = ZObj::uint32(1) << 22;
+	// 1. Everything below reads and changes a clone of the options.
+	ZOBJ_ASSERT(region != nullptr && sourceOptions != nullptr);
+	CPtr<ICreateDocumentMode> options = sourceOptions->Clone();
+	const ZObj::uint32 bits = options->GetAllAttributes();
+	// 2, 3. The page image and its bitonal companion.
+	CPtr<IImage> page;
+	if ((bits & (1u << 16)) != 0) {
+		page = GetBlackWhiteImage();
+	} else {
+		page = (bits & (1u << 15)) != 0 ? GetGrayImage() : GetImage();
+	}
+	ZOBJ_ASSERT(!page.IsNull());
+	CPtr<IImage> companion;
+	if ((flags & NoCompanion) == 0 && page->GetColorType() != CT_BW) {
+		companion = GetBlackWhiteImage();
+	}
+	// 4. The region's box lies within the page.
+	const ZObj::CRect box = region->GetBoundingRect();
+	if (box.left < box.right && box.top < box.bottom) {
+		const ZObj::CSize size = imageSize(*page);
+		ZOBJ_ASSERT(box.left >= 0 && box.top >= 0 && box.right <= size.cx && box.bottom <= size.cy);
+	}
+	// 5-7. Auxiliary data travels with the cut page.
+	for (const auto& entry : params->AuxiliaryFiles) {
+		if (auxiliaryData.Lookup(entry.Key) == nullptr) {
+			loadAuxiliaryData(entry.Key);
+		}
+	}
+	CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
+	if ((flags & SkipAuxiliaryData) == 0) {
+		for (const auto& entry : auxiliaryData) {
+			document->SetAuxiliaryData(entry.Key, entry.Value);
+		}
+	}
+	// 8, 9. The cut.
+	CPtr<ICompoundCoordinatesConverter> converter =
+		document->cutImagesAndDataToRegion(page, companion, region, options->GetBackgroundColor());
+	// 10, 11. Chroma at half size follows the source; its phase follows the region's origin.
+	if ((flags & KeepChromaChoice) == 0) {
+		options->ChangeAttributes(HalfSizeChroma, params->HasAttribute(DA_ChromaSubsampled) ? HalfSizeChroma : 0);
+	}
+	const bool halfChroma = (options->GetAllAttributes() & HalfSizeChroma) != 0;
+	const bool phaseX = halfChroma && (params->HasAttribute(DA_ChromaPhaseX) != ((box.left & 1) != 0));
+	const bool phaseY = halfChroma && (params->HasAttribute(DA_ChromaPhaseY) != ((box.top & 1) != 0));
+	// 12. Garbage regions in the new page's coordinates.
+	IRegionsWithGarbage* garbage = options->GetGarbageRegions();
+	for (int i = 0; i < garbage->GetCount(); i++) {
+		IRegion* stored = garbage->GetRegionWithGarbage(i)->GetRegion();
+		CPtr<IRegion> mapped = stored->Clone();
+		converter->MapRegionForward(mapped, true);
+		stored->Assign(mapped);
+	}
+	// 13, 14.
+	options->ChangeAttributes(ResolutionFlag8, 0);
+	document->Create(folder, page, companion, options, converter, (flags & SkipOwnInfo) != 0, phaseX, phaseY);
+	return document.Ptr();
 }
 
 void CImageDocumentImpl::Save()

@@ -97,6 +97,12 @@ public:
 	void Create(const ZObj::CUnicodeString& folder, IImage* page, IImage* companion, const ICreateDocumentMode* options,
 		ICoordinatesConverter* sourceConverter, bool skipOwnInfo, bool phaseX, bool phaseY);
 
+	// A new document in the folder (empty: a temporary one) from a region of this opened document's page.
+	// Flags: 0x2 no bitonal companion, 0x4 keep the options' chroma choice, 0x8 leave out the page's own
+	// properties and metadata, 0x10 leave out the auxiliary data. The cut's fill is the options' background.
+	ZObj::CPtr<IImageDocument> CreateDocumentFromRegion(const IRegion* region, const ICreateDocumentMode* options,
+		int flags, const ZObj::CUnicodeString& folder);
+
 	// The packed document archive (version 1): the document's files, byte for byte.
 	void PackToArchive(ZObj::CArchive& archive);
 	// Restores a packed document into a new temporary folder owned by this (unbound) document.
@@ -175,6 +181,12 @@ private:
 	ZObj::CPtr<IAuxiliaryData> loadAuxiliaryData(const ZObj::CUnicodeString& key);
 	void saveAuxiliary(const ZObj::CUnicodeString& key, IAuxiliaryData* data, bool flush);
 	bool isUsableAuxiliaryFileName(const ZObj::CUnicodeString& name) const;
+
+	// Creation from a region.
+	ZObj::CPtr<IImageDocument> buildDocumentFromRegion(const IRegion* region, const ICreateDocumentMode* options,
+		int flags, const ZObj::CUnicodeString& folder);
+	ZObj::CPtr<ICompoundCoordinatesConverter> cutImagesAndDataToRegion(ZObj::CPtr<IImage>& first,
+		ZObj::CPtr<IImage>& second, const IRegion* region, const CColor& fill);
 
 	// Packed archive.
 	void packFile(ZObj::CArchive& archive, const ZObj::CUnicodeString& name);

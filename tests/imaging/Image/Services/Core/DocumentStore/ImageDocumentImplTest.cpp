@@ -361,3 +361,35 @@ TEST(ImageDocument, CreationOptionsChooseThePageAndTheDocumentBits)
 			options(refused, 0), nullptr, false, false, false));
 	}
 }
+
+TEST(ImageDocument, DocumentsAreCreatedFromARegionOfAnotherDocument)
+{
+	CScratchFolder folder;
+	CPtr<CImageDocumentImpl> source = create(folder.Path(), PageCases[1], 20, 16);
+	CPtr<Image::CCreateDocumentMode> options(new Image::CCreateDocumentMode());
+	options->ChangeAttributes(1u << 29, 0);
+	auto rect = [](int left, int top, int right, int bottom) {
+		CPtr<Image::IRegion> region = ZObj::CreateObject<Image::IRegion>("Image.Region");
+		region->SetRect(ZObj::CRect(left, top, right, bottom));
+		return region;
+	};
+	CPtr<Image::IImageDocument> cut = source->CreateDocumentFromRegion(rect(4, 3, 12, 11), options, 0, L"");
+	EXPECT_EQ(ZObj::CSize(8, 8), cut->GetImageSize(2));
+	EXPECT_EQ(ZObj::CSize(20, 16), cut->GetImageSize(0));
+	// The cut page holds the source's pixels of the region.
+	const std::vector<int> whole = Pixels(*source->GetGrayImage());
+	const std::vector<int> part = Pixels(*cut->GetGrayImage());
+	for (int y = 0; y < 8; y++) {
+		for (int x = 0; x < 8; x++) {
+			EXPECT_EQ(whole[3 + (y + 3) * 20 + x + 4], part[3 + y * 8 + x]);
+		}
+	}
+	ZObj::CPoint corner(0, 0);
+	cut->GetCoordinatesConverter(2, 0)->MapPointForward(corner, false);
+	EXPECT_EQ(ZObj::CPoint(4, 3), corner);
+	// The whole page is a region too; one pixel beyond it, an empty region or the own folder are refused.
+	EXPECT_EQ(ZObj::CSize(20, 16), source->CreateDocumentFromRegion(rect(0, 0, 20, 16), options, 0, L"")->GetImageSize(2));
+	EXPECT_INTERNAL_ERROR(source->CreateDocumentFromRegion(rect(0, 0, 21, 16), options, 0, L""));
+	EXPECT_INTERNAL_ERROR(source->CreateDocumentFromRegion(rect(0, 0, 0, 0), options, 0, L""));
+	EXPECT_INTERNAL_ERROR(source->CreateDocumentFromRegion(rect(0, 0, 4, 4), options, 0, folder.Path()));
+}
