@@ -70,7 +70,7 @@ public:
 	virtual ZObj::CPtr<IImageDocument> CreateCopy(const ZObj::CUnicodeString& folder, int flags) = 0;
 	// A copy whose page images are replaced by the given ones (either may be null, not both).
 	virtual ZObj::CPtr<IImageDocument> CreateCopyWithImages(const ZObj::CUnicodeString& folder,
-		IImage* continuousToneImage, IImage* bitonalImage) = 0;
+															IImage* continuousToneImage, IImage* bitonalImage) = 0;
 	// Brings the folder up to date with the document in memory.
 	virtual void Save() = 0;
 	// The converter from one page version to another (0 to 3).

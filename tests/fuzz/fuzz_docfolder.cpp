@@ -11,9 +11,9 @@
 
 namespace {
 
-const wchar_t* const FileNames[] = {L"parameters.zrdat", L"converters.zrdat", L"properties.zrdat", L"metadata.zrdat",
-	L"bwPage.zrdat", L"grayComponent.zrdat", L"cbComponent.zrdat", L"crComponent.zrdat", L"preview.zrdat",
-	L"note.aux"};
+const wchar_t* const FileNames[] = {
+	L"parameters.zrdat",	L"converters.zrdat",  L"properties.zrdat",	L"metadata.zrdat", L"bwPage.zrdat",
+	L"grayComponent.zrdat", L"cbComponent.zrdat", L"crComponent.zrdat", L"preview.zrdat",  L"note.aux"};
 const int FileCount = static_cast<int>(sizeof(FileNames) / sizeof(FileNames[0]));
 
 // The folder of this process, emptied for every input.

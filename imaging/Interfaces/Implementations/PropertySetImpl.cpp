@@ -27,14 +27,14 @@ CUnicodeString readVersion0ClassName(CArchive& archive)
 	const ZObj::uint16 data3 = archive.readSimpleType<ZObj::uint16>();
 	ZObj::uint8 data4[8];
 	archive.Read(data4, sizeof(data4));
-	return CUnicodeString::Format(L"{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", data1, data2, data3,
-		data4[0], data4[1], data4[2], data4[3], data4[4], data4[5], data4[6], data4[7]);
+	return CUnicodeString::Format(L"{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", data1, data2, data3, data4[0],
+								  data4[1], data4[2], data4[3], data4[4], data4[5], data4[6], data4[7]);
 }
 
 } // namespace
 
 CPropertySetImpl::CAbsentClassValue::CAbsentClassValue(const CUnicodeString& _className, const ZObj::uint8* bytes,
-	int count)
+													   int count)
 	: className(_className)
 {
 	data.SetSize(count);
@@ -68,7 +68,7 @@ CPtr<IObject> CPropertySetImpl::GetPropertyForChange(const CUnicodeString& name)
 }
 
 bool CPropertySetImpl::GetAbsentProperty(const CUnicodeString& name, CUnicodeString& className,
-	ZObj::CArray<ZObj::uint8>& data) const
+										 ZObj::CArray<ZObj::uint8>& data) const
 {
 	const int index = find(name);
 	if (index < 0) {

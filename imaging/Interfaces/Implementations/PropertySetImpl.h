@@ -31,7 +31,7 @@ public:
 	ZObj::CPtr<ZObj::IObject> GetProperty(const ZObj::CUnicodeString& name) const override;
 	ZObj::CPtr<ZObj::IObject> GetPropertyForChange(const ZObj::CUnicodeString& name) override;
 	bool GetAbsentProperty(const ZObj::CUnicodeString& name, ZObj::CUnicodeString& className,
-		ZObj::CArray<ZObj::uint8>& data) const override;
+						   ZObj::CArray<ZObj::uint8>& data) const override;
 	void SetProperty(const ZObj::CUnicodeString& name, ZObj::IObject* value) override;
 	bool HasProperties() const override { return !entries.IsEmpty(); }
 	void GetPropertyNames(ZObj::CArray<ZObj::CUnicodeString>& names) const override;

@@ -116,7 +116,7 @@ TEST(PropertySet, Version0ClassNamesAreNumberedOrGuids)
 		{{3}, L"Zelt5StdPropertyClass03"},
 		{{0xFE}, L"Zelt5StdPropertyClassFE"},
 		{{255, 0x78, 0x56, 0x34, 0x12, 0xBC, 0x9A, 0xF0, 0xDE, 1, 2, 3, 4, 5, 6, 7, 8},
-			L"{12345678-9ABC-DEF0-0102-030405060708}"},
+		 L"{12345678-9ABC-DEF0-0102-030405060708}"},
 	};
 	for (const CCase& test : cases) {
 		CBytes bytes;

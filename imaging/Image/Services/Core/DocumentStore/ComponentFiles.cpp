@@ -53,7 +53,7 @@ void putU32(uint8* at, ZObj::uint32 value)
 ZObj::uint32 getU32(const uint8* at)
 {
 	return static_cast<ZObj::uint32>(at[0]) | (static_cast<ZObj::uint32>(at[1]) << 8) |
-		(static_cast<ZObj::uint32>(at[2]) << 16) | (static_cast<ZObj::uint32>(at[3]) << 24);
+		   (static_cast<ZObj::uint32>(at[2]) << 16) | (static_cast<ZObj::uint32>(at[3]) << 24);
 }
 
 unsigned getU16(const uint8* at)
@@ -219,10 +219,10 @@ CPtr<IImage> CreateComponentFile(const IImageInfo& info, TComponentKind kind, co
 	}
 	if (kind == CK_Gray) {
 		return CPtr<IImage>(new CMappedGrayImage(path, pixelOffset, ZObj::CFileMapping::MM_ReadWrite, width, height,
-			resolution, BmpRowAlignment));
+												 resolution, BmpRowAlignment));
 	}
 	return CPtr<IImage>(new CMappedRGBImage(path, pixelOffset, ZObj::CFileMapping::MM_ReadWrite, width, height,
-		resolution, BmpRowAlignment));
+											resolution, BmpRowAlignment));
 }
 
 CPtr<IImage> OpenBmpComponentImage(const CUnicodeString& path)
@@ -252,7 +252,8 @@ CPtr<IImage> OpenBmpComponentImage(const CUnicodeString& path)
 		return nullptr;
 	}
 	const TComponentKind kind = infoHeader.BitsPerPixel == 8 ? CK_Gray : CK_Color;
-	const int64 rasterEnd = fileHeader.PixelOffset + GetRasterDataSize(static_cast<int>(width), static_cast<int>(height), kind);
+	const int64 rasterEnd =
+		fileHeader.PixelOffset + GetRasterDataSize(static_cast<int>(width), static_cast<int>(height), kind);
 	if (rasterEnd > fileLength) {
 		return nullptr;
 	}
@@ -260,12 +261,12 @@ CPtr<IImage> OpenBmpComponentImage(const CUnicodeString& path)
 	ZObj::CMemoryManagerSwitcher heap(CImageHeapManager::Instance());
 	if (kind == CK_Gray) {
 		return CPtr<IImage>(new CMappedGrayImage(path, static_cast<int>(fileHeader.PixelOffset),
-			ZObj::CFileMapping::MM_ReadOnly, static_cast<int>(width), static_cast<int>(height), resolution,
-			BmpRowAlignment));
+												 ZObj::CFileMapping::MM_ReadOnly, static_cast<int>(width),
+												 static_cast<int>(height), resolution, BmpRowAlignment));
 	}
 	return CPtr<IImage>(new CMappedRGBImage(path, static_cast<int>(fileHeader.PixelOffset),
-		ZObj::CFileMapping::MM_ReadOnly, static_cast<int>(width), static_cast<int>(height), resolution,
-		BmpRowAlignment));
+											ZObj::CFileMapping::MM_ReadOnly, static_cast<int>(width),
+											static_cast<int>(height), resolution, BmpRowAlignment));
 }
 
 ZObj::CSize GetChromaSize(const ZObj::CSize& size, bool phaseX, bool phaseY)
@@ -307,8 +308,7 @@ void SplitColorComponents(const IImage& image, IImage& y, IImage& cb, IImage& cr
 	}
 }
 
-void SplitSubsampledColorComponents(const IImage& image, IImage& y, IImage& cb, IImage& cr, bool phaseX,
-	bool phaseY)
+void SplitSubsampledColorComponents(const IImage& image, IImage& y, IImage& cb, IImage& cr, bool phaseX, bool phaseY)
 {
 	const ZObj::CSize size = sizeOf(image);
 	const ZObj::CSize chromaSize = GetChromaSize(size, phaseX, phaseY);
@@ -363,14 +363,15 @@ void SplitSubsampledColorComponents(const IImage& image, IImage& y, IImage& cb, 
 }
 
 CPtr<IImage> MergeColorComponents(const IImage& y, const IImage& cb, const IImage& cr, bool subsampled, bool phaseX,
-	bool phaseY)
+								  bool phaseY)
 {
 	const ZObj::CSize size = sizeOf(y);
 	const ZObj::CSize chromaSize = subsampled ? GetChromaSize(size, phaseX, phaseY) : size;
 	checkSize(cb, chromaSize);
 	checkSize(cr, chromaSize);
 	CPtr<IImageInfo> info = y.GetImageInfo();
-	CPtr<CMemoryRGBImage> result(new CMemoryRGBImage(size.cx, size.cy, info->GetHorizontalResolution(), BmpRowAlignment));
+	CPtr<CMemoryRGBImage> result(
+		new CMemoryRGBImage(size.cx, size.cy, info->GetHorizontalResolution(), BmpRowAlignment));
 	CPtr<IGrayImageReader> yReader = y.GetImageReader<IGrayImageReader>();
 	CPtr<IGrayImageReader> cbReader = cb.GetImageReader<IGrayImageReader>();
 	CPtr<IGrayImageReader> crReader = cr.GetImageReader<IGrayImageReader>();
@@ -546,11 +547,12 @@ void WriteBitonalTiff(const IImage& page, const ZObj::CUnicodeString& path)
 	CPtr<IRLEImageReader> reader = page.GetImageReader<IRLEImageReader>();
 	for (int y = 0; y < height; y++) {
 		// 1-bit rows: set bits are white, so black strokes are clear bits (ink 0).
-		RleLinesToPackedBits(reader->GetLine(y), &pixels[static_cast<std::size_t>(y) * stride], width, 0, TiffRowAlignment, 1);
+		RleLinesToPackedBits(reader->GetLine(y), &pixels[static_cast<std::size_t>(y) * stride], width, 0,
+							 TiffRowAlignment, 1);
 		reader->ReleaseLine(y);
 	}
-	const CImageFileRows rows{width, height, 1, info->GetHorizontalResolution(), info->GetVerticalResolution(), stride,
-		pixels.data()};
+	const CImageFileRows rows{width,  height,		1, info->GetHorizontalResolution(), info->GetVerticalResolution(),
+							  stride, pixels.data()};
 	writeTiff(rows, path);
 }
 
@@ -566,8 +568,8 @@ void WriteGrayTiff(const IImage& image, const ZObj::CUnicodeString& path)
 		std::copy_n(reader->GetLine(y), width, &pixels[static_cast<std::size_t>(y) * width]);
 		reader->ReleaseLine(y);
 	}
-	const CImageFileRows rows{width, height, 8, info->GetHorizontalResolution(), info->GetVerticalResolution(), width,
-		pixels.data()};
+	const CImageFileRows rows{width, height,	   8, info->GetHorizontalResolution(), info->GetVerticalResolution(),
+							  width, pixels.data()};
 	writeTiff(rows, path);
 }
 
@@ -604,7 +606,8 @@ CPtr<IImage> OpenTiffComponentImage(const ZObj::CUnicodeString& path)
 	CPtr<IRLEImageWriter> writer = image->GetImageWriter<IRLEImageWriter>();
 	for (int y = 0; y < page.Height; y++) {
 		CRleStroke* row = writer->GetLineBuffer(y);
-		CRleStroke* end = PackedBitsToRleLines(&pixels[static_cast<std::size_t>(y) * stride], page.Width, row, 0, TiffRowAlignment, 1);
+		CRleStroke* end = PackedBitsToRleLines(&pixels[static_cast<std::size_t>(y) * stride], page.Width, row, 0,
+											   TiffRowAlignment, 1);
 		writer->CommitLine(y, end);
 		writer->ReleaseLine(y);
 	}

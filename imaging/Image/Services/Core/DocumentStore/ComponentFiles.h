@@ -16,10 +16,7 @@
 namespace Image {
 
 // Kinds of component raster files.
-enum TComponentKind {
-	CK_Gray = 1,
-	CK_Color = 2
-};
+enum TComponentKind { CK_Gray = 1, CK_Color = 2 };
 
 const int BmpFileHeaderSize = 14;
 const int BmpInfoHeaderSize = 40;
@@ -67,12 +64,11 @@ ZObj::CSize GetChromaSize(const ZObj::CSize& size, bool phaseX, bool phaseY);
 int GetChromaResolution(int resolution);
 // Writes 255 - Y, Cb and Cr of a colour image into three gray images (full size, or chroma subsampled).
 void SplitColorComponents(const IImage& image, IImage& y, IImage& cb, IImage& cr);
-void SplitSubsampledColorComponents(const IImage& image, IImage& y, IImage& cb, IImage& cr, bool phaseX,
-	bool phaseY);
+void SplitSubsampledColorComponents(const IImage& image, IImage& y, IImage& cb, IImage& cr, bool phaseX, bool phaseY);
 // The colour image of a gray plane (255 - Y) and its chroma planes (full-size or subsampled with the
 // phases), as a new in-memory image.
 ZObj::CPtr<IImage> MergeColorComponents(const IImage& y, const IImage& cb, const IImage& cr, bool subsampled,
-	bool phaseX, bool phaseY);
+										bool phaseX, bool phaseY);
 
 // The bitonal page record. Writing requires a bitonal page whose information carries neither properties
 // nor metadata; reading raises "ERR_BAD_ARCHIVE" for a size, count or row the archive cannot hold.

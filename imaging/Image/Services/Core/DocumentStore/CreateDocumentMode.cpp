@@ -18,8 +18,8 @@ const int DefaultSkewMethods = 0x30;
 const int DefaultResolution = 300;
 const CSize DefaultPaperSize(210, 297);
 const CSize DefaultPreviewSize(64, 90);
-const CSize PaperFormats[] = {CSize(297, 420), CSize(210, 297), CSize(148, 210), CSize(216, 356), CSize(216, 279),
-	CSize(184, 267)};
+const CSize PaperFormats[] = {CSize(297, 420), CSize(210, 297), CSize(148, 210),
+							  CSize(216, 356), CSize(216, 279), CSize(184, 267)};
 
 bool hasPaperSize(int version)
 {
@@ -34,18 +34,11 @@ bool hasAlgorithm(int version)
 } // namespace
 
 CCreateDocumentMode::CCreateDocumentMode()
-	: attributes(DefaultAttributes),
-	  rotation(0, 1),
-	  skewDetectionMethods(DefaultSkewMethods),
-	  horizontalResolution(DefaultResolution),
-	  verticalResolution(DefaultResolution),
-	  paperSize(DefaultPaperSize),
-	  previewSize(DefaultPreviewSize),
-	  backgroundColor(CColor::White()),
-	  modeValue(-1),
+	: attributes(DefaultAttributes), rotation(0, 1), skewDetectionMethods(DefaultSkewMethods),
+	  horizontalResolution(DefaultResolution), verticalResolution(DefaultResolution), paperSize(DefaultPaperSize),
+	  previewSize(DefaultPreviewSize), backgroundColor(CColor::White()), modeValue(-1),
 	  garbageRegions(ZObj::CreateObject<IRegionsWithGarbage>("Image.RegionsWithGarbage"))
-{
-}
+{}
 
 void CCreateDocumentMode::SetSkewDetectionMethods(int methods)
 {

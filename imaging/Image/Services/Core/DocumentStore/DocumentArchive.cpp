@@ -36,7 +36,7 @@ bool isPackableFile(const CUnicodeString& path, const CUnicodeString& folder)
 	}
 	if (!S_ISREG(status.st_mode)) {
 		ZObj::GenerateCheck(ZObj::CMessage("ERR_IMAGE_INVALID_IMAGE_DOCUMENT_FILE"), L"Invalid image document: %1",
-			folder.Ptr());
+							folder.Ptr());
 	}
 	return true;
 }
@@ -88,7 +88,7 @@ void CImageDocumentImpl::PackToArchive(CArchive& archive)
 }
 
 void CImageDocumentImpl::unpackFile(CArchive& archive, const CUnicodeString& folder,
-	ZObj::CArray<CUnicodeString>& written)
+									ZObj::CArray<CUnicodeString>& written)
 {
 	const CUnicodeString name = archive.ReadUnicodeString();
 	int64 remaining = 0;
@@ -131,7 +131,7 @@ void CImageDocumentImpl::UnpackFromArchive(CArchive& archive)
 		}
 		archive.Read(bytes + 1, 3);
 		count = static_cast<ZObj::int32>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
-			(static_cast<ZObj::uint32>(bytes[3]) << 24));
+										 (static_cast<ZObj::uint32>(bytes[3]) << 24));
 	} else {
 		archive >> count;
 	}

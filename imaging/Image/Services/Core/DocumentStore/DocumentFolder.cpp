@@ -26,9 +26,9 @@ const wchar_t CrComponentFileName[] = L"crComponent.zrdat";
 const wchar_t PreviewFileName[] = L"preview.zrdat";
 const wchar_t AuxiliaryFileExtension[] = L"aux";
 
-const wchar_t* const DocumentComponentFiles[DocumentComponentFileCount] = {ParametersFileName, ConvertersFileName,
-	PropertiesFileName, MetadataFileName, BitonalPageFileName, GrayComponentFileName, CbComponentFileName,
-	CrComponentFileName, PreviewFileName};
+const wchar_t* const DocumentComponentFiles[DocumentComponentFileCount] = {
+	ParametersFileName,	   ConvertersFileName,	PropertiesFileName,	 MetadataFileName, BitonalPageFileName,
+	GrayComponentFileName, CbComponentFileName, CrComponentFileName, PreviewFileName};
 
 namespace {
 
@@ -78,7 +78,7 @@ CUnicodeString MakeFolderMutexName(const CUnicodeString& folder)
 	for (int i = 0; i < canonical.Length(); i++) {
 		const ZObj::uint32 unit = static_cast<ZObj::uint32>(canonical[i]);
 		const ZObj::uint8 bytes[4] = {static_cast<ZObj::uint8>(unit), static_cast<ZObj::uint8>(unit >> 8),
-			static_cast<ZObj::uint8>(unit >> 16), static_cast<ZObj::uint8>(unit >> 24)};
+									  static_cast<ZObj::uint8>(unit >> 16), static_cast<ZObj::uint8>(unit >> 24)};
 		sha1.AddData(bytes, 4);
 	}
 	const Morvane::TSha1Hash digest = sha1.GetHashValue();
@@ -140,7 +140,8 @@ void ListFolderFiles(const CUnicodeString& folder, ZObj::CArray<CUnicodeString>&
 		ZObj::ThrowFileException(ZObj::FEK_BadPath, folder, errno);
 	}
 	while (const dirent* entry = readdir(directory)) {
-		const ZObj::CString full = FileSystem::Merge(folder, CUnicodeString(entry->d_name, -1, ZObj::CP_UTF8_)).ToUtf8();
+		const ZObj::CString full =
+			FileSystem::Merge(folder, CUnicodeString(entry->d_name, -1, ZObj::CP_UTF8_)).ToUtf8();
 		struct stat status;
 		// lstat: a link is reported as a link, never as what it points to.
 		if (lstat(full.Ptr(), &status) == 0 && S_ISREG(status.st_mode)) {
@@ -189,7 +190,7 @@ void CopyDocumentFile(const CUnicodeString& source, const CUnicodeString& target
 }
 
 void CopyDocumentFolderFiles(const CUnicodeString& target, const CUnicodeString& source, bool skipBitonal,
-	bool skipGray, bool skipChroma)
+							 bool skipGray, bool skipChroma)
 {
 	if (!FileSystem::AccessDir(target)) {
 		FileSystem::CreateDir(target);

@@ -70,8 +70,8 @@ ZObj::CUnicodeString ResolveDocumentFolder(const ZObj::CUnicodeString& folder, b
 void ClearDocumentFolder(const ZObj::CUnicodeString& folder);
 // Copies the regular files of the source folder into the target folder (created when missing), leaving
 // out the page files that are skipped. Links are never followed or copied.
-void CopyDocumentFolderFiles(const ZObj::CUnicodeString& target, const ZObj::CUnicodeString& source,
-	bool skipBitonal, bool skipGray, bool skipChroma);
+void CopyDocumentFolderFiles(const ZObj::CUnicodeString& target, const ZObj::CUnicodeString& source, bool skipBitonal,
+							 bool skipGray, bool skipChroma);
 // The names of the regular files of a folder (links and subfolders left out).
 void ListFolderFiles(const ZObj::CUnicodeString& folder, ZObj::CArray<ZObj::CUnicodeString>& names);
 // Copies one file's bytes; the target is replaced.

@@ -66,20 +66,14 @@ void CSkewAngles::Serialize(CArchive& archive)
 }
 
 CDocumentParams::CDocumentParams()
-	: attributes(0),
-	  PageSize(0, 0),
-	  Resolution(0),
-	  SecondResolution(-1),
-	  SkewAngles(new CSkewAngles()),
-	  Producer(DefaultProducer),
-	  ModeValue(-1)
-{
-}
+	: attributes(0), PageSize(0, 0), Resolution(0), SecondResolution(-1), SkewAngles(new CSkewAngles()),
+	  Producer(DefaultProducer), ModeValue(-1)
+{}
 
 bool CDocumentParams::AreValid() const
 {
 	return PageSize.cx >= 1 && PageSize.cy >= 1 && Resolution >= 0 && SecondResolution >= 0 &&
-		ModeValue >= MinModeValue && ModeValue <= MaxModeValue;
+		   ModeValue >= MinModeValue && ModeValue <= MaxModeValue;
 }
 
 void CDocumentParams::Serialize(CArchive& archive)

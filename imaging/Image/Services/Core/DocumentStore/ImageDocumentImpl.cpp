@@ -65,8 +65,7 @@ void prepareForWriting(const CUnicodeString& path)
 	}
 }
 
-template <class TWrite>
-void writeArchiveFile(const CUnicodeString& path, bool flush, TWrite write)
+template <class TWrite> void writeArchiveFile(const CUnicodeString& path, bool flush, TWrite write)
 {
 	prepareForWriting(path);
 	ZObj::CFile file(path, ZObj::CFile::CreateForReadWrite);
@@ -82,8 +81,7 @@ void writeArchiveFile(const CUnicodeString& path, bool flush, TWrite write)
 }
 
 // Reads a file of the folder; a link in its place is a damaged document, whatever it points to.
-template <class TRead>
-void readArchiveFile(const CUnicodeString& path, TRead read)
+template <class TRead> void readArchiveFile(const CUnicodeString& path, TRead read)
 {
 	ZObj::CFile file(path, ZObj::CFile::OpenForReading);
 	CArchive archive(&file, CArchive::D_Load);
@@ -139,18 +137,11 @@ CUnicodeString MakeAuxiliaryFileName(const CUnicodeString& key)
 }
 
 CImageDocumentImpl::CImageDocumentImpl()
-	: opened(false),
-	  propertiesChanged(false),
-	  temporaryFolder(false),
-	  propertiesLoaded(false),
-	  metadataLoaded(false),
-	  convertersLoaded(false),
-	  bitonalPageStored(false),
-	  params(new CDocumentParams()),
+	: opened(false), propertiesChanged(false), temporaryFolder(false), propertiesLoaded(false), metadataLoaded(false),
+	  convertersLoaded(false), bitonalPageStored(false), params(new CDocumentParams()),
 	  converters(new CDocumentCoordinateConverters()),
 	  properties(ZObj::CreateObject<IPropertySet>("Properties.StandalonePropertySet"))
-{
-}
+{}
 
 CImageDocumentImpl::~CImageDocumentImpl()
 {
@@ -358,7 +349,7 @@ void CImageDocumentImpl::VerifyConvertersFile(const CUnicodeString& folder)
 	ZObj::CMemoryManagerSwitcher heap(CImageHeapManager::Instance());
 	CPtr<CDocumentCoordinateConverters> scratch(new CDocumentCoordinateConverters());
 	readArchiveFile(FileSystem::Merge(folder, ConvertersFileName),
-		[&](CArchive& archive) { scratch->Serialize(archive); });
+					[&](CArchive& archive) { scratch->Serialize(archive); });
 }
 
 bool CImageDocumentImpl::checkAuxiliaryDataSaved() const
@@ -415,8 +406,9 @@ void CImageDocumentImpl::openChromaComponents()
 	CPtr<IImage> cb = openComponent(CbComponentFileName);
 	CPtr<IImage> cr = openComponent(CrComponentFileName);
 	const ZObj::CSize expected = params->HasAttribute(DA_ChromaSubsampled)
-		? GetChromaSize(params->PageSize, params->HasAttribute(DA_ChromaPhaseX), params->HasAttribute(DA_ChromaPhaseY))
-		: params->PageSize;
+									 ? GetChromaSize(params->PageSize, params->HasAttribute(DA_ChromaPhaseX),
+													 params->HasAttribute(DA_ChromaPhaseY))
+									 : params->PageSize;
 	if (!cb.IsNull() && !cr.IsNull() && cb->GetColorType() == CT_Gray && cr->GetColorType() == CT_Gray &&
 		imageSize(*cb) == expected && imageSize(*cr) == expected) {
 		cbComponent = cb;
@@ -438,9 +430,9 @@ void CImageDocumentImpl::buildComponentImages()
 		return;
 	}
 	ZOBJ_ASSERT(!crComponent.IsNull());
-	CPtr<IImage> merged = MergeColorComponents(*grayComponent, *cbComponent, *crComponent,
-		params->HasAttribute(DA_ChromaSubsampled), params->HasAttribute(DA_ChromaPhaseX),
-		params->HasAttribute(DA_ChromaPhaseY));
+	CPtr<IImage> merged =
+		MergeColorComponents(*grayComponent, *cbComponent, *crComponent, params->HasAttribute(DA_ChromaSubsampled),
+							 params->HasAttribute(DA_ChromaPhaseX), params->HasAttribute(DA_ChromaPhaseY));
 	colorImage = new CImageWithModifiedInfo(merged);
 	colorImage->SetResolution(params->Resolution);
 	colorImage->AttachObject(folderObject);
@@ -558,8 +550,8 @@ void CImageDocumentImpl::setBitonalPage(IImage* image)
 	{
 		ZObj::CMemoryManagerSwitcher heap(CImageHeapManager::Instance());
 		CPtr<IImageInfo> info = image->GetImageInfo();
-		CPtr<CCompactableMemoryRLEImage> memory(new CCompactableMemoryRLEImage(info->GetWidth(), info->GetHeight(),
-			params->Resolution));
+		CPtr<CCompactableMemoryRLEImage> memory(
+			new CCompactableMemoryRLEImage(info->GetWidth(), info->GetHeight(), params->Resolution));
 		CopyImagePixels(*image, *memory);
 		copy = memory.Ptr();
 	}
@@ -603,7 +595,8 @@ void CImageDocumentImpl::writeColorComponents(IImage* image, bool flush)
 	cbComponent = nullptr;
 	crComponent = nullptr;
 	CPtr<IImageInfo> info = image->GetImageInfo();
-	CPtr<CImageInfo> pageInfo(new CImageInfo(info->GetWidth(), info->GetHeight(), params->Resolution, params->Resolution));
+	CPtr<CImageInfo> pageInfo(
+		new CImageInfo(info->GetWidth(), info->GetHeight(), params->Resolution, params->Resolution));
 	const CUnicodeString grayPath = path(GrayComponentFileName);
 	prepareForWriting(grayPath);
 	if (image->GetColorType() == CT_Gray) {
@@ -977,7 +970,7 @@ ZObj::CPtr<ZObj::IObject> CImageDocumentImpl::GetPropertyForChange(const CUnicod
 }
 
 bool CImageDocumentImpl::GetAbsentProperty(const CUnicodeString& name, CUnicodeString& className,
-	ZObj::CArray<ZObj::uint8>& data) const
+										   ZObj::CArray<ZObj::uint8>& data) const
 {
 	requireOpened();
 	CFolderLock lock(const_cast<Morvane::CMutex&>(folderLock));
@@ -1086,7 +1079,7 @@ bool CImageDocumentImpl::Open(const CUnicodeString& folder, bool temporary)
 }
 
 void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IImage* companion,
-	const CCreation& creation)
+								const CCreation& creation)
 {
 	ZOBJ_ASSERT(!opened);
 	bool temporary = false;
@@ -1133,8 +1126,9 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 	params->ModeValue = creation.ModeValue;
 	ZOBJ_ASSERT(params->AreValid());
 	converters->Second = new CIdenticalCoordinatesConverter(size);
-	converters->First = !creation.SourceConverter.IsNull() ? creation.SourceConverter
-															: CPtr<ICoordinatesConverter>(new CIdenticalCoordinatesConverter(size));
+	converters->First = !creation.SourceConverter.IsNull()
+							? creation.SourceConverter
+							: CPtr<ICoordinatesConverter>(new CIdenticalCoordinatesConverter(size));
 	ZOBJ_ASSERT(converters->First->GetTargetSize() == size);
 
 	// The folder, then every file.
@@ -1164,8 +1158,8 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 }
 
 void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IImage* companion,
-	const ICreateDocumentMode* options, ICoordinatesConverter* sourceConverter, bool skipOwnInfo, bool phaseX,
-	bool phaseY)
+								const ICreateDocumentMode* options, ICoordinatesConverter* sourceConverter,
+								bool skipOwnInfo, bool phaseX, bool phaseY)
 {
 	ZOBJ_ASSERT(options != nullptr && page != nullptr);
 	const ZObj::uint32 bits = options->GetAllAttributes();
@@ -1225,7 +1219,8 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 		bitonal = nullptr;
 	} else if (option(15) && page->GetColorType() == CT_RGB) {
 		stored = TransformImageByName("Image.ColorityConversionToGrayTransformer", page,
-			ZObj::CreateObject<IColorityConversionParams>("Image.ColorityConversionParams"), nullptr);
+									  ZObj::CreateObject<IColorityConversionParams>("Image.ColorityConversionParams"),
+									  nullptr);
 	}
 	if (stored->GetColorType() == CT_BW) {
 		bitonal = nullptr;
@@ -1234,7 +1229,9 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 }
 
 CPtr<ICompoundCoordinatesConverter> CImageDocumentImpl::cutImagesAndDataToRegion(CPtr<IImage>& first,
-	CPtr<IImage>& second, const IRegion* region, const CColor& fill)
+																				 CPtr<IImage>& second,
+																				 const IRegion* region,
+																				 const CColor& fill)
 {
 	ZOBJ_ASSERT(!first.IsNull() && region != nullptr);
 	CPtr<ICompoundCoordinatesConverter> converter =
@@ -1264,7 +1261,8 @@ CPtr<ICompoundCoordinatesConverter> CImageDocumentImpl::cutImagesAndDataToRegion
 }
 
 CPtr<IImageDocument> CImageDocumentImpl::CreateDocumentFromRegion(const IRegion* region,
-	const ICreateDocumentMode* options, int flags, const CUnicodeString& folder)
+																  const ICreateDocumentMode* options, int flags,
+																  const CUnicodeString& folder)
 {
 	requireOpened();
 	CFolderLock lock(folderLock);
@@ -1274,7 +1272,8 @@ CPtr<IImageDocument> CImageDocumentImpl::CreateDocumentFromRegion(const IRegion*
 }
 
 CPtr<IImageDocument> CImageDocumentImpl::buildDocumentFromRegion(const IRegion* region,
-	const ICreateDocumentMode* sourceOptions, int flags, const CUnicodeString& folder)
+																 const ICreateDocumentMode* sourceOptions, int flags,
+																 const CUnicodeString& folder)
 {
 	const int NoCompanion = 0x2;
 	const int KeepChromaChoice = 0x4;
@@ -1378,14 +1377,15 @@ CPtr<IImageDocument> CImageDocumentImpl::CreateCopy(const CUnicodeString& folder
 	return copy.Ptr();
 }
 
-CPtr<IImageDocument> CImageDocumentImpl::CreateCopyWithImages(const CUnicodeString& folder,
-	IImage* continuousToneImage, IImage* bitonalImage)
+CPtr<IImageDocument> CImageDocumentImpl::CreateCopyWithImages(const CUnicodeString& folder, IImage* continuousToneImage,
+															  IImage* bitonalImage)
 {
 	requireOpened();
 	CFolderLock lock(folderLock);
 	ZOBJ_ASSERT(continuousToneImage != nullptr || bitonalImage != nullptr);
 	if (continuousToneImage != nullptr) {
-		ZOBJ_ASSERT(continuousToneImage->GetColorType() != CT_BW && imageSize(*continuousToneImage) == params->PageSize);
+		ZOBJ_ASSERT(continuousToneImage->GetColorType() != CT_BW &&
+					imageSize(*continuousToneImage) == params->PageSize);
 	}
 	if (bitonalImage != nullptr) {
 		ZOBJ_ASSERT(bitonalImage->GetColorType() == CT_BW && imageSize(*bitonalImage) == params->PageSize);

@@ -62,7 +62,7 @@ public:
 	ZObj::CPtr<ISkewAngles> GetSkewAngles() const override;
 	ZObj::CPtr<IImageDocument> CreateCopy(const ZObj::CUnicodeString& folder, int flags) override;
 	ZObj::CPtr<IImageDocument> CreateCopyWithImages(const ZObj::CUnicodeString& folder, IImage* continuousToneImage,
-		IImage* bitonalImage) override;
+													IImage* bitonalImage) override;
 	void Save() override;
 	ZObj::CPtr<ICoordinatesConverter> GetCoordinatesConverter(int from, int to) override;
 	ZObj::CSize GetImageSize(int version) override;
@@ -75,7 +75,7 @@ public:
 	ZObj::CPtr<ZObj::IObject> GetProperty(const ZObj::CUnicodeString& name) const override;
 	ZObj::CPtr<ZObj::IObject> GetPropertyForChange(const ZObj::CUnicodeString& name) override;
 	bool GetAbsentProperty(const ZObj::CUnicodeString& name, ZObj::CUnicodeString& className,
-		ZObj::CArray<ZObj::uint8>& data) const override;
+						   ZObj::CArray<ZObj::uint8>& data) const override;
 	void SetProperty(const ZObj::CUnicodeString& name, ZObj::IObject* value) override;
 	bool HasProperties() const override;
 	void GetPropertyNames(ZObj::CArray<ZObj::CUnicodeString>& names) const override;
@@ -95,13 +95,13 @@ public:
 	// phases, the binarizer and the mode value. The page images are stored as they are (no resolution
 	// correction, rotation or deskew); a preview cannot be made on this platform (internal error).
 	void Create(const ZObj::CUnicodeString& folder, IImage* page, IImage* companion, const ICreateDocumentMode* options,
-		ICoordinatesConverter* sourceConverter, bool skipOwnInfo, bool phaseX, bool phaseY);
+				ICoordinatesConverter* sourceConverter, bool skipOwnInfo, bool phaseX, bool phaseY);
 
 	// A new document in the folder (empty: a temporary one) from a region of this opened document's page.
 	// Flags: 0x2 no bitonal companion, 0x4 keep the options' chroma choice, 0x8 leave out the page's own
 	// properties and metadata, 0x10 leave out the auxiliary data. The cut's fill is the options' background.
 	ZObj::CPtr<IImageDocument> CreateDocumentFromRegion(const IRegion* region, const ICreateDocumentMode* options,
-		int flags, const ZObj::CUnicodeString& folder);
+														int flags, const ZObj::CUnicodeString& folder);
 
 	// The packed document archive (version 1): the document's files, byte for byte.
 	void PackToArchive(ZObj::CArchive& archive);
@@ -184,14 +184,15 @@ private:
 
 	// Creation from a region.
 	ZObj::CPtr<IImageDocument> buildDocumentFromRegion(const IRegion* region, const ICreateDocumentMode* options,
-		int flags, const ZObj::CUnicodeString& folder);
+													   int flags, const ZObj::CUnicodeString& folder);
 	ZObj::CPtr<ICompoundCoordinatesConverter> cutImagesAndDataToRegion(ZObj::CPtr<IImage>& first,
-		ZObj::CPtr<IImage>& second, const IRegion* region, const CColor& fill);
+																	   ZObj::CPtr<IImage>& second,
+																	   const IRegion* region, const CColor& fill);
 
 	// Packed archive.
 	void packFile(ZObj::CArchive& archive, const ZObj::CUnicodeString& name);
 	void unpackFile(ZObj::CArchive& archive, const ZObj::CUnicodeString& folder,
-		ZObj::CArray<ZObj::CUnicodeString>& written);
+					ZObj::CArray<ZObj::CUnicodeString>& written);
 };
 
 // Key + "." + "aux", or (when that is not a usable file name) a unique name with that extension.

@@ -74,8 +74,8 @@ void CCornerPatchExtractor::ExtractPatches(const IImage* image, CCornerPatchCand
 		for (int k = 0; k < 4; k++) {
 			CPoint corners[4];
 			GetCornerParallelogram(candidates[i].Quadrangle, k, corners);
-			const TParallelogramKey key{corners[0].x, corners[0].y, corners[1].x, corners[1].y, corners[2].x,
-				corners[2].y, corners[3].x, corners[3].y};
+			const TParallelogramKey key{corners[0].x, corners[0].y, corners[1].x, corners[1].y,
+										corners[2].x, corners[2].y, corners[3].x, corners[3].y};
 			CPtr<IImage>& patch = patches[key];
 			if (patch.IsNull()) {
 				CPtr<IPerspectiveRemovalParams> params =

@@ -51,7 +51,8 @@ double GetAngleBetweenSegments(const CPoint& p1, const CPoint& p2, const CPoint&
 	if (pp == 0 || qq == 0) {
 		return 0;
 	}
-	const double c = static_cast<double>(px * qx + py * qy) / (std::sqrt(static_cast<double>(pp)) * std::sqrt(static_cast<double>(qq)));
+	const double c = static_cast<double>(px * qx + py * qy) /
+					 (std::sqrt(static_cast<double>(pp)) * std::sqrt(static_cast<double>(qq)));
 	if (c > 1) {
 		return 0;
 	}
@@ -208,7 +209,7 @@ CPtr<IImageCurve> CCurvesMerger::joinChain(const CImageCurves& chain) const
 		return mainCoordinate(p, horizontal) < mainCoordinate(q, horizontal);
 	});
 	std::sort(nodes.begin(), nodes.end(),
-		[&](const CPoint& p, const CPoint& q) { return horizontal ? p.x < q.x : p.y < q.y; });
+			  [&](const CPoint& p, const CPoint& q) { return horizontal ? p.x < q.x : p.y < q.y; });
 	CArray<TCurvePoint> joinedPoints;
 	for (const TCurvePoint& point : points) {
 		joinedPoints.Add(point);
@@ -223,7 +224,7 @@ CPtr<IImageCurve> CCurvesMerger::joinChain(const CImageCurves& chain) const
 }
 
 void CCurvesMerger::Merge(const CImageCurves& curves, ICurvesMergerParams* newParams, const ZObj::CSize& size,
-	CImageCurves& result)
+						  CImageCurves& result)
 {
 	ZOBJ_ASSERT(newParams != nullptr);
 	params = newParams;

@@ -45,13 +45,13 @@ class ICurvesMerger : public virtual ZObj::IObject {
 public:
 	// The result list must be empty when there are curves to merge.
 	virtual void Merge(const CImageCurves& curves, ICurvesMergerParams* params, const ZObj::CSize& imageSize,
-		CImageCurves& result) = 0;
+					   CImageCurves& result) = 0;
 };
 
 class CCurvesMerger : public ICurvesMerger {
 public:
 	void Merge(const CImageCurves& curves, ICurvesMergerParams* params, const ZObj::CSize& imageSize,
-		CImageCurves& result) override;
+			   CImageCurves& result) override;
 	// True when b continues a (public for its tests).
 	bool Continues(const IImageCurve* a, const IImageCurve* b) const;
 
@@ -64,7 +64,7 @@ private:
 
 // The angle in degrees (0 to 180) between the directions p2 - p1 and q2 - q1; 0 when either has no length.
 double GetAngleBetweenSegments(const ZObj::CPoint& p1, const ZObj::CPoint& p2, const ZObj::CPoint& q1,
-	const ZObj::CPoint& q2);
+							   const ZObj::CPoint& q2);
 // The angle of (a, b) in degrees, 0 up to 360; 0 for the zero vector.
 double GetPolarAngle(double a, double b);
 

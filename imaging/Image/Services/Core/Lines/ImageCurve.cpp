@@ -42,8 +42,7 @@ int scaled(int value, double scale)
 
 CImageCurve::CImageCurve()
 	: totalWeight(0), fixed(false), length(0.0), endsValid(false), firstSideColor(-1), secondSideColor(-1)
-{
-}
+{}
 
 void CImageCurve::Init(const CArray<TCurvePoint>& newPoints, const CArray<CPoint>& newNodes, double newLength)
 {
@@ -209,7 +208,7 @@ CPtr<IImageCurve> CImageCurve::CreateScaled(double scale) const
 	CPtr<CImageCurve> curve(new CImageCurve());
 	curve->Init(scaledPoints, scaledNodes, length * scale);
 	curve->SetEnds(CPoint(scaled(firstEnd.x, scale), scaled(firstEnd.y, scale)),
-		CPoint(scaled(secondEnd.x, scale), scaled(secondEnd.y, scale)));
+				   CPoint(scaled(secondEnd.x, scale), scaled(secondEnd.y, scale)));
 	curve->firstSideColor = firstSideColor;
 	curve->secondSideColor = secondSideColor;
 	return curve.Ptr();

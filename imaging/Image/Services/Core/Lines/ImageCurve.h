@@ -26,7 +26,8 @@ struct TCurvePoint {
 class IImageCurve : public virtual ZObj::IObject {
 public:
 	// More than one point and node, a positive length, a curve that is not fixed.
-	virtual void Init(const ZObj::CArray<TCurvePoint>& points, const ZObj::CArray<ZObj::CPoint>& nodes, double length) = 0;
+	virtual void Init(const ZObj::CArray<TCurvePoint>& points, const ZObj::CArray<ZObj::CPoint>& nodes,
+					  double length) = 0;
 	virtual int GetPointsCount() const = 0;
 	virtual const ZObj::CArray<TCurvePoint>& GetPoints() const = 0;
 	virtual TCurvePoint GetFirstPoint() const = 0;

@@ -162,7 +162,8 @@ void CImageLevel::Build(const IImage* imageX, const IImage* imageY, int orientat
 		std::vector<CPoint> steps;
 		for (int k = 0; k <= m; k++) {
 			// floor(k * v / m + 1/2) exactly: floor((2 k v + m) / (2 m)).
-			steps.emplace_back(floorDivide(2LL * k * vector.x + m, 2LL * m), floorDivide(2LL * k * vector.y + m, 2LL * m));
+			steps.emplace_back(floorDivide(2LL * k * vector.x + m, 2LL * m),
+							   floorDivide(2LL * k * vector.y + m, 2LL * m));
 		}
 		directions.push_back(std::move(steps));
 	}
@@ -261,16 +262,18 @@ void CImageLevel::GetSegmentsThroughPoint(const CPoint& point, std::vector<TSegm
 }
 
 void CImageLevel::GetSegmentsInCone(const CPoint& point, const CPoint& direction, double maxAngle,
-	std::vector<TSegmentPtr>& segments) const
+									std::vector<TSegmentPtr>& segments) const
 {
 	ZOBJ_ASSERT(built);
 	for (int i = 0; i < GetDirectionCount(); i++) {
 		const CPoint& vector = directions[i].back();
-		const ZObj::int64 dot = static_cast<ZObj::int64>(direction.x) * vector.x + static_cast<ZObj::int64>(direction.y) * vector.y;
+		const ZObj::int64 dot =
+			static_cast<ZObj::int64>(direction.x) * vector.x + static_cast<ZObj::int64>(direction.y) * vector.y;
 		const double lengths = static_cast<double>(static_cast<ZObj::int64>(direction.x) * direction.x +
-								   static_cast<ZObj::int64>(direction.y) * direction.y) *
-			(static_cast<double>(vector.x) * vector.x + static_cast<double>(vector.y) * vector.y);
-		const double angle = lengths == 0 ? 0 : std::fabs(std::acos(std::min(1.0, std::max(-1.0, dot / std::sqrt(lengths)))));
+												   static_cast<ZObj::int64>(direction.y) * direction.y) *
+							   (static_cast<double>(vector.x) * vector.x + static_cast<double>(vector.y) * vector.y);
+		const double angle =
+			lengths == 0 ? 0 : std::fabs(std::acos(std::min(1.0, std::max(-1.0, dot / std::sqrt(lengths)))));
 		if (angle < maxAngle) {
 			TSegmentPtr segment = makeSegment(point, i, false);
 			if (segment->GetPointsCount() > 0) {
@@ -298,7 +301,8 @@ void CSegmentHistogramChecker::Init(int newMinGradientComponent, int newDirectio
 	bins.assign(255 * 255, 0);
 	for (int a = -127; a <= 127; a++) {
 		for (int b = -127; b <= 127; b++) {
-			bins[(a + 127) * 255 + b + 127] = floorDivide(static_cast<ZObj::int64>(wholeDegrees(a, b)) * denominator, numerator);
+			bins[(a + 127) * 255 + b + 127] =
+				floorDivide(static_cast<ZObj::int64>(wholeDegrees(a, b)) * denominator, numerator);
 		}
 	}
 	initialised = true;

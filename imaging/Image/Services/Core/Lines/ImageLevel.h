@@ -72,7 +72,7 @@ public:
 	void GetSegmentsThroughPoint(const ZObj::CPoint& point, std::vector<TSegmentPtr>& segments) const;
 	// One segment per direction within maxAngle (radians) of the direction, from one step after the point.
 	void GetSegmentsInCone(const ZObj::CPoint& point, const ZObj::CPoint& direction, double maxAngle,
-		std::vector<TSegmentPtr>& segments) const;
+						   std::vector<TSegmentPtr>& segments) const;
 
 	int GetDirectionCount() const { return static_cast<int>(directions.size()); }
 	const std::vector<ZObj::CPoint>& GetSteps(int direction) const { return directions[direction]; }

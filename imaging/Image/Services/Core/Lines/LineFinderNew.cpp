@@ -26,15 +26,13 @@ unsigned char encodeDerivative(int g)
 }
 
 // Row pointers with the border rows and columns repeated.
-template <class TPixel>
-struct CSobelWindow {
+template <class TPixel> struct CSobelWindow {
 	const TPixel* rows[3];
 	int width;
 	const TPixel& at(int row, int x) const { return rows[row][std::clamp(x, 0, width - 1)]; }
 };
 
-template <class TValue>
-void sobel(const TValue& above, const TValue& row, const TValue& below, int x, int& gh, int& gv)
+template <class TValue> void sobel(const TValue& above, const TValue& row, const TValue& below, int x, int& gh, int& gv)
 {
 	gh = (above(x - 1) + 2 * row(x - 1) + below(x - 1)) - (above(x + 1) + 2 * row(x + 1) + below(x + 1));
 	gv = (above(x - 1) + 2 * above(x) + above(x + 1)) - (below(x - 1) + 2 * below(x) + below(x + 1));
@@ -77,7 +75,9 @@ void CalculateOrientedGradients(const IImage* image, IImage* horizontal, IImage*
 			for (int r = 0; r < 3; r++) {
 				lines[r] = gray.GetLine(rows[r]);
 			}
-			auto pixel = [&](int r) { return [&, r](int x) { return static_cast<int>(lines[r][std::clamp(x, 0, width - 1)]); }; };
+			auto pixel = [&](int r) {
+				return [&, r](int x) { return static_cast<int>(lines[r][std::clamp(x, 0, width - 1)]); };
+			};
 			for (int x = 0; x < width; x++) {
 				int gh = 0;
 				int gv = 0;
@@ -115,7 +115,8 @@ void CalculateOrientedGradients(const IImage* image, IImage* horizontal, IImage*
 				}
 				h[x] = encodeDerivative(bestH);
 				v[x] = encodeDerivative(bestV);
-				m[x] = static_cast<CGrayColor>(std::min(255L, std::lround(std::sqrt(static_cast<double>(bestEnergy)) / 8)));
+				m[x] = static_cast<CGrayColor>(
+					std::min(255L, std::lround(std::sqrt(static_cast<double>(bestEnergy)) / 8)));
 			}
 		}
 		for (int r = 0; r < 3; r++) {
@@ -177,7 +178,8 @@ void CLineFinderNew::FindLines(const IImage* image, int newOrientation, const IR
 	CNonMaximumSuppression suppression(nmsRadius, nmsRadius);
 	suppression.FindMaxima(magnitude, maxima);
 	seeds.assign(maxima.begin(), maxima.end());
-	std::stable_sort(seeds.begin(), seeds.end(), [](const CLocalMaximum& a, const CLocalMaximum& b) { return a.Value > b.Value; });
+	std::stable_sort(seeds.begin(), seeds.end(),
+					 [](const CLocalMaximum& a, const CLocalMaximum& b) { return a.Value > b.Value; });
 	seedFlags.assign(seeds.size(), 1);
 	for (std::size_t i = 0; i < seeds.size(); i++) {
 		if (seeds[i].Value <= minSeedMagnitude) {
@@ -281,7 +283,7 @@ void CLineFinderNew::addLine(std::vector<std::unique_ptr<CSegmentsLine>>& lines,
 	const ZObj::CRect bounds = surrounding->GetBoundingRect();
 	auto inside = [&](const CPoint& p) {
 		return p.x >= bounds.left && p.x < bounds.right && p.y >= bounds.top && p.y < bounds.bottom &&
-			surrounding->ContainsPoint(p);
+			   surrounding->ContainsPoint(p);
 	};
 	std::vector<std::unique_ptr<CSegmentsLine>> kept;
 	for (auto listed = lines.rbegin(); listed != lines.rend(); ++listed) {

@@ -35,7 +35,7 @@ int CRansacLineApproximator::GetIterationsCount(int pointCount, const TRansacLin
 	}
 	// The products are formed in 64 bits: large point sets would wrap in 32.
 	const double pairShare = static_cast<double>(static_cast<ZObj::int64>(inliers) * (inliers - 1)) /
-		static_cast<double>(static_cast<ZObj::int64>(pointCount) * (pointCount - 1));
+							 static_cast<double>(static_cast<ZObj::int64>(pointCount) * (pointCount - 1));
 	const double iterations = std::log(1 - settings.SuccessProbability) / std::log(1 - pairShare);
 	if (!(iterations < INT32_MAX)) {
 		return DefaultIterations;
@@ -45,7 +45,8 @@ int CRansacLineApproximator::GetIterationsCount(int pointCount, const TRansacLin
 }
 
 Morvane::Geometry::CFloatLine CRansacLineApproximator::Approximate(ZObj::uint64& randomState,
-	const ZObj::CArray<TRansacPoint>& points, const TRansacLineSettings& settings, double& score)
+																   const ZObj::CArray<TRansacPoint>& points,
+																   const TRansacLineSettings& settings, double& score)
 {
 	const int count = points.Size();
 	ZOBJ_ASSERT(count >= 2);

@@ -33,8 +33,9 @@ public:
 	static int GetIterationsCount(int pointCount, const TRansacLineSettings& settings);
 	// The best line (normalised: a*a + b*b = 1) and its score, the inliers' share of the total weight. At
 	// least 2 points with a positive total weight are needed.
-	static Morvane::Geometry::CFloatLine Approximate(ZObj::uint64& randomState, const ZObj::CArray<TRansacPoint>& points,
-		const TRansacLineSettings& settings, double& score);
+	static Morvane::Geometry::CFloatLine Approximate(ZObj::uint64& randomState,
+													 const ZObj::CArray<TRansacPoint>& points,
+													 const TRansacLineSettings& settings, double& score);
 };
 
 } // namespace Image

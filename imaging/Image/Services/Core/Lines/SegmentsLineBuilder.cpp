@@ -20,8 +20,9 @@ const double MaxReverseAngle = 5.0;
 
 void sortByWeight(std::vector<TSegmentPtr>& segments)
 {
-	std::stable_sort(segments.begin(), segments.end(),
-		[](const TSegmentPtr& a, const TSegmentPtr& b) { return a->GetAverageWeight() > b->GetAverageWeight(); });
+	std::stable_sort(segments.begin(), segments.end(), [](const TSegmentPtr& a, const TSegmentPtr& b) {
+		return a->GetAverageWeight() > b->GetAverageWeight();
+	});
 }
 
 CPoint difference(const CPoint& to, const CPoint& from)
@@ -59,7 +60,7 @@ void CSegmentsLineBuilder::RestrictToRegion(const IRegion* region)
 }
 
 TSegmentPtr CSegmentsLineBuilder::findContinuation(const CPoint& from, const CPoint& direction, double halfAngle,
-	double minThreshold) const
+												   double minThreshold) const
 {
 	ZOBJ_ASSERT(halfAngle > 0 && halfAngle <= Pi / 2);
 	std::vector<TSegmentPtr> candidates;
@@ -76,8 +77,10 @@ TSegmentPtr CSegmentsLineBuilder::findContinuation(const CPoint& from, const CPo
 	}
 	threshold = std::max(threshold, minThreshold);
 	candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-						 [&](const TSegmentPtr& c) { return c->GetPointsCount() < 2 || c->GetAverageWeight() < threshold; }),
-		candidates.end());
+									[&](const TSegmentPtr& c) {
+										return c->GetPointsCount() < 2 || c->GetAverageWeight() < threshold;
+									}),
+					 candidates.end());
 	if (candidates.empty()) {
 		return nullptr;
 	}
@@ -98,7 +101,8 @@ bool CSegmentsLineBuilder::passesReverseCheck(const CImageSegment& segment) cons
 	const CPoint e = segment.GetEndPoint();
 	const CPoint back = difference(s, e);
 	TSegmentPtr found = findContinuation(e, back, Pi / 2, 0.0);
-	return found != nullptr && GetAngleBetweenSegments(found->GetStartPoint(), found->GetEndPoint(), e, s) < MaxReverseAngle;
+	return found != nullptr &&
+		   GetAngleBetweenSegments(found->GetStartPoint(), found->GetEndPoint(), e, s) < MaxReverseAngle;
 }
 
 void CSegmentsLineBuilder::BuildLine(const CPoint& seed, CSegmentsLine& line)
@@ -108,12 +112,13 @@ void CSegmentsLineBuilder::BuildLine(const CPoint& seed, CSegmentsLine& line)
 	std::vector<TSegmentPtr> candidates;
 	level.GetSegmentsThroughPoint(seed, candidates);
 	candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-						 [&](const TSegmentPtr& c) {
-							 return c->GetPointsCount() < 2 || c->GetAverageWeight() < params.MinStartWeight;
-						 }),
-		candidates.end());
+									[&](const TSegmentPtr& c) {
+										return c->GetPointsCount() < 2 || c->GetAverageWeight() < params.MinStartWeight;
+									}),
+					 candidates.end());
 	sortByWeight(candidates);
-	auto accepted = std::find_if(candidates.begin(), candidates.end(), [&](const TSegmentPtr& c) { return checker.Check(*c); });
+	auto accepted =
+		std::find_if(candidates.begin(), candidates.end(), [&](const TSegmentPtr& c) { return checker.Check(*c); });
 	if (accepted == candidates.end() || !passesReverseCheck(**accepted)) {
 		return;
 	}
@@ -125,7 +130,8 @@ void CSegmentsLineBuilder::BuildLine(const CPoint& seed, CSegmentsLine& line)
 		const CPoint s = last.GetStartPoint();
 		const CPoint e = last.GetEndPoint();
 		ZOBJ_ASSERT(s != e);
-		TSegmentPtr next = findContinuation(e, difference(e, s), searchAngle,
+		TSegmentPtr next = findContinuation(
+			e, difference(e, s), searchAngle,
 			std::max(params.MinContinuationWeight, last.GetAverageWeight() * params.RelativeContinuationWeight));
 		if (next == nullptr) {
 			last.SetEndOpen(false);
@@ -143,7 +149,8 @@ void CSegmentsLineBuilder::BuildLine(const CPoint& seed, CSegmentsLine& line)
 		const CPoint s = first.GetStartPoint();
 		const CPoint e = first.GetEndPoint();
 		ZOBJ_ASSERT(s != e);
-		TSegmentPtr previous = findContinuation(s, difference(s, e), searchAngle,
+		TSegmentPtr previous = findContinuation(
+			s, difference(s, e), searchAngle,
 			std::max(params.MinContinuationWeight, first.GetAverageWeight() * params.RelativeContinuationWeight));
 		if (previous == nullptr) {
 			first.SetStartOpen(false);
@@ -166,8 +173,8 @@ CPtr<IRegion> CreateSegmentsLineSurrounding(const CSegmentsLine& line, int width
 		const CPoint s = segment->GetStartPoint();
 		const CPoint e = segment->GetEndPoint();
 		if (s.x == e.x || s.y == e.y) {
-			result->AddRect(CRect(std::min(s.x, e.x) - width, std::min(s.y, e.y) - width, std::max(s.x, e.x) + width + 1,
-				std::max(s.y, e.y) + width + 1));
+			result->AddRect(CRect(std::min(s.x, e.x) - width, std::min(s.y, e.y) - width,
+								  std::max(s.x, e.x) + width + 1, std::max(s.y, e.y) + width + 1));
 			continue;
 		}
 		// The raster line from s to e, each pixel grown by the width.

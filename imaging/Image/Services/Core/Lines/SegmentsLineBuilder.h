@@ -43,7 +43,7 @@ private:
 	double searchAngle = 0;
 
 	TSegmentPtr findContinuation(const ZObj::CPoint& from, const ZObj::CPoint& direction, double halfAngle,
-		double minThreshold) const;
+								 double minThreshold) const;
 	bool passesReverseCheck(const CImageSegment& segment) const;
 };
 

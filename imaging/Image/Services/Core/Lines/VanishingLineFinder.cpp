@@ -63,21 +63,24 @@ void CVanishingLineFinder::prepare(const IImage* image)
 	CPtr<IImageInfo> info = image->GetImageInfo();
 	rect = ZObj::CRect(0, 0, info->GetWidth(), info->GetHeight());
 	converter = ZObj::CreateObject<ICompoundCoordinatesConverter>("Image.CompoundCoordinatesConverter");
-	CPtr<IImage> gray = image->GetColorType() == CT_Gray
-		? CPtr<IImage>(const_cast<IImage*>(image))
-		: TransformImageByName("Image.ColorityConversionToGrayTransformer", image,
-			  ZObj::CreateObject<IColorityConversionParams>("Image.ColorityConversionParams"), nullptr);
+	CPtr<IImage> gray =
+		image->GetColorType() == CT_Gray
+			? CPtr<IImage>(const_cast<IImage*>(image))
+			: TransformImageByName("Image.ColorityConversionToGrayTransformer", image,
+								   ZObj::CreateObject<IColorityConversionParams>("Image.ColorityConversionParams"),
+								   nullptr);
 	const double factor = ReducedPerimeter / (rect.right + rect.bottom);
 	CPtr<IStretchParams> stretch = ZObj::CreateObject<IStretchParams>("Image.StretchParams");
 	const ZObj::CSize reducedSize(std::max(1, static_cast<int>(std::lround(rect.right * factor))),
-		std::max(1, static_cast<int>(std::lround(rect.bottom * factor))));
+								  std::max(1, static_cast<int>(std::lround(rect.bottom * factor))));
 	stretch->SetSize(reducedSize, info->GetHorizontalResolution(), info->GetVerticalResolution());
 	stretch->SetStretchMethod(0);
 	CPtr<IImage> reduced = TransformImageByName("Image.StretchTransformer", gray, stretch, converter);
 	CPtr<IImage>* outputs[] = {&firstFiltered, &secondFiltered};
 	const int operations[] = {Dilation, Erosion};
 	for (int i = 0; i < 2; i++) {
-		CPtr<IGrayMorphologyParams> morphology = ZObj::CreateObject<IGrayMorphologyParams>("Image.GrayMorphologyParams");
+		CPtr<IGrayMorphologyParams> morphology =
+			ZObj::CreateObject<IGrayMorphologyParams>("Image.GrayMorphologyParams");
 		morphology->SetMorphologyType(operations[i]);
 		morphology->SetHalfWindow(MorphologyHalfWindow);
 		CPtr<IImage> filtered = TransformImageByName("Image.GrayMorphologyTransformer", reduced, morphology, nullptr);
@@ -161,7 +164,8 @@ CFloatLine CVanishingLineFinder::FindVanishingLine(const IImage* image, int& fam
 		if (w1 <= MinCrossingWeight || w2 <= MinCrossingWeight) {
 			continue;
 		}
-		crossings.Add(horizontal ? TRansacPoint{y1 / w1, y2 / w2, record.Weight} : TRansacPoint{x1 / w1, x2 / w2, record.Weight});
+		crossings.Add(horizontal ? TRansacPoint{y1 / w1, y2 / w2, record.Weight}
+								 : TRansacPoint{x1 / w1, x2 / w2, record.Weight});
 	}
 	double totalWeight = 0;
 	for (const TRansacPoint& crossing : crossings) {

@@ -27,7 +27,7 @@ CPtr<Image::IImage> singleColor(int width, int height, int red, int green, int b
 		Image::CRGBColor* row = writer->GetLine(y);
 		for (int x = 0; x < width; x++) {
 			row[x] = Image::CRGBColor{static_cast<unsigned char>(blue + x), static_cast<unsigned char>(green),
-				static_cast<unsigned char>(red - 10 * y)};
+									  static_cast<unsigned char>(red - 10 * y)};
 		}
 		writer->ReleaseLine(y);
 	}
@@ -93,14 +93,14 @@ TEST(ComponentFiles, UnsuitableOrForgedRasterFilesOpenAsNothing)
 		std::vector<ZObj::uint8> value;
 	};
 	const CForgery forgeries[] = {
-		{22, {4, 0, 0, 0}},          // bottom-up rows
-		{18, {0xFF, 0xFF, 0, 0}},    // wider than the file holds
-		{22, {0, 0, 0xFF, 0xFF}},    // taller than the file holds
-		{10, {0xF0, 0xFF, 0, 0}},    // pixels past the end
-		{28, {32, 0, 0, 0}},         // 32 bits per pixel
-		{30, {1, 0, 0, 0}},          // compressed
-		{38, {1, 0, 0, 0}},          // unequal pixels per metre
-		{0, {'M', 'B'}},             // not a bitmap
+		{22, {4, 0, 0, 0}},		  // bottom-up rows
+		{18, {0xFF, 0xFF, 0, 0}}, // wider than the file holds
+		{22, {0, 0, 0xFF, 0xFF}}, // taller than the file holds
+		{10, {0xF0, 0xFF, 0, 0}}, // pixels past the end
+		{28, {32, 0, 0, 0}},	  // 32 bits per pixel
+		{30, {1, 0, 0, 0}},		  // compressed
+		{38, {1, 0, 0, 0}},		  // unequal pixels per metre
+		{0, {'M', 'B'}},		  // not a bitmap
 	};
 	for (const CForgery& forgery : forgeries) {
 		std::vector<ZObj::uint8> bytes = good;
@@ -126,8 +126,9 @@ TEST(ComponentFiles, ColourSplitsIntoInvertedLuminanceAndChroma)
 		CPtr<Image::CMemoryRGBImage> image(new Image::CMemoryRGBImage(1, 1, 0, 4));
 		{
 			CPtr<Image::IRGBImageWriter> writer = image->GetImageWriter<Image::IRGBImageWriter>();
-			*writer->GetLine(0) = Image::CRGBColor{static_cast<unsigned char>(test.blue),
-				static_cast<unsigned char>(test.green), static_cast<unsigned char>(test.red)};
+			*writer->GetLine(0) =
+				Image::CRGBColor{static_cast<unsigned char>(test.blue), static_cast<unsigned char>(test.green),
+								 static_cast<unsigned char>(test.red)};
 		}
 		CPtr<Image::IImage> planes[3];
 		for (CPtr<Image::IImage>& plane : planes) {
@@ -152,7 +153,9 @@ TEST(ComponentFiles, SubsampledChromaAveragesGroupsByPhase)
 	CPtr<Image::IImage> cr(new Image::CMemoryGrayImage(2, 3, 0, 4));
 	Image::SplitSubsampledColorComponents(*image, *y, *cb, *cr, false, true);
 	// The reference: each chroma value from its pixels' own 8-bit chroma, averaged with rounding.
-	auto crOf = [](int red, int green, int blue) { return (16384 * red - 13720 * green - 2664 * blue + 4210687) >> 15; };
+	auto crOf = [](int red, int green, int blue) {
+		return (16384 * red - 13720 * green - 2664 * blue + 4210687) >> 15;
+	};
 	const std::vector<int> rows[] = {{0}, {1, 2}, {3}};
 	std::vector<int> expected{2, 3, 1};
 	for (const auto& group : rows) {
@@ -202,7 +205,8 @@ TEST(ComponentFiles, BitonalPageRecordRoundTripsAndRefusesDamage)
 	noTerminator[rowStart + 5] = 0;
 	damaged.push_back(noTerminator);
 	for (const auto& forged : damaged) {
-		EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE",
-			ImageModelTest::Load(forged, [&](ZObj::CArchive& archive) { Image::ReadBitonalPageRecord(archive); }));
+		EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", ImageModelTest::Load(forged, [&](ZObj::CArchive& archive) {
+							   Image::ReadBitonalPageRecord(archive);
+						   }));
 	}
 }

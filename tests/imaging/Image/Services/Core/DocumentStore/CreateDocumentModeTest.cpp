@@ -105,10 +105,11 @@ TEST(CreateDocumentMode, OlderVersionsMoveTheirFieldsAndDamageIsRefused)
 	EXPECT_EQ(ZObj::CSize(100, 120), mode->GetPaperSize());
 
 	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE_VERSION",
-		Load(oldMode(6, 0).Data, [&](ZObj::CArchive& archive) { mode->Serialize(archive); }));
+					   Load(oldMode(6, 0).Data, [&](ZObj::CArchive& archive) { mode->Serialize(archive); }));
 	CBytes badPaper = oldMode(9, 0);
 	badPaper.Int(0).Int(120).Small(0);
-	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", Load(badPaper.Data, [&](ZObj::CArchive& archive) { mode->Serialize(archive); }));
+	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE",
+					   Load(badPaper.Data, [&](ZObj::CArchive& archive) { mode->Serialize(archive); }));
 	CBytes foreignAngles = oldMode(8, 0);
 	const std::string name = "Image.RegionsWithGarbage";
 	foreignAngles.Small(static_cast<int>(name.size()));
@@ -117,5 +118,5 @@ TEST(CreateDocumentMode, OlderVersionsMoveTheirFieldsAndDamageIsRefused)
 	}
 	foreignAngles.Int(0);
 	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE",
-		Load(foreignAngles.Data, [&](ZObj::CArchive& archive) { mode->Serialize(archive); }));
+					   Load(foreignAngles.Data, [&](ZObj::CArchive& archive) { mode->Serialize(archive); }));
 }

@@ -33,9 +33,10 @@ TEST(DocumentFolder, NamesFromOutsideMustStayInTheFolder)
 	const struct {
 		const wchar_t* name;
 		bool safe;
-	} cases[] = {{L"bwPage.zrdat", true}, {L"note.aux", true}, {L"..", false}, {L".", false}, {L"", false},
-		{L"../escape.aux", false}, {L"/etc/passwd", false}, {L"C:evil", false}, {L"sub\\x", false},
-		{L"a/b", false}, {L"line\nbreak", false}};
+	} cases[] = {{L"bwPage.zrdat", true}, {L"note.aux", true},	  {L"..", false},
+				 {L".", false},			  {L"", false},			  {L"../escape.aux", false},
+				 {L"/etc/passwd", false}, {L"C:evil", false},	  {L"sub\\x", false},
+				 {L"a/b", false},		  {L"line\nbreak", false}};
 	for (const auto& test : cases) {
 		EXPECT_EQ(test.safe, Image::IsSafeDocumentFileName(test.name)) << CUnicodeString(test.name).ToUtf8().Ptr();
 	}

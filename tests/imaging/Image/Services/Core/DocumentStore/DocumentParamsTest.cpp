@@ -3,10 +3,10 @@
 #include <Image/Services/Core/DocumentStore/DocumentParams.h>
 #include <Image/Services/Core/Converters/CoordinatesConverters.h>
 
+using Image::CDocumentParams;
 using ImageModelTest::CBytes;
 using ImageModelTest::Load;
 using ImageModelTest::Store;
-using Image::CDocumentParams;
 using ZObj::CPtr;
 
 namespace {
@@ -61,7 +61,7 @@ TEST(DocumentParams, OldSkewWithoutItsMethodAndUnsafeFileNamesAreRefused)
 	CPtr<CDocumentParams> params(new CDocumentParams());
 	// A skew value with no detection method bit cannot have been found.
 	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE",
-		Load(oldParams(1, 0, 5, 1).Data, [&](ZObj::CArchive& archive) { params->Serialize(archive); }));
+					   Load(oldParams(1, 0, 5, 1).Data, [&](ZObj::CArchive& archive) { params->Serialize(archive); }));
 	Load(oldParams(1, 0x10, 5, 1).Data, [&](ZObj::CArchive& archive) { params->Serialize(archive); });
 	EXPECT_EQ(5, params->SkewAngles->GetMainSkew().Numerator());
 	EXPECT_EQ(0x10u, params->SkewAngles->GetAllAttributes());

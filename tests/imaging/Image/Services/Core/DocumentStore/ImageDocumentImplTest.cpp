@@ -29,9 +29,9 @@ struct CPageCase {
 
 CPtr<CImageDocumentImpl> create(const CUnicodeString& folder, const CPageCase& page, int width = 9, int height = 7)
 {
-	CPtr<Image::IImage> image = page.kind == 0 ? DocumentStoreTest::MakeBitonalImage(width, height, 200)
-		: page.kind == 1                       ? DocumentStoreTest::MakeGrayImage(width, height, 200)
-											   : DocumentStoreTest::MakeColorImage(width, height, 200);
+	CPtr<Image::IImage> image = page.kind == 0	 ? DocumentStoreTest::MakeBitonalImage(width, height, 200)
+								: page.kind == 1 ? DocumentStoreTest::MakeGrayImage(width, height, 200)
+												 : DocumentStoreTest::MakeColorImage(width, height, 200);
 	CPtr<Image::IImage> companion = page.kind == 3 ? DocumentStoreTest::MakeBitonalImage(width, height, 200) : nullptr;
 	CImageDocumentImpl::CCreation creation;
 	creation.Attributes = page.attributes;
@@ -78,9 +78,11 @@ struct CForgedArchive {
 	}
 };
 
-const CPageCase PageCases[] = {{"bitonal", 0, 0}, {"gray", 1, 0}, {"colour", 2, 0},
-	{"colour subsampled", 2, Image::DA_ChromaSubsampled | Image::DA_ChromaPhaseX},
-	{"colour with companion", 3, Image::DA_ChromaSubsampled | Image::DA_ChromaPhaseY}};
+const CPageCase PageCases[] = {{"bitonal", 0, 0},
+							   {"gray", 1, 0},
+							   {"colour", 2, 0},
+							   {"colour subsampled", 2, Image::DA_ChromaSubsampled | Image::DA_ChromaPhaseX},
+							   {"colour with companion", 3, Image::DA_ChromaSubsampled | Image::DA_ChromaPhaseY}};
 
 } // namespace
 
@@ -108,7 +110,7 @@ TEST(ImageDocument, DocumentsReopenAndSaveWithEveryFileByteForByte)
 			EXPECT_EQ(50, note->Value);
 			EXPECT_EQ(ZObj::CSize(9, 7), document->GetImageSize(2));
 			EXPECT_EQ(page.kind == 0 ? Image::CT_BW : (page.kind == 1 ? Image::CT_Gray : Image::CT_RGB),
-				document->GetImageColorType());
+					  document->GetImageColorType());
 			document->Save();
 		}
 		const auto after = FolderContents(folder.Path());
@@ -116,8 +118,8 @@ TEST(ImageDocument, DocumentsReopenAndSaveWithEveryFileByteForByte)
 			// The first bitonal page is made from the gray image and stored; nothing else changes.
 			auto withoutPage = after;
 			withoutPage.erase(std::remove_if(withoutPage.begin(), withoutPage.end(),
-								  [](const auto& file) { return file.first == "bwPage.zrdat"; }),
-				withoutPage.end());
+											 [](const auto& file) { return file.first == "bwPage.zrdat"; }),
+							  withoutPage.end());
 			EXPECT_EQ(files, withoutPage);
 			EXPECT_EQ(files.size() + 1, after.size());
 		} else {
@@ -163,7 +165,7 @@ TEST(ImageDocument, HostileArchivesAreRefusedAndWriteNothingOutsideTheirFolder)
 	};
 	std::vector<CHostile> cases;
 	for (const std::string& name : {"../" + escape, "/tmp/" + escape, std::string("C:") + escape, std::string(".."),
-			 std::string(""), "sub/" + escape}) {
+									std::string(""), "sub/" + escape}) {
 		CHostile hostile{"unsafe name", good};
 		hostile.archive.entries.push_back({name, {1, 2, 3}});
 		cases.push_back(hostile);
@@ -222,16 +224,18 @@ TEST(ImageDocument, LinksPlantedInTheFolderAreNeitherFollowedNorWrittenThrough)
 TEST(ImageDocument, TiffPagesNeedATiffWriter)
 {
 	// The library's TIFF format reads only: documents asking for TIFF pages are refused with a reason.
-	for (ZObj::uint32 attributes : {ZObj::uint32(Image::DA_BitonalPageAsTiff), ZObj::uint32(Image::DA_ComponentsAsTiff)}) {
+	for (ZObj::uint32 attributes :
+		 {ZObj::uint32(Image::DA_BitonalPageAsTiff), ZObj::uint32(Image::DA_ComponentsAsTiff)}) {
 		CScratchFolder folder;
 		CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
 		CImageDocumentImpl::CCreation creation;
 		creation.Attributes = attributes;
 		EXPECT_CHECK_ERROR("ERR_IMAGE_COMPONENT_NOT_AVAILABLE",
-			document->Create(folder.Path(), attributes == Image::DA_BitonalPageAsTiff
-					? DocumentStoreTest::MakeBitonalImage(5, 5, 100)
-					: DocumentStoreTest::MakeGrayImage(5, 5, 100),
-				nullptr, creation));
+						   document->Create(folder.Path(),
+											attributes == Image::DA_BitonalPageAsTiff
+												? DocumentStoreTest::MakeBitonalImage(5, 5, 100)
+												: DocumentStoreTest::MakeGrayImage(5, 5, 100),
+											nullptr, creation));
 	}
 }
 
@@ -337,15 +341,15 @@ TEST(ImageDocument, CreationOptionsChooseThePageAndTheDocumentBits)
 		bool photo;
 	};
 	const CCase cases[] = {{"defaults", 0, Image::CT_RGB, true, true, false},
-		{"bitonal only", 1u << 16, Image::CT_BW, false, false, false},
-		{"gray page", 1u << 15, Image::CT_Gray, true, false, false},
-		{"photo", 1u << 24, Image::CT_RGB, true, true, true}};
+						   {"bitonal only", 1u << 16, Image::CT_BW, false, false, false},
+						   {"gray page", 1u << 15, Image::CT_Gray, true, false, false},
+						   {"photo", 1u << 24, Image::CT_RGB, true, true, true}};
 	for (const CCase& test : cases) {
 		SCOPED_TRACE(test.name);
 		CScratchFolder folder;
 		CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
 		document->Create(folder.Path(), DocumentStoreTest::MakeColorImage(8, 6, 150), nullptr, options(test.set, 0),
-			nullptr, false, true, false);
+						 nullptr, false, true, false);
 		EXPECT_EQ(test.stored, document->GetImageColorType());
 		EXPECT_EQ(test.gray, FileSystem::AccessFile(folder.File(L"grayComponent.zrdat")));
 		EXPECT_EQ(test.chroma, FileSystem::AccessFile(folder.File(L"cbComponent.zrdat")));
@@ -358,7 +362,7 @@ TEST(ImageDocument, CreationOptionsChooseThePageAndTheDocumentBits)
 		CScratchFolder folder;
 		CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
 		EXPECT_INTERNAL_ERROR(document->Create(folder.Path(), DocumentStoreTest::MakeGrayImage(4, 4, 100), nullptr,
-			options(refused, 0), nullptr, false, false, false));
+											   options(refused, 0), nullptr, false, false, false));
 	}
 }
 
@@ -388,7 +392,8 @@ TEST(ImageDocument, DocumentsAreCreatedFromARegionOfAnotherDocument)
 	cut->GetCoordinatesConverter(2, 0)->MapPointForward(corner, false);
 	EXPECT_EQ(ZObj::CPoint(4, 3), corner);
 	// The whole page is a region too; one pixel beyond it, an empty region or the own folder are refused.
-	EXPECT_EQ(ZObj::CSize(20, 16), source->CreateDocumentFromRegion(rect(0, 0, 20, 16), options, 0, L"")->GetImageSize(2));
+	EXPECT_EQ(ZObj::CSize(20, 16),
+			  source->CreateDocumentFromRegion(rect(0, 0, 20, 16), options, 0, L"")->GetImageSize(2));
 	EXPECT_INTERNAL_ERROR(source->CreateDocumentFromRegion(rect(0, 0, 21, 16), options, 0, L""));
 	EXPECT_INTERNAL_ERROR(source->CreateDocumentFromRegion(rect(0, 0, 0, 0), options, 0, L""));
 	EXPECT_INTERNAL_ERROR(source->CreateDocumentFromRegion(rect(0, 0, 4, 4), options, 0, folder.Path()));

@@ -27,7 +27,7 @@ double referenceScore(const std::vector<float>& w, const std::vector<float>& inp
 	const auto k1 = take(32 * 9), b1 = take(32), k2 = take(32 * 32 * 9), b2 = take(32), d1 = take(32 * 288),
 			   db1 = take(32), d2 = take(32 * 32), db2 = take(32), out = take(32), ob = take(1);
 	auto conv = [](const std::vector<double>& in, int maps, int side, const std::vector<double>& k,
-					const std::vector<double>& b, int outSide) {
+				   const std::vector<double>& b, int outSide) {
 		std::vector<double> result(32 * outSide * outSide);
 		for (int o = 0; o < 32; o++) {
 			for (int i = 0; i < outSide; i++) {
@@ -36,7 +36,8 @@ double referenceScore(const std::vector<float>& w, const std::vector<float>& inp
 					for (int m = 0; m < maps; m++) {
 						for (int r = 0; r < 3; r++) {
 							for (int t = 0; t < 3; t++) {
-								s += k[((o * maps + m) * 3 + r) * 3 + t] * in[(m * side + 2 * i + r) * side + 2 * j + t];
+								s +=
+									k[((o * maps + m) * 3 + r) * 3 + t] * in[(m * side + 2 * i + r) * side + 2 * j + t];
 							}
 						}
 					}

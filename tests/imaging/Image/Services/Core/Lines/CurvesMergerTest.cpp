@@ -78,7 +78,7 @@ TEST(CurvesMerger, CollinearPiecesBecomeOneCurveOrderedBySize)
 	CImageCurves curves;
 	curves.Add(segment(250, 103, 150, 102)); // backwards: reversed first
 	curves.Add(segment(0, 100, 100, 101));
-	curves.Add(segment(0, 200, 90, 230));    // another direction: a chain of its own
+	curves.Add(segment(0, 200, 90, 230)); // another direction: a chain of its own
 	CImageCurves result;
 	merger->Merge(curves, params, ZObj::CSize(300, 300), result);
 	ASSERT_EQ(2, result.Size());

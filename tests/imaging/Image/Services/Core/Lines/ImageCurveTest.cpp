@@ -122,6 +122,7 @@ TEST(ImageCurve, ArchiveRoundTripsAndRefusesDamage)
 	hugeCount[8] = 0x7F;
 	for (const auto& forged : {badFlag, negativeCount, hugeCount}) {
 		CPtr<CImageCurve> target(new CImageCurve());
-		EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", ImageModelTest::Load(forged, [&](ZObj::CArchive& a) { target->Serialize(a); }));
+		EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE",
+						   ImageModelTest::Load(forged, [&](ZObj::CArchive& a) { target->Serialize(a); }));
 	}
 }

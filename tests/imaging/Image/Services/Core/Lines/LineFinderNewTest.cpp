@@ -22,7 +22,8 @@ CPtr<Image::IImage> pageWithEdges(bool colour)
 {
 	ZObj::uint64 state = 11;
 	auto value = [&](int x, int y) {
-		const bool dark = (x >= 70 && x < 100 && y >= 20 && y < 140) || (y >= 10 && y < 150 && x > 120 + (y - 10) * 15.0 / 140);
+		const bool dark =
+			(x >= 70 && x < 100 && y >= 20 && y < 140) || (y >= 10 && y < 150 && x > 120 + (y - 10) * 15.0 / 140);
 		return std::clamp((dark ? 190 : 50) + Image::RandomInRange(state, -12, 12), 0, 255);
 	};
 	if (!colour) {
@@ -52,8 +53,7 @@ CPtr<Image::IImage> pageWithEdges(bool colour)
 
 // True when the found curves whose ends lie within a pixel of the edge x = edge(y) cover at least
 // `minLength` of its rows (a staircase edge may be found in overlapping pieces).
-template <class TEdge>
-bool found(const ZObj::CArray<CPtr<Image::IImageCurve>>& curves, TEdge edge, int minLength)
+template <class TEdge> bool found(const ZObj::CArray<CPtr<Image::IImageCurve>>& curves, TEdge edge, int minLength)
 {
 	int top = Height;
 	int bottom = -1;
@@ -74,9 +74,9 @@ bool found(const ZObj::CArray<CPtr<Image::IImageCurve>>& curves, TEdge edge, int
 TEST(ImageLevel, RingsHoldEveryVectorWithinHalfAPixel)
 {
 	const std::vector<CPoint> ring = CImageLevel::MakeRing(1);
-	EXPECT_EQ((std::vector<CPoint>{CPoint(1, 0), CPoint(-1, 0), CPoint(0, 1), CPoint(0, -1), CPoint(1, 1), CPoint(-1, 1),
-				  CPoint(1, -1), CPoint(-1, -1)}),
-		ring);
+	EXPECT_EQ((std::vector<CPoint>{CPoint(1, 0), CPoint(-1, 0), CPoint(0, 1), CPoint(0, -1), CPoint(1, 1),
+								   CPoint(-1, 1), CPoint(1, -1), CPoint(-1, -1)}),
+			  ring);
 	for (const CPoint& vector : CImageLevel::MakeRing(22)) {
 		const double length = std::hypot(vector.x, vector.y);
 		EXPECT_TRUE(length >= 21.5 && length <= 22.5);
@@ -116,15 +116,19 @@ TEST(LineFinderNew, FindsTheEdgesOfASyntheticPageWithinAPixel)
 		CPtr<Image::IImage> page = pageWithEdges(colour);
 		CPtr<Image::ILineFinderNew> finder = ZObj::CreateObject<Image::ILineFinderNew>("Image.LineFinderNew");
 		// Seeds on edges only: the noise stays below this magnitude.
-		CPtr<Image::ILineFinderNewParams> params = ZObj::CreateObject<Image::ILineFinderNewParams>("Image.LineFinderNewParams");
+		CPtr<Image::ILineFinderNewParams> params =
+			ZObj::CreateObject<Image::ILineFinderNewParams>("Image.LineFinderNewParams");
 		params->SetMinSeedMagnitude(30);
 		finder->SetParams(params);
 		finder->FindLines(page, 0, nullptr);
 		ZObj::CArray<CPtr<Image::IImageCurve>> curves;
 		finder->GetLines(curves);
-		EXPECT_TRUE(found(curves, [](int) { return 69.5; }, 100));
-		EXPECT_TRUE(found(curves, [](int) { return 99.5; }, 100));
-		EXPECT_TRUE(found(curves, [](int y) { return 120.0 + (y - 10) * 15.0 / 140; }, 130));
+		EXPECT_TRUE(found(
+			curves, [](int) { return 69.5; }, 100));
+		EXPECT_TRUE(found(
+			curves, [](int) { return 99.5; }, 100));
+		EXPECT_TRUE(found(
+			curves, [](int y) { return 120.0 + (y - 10) * 15.0 / 140; }, 130));
 		for (const CPtr<Image::IImageCurve>& curve : curves) {
 			EXPECT_FALSE(curve->IsHorizontal());
 		}

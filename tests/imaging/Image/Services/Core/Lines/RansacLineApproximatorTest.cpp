@@ -38,7 +38,8 @@ TEST(RansacLineApproximator, FindsALineAmongSeventyPercentOutliersWithAFixedSeed
 			const double x = Image::RandomDoubleInRange(scatter, 0, 200);
 			points.Add(TRansacPoint{x, 0.5 * x + 3 + Image::RandomDoubleInRange(scatter, -0.25, 0.25), 1.0});
 		} else {
-			points.Add(TRansacPoint{Image::RandomDoubleInRange(scatter, 0, 200), Image::RandomDoubleInRange(scatter, 0, 200), 1.0});
+			points.Add(TRansacPoint{Image::RandomDoubleInRange(scatter, 0, 200),
+									Image::RandomDoubleInRange(scatter, 0, 200), 1.0});
 		}
 	}
 	TRansacLineSettings settings;
@@ -56,7 +57,8 @@ TEST(RansacLineApproximator, FindsALineAmongSeventyPercentOutliersWithAFixedSeed
 	// The same state gives the same line; the caller's state is the only random state.
 	ZObj::uint64 again = 42;
 	double secondScore = 0;
-	const Morvane::Geometry::CFloatLine repeated = CRansacLineApproximator::Approximate(again, points, settings, secondScore);
+	const Morvane::Geometry::CFloatLine repeated =
+		CRansacLineApproximator::Approximate(again, points, settings, secondScore);
 	EXPECT_EQ(state, again);
 	EXPECT_EQ(score, secondScore);
 	EXPECT_EQ(line.c, repeated.c);
@@ -76,7 +78,8 @@ TEST(RansacLineApproximator, CollinearAndCoincidentPoints)
 	ZObj::CArray<TRansacPoint> same;
 	same.Add(TRansacPoint{3, 3, 1});
 	same.Add(TRansacPoint{3, 3, 1});
-	const Morvane::Geometry::CFloatLine none = CRansacLineApproximator::Approximate(state, same, TRansacLineSettings(), score);
+	const Morvane::Geometry::CFloatLine none =
+		CRansacLineApproximator::Approximate(state, same, TRansacLineSettings(), score);
 	EXPECT_EQ(-DBL_MAX, score);
 	EXPECT_EQ(1.0, none.a);
 

@@ -12,7 +12,8 @@ TEST(VanishingLineFinder, TheDominantFamilyNeedsAFifthMorePixels)
 {
 	const double cases[][3] = {{100, 90, 2}, {100, 80, 1}, {0, 0, 2}, {0, 10, 0}};
 	for (const auto& test : cases) {
-		EXPECT_EQ(static_cast<int>(test[2]), CVanishingLineFinder::ChooseFamily(test[0], test[1])) << test[0] << " " << test[1];
+		EXPECT_EQ(static_cast<int>(test[2]), CVanishingLineFinder::ChooseFamily(test[0], test[1]))
+			<< test[0] << " " << test[1];
 	}
 }
 
