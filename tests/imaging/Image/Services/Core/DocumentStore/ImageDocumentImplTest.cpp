@@ -398,3 +398,29 @@ TEST(ImageDocument, DocumentsAreCreatedFromARegionOfAnotherDocument)
 	EXPECT_INTERNAL_ERROR(source->CreateDocumentFromRegion(rect(0, 0, 0, 0), options, 0, L""));
 	EXPECT_INTERNAL_ERROR(source->CreateDocumentFromRegion(rect(0, 0, 4, 4), options, 0, folder.Path()));
 }
+
+TEST(ImageDocument, MetadataFilesThatAreMissingOrHoldOtherObjects)
+{
+	CScratchFolder folder;
+	{
+		CPtr<CImageDocumentImpl> document = create(folder.Path(), PageCases[0]);
+	}
+	// A missing file gives a fresh root with the document tag, and the file is not written back.
+	FileSystem::Remove(folder.File(L"metadata.zrdat"));
+	{
+		CPtr<CImageDocumentImpl> document = open(folder.Path());
+		CPtr<Image::IMetadata> metadata = document->GetImage()->GetImageInfo()->GetMetadata();
+		ASSERT_FALSE(metadata.IsNull());
+		EXPECT_FALSE(metadata->GetEntry(L"doc/documentTag").IsNull());
+	}
+	EXPECT_FALSE(FileSystem::AccessFile(folder.File(L"metadata.zrdat")));
+	// A stored object of another kind is a damaged file.
+	CPtr<Image::IRegion> region = ZObj::CreateObject<Image::IRegion>("Image.Region");
+	WriteBytes(folder.File(L"metadata.zrdat"), ImageModelTest::Store([&](ZObj::CArchive& archive) {
+				   archive.SerializeVersion(0);
+				   archive << ZObj::int32(1);
+				   archive.WriteObject(region);
+			   }));
+	CPtr<CImageDocumentImpl> document = open(folder.Path());
+	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", document->GetImage());
+}
