@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include <Image/ImageServices.h>
+#include <Image/Libraries/ImageStructs/RleLine.h>
 
 #include <ZObj/Archive.h>
 #include <ZObj/File.h>
@@ -51,10 +52,13 @@ std::vector<std::uint8_t> pixels(const Image::IImage* image)
 	ZObj::CPtr<Image::IRLEImageReader> reader = image->GetImageReader<Image::IRLEImageReader>();
 	for (int y = 0; y < info->GetHeight(); y++) {
 		const Image::CRleStroke* row = reader->GetLine(y);
-		do {
+		for (;; row++) {
 			const std::uint8_t* word = reinterpret_cast<const std::uint8_t*>(row);
 			bytes.insert(bytes.end(), word, word + 4);
-		} while (!(row++->Start == 0x7FFF && row[-1].End == -1));
+			if (Image::IsRleTerminator(*row)) {
+				break;
+			}
+		}
 		reader->ReleaseLine(y);
 	}
 	return bytes;
