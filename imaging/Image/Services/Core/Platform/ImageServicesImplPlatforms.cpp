@@ -1,6 +1,7 @@
 // The image services facade ("Image.ImageServices"): one object per process, created on first request.
 
 #include "ImageArchiveServices.h"
+#include "PreprocessingService.h"
 
 #include <Image/ImageServices.h>
 
@@ -243,16 +244,23 @@ public:
 		return RleImageToRegion(image);
 	}
 
-	void PreprocessImage(const IImage*, const IImage*, const IImageModification*, int, CPtr<IImage>&,
-		CPtr<ICompoundCoordinatesConverter>&) override
+	void PreprocessImage(const IImage* image, const IImage* mask, const IImageModification* modification, int flags,
+		CPtr<IImage>& result, CPtr<ICompoundCoordinatesConverter>& converter) override
 	{
-		ZObj::GenerateInternalError(0, L"The combined preprocessing is not built into this library.", L"",
-			__FILE__, __LINE__, 0);
+		// The results are replaced only when every step has succeeded.
+		CPtr<IImage> image2;
+		CPtr<ICompoundCoordinatesConverter> converter2;
+		PreprocessPageImage(*this, image, mask, modification, flags, image2, converter2);
+		result = image2;
+		converter = converter2;
 	}
-	CPtr<IImage> PreprocessImage(const IImage*, const IImage*, const IImageModification*, int) override
+	CPtr<IImage> PreprocessImage(const IImage* image, const IImage* mask, const IImageModification* modification,
+		int flags) override
 	{
-		ZObj::GenerateInternalError(0, L"The combined preprocessing is not built into this library.", L"",
-			__FILE__, __LINE__, 0);
+		CPtr<IImage> result;
+		CPtr<ICompoundCoordinatesConverter> converter;
+		PreprocessImage(image, mask, modification, flags, result, converter);
+		return result;
 	}
 	int ReservedSlot45() override { notAvailable(__LINE__); }
 	int ReservedSlot46() override { notAvailable(__LINE__); }
