@@ -132,7 +132,7 @@ bool encodeToJpeg(const std::string& path, CPage& page, std::string& error)
 	const int components = record.BitsPerPixel == 24 ? 3 : 1;
 	try {
 		ZObj::CPtr<Image::IJpegServices> services =
-			ZObj::CreateObject<Image::IJpegServices>(Image::JpegServicesName);
+			ZObj::CreateObject<Image::IJpegServices>("Image.JpegServices");
 		const ZObj::CPtr<CJpegSettings> settings(new CJpegSettings(width, height, components, image.HorizontalResolution));
 		ZObj::CPtr<Image::IJpegEncoder> encoder = services->CreateEncoder(settings.Ptr());
 		ZObj::CMemoryFile file;

@@ -2,6 +2,7 @@
 """lectra pdf: one page per image through the imaging SDK's PDF writer, judged by qpdf and poppler."""
 
 import os
+import re
 import subprocess
 import tempfile
 
@@ -47,7 +48,8 @@ def check_pdf(scratch):
     check(result.returncode == 0, f'qpdf --check: {result.stdout} {result.stderr}')
     info = tool('pdfinfo', '-f', '1', '-l', '5', output).stdout
     for number, (width, height, _, _) in enumerate(expected, 1):
-        check(f'Page    {number} size: {width} x {height} pts' in info, f'pdfinfo page {number}: {info}')
+        check(re.search(rf'^Page +{number} size: +{width} x {height} pts', info, re.M) is not None,
+              f'pdfinfo page {number}: {info}')
 
     # The encoded bytes come back exactly as they went in.
     extracted = os.path.join(scratch, 'img')
