@@ -344,6 +344,70 @@ def record_seeds():
     write('pdfimage', 'fault-box-size-beyond-data', u8(1) + struct.pack('>I', 0xFFFFFFF0) + b'jp2h' + bytes(8))
 
 
+# ---------------------------------------------------------------------------------------------------------
+# Image document folders (fuzz_docfolder: records of file index, 16-bit length, bytes) and packed documents
+# (fuzz_docarchive: version 1, count, then name, 64-bit size and bytes per file).
+DOCUMENT_FILES = ['parameters.zrdat', 'converters.zrdat', 'properties.zrdat', 'metadata.zrdat', 'bwPage.zrdat',
+                  'grayComponent.zrdat', 'cbComponent.zrdat', 'crComponent.zrdat', 'preview.zrdat', 'note.aux']
+
+
+def doc_parameters(width, height, resolution, attributes=0, aux=()):
+    skew = small(1) + u32(0) + i32(0) + i32(1) + i32(0)
+    files = i32(len(aux)) + b''.join(text(k) + text(v) for k, v in aux)
+    return (small(4) + u32(attributes) + i32(width) + i32(height) + i32(resolution) + i32(resolution) + skew
+            + files + text('Velmora Scrivo 16.1.1054.0') + i32(-1))
+
+
+def doc_converters(width, height):
+    identity = text('Image.IdenticalCoordinatesConverter') + small(0) + i32(width) + i32(height)
+    return small(0) + u32(0) + identity + identity
+
+
+def doc_bitonal_page(width, height, resolution):
+    info = small(4) + i32(width) + i32(height) + i32(resolution) + i32(resolution) + u32(0)
+    rows = b''
+    for y in range(height):
+        if y % 2:
+            rows += i32(2) + u16(1) + u16(3) + u16(0x7FFF) + u16(0xFFFF)
+        else:
+            rows += i32(1) + u16(0x7FFF) + u16(0xFFFF)
+    return small(0) + info + rows
+
+
+def doc_gray_component(width, height, resolution):
+    stride = (width + 3) // 4 * 4
+    ppm = (resolution * 10000 + 127) // 254
+    header = (b'BM' + u32(1078 + stride * height) + u16(0) + u16(0) + u32(1078) + u32(40) + i32(width)
+              + i32(-height) + u16(1) + u16(8) + u32(0) + u32(0) + i32(ppm) + i32(ppm) + u32(0) + u32(0))
+    palette = b''.join(bytes((255 - i, 255 - i, 255 - i, 0)) for i in range(256))
+    return header + palette + bytes((x * 7 + y) & 0xFF for y in range(height) for x in range(stride))
+
+
+def document_seeds():
+    bitonal = {'parameters.zrdat': doc_parameters(8, 4, 200), 'converters.zrdat': doc_converters(8, 4),
+               'properties.zrdat': small(1) + small(0), 'metadata.zrdat': small(0) + i32(0),
+               'bwPage.zrdat': doc_bitonal_page(8, 4, 200)}
+    gray = dict(bitonal)
+    del gray['bwPage.zrdat']
+    gray['grayComponent.zrdat'] = doc_gray_component(8, 4, 200)
+    # An auxiliary file that holds no auxiliary object: the document opens, the object is refused.
+    foreign = dict(gray)
+    foreign['parameters.zrdat'] = doc_parameters(8, 4, 200, aux=(('note', 'note.aux'),))
+    foreign['note.aux'] = text('Image.IdenticalCoordinatesConverter') + small(0) + i32(1) + i32(1)
+    for name, files in (('bitonal', bitonal), ('gray', gray), ('foreign-auxiliary', foreign)):
+        records = b''.join(u8(DOCUMENT_FILES.index(f)) + u16(len(data)) + data for f, data in files.items())
+        write('docfolder', name, records)
+        entries = b''.join(text(f) + i64(len(data)) + data for f, data in files.items())
+        write('docarchive', name, small(1) + i32(len(files)) + entries)
+    # Reproducers of the refusals: names that leave the folder, a name used twice, a size past the end.
+    page = bitonal['bwPage.zrdat']
+    for name, entry in (('escaping-name', text('../escape.aux') + i64(1) + b'x'),
+                        ('duplicate-name', text('PARAMETERS.zrdat') + i64(1) + b'x'),
+                        ('size-past-end', text('bwPage.zrdat') + i64(1 << 40) + page)):
+        entries = b''.join(text(f) + i64(len(data)) + data for f, data in bitonal.items())
+        write('docarchive', name, small(1) + i32(len(bitonal) + 1) + entries + entry)
+
+
 if __name__ == '__main__':
     record_seeds()
     archive_seeds()
@@ -351,4 +415,5 @@ if __name__ == '__main__':
     text_seeds()
     image_seeds()
     layout_seeds()
+    document_seeds()
     sys.stdout.write('seeds written to %s\n' % CORPUS)

@@ -21,6 +21,7 @@
 #include <Image/Services/Core/src/MemoryRLEImage.h>
 
 #include <Image/Libraries/ImageStructs/RleLine.h>
+#include <Image/Services/Core/DocumentStore/ImageDocumentImpl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -215,17 +216,27 @@ public:
 	CPtr<ZObj::IObject> ReservedSlot29() override { notAvailable(__LINE__); }
 	CPtr<ZObj::IObject> ReservedSlot30() override { notAvailable(__LINE__); }
 
-	// The document store's operations come with the store.
+	// Documents made from a region of another come with the document store's creation from a region.
 	CPtr<IImageDocument> CreateImageDocument(IImageDocument*, const IRegion*, ICreateDocumentMode*, int,
 		const ZObj::CUnicodeString&) override
 	{
 		ZObj::GenerateInternalError(0, L"Image documents are not built into this library.", L"", __FILE__,
 			__LINE__, 0);
 	}
-	void SerializeImageDocument(ZObj::CArchive&, CPtr<IImageDocument>&) override
+	// Loading fills a new document before it replaces the referenced one, so a failed load keeps it.
+	void SerializeImageDocument(ZObj::CArchive& archive, CPtr<IImageDocument>& document) override
 	{
-		ZObj::GenerateInternalError(0, L"Image documents are not built into this library.", L"", __FILE__,
-			__LINE__, 0);
+		if (!archive.IsStoring()) {
+			CPtr<CImageDocumentImpl> loaded(new CImageDocumentImpl());
+			loaded->UnpackFromArchive(archive);
+			document = loaded.Ptr();
+			return;
+		}
+		CImageDocumentImpl* stored = dynamic_cast<CImageDocumentImpl*>(document.Ptr());
+		if (stored == nullptr) {
+			ZObj::GenerateInternalError(0, L"", L"", "ImageServicesImplPlatforms", __LINE__, 0);
+		}
+		stored->PackToArchive(archive);
 	}
 	void ReservedSlot33() override { notAvailable(__LINE__); }
 	CPtr<ZObj::IObject> ReservedSlot34() override { notAvailable(__LINE__); }

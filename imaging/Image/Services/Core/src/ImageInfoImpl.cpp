@@ -138,7 +138,7 @@ void CImageInfo::CopyProperties(const IPropertySet* value)
 		return;
 	}
 	CPtr<IPropertySet> copy = ZObj::CreateObject<IPropertySet>("Properties.StandalonePropertySet");
-	copy->CopyFrom(value);
+	copy->CopyProperties(value);
 	properties = copy;
 }
 

@@ -63,10 +63,7 @@ TEST(ImageInfo, SettersRefuseValuesAndKeepTheField)
 
 TEST(ImageInfo, UnregisteredMetadataOrPropertiesAreRefused)
 {
-	class CUnregisteredSet : public IPropertySet {
-	public:
-		void CopyFrom(const IPropertySet*) override {}
-	};
+	class CUnregisteredSet : public CPropertySetImpl {};
 	class CUnregisteredNode : public Image::CMetadata {};
 	CPtr<CImageInfo> info(new CImageInfo(1, 1, 0, 0));
 	CPtr<IPropertySet> set(new CUnregisteredSet());
@@ -81,7 +78,7 @@ TEST(ImageInfo, CopySharesMetadataAndCopiesOrSharesProperties)
 {
 	CPtr<CImageInfo> source(new CImageInfo(3, 4, 100, 200));
 	CPtr<CTestPropertySet> properties(new CTestPropertySet());
-	properties->Values = {1, 2, 3};
+	SetValues(properties, {1, 2, 3});
 	source->SetProperties(properties);
 	source->SetMetadata(rootWithEntry(L"a", 5));
 
@@ -94,7 +91,7 @@ TEST(ImageInfo, CopySharesMetadataAndCopiesOrSharesProperties)
 	CPtr<CImageInfo> copied(new CImageInfo(source, true));
 	EXPECT_EQ(source->GetMetadata().Ptr(), copied->GetMetadata().Ptr());
 	ASSERT_NE(source->GetProperties().Ptr(), copied->GetProperties().Ptr());
-	EXPECT_EQ(properties->Values, dynamic_cast<CTestPropertySet*>(copied->GetProperties().Ptr())->Values);
+	EXPECT_EQ(Values(properties), Values(copied->GetProperties()));
 
 	EXPECT_INTERNAL_ERROR(CImageInfo(nullptr, false));
 }
@@ -114,7 +111,7 @@ TEST(ImageInfo, ArchiveOfVersionFourRoundTrips)
 	CPtr<CImageInfo> full(new CImageInfo(5, 6, 1, 2));
 	full->SetMetadata(rootWithEntry(L"/ifd/{id=274}", 6));
 	CPtr<CTestPropertySet> properties(new CTestPropertySet());
-	properties->Values = {9};
+	SetValues(properties, {9});
 	full->SetProperties(properties);
 	CPtr<CImageInfo> fullBack =
 		loadInfo(Store([&](ZObj::CArchive& archive) { full->Serialize(archive); }));
@@ -122,7 +119,7 @@ TEST(ImageInfo, ArchiveOfVersionFourRoundTrips)
 	ASSERT_FALSE(fullBack->GetMetadata().IsNull());
 	EXPECT_TRUE(fullBack->GetMetadata()->GetEntry(L"orientation")->GetInteger(value));
 	EXPECT_EQ(6, value);
-	EXPECT_EQ(std::vector<int>{9}, dynamic_cast<CTestPropertySet*>(fullBack->GetProperties().Ptr())->Values);
+	EXPECT_EQ(std::vector<int>{9}, Values(fullBack->GetProperties()));
 }
 
 TEST(ImageInfo, OlderAndForgedArchives)

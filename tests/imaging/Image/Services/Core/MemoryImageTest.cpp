@@ -133,7 +133,7 @@ TEST(MemoryImage, CopiesThePropertiesOfTheCallersInformation)
 {
 	CPtr<CImageInfo> info(new CImageInfo(2, 2, 200, 100));
 	CPtr<ImageModelTest::CTestPropertySet> set(new ImageModelTest::CTestPropertySet());
-	set->Values = {4};
+	ImageModelTest::SetValues(set, {4});
 	info->SetProperties(set);
 	CPtr<IImage> image(new CMemoryRGBImage(info, 1));
 	EXPECT_NE(set.Ptr(), image->GetImageInfo()->GetProperties().Ptr());

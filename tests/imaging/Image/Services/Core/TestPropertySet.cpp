@@ -1,39 +1,41 @@
-// The factory name the image information copies property sets through is registered by no library; the
-// tests register a plain set of named integers under it.
-
 #include "TestPropertySet.h"
 
 #include <ZObj/Archive.h>
 
 namespace ImageModelTest {
 
-void CTestPropertySet::CopyFrom(const IPropertySet* other)
-{
-	const CTestPropertySet* source = dynamic_cast<const CTestPropertySet*>(other);
-	ZOBJ_ASSERT(source != nullptr);
-	Values = source->Values;
-}
-
-void CTestPropertySet::Serialize(ZObj::CArchive& archive)
-{
-	if (archive.IsStoring()) {
-		archive << static_cast<ZObj::int32>(Values.size());
-		for (int value : Values) {
-			archive << static_cast<ZObj::int32>(value);
-		}
-		return;
-	}
-	ZObj::int32 count = 0;
-	archive >> count;
-	archive.CheckCount(count, 4);
-	Values.assign(count, 0);
-	for (int& value : Values) {
-		archive >> value;
-	}
-}
-
 namespace {
-ZObj::CSerializableClassRegistration<CTestPropertySet> registration("Properties.StandalonePropertySet");
+
+class CIntegerValue : public ZObj::IObject {
+public:
+	int Value = 0;
+	void Serialize(ZObj::CArchive& archive) override { archive.Serialize(Value); }
+};
+
+const ZObj::CSerializableClassRegistration<CIntegerValue> registration("Test.ImageModel.IntegerValue");
+
+} // namespace
+
+void SetValues(IPropertySet* set, const std::vector<int>& values)
+{
+	set->RemoveAllProperties();
+	for (std::size_t i = 0; i < values.size(); i++) {
+		ZObj::CPtr<CIntegerValue> value(new CIntegerValue());
+		value->Value = values[i];
+		set->SetProperty(ZObj::UnicodeStr(static_cast<int>(i)), value);
+	}
+}
+
+std::vector<int> Values(const IPropertySet* set)
+{
+	ZObj::CArray<ZObj::CUnicodeString> names;
+	set->GetPropertyNames(names);
+	std::vector<int> result;
+	for (const ZObj::CUnicodeString& name : names) {
+		const CIntegerValue* value = dynamic_cast<const CIntegerValue*>(set->GetProperty(name).Ptr());
+		result.push_back(value != nullptr ? value->Value : -1);
+	}
+	return result;
 }
 
 } // namespace ImageModelTest

@@ -1,0 +1,1217 @@
+#include "ImageDocumentImpl.h"
+
+#include "ComponentFiles.h"
+
+#include "../Converters/CompoundCoordinatesConverter.h"
+#include "../Converters/CoordinatesConverters.h"
+#include "../src/ImageHeapManager.h"
+#include "../src/ImageInfoImpl.h"
+#include "../src/MemoryRLEImage.h"
+#include "../src/ImageWrappers.h"
+
+#include <Image/ImageFiles.h>
+#include <Image/ImageTransformer.h>
+#include <Image/TransformParams.h>
+
+#include <ZObj/FileSystem.h>
+#include <ZObj/MemoryManagers.h>
+#include <ZObj/Trace.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using ZObj::CArchive;
+using ZObj::CPtr;
+using ZObj::CUnicodeString;
+namespace FileSystem = ZObj::FileSystem;
+
+namespace Image {
+
+namespace {
+
+const wchar_t DocumentTagPath[] = L"doc/documentTag";
+// TIFF field type of a signed 32-bit integer: the type of the document tag entry.
+const TMetadataEntryType DocumentTagType = MET_SLong;
+const int CopyDropColor = 0x1;
+const int CopyBitonalOnly = 0x2;
+const int MaxImageVersion = 3;
+
+const ZObj::CMessage& msgInvalidDocument()
+{
+	static const ZObj::CMessage message("ERR_IMAGE_INVALID_IMAGE_DOCUMENT_FILE");
+	return message;
+}
+
+[[noreturn]] void throwInvalidDocument(const CUnicodeString& folder)
+{
+	ZObj::GenerateCheck(msgInvalidDocument(), L"Invalid image document: %1", folder.Ptr());
+}
+
+bool isLink(const CUnicodeString& path)
+{
+	struct stat status;
+	return lstat(path.ToUtf8().Ptr(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// A file of the folder is written in place of what is there; a link is removed first, so that nothing
+// is ever written through it to a file outside the folder.
+void prepareForWriting(const CUnicodeString& path)
+{
+	if (isLink(path)) {
+		FileSystem::Remove(path);
+	}
+}
+
+template <class TWrite>
+void writeArchiveFile(const CUnicodeString& path, bool flush, TWrite write)
+{
+	prepareForWriting(path);
+	ZObj::CFile file(path, ZObj::CFile::CreateForReadWrite);
+	{
+		CArchive archive(&file, CArchive::D_Store);
+		write(archive);
+		archive.Close();
+	}
+	if (flush) {
+		file.Flush();
+	}
+	file.Close();
+}
+
+// Reads a file of the folder; a link in its place is a damaged document, whatever it points to.
+template <class TRead>
+void readArchiveFile(const CUnicodeString& path, TRead read)
+{
+	ZObj::CFile file(path, ZObj::CFile::OpenForReading);
+	CArchive archive(&file, CArchive::D_Load);
+	if (isLink(path)) {
+		archive.ThrowBadArchive();
+	}
+	read(archive);
+}
+
+void ensureDocumentTag(IMetadata* root)
+{
+	ZOBJ_ASSERT(root != nullptr);
+	if (!root->GetEntry(DocumentTagPath).IsNull()) {
+		return;
+	}
+	CPtr<IMetadataEntry> entry = ZObj::CreateObject<IMetadataEntry>("Image.MetadataEntry");
+	entry->SetInteger(1, DocumentTagType);
+	root->SetEntry(DocumentTagPath, entry);
+}
+
+CPtr<IMetadata> newRootMetadata()
+{
+	ZObj::CMemoryManagerSwitcher defaultManager(nullptr);
+	CPtr<IMetadata> root = ZObj::CreateObject<IMetadata>("Image.RootMetadata");
+	ensureDocumentTag(root);
+	return root;
+}
+
+ZObj::CSize imageSize(const IImage& image)
+{
+	CPtr<IImageInfo> info = image.GetImageInfo();
+	return ZObj::CSize(info->GetWidth(), info->GetHeight());
+}
+
+CPtr<ICoordinatesConverter> simplified(CCompoundCoordinatesConverter* chain)
+{
+	return chain->Simplify();
+}
+
+CPtr<ICoordinatesConverter> inverse(ICoordinatesConverter* converter)
+{
+	if (dynamic_cast<CIdenticalCoordinatesConverter*>(converter) != nullptr) {
+		return converter;
+	}
+	return CPtr<ICoordinatesConverter>(new CInverseCoordinatesConverter(converter));
+}
+
+} // namespace
+
+CUnicodeString MakeAuxiliaryFileName(const CUnicodeString& key)
+{
+	return key + L"." + AuxiliaryFileExtension;
+}
+
+CImageDocumentImpl::CImageDocumentImpl()
+	: opened(false),
+	  propertiesChanged(false),
+	  temporaryFolder(false),
+	  propertiesLoaded(false),
+	  metadataLoaded(false),
+	  convertersLoaded(false),
+	  bitonalPageStored(false),
+	  params(new CDocumentParams()),
+	  converters(new CDocumentCoordinateConverters()),
+	  properties(ZObj::CreateObject<IPropertySet>("Properties.StandalonePropertySet"))
+{
+}
+
+CImageDocumentImpl::~CImageDocumentImpl()
+{
+	try {
+		if (opened && !temporaryFolder) {
+			CFolderLock lock(folderLock);
+			ZOBJ_ASSERT(checkAuxiliaryDataSaved());
+			if (parametersChanged()) {
+				saveParameters(true);
+			}
+			if (propertiesChanged) {
+				saveProperties(true);
+			}
+		}
+	} catch (ZObj::CException* exception) {
+		ZObj::Trace(L"WARNING: exception in ~CImageDocumentImpl: %ls\n", folderPath.Ptr());
+		exception->Delete();
+	}
+	// No file of a temporary folder may still be mapped when its owner deletes it.
+	bitonalPage = nullptr;
+	grayImage = nullptr;
+	colorImage = nullptr;
+	previewImage = nullptr;
+	grayComponent = nullptr;
+	cbComponent = nullptr;
+	crComponent = nullptr;
+	previewComponent = nullptr;
+	folderObject = nullptr;
+}
+
+bool CImageDocumentImpl::attribute(ZObj::uint32 bit) const
+{
+	requireOpened();
+	return params->HasAttribute(bit);
+}
+
+CUnicodeString CImageDocumentImpl::path(const wchar_t* name) const
+{
+	return FileSystem::Merge(folderPath, name);
+}
+
+CUnicodeString CImageDocumentImpl::path(const CUnicodeString& name) const
+{
+	return FileSystem::Merge(folderPath, name);
+}
+
+void CImageDocumentImpl::lockFolder(const CUnicodeString& folder)
+{
+	ZOBJ_ASSERT(!folder.IsEmpty());
+	folderPath = folder;
+	folderLock.Close();
+	folderLock.Create(MakeFolderLockName(folder), false, false);
+}
+
+void CImageDocumentImpl::bindFolder(const CUnicodeString& folder, bool temporary)
+{
+	temporaryFolder = temporary;
+	folderObject = temporary ? new CImageDocumentFolder(folder) : nullptr;
+}
+
+CUnicodeString CImageDocumentImpl::GetFolder() const
+{
+	requireOpened();
+	return folderPath;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Parameters, properties, metadata and converters files
+
+void CImageDocumentImpl::saveParameters(bool flush)
+{
+	ZOBJ_ASSERT(!params.IsNull());
+	writeArchiveFile(path(ParametersFileName), flush, [&](CArchive& archive) { params->Serialize(archive); });
+}
+
+bool CImageDocumentImpl::loadParameters(CDocumentParams& target) const
+{
+	const CUnicodeString file = path(ParametersFileName);
+	if (!FileSystem::AccessFile(file)) {
+		return false;
+	}
+	readArchiveFile(file, [&](CArchive& archive) { target.Serialize(archive); });
+	return true;
+}
+
+bool CImageDocumentImpl::parametersChanged() const
+{
+	CPtr<CDocumentParams> stored(new CDocumentParams());
+	try {
+		if (!loadParameters(*stored)) {
+			return true;
+		}
+	} catch (ZObj::CException* exception) {
+		exception->Delete();
+		return true;
+	}
+	ZObj::CMemoryFile first;
+	ZObj::CMemoryFile second;
+	{
+		CArchive archive(&first, CArchive::D_Store);
+		stored->Serialize(archive);
+		archive.Close();
+	}
+	{
+		CArchive archive(&second, CArchive::D_Store);
+		params->Serialize(archive);
+		archive.Close();
+	}
+	return first.GetSize() != second.GetSize() || std::memcmp(first.GetData(), second.GetData(), first.GetSize()) != 0;
+}
+
+void CImageDocumentImpl::loadProperties()
+{
+	if (propertiesLoaded) {
+		return;
+	}
+	ZObj::CMemoryManagerSwitcher heap(CImageHeapManager::Instance());
+	const CUnicodeString file = path(PropertiesFileName);
+	if (FileSystem::AccessFile(file)) {
+		readArchiveFile(file, [&](CArchive& archive) { properties->Serialize(archive); });
+	} else {
+		properties->RemoveAllProperties();
+	}
+	propertiesLoaded = true;
+	applyPropertiesToComponents();
+}
+
+void CImageDocumentImpl::saveProperties(bool flush)
+{
+	writeArchiveFile(path(PropertiesFileName), flush, [&](CArchive& archive) { properties->Serialize(archive); });
+	propertiesLoaded = true;
+}
+
+void CImageDocumentImpl::loadMetadata()
+{
+	if (metadataLoaded || !opened) {
+		return;
+	}
+	{
+		ZObj::CMemoryManagerSwitcher heap(CImageHeapManager::Instance());
+		const CUnicodeString file = path(MetadataFileName);
+		metadata = nullptr;
+		if (FileSystem::AccessFile(file)) {
+			readArchiveFile(file, [&](CArchive& archive) {
+				archive.SerializeVersion(0);
+				const ZObj::int32 present = archive.readSimpleType<ZObj::int32>();
+				if (present != 0) {
+					ZObj::CMemoryManagerSwitcher defaultManager(nullptr);
+					CPtr<ZObj::IObject> object = archive.ReadObject();
+					CPtr<IMetadata> root(dynamic_cast<IMetadata*>(object.Ptr()));
+					if (root.IsNull()) {
+						archive.ThrowBadArchive();
+					}
+					ensureDocumentTag(root);
+					metadata = root;
+				}
+			});
+		}
+	}
+	if (metadata.IsNull()) {
+		metadata = newRootMetadata();
+	}
+	metadataLoaded = true;
+	applyMetadataToComponents();
+}
+
+void CImageDocumentImpl::saveMetadata(bool flush)
+{
+	writeArchiveFile(path(MetadataFileName), flush, [&](CArchive& archive) {
+		archive.SerializeVersion(0);
+		archive << static_cast<ZObj::int32>(metadata.IsNull() ? 0 : 1);
+		if (!metadata.IsNull()) {
+			archive.WriteObject(metadata);
+		}
+	});
+	metadataLoaded = true;
+}
+
+void CImageDocumentImpl::loadConverters()
+{
+	if (convertersLoaded) {
+		return;
+	}
+	{
+		ZObj::CMemoryManagerSwitcher heap(CImageHeapManager::Instance());
+		CPtr<CDocumentCoordinateConverters> read(new CDocumentCoordinateConverters());
+		readArchiveFile(path(ConvertersFileName), [&](CArchive& archive) { read->Serialize(archive); });
+		converters = read;
+	}
+	convertersLoaded = true;
+	if (!CheckConverters()) {
+		throwInvalidDocument(folderPath);
+	}
+}
+
+void CImageDocumentImpl::saveConverters(bool flush)
+{
+	ZOBJ_ASSERT(!converters.IsNull());
+	writeArchiveFile(path(ConvertersFileName), flush, [&](CArchive& archive) { converters->Serialize(archive); });
+	convertersLoaded = true;
+}
+
+void CImageDocumentImpl::VerifyConvertersFile(const CUnicodeString& folder)
+{
+	ZObj::CMemoryManagerSwitcher heap(CImageHeapManager::Instance());
+	CPtr<CDocumentCoordinateConverters> scratch(new CDocumentCoordinateConverters());
+	readArchiveFile(FileSystem::Merge(folder, ConvertersFileName),
+		[&](CArchive& archive) { scratch->Serialize(archive); });
+}
+
+bool CImageDocumentImpl::checkAuxiliaryDataSaved() const
+{
+	for (const auto& entry : auxiliaryData) {
+		if (params->AuxiliaryFiles.Lookup(entry.Key) == nullptr && entry.Value->IsPersistent()) {
+			return false;
+		}
+	}
+	return true;
+}
+
+void CImageDocumentImpl::flushChanges()
+{
+	ZOBJ_ASSERT(checkAuxiliaryDataSaved());
+	if (parametersChanged()) {
+		saveParameters(true);
+	}
+	if (propertiesChanged) {
+		saveProperties(true);
+	}
+	propertiesChanged = false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Components
+
+CPtr<IImage> CImageDocumentImpl::openComponent(const wchar_t* name) const
+{
+	// Components are opened from regular files of the folder only: a link could point anywhere.
+	const CUnicodeString file = path(name);
+	if (isLink(file)) {
+		return nullptr;
+	}
+	if (params->HasAttribute(DA_ComponentsAsTiff)) {
+		ZObj::GenerateCheck(ZObj::CMessage("ERR_IMAGE_COMPONENT_NOT_AVAILABLE"));
+	}
+	return OpenBmpComponentImage(file);
+}
+
+void CImageDocumentImpl::openGrayComponent()
+{
+	grayComponent = nullptr;
+	CPtr<IImage> image = openComponent(GrayComponentFileName);
+	if (!image.IsNull() && image->GetColorType() == CT_Gray && imageSize(*image) == params->PageSize) {
+		grayComponent = image;
+	}
+}
+
+void CImageDocumentImpl::openChromaComponents()
+{
+	cbComponent = nullptr;
+	crComponent = nullptr;
+	if (grayComponent.IsNull()) {
+		return;
+	}
+	CPtr<IImage> cb = openComponent(CbComponentFileName);
+	CPtr<IImage> cr = openComponent(CrComponentFileName);
+	const ZObj::CSize expected = params->HasAttribute(DA_ChromaSubsampled)
+		? GetChromaSize(params->PageSize, params->HasAttribute(DA_ChromaPhaseX), params->HasAttribute(DA_ChromaPhaseY))
+		: params->PageSize;
+	if (!cb.IsNull() && !cr.IsNull() && cb->GetColorType() == CT_Gray && cr->GetColorType() == CT_Gray &&
+		imageSize(*cb) == expected && imageSize(*cr) == expected) {
+		cbComponent = cb;
+		crComponent = cr;
+	}
+}
+
+void CImageDocumentImpl::buildComponentImages()
+{
+	grayImage = nullptr;
+	colorImage = nullptr;
+	if (grayComponent.IsNull()) {
+		return;
+	}
+	grayImage = new CImageWithModifiedInfo(grayComponent);
+	grayImage->SetResolution(params->Resolution);
+	grayImage->AttachObject(folderObject);
+	if (cbComponent.IsNull()) {
+		return;
+	}
+	ZOBJ_ASSERT(!crComponent.IsNull());
+	CPtr<IImage> merged = MergeColorComponents(*grayComponent, *cbComponent, *crComponent,
+		params->HasAttribute(DA_ChromaSubsampled), params->HasAttribute(DA_ChromaPhaseX),
+		params->HasAttribute(DA_ChromaPhaseY));
+	colorImage = new CImageWithModifiedInfo(merged);
+	colorImage->SetResolution(params->Resolution);
+	colorImage->AttachObject(folderObject);
+}
+
+void CImageDocumentImpl::openPreviewImage()
+{
+	const CUnicodeString file = path(PreviewFileName);
+	previewComponent = isLink(file) ? nullptr : OpenBmpComponentImage(file);
+	previewImage = nullptr;
+	if (!previewComponent.IsNull()) {
+		CPtr<CImageWithModifiedInfo> wrapper(new CImageWithModifiedInfo(previewComponent));
+		wrapper->AttachObject(folderObject);
+		previewImage = wrapper.Ptr();
+	}
+}
+
+void CImageDocumentImpl::applyPropertiesToComponents()
+{
+	ZOBJ_ASSERT(propertiesLoaded);
+	ZObj::CMemoryManagerSwitcher heap(CImageHeapManager::Instance());
+	for (CImageWithModifiedInfo* image : {bitonalPage.Ptr(), grayImage.Ptr(), colorImage.Ptr()}) {
+		if (image != nullptr) {
+			image->SetProperties(properties);
+		}
+	}
+}
+
+void CImageDocumentImpl::applyMetadataToComponents()
+{
+	ZOBJ_ASSERT(metadataLoaded);
+	ZObj::CMemoryManagerSwitcher heap(CImageHeapManager::Instance());
+	for (CImageWithModifiedInfo* image : {bitonalPage.Ptr(), grayImage.Ptr(), colorImage.Ptr()}) {
+		if (image != nullptr) {
+			image->SetMetadata(metadata);
+		}
+	}
+}
+
+bool CImageDocumentImpl::loadComponents()
+{
+	// 1, 2. Parameters.
+	if (!loadParameters(*params) || !params->AreValid()) {
+		return false;
+	}
+	// 3, 4. The bitonal page stays on disk until first use.
+	bitonalPageStored = FileSystem::AccessFile(path(BitonalPageFileName));
+	ZOBJ_ASSERT(bitonalPage.IsNull());
+	// 5, 6.
+	openGrayComponent();
+	openChromaComponents();
+	if (!bitonalPageStored && grayComponent.IsNull()) {
+		return false;
+	}
+	// 7, 8.
+	buildComponentImages();
+	if (params->HasAttribute(DA_HasPreview)) {
+		openPreviewImage();
+		if (previewImage.IsNull()) {
+			return false;
+		}
+	}
+	// 9.
+	ZOBJ_ASSERT(!propertiesLoaded && !metadataLoaded);
+	return true;
+}
+
+CPtr<IImage> CImageDocumentImpl::loadBitonalPage()
+{
+	const CUnicodeString file = path(BitonalPageFileName);
+	if (params->HasAttribute(DA_BitonalPageAsTiff)) {
+		ZObj::GenerateCheck(ZObj::CMessage("ERR_IMAGE_COMPONENT_NOT_AVAILABLE"));
+	}
+	if (!FileSystem::AccessFile(file) || isLink(file)) {
+		return nullptr;
+	}
+	ZObj::CFile input(file, ZObj::CFile::OpenForReading);
+	CPtr<IImage> page;
+	try {
+		CArchive archive(&input, CArchive::D_Load);
+		page = ReadBitonalPageRecord(archive);
+	} catch (ZObj::CException* exception) {
+		// A damaged page counts as missing: it is made again from the gray image.
+		exception->Delete();
+		return nullptr;
+	}
+	CPtr<CImageWithModifiedInfo> wrapper(new CImageWithModifiedInfo(page));
+	wrapper->SetResolution(params->Resolution);
+	return CPtr<IImage>(wrapper.Ptr());
+}
+
+CPtr<IImage> CImageDocumentImpl::binarizeImage(IImage* image) const
+{
+	ZOBJ_ASSERT(image != nullptr);
+	if (image->GetColorType() == CT_BW) {
+		return image;
+	}
+	if (params->ModeValue >= 0) {
+		CPtr<IColorityConversionParams> threshold =
+			ZObj::CreateObject<IColorityConversionParams>("Image.ColorityConversionParams");
+		threshold->SetThreshold(static_cast<unsigned char>(params->ModeValue & 0xFF));
+		return TransformImageByName("Image.ColorityConversionToRLETransformer", image, threshold, nullptr);
+	}
+	return TransformImageByName("Image.FastBinarizer", image, nullptr, nullptr);
+}
+
+void CImageDocumentImpl::setBitonalPage(IImage* image)
+{
+	ZOBJ_ASSERT(image != nullptr && image->GetColorType() == CT_BW);
+	CPtr<IImage> copy;
+	{
+		ZObj::CMemoryManagerSwitcher heap(CImageHeapManager::Instance());
+		CPtr<IImageInfo> info = image->GetImageInfo();
+		CPtr<CCompactableMemoryRLEImage> memory(new CCompactableMemoryRLEImage(info->GetWidth(), info->GetHeight(),
+			params->Resolution));
+		CopyImagePixels(*image, *memory);
+		copy = memory.Ptr();
+	}
+	CPtr<CImageWithModifiedInfo> wrapper(new CImageWithModifiedInfo(copy));
+	wrapper->SetResolution(params->Resolution);
+	wrapper->SetMetadata(nullptr);
+	wrapper->SetProperties(nullptr);
+	bitonalPage = wrapper;
+	bitonalPageStored = false;
+}
+
+void CImageDocumentImpl::storeBlackWhitePage(IImage* image, bool flush)
+{
+	setBitonalPage(image);
+	if (params->HasAttribute(DA_BitonalPageAsTiff)) {
+		ZObj::GenerateCheck(ZObj::CMessage("ERR_IMAGE_COMPONENT_NOT_AVAILABLE"));
+	}
+	writeArchiveFile(path(BitonalPageFileName), flush,
+		[&](CArchive& archive) { WriteBitonalPageRecord(*bitonalPage, archive); });
+	bitonalPageStored = true;
+}
+
+void CImageDocumentImpl::writeColorComponents(IImage* image, bool flush)
+{
+	ZOBJ_ASSERT(image != nullptr);
+	if (params->HasAttribute(DA_ComponentsAsTiff)) {
+		ZObj::GenerateCheck(ZObj::CMessage("ERR_IMAGE_COMPONENT_NOT_AVAILABLE"));
+	}
+	// Mapped components of this document must not stay open over files that are recreated.
+	grayImage = nullptr;
+	colorImage = nullptr;
+	grayComponent = nullptr;
+	cbComponent = nullptr;
+	crComponent = nullptr;
+	CPtr<IImageInfo> info = image->GetImageInfo();
+	CPtr<CImageInfo> pageInfo(new CImageInfo(info->GetWidth(), info->GetHeight(), params->Resolution, params->Resolution));
+	const CUnicodeString grayPath = path(GrayComponentFileName);
+	prepareForWriting(grayPath);
+	if (image->GetColorType() == CT_Gray) {
+		CPtr<IImage> gray = CreateComponentFile(*pageInfo, CK_Gray, grayPath);
+		CopyImagePixels(*image, *gray);
+	} else {
+		ZOBJ_ASSERT(image->GetColorType() == CT_RGB);
+		const bool subsampled = params->HasAttribute(DA_ChromaSubsampled);
+		const bool phaseX = params->HasAttribute(DA_ChromaPhaseX);
+		const bool phaseY = params->HasAttribute(DA_ChromaPhaseY);
+		const ZObj::CSize chroma = subsampled ? GetChromaSize(params->PageSize, phaseX, phaseY) : params->PageSize;
+		const int chromaResolution = subsampled ? GetChromaResolution(params->Resolution) : params->Resolution;
+		CPtr<CImageInfo> chromaInfo(new CImageInfo(chroma.cx, chroma.cy, chromaResolution, chromaResolution));
+		prepareForWriting(path(CbComponentFileName));
+		prepareForWriting(path(CrComponentFileName));
+		CPtr<IImage> y = CreateComponentFile(*pageInfo, CK_Gray, grayPath);
+		CPtr<IImage> cb = CreateComponentFile(*chromaInfo, CK_Gray, path(CbComponentFileName));
+		CPtr<IImage> cr = CreateComponentFile(*chromaInfo, CK_Gray, path(CrComponentFileName));
+		if (subsampled) {
+			SplitSubsampledColorComponents(*image, *y, *cb, *cr, phaseX, phaseY);
+		} else {
+			SplitColorComponents(*image, *y, *cb, *cr);
+		}
+	}
+	if (flush) {
+		const wchar_t* names[] = {GrayComponentFileName, CbComponentFileName, CrComponentFileName};
+		for (int i = 0; i < (image->GetColorType() == CT_RGB ? 3 : 1); i++) {
+			ZObj::CFile file(path(names[i]), ZObj::CFile::OF_ReadWrite);
+			file.Flush();
+			file.Close();
+		}
+	}
+}
+
+void CImageDocumentImpl::storeContinuousToneImage(IImage* image, bool flush)
+{
+	ZOBJ_ASSERT(image != nullptr);
+	ZOBJ_ASSERT(image->GetColorType() == CT_Gray || image->GetColorType() == CT_RGB);
+	writeColorComponents(image, flush);
+	openGrayComponent();
+	openChromaComponents();
+	buildComponentImages();
+}
+
+void CImageDocumentImpl::ensureBlackWhitePage()
+{
+	if (bitonalPage.IsNull()) {
+		// 1.
+		if (bitonalPageStored) {
+			ZObj::CMemoryManagerSwitcher heap(CImageHeapManager::Instance());
+			CPtr<IImage> page = loadBitonalPage();
+			if (!page.IsNull()) {
+				// A stored page of another size is a damaged document, not a broken invariant.
+				if (imageSize(*page) != params->PageSize) {
+					throwInvalidDocument(folderPath);
+				}
+				bitonalPage = dynamic_cast<CImageWithModifiedInfo*>(page.Ptr());
+			}
+		}
+		// 2.
+		if (bitonalPage.IsNull()) {
+			if (grayImage.IsNull()) {
+				throwInvalidDocument(folderPath);
+			}
+			CPtr<IImage> binarized = binarizeImage(grayImage);
+			storeBlackWhitePage(binarized, true);
+		}
+		// 3.
+		if (propertiesLoaded) {
+			applyPropertiesToComponents();
+		}
+		if (metadataLoaded) {
+			applyMetadataToComponents();
+		}
+	}
+	// 4.
+	ZOBJ_ASSERT(!bitonalPage.IsNull() && bitonalPageStored);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Images
+
+CPtr<IImage> CImageDocumentImpl::GetBlackWhiteImage()
+{
+	requireOpened();
+	CFolderLock lock(folderLock);
+	loadProperties();
+	loadMetadata();
+	ensureBlackWhitePage();
+	return bitonalPage.Ptr();
+}
+
+CPtr<IImage> CImageDocumentImpl::getRichestImage(bool allowColor)
+{
+	requireOpened();
+	CFolderLock lock(folderLock);
+	loadProperties();
+	loadMetadata();
+	if (allowColor && !colorImage.IsNull()) {
+		return colorImage.Ptr();
+	}
+	if (!grayImage.IsNull()) {
+		return grayImage.Ptr();
+	}
+	ZOBJ_ASSERT(bitonalPageStored || !bitonalPage.IsNull());
+	ensureBlackWhitePage();
+	return bitonalPage.Ptr();
+}
+
+CPtr<IImage> CImageDocumentImpl::GetGrayImage()
+{
+	return getRichestImage(false);
+}
+
+CPtr<IImage> CImageDocumentImpl::GetImage()
+{
+	return getRichestImage(true);
+}
+
+CPtr<IImage> CImageDocumentImpl::GetPreviewImage()
+{
+	requireOpened();
+	return previewImage;
+}
+
+TColorType IImageDocument::GetImageColorType()
+{
+	const TColorType type = GetImage()->GetColorType();
+	ZOBJ_ASSERT(type <= CT_RGB);
+	return type;
+}
+
+CPtr<ISkewAngles> CImageDocumentImpl::GetSkewAngles() const
+{
+	requireOpened();
+	return params->SkewAngles;
+}
+
+int CImageDocumentImpl::GetResolution() const
+{
+	requireOpened();
+	return params->Resolution;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Auxiliary data
+
+bool CImageDocumentImpl::isUsableAuxiliaryFileName(const CUnicodeString& name) const
+{
+	CUnicodeString trimmed = name;
+	ZOBJ_ASSERT(!trimmed.Trim().IsEmpty());
+	if (!IsSafeDocumentFileName(name)) {
+		return false;
+	}
+	for (const wchar_t* forbidden = L"<>\"|?*"; *forbidden != 0; forbidden++) {
+		if (name.Find(*forbidden) >= 0) {
+			return false;
+		}
+	}
+	for (const auto& entry : params->AuxiliaryFiles) {
+		if (entry.Value.CmpNoCase(name) == 0) {
+			return false;
+		}
+	}
+	return true;
+}
+
+CPtr<IAuxiliaryData> CImageDocumentImpl::loadAuxiliaryData(const CUnicodeString& key)
+{
+	const CUnicodeString* fileName = params->AuxiliaryFiles.Lookup(key);
+	if (fileName == nullptr) {
+		return nullptr;
+	}
+	ZObj::CMemoryManagerSwitcher heap(CImageHeapManager::Instance());
+	const CUnicodeString file = path(*fileName);
+	ZObj::CFile input(file, ZObj::CFile::OpenForReading);
+	CArchive archive(&input, CArchive::D_Load);
+	// The stored parameters name only plain files; a link planted in the folder is refused as well.
+	if (isLink(file)) {
+		archive.ThrowBadArchive();
+	}
+	CPtr<ZObj::IObject> object = archive.ReadObject();
+	CPtr<IAuxiliaryData> data(dynamic_cast<IAuxiliaryData*>(object.Ptr()));
+	const ZObj::CSize page = params->PageSize;
+	if (data.IsNull() || !data->IsValidForSize(page.cx, page.cy)) {
+		archive.ThrowBadArchive();
+	}
+	auxiliaryData.Set(key, data);
+	return data;
+}
+
+CPtr<IAuxiliaryData> CImageDocumentImpl::GetAuxiliaryData(const CUnicodeString& key)
+{
+	requireOpened();
+	CFolderLock lock(folderLock);
+	const CPtr<IAuxiliaryData>* held = auxiliaryData.Lookup(key);
+	if (held != nullptr) {
+		return *held;
+	}
+	return loadAuxiliaryData(key);
+}
+
+void CImageDocumentImpl::GetAuxiliaryDataKeys(ZObj::CArray<CUnicodeString>& keys) const
+{
+	requireOpened();
+	keys.DeleteAll();
+	for (const auto& entry : params->AuxiliaryFiles) {
+		keys.Add(entry.Key);
+	}
+}
+
+void CImageDocumentImpl::saveAuxiliary(const CUnicodeString& key, IAuxiliaryData* data, bool flush)
+{
+	if (!data->IsPersistent()) {
+		return;
+	}
+	ZOBJ_ASSERT(!key.IsEmpty());
+	CUnicodeString fileName = MakeAuxiliaryFileName(key);
+	if (!isUsableAuxiliaryFileName(fileName)) {
+		MakeTempFileName(fileName, CUnicodeString(), AuxiliaryFileExtension);
+	}
+	ZOBJ_ASSERT(params->AuxiliaryFiles.Lookup(key) == nullptr);
+	params->AuxiliaryFiles.Set(key, fileName);
+	writeArchiveFile(path(fileName), flush, [&](CArchive& archive) { archive.WriteObject(data); });
+	saveParameters(true);
+}
+
+void CImageDocumentImpl::SetAuxiliaryData(const CUnicodeString& key, IAuxiliaryData* data)
+{
+	ZOBJ_ASSERT(!key.IsEmpty());
+	auxiliaryData.Delete(key);
+	const CUnicodeString* stored = params->AuxiliaryFiles.Lookup(key);
+	if (stored != nullptr) {
+		CFolderLock lock(folderLock);
+		const CUnicodeString file = path(*stored);
+		params->AuxiliaryFiles.Delete(key);
+		if (FileSystem::AccessFile(file) || isLink(file)) {
+			FileSystem::Remove(file);
+		}
+		saveParameters(true);
+	}
+	if (data == nullptr) {
+		return;
+	}
+	auxiliaryData.Set(key, data);
+	if (opened) {
+		CFolderLock lock(folderLock);
+		ZOBJ_ASSERT(data->IsValidForSize(params->PageSize.cx, params->PageSize.cy));
+		saveAuxiliary(key, data, true);
+	}
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Converters and sizes
+
+bool CImageDocumentImpl::CheckConverters() const
+{
+	ZOBJ_ASSERT(convertersLoaded);
+	if (converters->First.IsNull() || converters->Second.IsNull()) {
+		return false;
+	}
+	const bool hasPreview = params->HasAttribute(DA_HasPreview);
+	if (hasPreview && converters->Preview.IsNull()) {
+		return false;
+	}
+	if (converters->First->GetTargetSize() != converters->Second->GetSourceSize() ||
+		converters->Second->GetTargetSize() != params->PageSize) {
+		return false;
+	}
+	if (!hasPreview) {
+		return true;
+	}
+	if (converters->Preview->GetSourceSize() != params->PageSize) {
+		return false;
+	}
+	ZOBJ_ASSERT(!previewImage.IsNull());
+	return converters->Preview->GetTargetSize() == imageSize(*previewImage);
+}
+
+CPtr<ICoordinatesConverter> CImageDocumentImpl::GetCoordinatesConverter(int from, int to)
+{
+	requireOpened();
+	ZOBJ_ASSERT(from >= 0 && from <= MaxImageVersion && to >= 0 && to <= MaxImageVersion);
+	{
+		CFolderLock lock(folderLock);
+		loadConverters();
+	}
+	ZOBJ_ASSERT((from != MaxImageVersion && to != MaxImageVersion) || params->HasAttribute(DA_HasPreview));
+	ICoordinatesConverter* steps[] = {converters->First, converters->Second, converters->Preview};
+	if (from == to) {
+		const ZObj::CSize size = from == 0 ? steps[0]->GetSourceSize() : steps[from - 1]->GetTargetSize();
+		return CPtr<ICoordinatesConverter>(new CIdenticalCoordinatesConverter(size));
+	}
+	const int low = from < to ? from : to;
+	const int high = from < to ? to : from;
+	CPtr<ICoordinatesConverter> forward;
+	if (high - low == 1) {
+		forward = steps[low];
+	} else {
+		CPtr<CCompoundCoordinatesConverter> chain(new CCompoundCoordinatesConverter());
+		for (int step = low; step < high; step++) {
+			chain->AppendConverter(steps[step]);
+		}
+		forward = simplified(chain);
+	}
+	return from < to ? forward : inverse(forward);
+}
+
+ZObj::CSize CImageDocumentImpl::GetImageSize(int version)
+{
+	requireOpened();
+	switch (version) {
+	case 0:
+	case 1: {
+		CFolderLock lock(folderLock);
+		loadConverters();
+		return version == 0 ? converters->First->GetSourceSize() : converters->First->GetTargetSize();
+	}
+	case 2:
+		return params->PageSize;
+	case 3:
+		ZOBJ_ASSERT(params->HasAttribute(DA_HasPreview) && !previewImage.IsNull());
+		return imageSize(*previewImage);
+	default:
+		ZOBJ_INTERNAL_ERROR();
+	}
+}
+
+CPtr<IRegion> CImageDocumentImpl::GetBaseImageRegion()
+{
+	requireOpened();
+	if (baseImageRegion.IsNull()) {
+		CPtr<ICoordinatesConverter> converter = GetCoordinatesConverter(0, 2);
+		const ZObj::CSize size = GetImageSize(0);
+		ZObj::CMemoryManagerSwitcher defaultManager(nullptr);
+		CPtr<IRegion> region = ZObj::CreateObject<IRegion>("Image.Region");
+		region->SetRect(ZObj::CRect(0, 0, size.cx, size.cy));
+		converter->MapRegionForward(region, true);
+		baseImageRegion = region;
+	}
+	return baseImageRegion;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Property-set face
+
+ZObj::CPtr<ZObj::IObject> CImageDocumentImpl::GetProperty(const CUnicodeString& name) const
+{
+	requireOpened();
+	CFolderLock lock(const_cast<Morvane::CMutex&>(folderLock));
+	const_cast<CImageDocumentImpl*>(this)->loadProperties();
+	return properties->GetProperty(name);
+}
+
+ZObj::CPtr<ZObj::IObject> CImageDocumentImpl::GetPropertyForChange(const CUnicodeString& name)
+{
+	requireOpened();
+	CFolderLock lock(folderLock);
+	loadProperties();
+	propertiesChanged = true;
+	return properties->GetPropertyForChange(name);
+}
+
+bool CImageDocumentImpl::GetAbsentProperty(const CUnicodeString& name, CUnicodeString& className,
+	ZObj::CArray<ZObj::uint8>& data) const
+{
+	requireOpened();
+	CFolderLock lock(const_cast<Morvane::CMutex&>(folderLock));
+	const_cast<CImageDocumentImpl*>(this)->loadProperties();
+	return properties->GetAbsentProperty(name, className, data);
+}
+
+void CImageDocumentImpl::SetProperty(const CUnicodeString& name, ZObj::IObject* value)
+{
+	requireOpened();
+	CFolderLock lock(folderLock);
+	loadProperties();
+	properties->SetProperty(name, value);
+	saveProperties(true);
+}
+
+bool CImageDocumentImpl::HasProperties() const
+{
+	requireOpened();
+	CFolderLock lock(const_cast<Morvane::CMutex&>(folderLock));
+	const_cast<CImageDocumentImpl*>(this)->loadProperties();
+	return properties->HasProperties();
+}
+
+void CImageDocumentImpl::GetPropertyNames(ZObj::CArray<CUnicodeString>& names) const
+{
+	requireOpened();
+	CFolderLock lock(const_cast<Morvane::CMutex&>(folderLock));
+	const_cast<CImageDocumentImpl*>(this)->loadProperties();
+	properties->GetPropertyNames(names);
+}
+
+void CImageDocumentImpl::CopyProperties(const IPropertySet* source)
+{
+	requireOpened();
+	CFolderLock lock(folderLock);
+	loadProperties();
+	properties->CopyProperties(source);
+	saveProperties(true);
+}
+
+void CImageDocumentImpl::RemoveAllProperties()
+{
+	requireOpened();
+	CFolderLock lock(folderLock);
+	loadProperties();
+	properties->RemoveAllProperties();
+	saveProperties(true);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Binding, creation, copies
+
+bool CImageDocumentImpl::IsConsistent() const
+{
+	// 1.
+	if (!opened || folderPath.IsEmpty() || (!colorImage.IsNull() && grayImage.IsNull())) {
+		return false;
+	}
+	auto fits = [&](const IImage& image) {
+		CPtr<IImageInfo> info = image.GetImageInfo();
+		ZOBJ_ASSERT(info->GetHorizontalResolution() == info->GetVerticalResolution());
+		return imageSize(image) == params->PageSize && info->GetHorizontalResolution() == params->Resolution;
+	};
+	// 2-4.
+	if (!bitonalPage.IsNull() ? !fits(*bitonalPage) : (!bitonalPageStored && grayImage.IsNull())) {
+		return false;
+	}
+	if ((!grayImage.IsNull() && !fits(*grayImage)) || (!colorImage.IsNull() && !fits(*colorImage))) {
+		return false;
+	}
+	// 5.
+	if (previewImage.IsNull() == params->HasAttribute(DA_HasPreview)) {
+		return false;
+	}
+	// 6.
+	ZOBJ_ASSERT(!params->SkewAngles.IsNull() && !properties.IsNull());
+	// 7, 8.
+	for (const CImageWithModifiedInfo* image : {bitonalPage.Ptr(), grayImage.Ptr(), colorImage.Ptr()}) {
+		if (image == nullptr) {
+			continue;
+		}
+		if (propertiesLoaded && image->GetImageInfo()->GetProperties().IsNull()) {
+			return false;
+		}
+		if (metadataLoaded && !metadata.IsNull() && image->GetImageInfo()->GetMetadata().IsNull()) {
+			return false;
+		}
+	}
+	// 9.
+	return !convertersLoaded || CheckConverters();
+}
+
+bool CImageDocumentImpl::Open(const CUnicodeString& folder, bool temporary)
+{
+	ZOBJ_ASSERT(!opened && !folder.IsEmpty());
+	lockFolder(folder);
+	CFolderLock lock(folderLock);
+	bindFolder(folder, temporary);
+	if (!loadComponents()) {
+		return false;
+	}
+	opened = true;
+	ZOBJ_ASSERT(IsConsistent());
+	return true;
+}
+
+void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IImage* companion,
+	const CCreation& creation)
+{
+	ZOBJ_ASSERT(!opened);
+	bool temporary = false;
+	const CUnicodeString resolved = ResolveDocumentFolder(folder, temporary);
+	lockFolder(resolved);
+	CFolderLock lock(folderLock);
+	bindFolder(resolved, temporary || creation.OwnFolder);
+
+	// Inputs.
+	ZOBJ_ASSERT(page != nullptr);
+	CPtr<IImageInfo> info = page->GetImageInfo();
+	const ZObj::CSize size = imageSize(*page);
+	ZOBJ_ASSERT(size.cx >= 1 && size.cy >= 1);
+	ZOBJ_ASSERT(info->GetHorizontalResolution() == info->GetVerticalResolution());
+	if (companion != nullptr) {
+		ZOBJ_ASSERT(companion->GetColorType() == CT_BW && page->GetColorType() != CT_BW);
+		ZOBJ_ASSERT(imageSize(*companion) == size);
+	}
+	for (const auto& entry : auxiliaryData) {
+		ZOBJ_ASSERT(entry.Value->IsValidForSize(size.cx, size.cy));
+	}
+
+	// Metadata and properties of the page.
+	{
+		ZObj::CMemoryManagerSwitcher defaultManager(nullptr);
+		CPtr<IMetadata> root = ZObj::CreateObject<IMetadata>("Image.RootMetadata");
+		if (!creation.SkipOwnInfo && !info->GetMetadata().IsNull()) {
+			root->CopyFrom(info->GetMetadata());
+		}
+		ensureDocumentTag(root);
+		metadata = root;
+	}
+	if (!creation.SkipOwnInfo && !info->GetProperties().IsNull()) {
+		properties->CopyProperties(info->GetProperties());
+	}
+
+	// Parameters and converters.
+	params->ChangeAttributes(0xFFFFFFFF, creation.Attributes & ~(DA_HasPreview | DA_ComponentsAsTiff | DA_BitonalPageAsTiff));
+	params->PageSize = size;
+	params->Resolution = info->GetHorizontalResolution();
+	params->SecondResolution = params->Resolution;
+	params->ModeValue = creation.ModeValue;
+	ZOBJ_ASSERT(params->AreValid());
+	converters->Second = new CIdenticalCoordinatesConverter(size);
+	converters->First = !creation.SourceConverter.IsNull() ? creation.SourceConverter
+															: CPtr<ICoordinatesConverter>(new CIdenticalCoordinatesConverter(size));
+	ZOBJ_ASSERT(converters->First->GetTargetSize() == size);
+
+	// The folder, then every file.
+	ClearDocumentFolder(folderPath);
+	const bool flush = creation.Flush;
+	saveParameters(flush);
+	saveProperties(flush);
+	saveMetadata(flush);
+	if (page->GetColorType() == CT_BW) {
+		storeBlackWhitePage(page, flush);
+	} else {
+		storeContinuousToneImage(page, flush);
+		if (companion != nullptr) {
+			storeBlackWhitePage(companion, flush);
+		}
+	}
+	saveConverters(flush);
+	for (const auto& entry : auxiliaryData) {
+		if (params->AuxiliaryFiles.Lookup(entry.Key) == nullptr && entry.Value->IsPersistent()) {
+			saveAuxiliary(entry.Key, entry.Value, true);
+		}
+	}
+	applyPropertiesToComponents();
+	applyMetadataToComponents();
+	opened = true;
+	ZOBJ_ASSERT(IsConsistent());
+}
+
+void CImageDocumentImpl::Save()
+{
+	requireOpened();
+	CFolderLock lock(folderLock);
+	ensureBlackWhitePage();
+	flushChanges();
+}
+
+CPtr<IImageDocument> CImageDocumentImpl::CreateCopy(const CUnicodeString& folder, int flags)
+{
+	requireOpened();
+	CFolderLock lock(folderLock);
+	ZOBJ_ASSERT(folder != folderPath);
+	flushChanges();
+	bool temporary = false;
+	const CUnicodeString target = ResolveDocumentFolder(folder, temporary);
+	ClearDocumentFolder(target);
+	const TColorType type = GetImageColorType();
+	bool skipGray = false;
+	bool skipChroma = false;
+	if ((flags & CopyBitonalOnly) != 0) {
+		skipGray = true;
+		skipChroma = true;
+		if (type != CT_BW) {
+			ensureBlackWhitePage();
+		}
+	} else {
+		skipChroma = (flags & CopyDropColor) != 0;
+	}
+	// A copy that drops images would need a new preview, which this platform cannot make.
+	const bool remakePreview = !previewImage.IsNull() && (skipGray || (skipChroma && type == CT_RGB));
+	ZOBJ_ASSERT(!remakePreview);
+	CopyDocumentFolderFiles(target, folderPath, false, skipGray, skipChroma);
+	CPtr<CImageDocumentImpl> copy(new CImageDocumentImpl());
+	ZOBJ_ASSERT(copy->Open(target, temporary));
+	return copy.Ptr();
+}
+
+CPtr<IImageDocument> CImageDocumentImpl::CreateCopyWithImages(const CUnicodeString& folder,
+	IImage* continuousToneImage, IImage* bitonalImage)
+{
+	requireOpened();
+	CFolderLock lock(folderLock);
+	ZOBJ_ASSERT(continuousToneImage != nullptr || bitonalImage != nullptr);
+	if (continuousToneImage != nullptr) {
+		ZOBJ_ASSERT(continuousToneImage->GetColorType() != CT_BW && imageSize(*continuousToneImage) == params->PageSize);
+	}
+	if (bitonalImage != nullptr) {
+		ZOBJ_ASSERT(bitonalImage->GetColorType() == CT_BW && imageSize(*bitonalImage) == params->PageSize);
+	}
+	ZOBJ_ASSERT(folder != folderPath);
+	ZOBJ_ASSERT(previewImage.IsNull());
+	flushChanges();
+	bool temporary = false;
+	const CUnicodeString target = ResolveDocumentFolder(folder, temporary);
+	ClearDocumentFolder(target);
+	CopyDocumentFolderFiles(target, folderPath, true, true, true);
+	{
+		CPtr<CImageDocumentImpl> scratch(new CImageDocumentImpl());
+		scratch->lockFolder(target);
+		CFolderLock scratchLock(scratch->folderLock);
+		ZOBJ_ASSERT(scratch->loadParameters(*scratch->params));
+		if (bitonalImage != nullptr) {
+			scratch->storeBlackWhitePage(bitonalImage, true);
+		}
+		if (continuousToneImage != nullptr) {
+			scratch->storeContinuousToneImage(continuousToneImage, true);
+		}
+	}
+	CPtr<CImageDocumentImpl> copy(new CImageDocumentImpl());
+	ZOBJ_ASSERT(copy->Open(target, temporary));
+	return copy.Ptr();
+}
+
+} // namespace Image
