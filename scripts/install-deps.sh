@@ -43,6 +43,9 @@ command -v dmtxwrite >/dev/null || need+=(dmtx-utils)
 command -v djpeg >/dev/null || need+=(libjpeg-turbo-progs)
 [ -x /usr/bin/convert ] || need+=(imagemagick)
 command -v zbarimg >/dev/null || need+=(zbar-tools)
+# Judges of the PDF files the imaging SDK writes.
+command -v qpdf >/dev/null || need+=(qpdf)
+command -v pdfimages >/dev/null && command -v pdftoppm >/dev/null && command -v pdfinfo >/dev/null || need+=(poppler-utils)
 # Compiler cache: repeated builds of the same sources (CI runs, the three configurations) compile once.
 command -v ccache >/dev/null || need+=(ccache)
 if [ ${#need[@]} -eq 0 ]; then

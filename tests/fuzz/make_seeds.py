@@ -315,6 +315,35 @@ def image_seeds():
           + bytes((i * 13) & 0xFF for i in range(300)))
 
 
+def record_seeds():
+    """Image records of the image services (version, image information, colour type, payload flag, 64-bit
+    payload length, payload) and encoded page images of the PDF writer."""
+    def record(width, height, colour, flag, payload, length=None):
+        info = small(4) + i32(width) + i32(height) + i32(300) + i32(300) + u32(0)
+        return (small(0) + info + i32(colour) + i32(flag) + i64(len(payload) if length is None else length)
+                + payload)
+    gray = bytes((x * 7 + y * 13) & 0xFF for y in range(3) for x in range(5))
+    write('imagerecord', 'gray-plain', record(5, 3, 1, 0, gray))
+    predicted = bytearray()
+    for y in range(3):
+        row = gray[y * 5:(y + 1) * 5]
+        predicted += bytes([row[0]] + [(row[i] - row[i - 1]) & 0xFF for i in range(1, 5)])
+    write('imagerecord', 'gray-zip', record(5, 3, 1, 1, zlib.compress(bytes(predicted))))
+    terminator = struct.pack('<hh', 0x7FFF, -1)
+    rows = i32(1) + terminator + i32(2) + struct.pack('<hh', 1, 4) + terminator
+    write('imagerecord', 'bitonal-plain', record(6, 2, 0, 0, rows))
+    write('imagerecord', 'fault-stroke-beyond-width', record(3, 1, 0, 0, i32(2) + struct.pack('<hh', 1, 9)
+                                                             + terminator))
+    write('imagerecord', 'fault-huge-size-short-payload', record(32000, 32000, 1, 1, zlib.compress(b'\0' * 64)))
+    write('imagerecord', 'fault-length-beyond-archive', record(5, 3, 1, 0, gray, length=1 << 40))
+    write('pdfimage', 'jpeg-gray', u8(0) + b'\xFF\xD8\xFF\xC0' + u16(0x0800) + b'\x08\x00\x10\x00\x10\x01\xFF\xD9')
+    write('pdfimage', 'jpeg-cmyk-adobe', u8(0) + b'\xFF\xD8\xFF\xEE\x00\x0EAdobe\x00\x64\x00\x00\x00\x00\x00'
+          + b'\xFF\xC0\x00\x08\x08\x00\x10\x00\x10\x04')
+    write('pdfimage', 'jp2-header', u8(1) + u32(0x0C000000) + b'jP  \r\n\x87\n' + struct.pack('>I', 29) + b'jp2h'
+          + struct.pack('>I', 21) + b'ihdr' + struct.pack('>IIHBBB', 16, 16, 3, 7, 7, 0))
+    write('pdfimage', 'fault-box-size-beyond-data', u8(1) + struct.pack('>I', 0xFFFFFFF0) + b'jp2h' + bytes(8))
+
+
 # ---------------------------------------------------------------------------------------------------------
 # Image document folders (fuzz_docfolder: records of file index, 16-bit length, bytes) and packed documents
 # (fuzz_docarchive: version 1, count, then name, 64-bit size and bytes per file).
@@ -380,6 +409,7 @@ def document_seeds():
 
 
 if __name__ == '__main__':
+    record_seeds()
     archive_seeds()
     codec_seeds()
     text_seeds()

@@ -53,8 +53,8 @@ EXPECTED = {
         "required": ["DllMain", "_ZN5Image16MakeTempFileNameERN4ZObj14CUnicodeStringERKS1_S4_"],
         "c": [],
         # The imaging library's namespaces, and its classes and helpers of the global namespace.
-        "cxx": ["Image::", "ImageLegacy::", "Morvane::", "ZeltFormats::", "Pixolo::", "Rgn::", "GarbageCollector::",
-                "C", "I"],
+        "cxx": ["Image::", "ImageLegacy::", "Morvane::", "ZeltFormats::", "Pixolo::", "Mobile::", "Rgn::",
+                "GarbageCollector::", "C", "I"],
         "forbidden": FOREIGN_ZOBJ,
     },
     "VelmoraZLib": {"required": ["DllMain"], "c": [], "cxx": ["Zlib::"], "forbidden": FOREIGN_ZOBJ},

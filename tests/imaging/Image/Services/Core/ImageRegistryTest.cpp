@@ -50,3 +50,36 @@ TEST(ImageRegistry, BinarizationChoiceReadOnceAcrossThreads)
 	EXPECT_EQ(3, Image::GetBinarizationToUseInDocument());
 	ZObj::RemoveSetupValue(L"Image", L"BinarizationToUseInDocument");
 }
+
+TEST(ImageRegistry, DefaultsOfTheRemainingKeys)
+{
+	EXPECT_EQ(std::wstring(L"new"), Image::GetMainBinarizationType().Ptr());
+	EXPECT_TRUE(Image::GetEnableSearchSkewAnglesByVerticalText());
+	EXPECT_FALSE(Image::GetDontStretchLowResolutionImages());
+	EXPECT_FALSE(Image::GetIgnoreBigFieldsOnImageDuringBinarization());
+	EXPECT_FALSE(Image::GetDecreaseResolutionOnLargePdf());
+	EXPECT_FALSE(Image::GetShouldRunSuitabilityTest());
+	EXPECT_TRUE(Image::GetInpaintLogsDirectory().IsEmpty());
+	EXPECT_TRUE(Image::GetReceiptsCropLogDir().IsEmpty());
+}
+
+// Each key below is read here first, so the value set before the read is the one cached.
+TEST(ImageRegistry, StoredValuesOverTheDefaults)
+{
+	// A tri-state key answers its stored choice whatever the caller's default.
+	ZObj::SetSetupValue(L"Image", L"TreatAllImagesAsPhoto", L"True");
+	EXPECT_TRUE(Image::GetTreatAllImagesAsPhoto(false));
+	ZObj::SetSetupValue(L"Image", L"ZipDocumentColorComponents", L"False");
+	EXPECT_FALSE(Image::GetZipDocumentColorComponents(true));
+	// A boolean text that does not parse leaves the default.
+	ZObj::SetSetupValue(L"Image", L"UseShadowsHighlightsPreprocessingOnPhotoImages", L"maybe");
+	EXPECT_TRUE(Image::GetUseShadowsHighlightsPreprocessingOnPhotoImages());
+	ZObj::SetSetupValue(L"Image", L"RotateBWThroughGray", L"true");
+	EXPECT_TRUE(Image::GetRotateBWThroughGray());
+	for (const wchar_t* key : {L"TreatAllImagesAsPhoto", L"ZipDocumentColorComponents",
+			 L"UseShadowsHighlightsPreprocessingOnPhotoImages", L"RotateBWThroughGray"}) {
+		ZObj::RemoveSetupValue(L"Image", key);
+	}
+	EXPECT_TRUE(Image::GetTreatAllImagesAsPhoto(false));
+	EXPECT_TRUE(Image::GetRotateBWThroughGray());
+}
