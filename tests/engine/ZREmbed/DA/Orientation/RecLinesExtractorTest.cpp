@@ -37,7 +37,7 @@ public:
 	}
 
 	// The rectangles of the lines found in `block`.
-	std::vector<CRect> Lines(const CRect& block, bool oneLine = false)
+	std::vector<CRect> Lines(const CRect& block, bool oneLine = false, bool firstFlag = false)
 	{
 		rows = RleTest::RowsOf(bitmap);
 		const CRleRowsView view(rows.data(), 200, 400);
@@ -45,7 +45,7 @@ public:
 		if (!block.IsEmpty()) {
 			region.AddRect(block);
 		}
-		CRecLinesExtractor extractor(view, 300, 1, oneLine, region, CRecLinesSettings{ false, false });
+		CRecLinesExtractor extractor(view, 300, 1, oneLine, region, CRecLinesSettings{ firstFlag, false });
 		for (const CRecLineObject& object : objects) {
 			extractor.OfferLetter(object);
 		}
@@ -74,6 +74,25 @@ TEST(RecLinesExtractorTest, TextRowsBecomeLinesWithMargins)
 	const std::vector<CRect> expected{ CRect(10, 16, 326, 44), CRect(10, 56, 326, 84), CRect(10, 96, 326, 124) };
 	EXPECT_EQ(expected, page.Lines(CRect(10, 10, 390, 140)));
 	EXPECT_EQ(1u, page.Lines(CRect(10, 10, 390, 140), true).size()) << "one-line blocks give one line";
+	// With the first analysis flag the margins are a tenth of the height and lines reach the block's edges.
+	const std::vector<CRect> wide{ CRect(10, 18, 390, 42), CRect(10, 58, 390, 82), CRect(10, 98, 390, 122) };
+	EXPECT_EQ(wide, page.Lines(CRect(10, 10, 390, 140), false, true));
+}
+
+TEST(RecLinesExtractorTest, ThinRowsAreDroppedUnlessDenseEnough)
+{
+	// At 300 dpi a line needs 10 rows, or 7 with a peak of at least 10 runs.
+	const struct {
+		int height, letters;
+		size_t lines;
+	} cases[] = { { 9, 25, 1 }, { 6, 25, 0 }, { 9, 8, 0 }, { 10, 8, 1 } };
+	for (const auto& c : cases) {
+		CLinePage page;
+		for (int i = 0; i < c.letters; i++) {
+			page.Add(CRect(20 + 12 * i, 40, 28 + 12 * i, 40 + c.height), Letter);
+		}
+		EXPECT_EQ(c.lines, page.Lines(CRect(10, 10, 390, 140)).size()) << c.height << " rows, " << c.letters;
+	}
 }
 
 TEST(RecLinesExtractorTest, DegenerateBlocksAndBlankRowsGiveNoLines)
