@@ -68,6 +68,54 @@ protected:
 // bottom of that dip.
 int32_t HistogramPeakEnd(const int32_t* counters, int32_t first, int32_t last);
 
+// The same over any counters: `at(x)` gives the counter of position x, first <= x <= last.
+template <class TAt>
+int32_t HistogramPeakEnd(int32_t first, int32_t last, TAt counterAt)
+{
+	auto at = [&](int64_t x) -> int64_t { return x < first || x > last ? 0 : counterAt(x); };
+	int64_t p = first;
+	for (int64_t x = first + 1; x <= last; x++) {
+		if (at(x) > at(p)) {
+			p = x;
+		}
+	}
+	const int64_t m = at(p);
+	int64_t a = p;
+	while (a <= last && at(a) >= m / 100) {
+		a++;
+	}
+	// First position from `from` before a where the counter rises (respectively falls), or a.
+	auto rise = [&](int64_t from) {
+		int64_t x = from;
+		while (x < a && at(x + 1) <= at(x)) {
+			x++;
+		}
+		return x;
+	};
+	auto fall = [&](int64_t from) {
+		int64_t x = from;
+		while (x < a && at(x + 1) >= at(x)) {
+			x++;
+		}
+		return x;
+	};
+	int64_t q = rise(p);
+	while (q < a) {
+		if (5 * at(q) > m) {
+			// A shallow dip: the rise belongs to the peak.
+			p = fall(q);
+		} else {
+			const int64_t r = fall(q);
+			if (r - q > 2 || at(r) >= 5 * at(q)) {
+				break;
+			}
+			p = r;
+		}
+		q = rise(p);
+	}
+	return static_cast<int32_t>(q);
+}
+
 // The texture-cell finalisation: lowers the speck count by the specks that line up in one narrow row or
 // column band and deletes the cell's speck copies.
 void FinalizeTextureCell(CTextureCell& cell);
