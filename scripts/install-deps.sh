@@ -44,6 +44,8 @@ command -v dmtxwrite >/dev/null || need+=(dmtx-utils)
 command -v djpeg >/dev/null || need+=(libjpeg-turbo-progs)
 [ -x /usr/bin/convert ] || need+=(imagemagick)
 command -v zbarimg >/dev/null || need+=(zbar-tools)
+# Layout analysis benchmark: a peer's page layout on the same rendered pages.
+command -v tesseract >/dev/null || need+=(tesseract-ocr)
 # Compiler cache: repeated builds of the same sources (CI runs, the three configurations) compile once.
 command -v ccache >/dev/null || need+=(ccache)
 if [ ${#need[@]} -eq 0 ]; then
