@@ -67,6 +67,8 @@ public:
 	void DeleteAll();
 	// Moves every cell of `other` to the end of this array.
 	void TakeAll(CTextureCellArray& other);
+	// The owning pointers themselves, for algorithms that reorder, take and give back cells.
+	ZObj::CArray<CTextureCell*>& Pointers() { return cells; }
 
 private:
 	ZObj::CArray<CTextureCell*> cells;
