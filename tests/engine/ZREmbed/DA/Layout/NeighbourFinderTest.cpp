@@ -130,3 +130,24 @@ TEST(NeighbourFinder, TextBlocksGrowTowardsTheirNeighbours)
 	EXPECT_EQ(built.Rects[0], CRect(84, 88, 204, 154));
 	EXPECT_EQ(built.Rects[1], CRect(202, 88, 316, 154));
 }
+
+TEST(NeighbourFinder, TextUnderlinesStayOutOfTheGraph)
+{
+	for (bool besideRule : {false, true}) {
+		DATest::RunInAnalysis(Dpi, [&] {
+			CImageObject source;
+			Add(&source, CRect(100, 100, 300, 130), IOF_Word);
+			CImageObject extras;
+			if (besideRule) {
+				// A vertical rule within 1/20 inch of the underline makes it a separator of the page.
+				Add(&extras, CRect(305, 50, 308, 200), IOF_VertSeparator);
+			}
+			Add(&extras, CRect(100, 135, 300, 137), IOF_HorzSeparator);
+			CNeighbourFinderParams params;
+			CNeighbourFinder finder(&params);
+			CDocumentObject* root = finder.Build(&source, &extras);
+			EXPECT_EQ(LayoutTest::ChildCount(*root), besideRule ? 3 : 1) << besideRule;
+			delete root;
+		});
+	}
+}

@@ -4,13 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace DAEmbed_PAVO4;
 using LayoutTest::Add;
 
 TEST(ObjectExtractor, RawComponentsSplitIntoSpecksAndLetters)
 {
 	DATest::RunInAnalysis(300, [] {
-		CObjectExtractor extractor(nullptr, false, false);
+		CObjectExtractor extractor(nullptr, false, false, false);
 		Add(&extractor.RawComponents, CRect(10, 10, 11, 11), 0);
 		Add(&extractor.RawComponents, CRect(20, 10, 21, 12), 0);
 		extractor.DistributeRawComponents();
@@ -24,7 +26,7 @@ TEST(ObjectExtractor, RawComponentsSplitIntoSpecksAndLetters)
 TEST(ObjectExtractor, SeparatorsTakeTheBitOfTheirShape)
 {
 	DATest::RunInAnalysis(300, [] {
-		CObjectExtractor extractor(nullptr, false, false);
+		CObjectExtractor extractor(nullptr, false, false, false);
 		CImageObject* square = Add(&extractor.Separators, CRect(0, 0, 10, 10), 0);
 		CImageObject* tall = Add(&extractor.Separators, CRect(20, 0, 29, 10), 0);
 		Add(&extractor.Letters, CRect(50, 0, 60, 10), IOF_VertWhiteSeparator);
@@ -42,7 +44,7 @@ TEST(ObjectExtractor, SeparatorsSwallowTheLettersAlongThem)
 {
 	DATest::RunInAnalysis(300, [] {
 		// d = 300 / 110 = 2.
-		CObjectExtractor extractor(nullptr, false, false);
+		CObjectExtractor extractor(nullptr, false, false, false);
 		CImageObject* solid = Add(&extractor.Separators, CRect(100, 100, 500, 104), IOF_HorzSeparator | IOF_SolidLine);
 		CImageObject* dotted = Add(&extractor.Separators, CRect(100, 300, 500, 304), IOF_HorzSeparator | IOF_SeparatorMark);
 		Add(&extractor.Letters, CRect(200, 98, 210, 106), IOF_Word);
@@ -68,7 +70,7 @@ TEST(ObjectExtractor, SeparatorsSwallowTheLettersAlongThem)
 TEST(ObjectExtractor, ShortSeparatorLimitFollowsTheWords)
 {
 	DATest::RunInAnalysis(300, [] {
-		CObjectExtractor extractor(nullptr, false, false);
+		CObjectExtractor extractor(nullptr, false, false, false);
 		EXPECT_EQ(extractor.ShortSeparatorLimit(), 0);
 		Add(&extractor.Letters, CRect(0, 0, 100, 30), IOF_Word);
 		Add(&extractor.Letters, CRect(0, 50, 300, 81), IOF_Word);
@@ -96,4 +98,72 @@ TEST(SourceObjects, TransposingTwiceGivesBackTheRectanglesInTheirPlaces)
 		EXPECT_EQ(LayoutTest::ChildRects(third.InvertedLetters), (std::vector<CRect>{CRect(1, 2, 3, 4)}));
 		EXPECT_EQ(LayoutTest::ChildCount(first.Letters), 1);
 	});
+}
+
+namespace {
+
+// A page of 200 dpi (worked on unreduced): `draw` paints into the bitmap.
+template <class TDraw>
+void extractPage(int width, int height, TDraw draw, std::function<void(CObjectExtractor&)> check)
+{
+	DATest::RunInAnalysis(200, [&] {
+		RleTest::TBitmap page(height, std::vector<bool>(width));
+		draw(page);
+		CHugeRLEPageImages record;
+		CreatePageRLEImage(record, RleTest::ImageOf(page, width), 200, PIM_ChooseFactor);
+		CObjectExtractor extractor(&record, false, false, false);
+		extractor.DoRemoveTextures = true;
+		extractor.Extract();
+		check(extractor);
+	});
+}
+
+void fill(RleTest::TBitmap& page, const CRect& r)
+{
+	for (int y = r.top; y < r.bottom; y++) {
+		for (int x = r.left; x < r.right; x++) {
+			page[y][x] = true;
+		}
+	}
+}
+
+} // namespace
+
+TEST(ObjectExtractor, BlankPageLeavesEveryContainerEmpty)
+{
+	extractPage(400, 300, [](RleTest::TBitmap&) {}, [](CObjectExtractor& extractor) {
+		for (int i = 0; i < CImageSourceObjects::ContainerCount; i++) {
+			EXPECT_FALSE(extractor.Container(i).HasChildren()) << i;
+		}
+		EXPECT_EQ(extractor.ContentRect, CRect(0, 0, 400, 300));
+	});
+}
+
+TEST(ObjectExtractor, RuleBecomesASeparatorAndLettersStayLetters)
+{
+	extractPage(800, 400,
+		[](RleTest::TBitmap& page) {
+			fill(page, CRect(50, 300, 750, 304));
+			// Two rows of block letters 10 x 16 with 4-pixel gaps.
+			for (int row = 0; row < 2; row++) {
+				for (int i = 0; i < 20; i++) {
+					const int left = 60 + 14 * i + (i / 5) * 10;
+					fill(page, CRect(left, 100 + 40 * row, left + 3, 116 + 40 * row));
+					fill(page, CRect(left + 7, 100 + 40 * row, left + 10, 116 + 40 * row));
+					fill(page, CRect(left, 106 + 40 * row, left + 10, 109 + 40 * row));
+				}
+			}
+		},
+		[](CObjectExtractor& extractor) {
+			EXPECT_EQ(LayoutTest::ChildCount(extractor.RawComponents), 41);
+			bool ruleFound = false;
+			for (const CImageObject* s = extractor.Separators.GetFirstChild(); s != nullptr; s = s->GetNextSibling()) {
+				ruleFound = ruleFound || ((s->KindFlags & IOF_HorzSeparator) != 0 && s->left <= 50 && s->right >= 750);
+			}
+			EXPECT_TRUE(ruleFound);
+			EXPECT_TRUE(extractor.Letters.HasChildren());
+			for (const CImageObject* o = extractor.Letters.GetFirstChild(); o != nullptr; o = o->GetNextSibling()) {
+				EXPECT_LT(o->bottom, 300) << "the rule went to the separators";
+			}
+		});
 }
