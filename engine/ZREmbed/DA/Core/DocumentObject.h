@@ -21,8 +21,9 @@ enum TDocumentObjectKind : int32_t {
 	DOK_Other = 6,
 };
 
-// The neighbour-graph part of a document object: the ends of the links that touch it. The links are owned
-// by the graph code; deleting the node deletes them.
+// The neighbour-graph part of a document object: the list of the ends of the links that touch it (the
+// graph's node, a plain list of link ends). A class of its own, because the object's tree part is a list
+// too: GraphNode() and FromGraphNode() convert without ambiguity. Deleting the node deletes the links.
 class CDocumentGraphNodeBase : public ZObj::CList<ZObj::CListNodeBase> {};
 
 class CDocumentObject : public CImageObject, public CDocumentGraphNodeBase {
@@ -58,7 +59,13 @@ public:
 	// The kind code of a flags word.
 	static int32_t KindFromFlags(uint32_t kindFlags);
 
+	// The object's node in the neighbour graph, and the object of a graph node.
 	CDocumentGraphNodeBase& GraphNode() { return *this; }
+	const CDocumentGraphNodeBase& GraphNode() const { return *this; }
+	static CDocumentObject* FromGraphNode(ZObj::CListBase* node)
+	{
+		return node == nullptr ? nullptr : static_cast<CDocumentObject*>(static_cast<CDocumentGraphNodeBase*>(node));
+	}
 
 private:
 	// Areas of the children of kinds 1 and 2 (all) and 1 (paragraphs), descending into containers.

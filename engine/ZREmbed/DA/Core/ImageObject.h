@@ -11,6 +11,7 @@
 #include <ZObj/MemoryManagers.h>
 #include <ZObj/Rect.h>
 #include <ZObj/Tree.h>
+#include <ZREmbed/DA/Layout/LeafTree.h>
 #include <ZREmbed/UnSup/RectRegion.h>
 
 #include <cstddef>
@@ -79,10 +80,7 @@ int CompareImageObjectsByPosition(const CImageObject* a, const CImageObject* b);
 // By left edge (-1 / +1), then a.top - b.top.
 int CompareImageObjectsByLeft(const CImageObject* a, const CImageObject* b);
 
-// The tree node under every image object: the foundation's ordered tree with image objects as children.
-typedef ZObj::CTree<ZObj::CTreeBase, ZObj::CTreeBase, ZObj::CTreeBase> CImageObjectTreeNode;
-
-class CImageObject : public CImageObjectTreeNode, public CRect {
+class CImageObject : public CLeafTree, public CRect {
 public:
 	// A detached object with the empty rectangle, zero counters and flags and an empty region.
 	CImageObject();

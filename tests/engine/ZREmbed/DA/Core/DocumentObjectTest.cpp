@@ -1,6 +1,7 @@
 #include "DATestSupport.h"
 
 #include <ZREmbed/DA/Core/DocumentObject.h>
+#include <ZREmbed/DA/Layout/Graph.h>
 
 using namespace DAEmbed_PAVO4;
 using ZObj::CRect;
@@ -81,6 +82,23 @@ TEST(DocumentObjectTest, SplitAtRegionBreaks)
 		EXPECT_EQ(0x200u, first->KindFlags);
 		EXPECT_EQ(1, first->ChildCount());
 		EXPECT_EQ(1, apart->ChildCount());
+	});
+}
+
+} // namespace
+
+namespace {
+
+TEST(DocumentObjectTest, GraphLinksDieWithTheirObjects)
+{
+	DATest::RunInAnalysis(300, [] {
+		CDocumentObject* left = textBlock(CRect(0, 0, 10, 10), 5, 0);
+		CDocumentObject* right = textBlock(CRect(20, 0, 30, 10), 5, 0);
+		CGraphLink* link = new CGraphLink(&left->GraphNode(), &right->GraphNode());
+		EXPECT_EQ(right, CDocumentObject::FromGraphNode(link->OtherNode(&left->GraphNode())));
+		delete left;
+		EXPECT_TRUE(right->GraphNode().IsEmpty()) << "the link left the other object's list";
+		delete right;
 	});
 }
 

@@ -1,0 +1,123 @@
+#include "TextureTestSupport.h"
+
+#include <ZREmbed/DA/Texture/TextureExtractor.h>
+
+using namespace DAEmbed_PAVO4;
+using namespace TextureTest;
+
+namespace {
+
+class TextureExtractorTest : public CAreaPoolTest {
+protected:
+	static CHugeRLEImage PageOf(const TBitmap& bitmap)
+	{
+		CHugeRLEImage page;
+		CHugeRLEImage::FromRleImage(page, RleTest::ImageOf(bitmap, static_cast<int>(bitmap[0].size())));
+		return page;
+	}
+	static TBitmap BitmapOf(const CHugeRLEImage& page)
+	{
+		PAVO4::CRleImage image;
+		CHugeRLEImage::ToRleImage(image, page);
+		return RleTest::BitmapOf(image);
+	}
+	static void Fill(TBitmap& bitmap, const ZObj::CRect& rect)
+	{
+		for (int y = rect.top; y < rect.bottom; y++) {
+			for (int x = rect.left; x < rect.right; x++) {
+				bitmap[y][x] = true;
+			}
+		}
+	}
+	// One-pixel dots every `pitch` pixels inside the rectangle: a halftone screen.
+	static void Dots(TBitmap& bitmap, const ZObj::CRect& rect, int pitch)
+	{
+		for (int y = rect.top; y < rect.bottom; y += pitch) {
+			for (int x = rect.left + (y / pitch) % 2; x < rect.right; x += pitch) {
+				bitmap[y][x] = true;
+			}
+		}
+	}
+};
+
+TEST_F(TextureExtractorTest, HalftoneIsFoundAndTextIsNot)
+{
+	// A 600 x 400 page at 300 dpi: a screen of dots on the left, text-like boxes on the right.
+	TBitmap bitmap(400, std::vector<bool>(600));
+	Dots(bitmap, ZObj::CRect(40, 40, 280, 320), 3);
+	for (int line = 0; line < 8; line++) {
+		for (int word = 0; word < 8; word++) {
+			Fill(bitmap, ZObj::CRect(330 + 30 * word, 40 + 40 * line, 352 + 30 * word, 64 + 40 * line));
+		}
+	}
+	Run([&] {
+		const CHugeRLEImage page = PageOf(bitmap);
+		CTextureExtractor extractor(page, 300);
+		CTextureAreaArray areas;
+		extractor.FindTextureAreas(areas);
+		// The screen's cells may come out as one area or as several (corner cells of another kind stay
+		// when they are large enough); none reaches the text.
+		ASSERT_GE(areas.Size(), 1);
+		ZObj::CRect covered;
+		for (const CTextureArea& area : areas) {
+			EXPECT_TRUE(ZObj::CRect(20, 20, 300, 340).Contains(area.Rect));
+			covered.UnionRect(covered, area.Rect);
+		}
+		EXPECT_GT(covered.Width() * covered.Height(), 200 * 240) << "most of the screen";
+
+		// Cleaning removes the dots inside and leaves everything else run for run.
+		const TBitmap cleaned = BitmapOf(extractor.CleanTextureAreas(areas));
+		int dotsLeft = 0;
+		for (int y = 0; y < 400; y++) {
+			for (int x = 0; x < 600; x++) {
+				bool inside = false;
+				for (const CTextureArea& area : areas) {
+					inside = inside || (y >= area.Rect.top && y < area.Rect.bottom && x >= area.Rect.left && x < area.Rect.right);
+				}
+				if (inside) {
+					dotsLeft += cleaned[y][x] ? 1 : 0;
+				} else {
+					ASSERT_EQ(bitmap[y][x], cleaned[y][x]) << x << "," << y;
+				}
+			}
+		}
+		EXPECT_EQ(0, dotsLeft);
+	});
+}
+
+TEST_F(TextureExtractorTest, CleanPagesGiveNoAreas)
+{
+	TBitmap bitmap(300, std::vector<bool>(300));
+	for (int line = 0; line < 6; line++) {
+		Fill(bitmap, ZObj::CRect(20, 20 + 40 * line, 280, 44 + 40 * line));
+	}
+	Run([&] {
+		const CHugeRLEImage page = PageOf(bitmap);
+		CTextureExtractor extractor(page, 300);
+		CTextureAreaArray areas;
+		extractor.FindTextureAreas(areas);
+		EXPECT_EQ(0, areas.Size());
+		EXPECT_EQ(page.Body(), extractor.CleanTextureAreas(areas).Body()) << "nothing to clean: the same image";
+	});
+}
+
+TEST_F(TextureExtractorTest, CleaningKeepsLargeShapesInsideAreas)
+{
+	// A kind-1 area over dots and a solid block: the dots go, the block stays exactly.
+	TBitmap bitmap(200, std::vector<bool>(200));
+	Dots(bitmap, ZObj::CRect(20, 20, 180, 180), 4);
+	Fill(bitmap, ZObj::CRect(60, 60, 120, 90));
+	TBitmap expected(200, std::vector<bool>(200));
+	Fill(expected, ZObj::CRect(60, 60, 120, 90));
+	for (const int kind : { 0, 1 }) {
+		Run([&] {
+			const CHugeRLEImage page = PageOf(bitmap);
+			CTextureExtractor extractor(page, 300);
+			CTextureAreaArray areas;
+			areas.Add(CTextureArea{ ZObj::CRect(10, 10, 190, 190), kind, 4, 3 });
+			EXPECT_EQ(expected, BitmapOf(extractor.CleanTextureAreas(areas))) << kind;
+		});
+	}
+}
+
+} // namespace
