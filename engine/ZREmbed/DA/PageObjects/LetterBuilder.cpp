@@ -20,9 +20,8 @@ int32_t nearestFraction(int32_t r, int32_t d)
 } // namespace
 
 CLetterBuilder::CLetterBuilder(CImageObject* source, int32_t d0, int32_t d1)
-	: source(source), maxLetterSize(0), passCount(0), currentPass(0)
+	: CAbstractLineBuilder(source), maxLetterSize(0), passCount(0), currentPass(0)
 {
-	ZOBJ_ASSERT(source != nullptr);
 	const int32_t r = CDAParameters::Current().Resolution;
 	maxLetterSize = nearestFraction(r, d0);
 	passCount = nearestFraction(r, d1);

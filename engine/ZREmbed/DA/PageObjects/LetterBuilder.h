@@ -10,7 +10,7 @@
 
 namespace DAEmbed_PAVO4 {
 
-class CLetterBuilder : public CAbstractObjectBuilder<CImageObject, CImageObject> {
+class CLetterBuilder : public CAbstractLineBuilder {
 public:
 	// Over the children of `source`; the largest letter side is R / d0 and the number of passes R / d1
 	// (both rounded to the nearest integer, R the analysis resolution).
@@ -29,7 +29,6 @@ public:
 	int32_t PassCount() const { return passCount; }
 
 private:
-	CImageObject* source;
 	int32_t maxLetterSize;
 	int32_t passCount;
 	int32_t currentPass;

@@ -124,11 +124,12 @@ CPictureBuilderParams::CPictureBuilderParams()
 
 CPictureBuilder::CPictureBuilder(CImageObject* source, CImageObject* separators, const CPictureLineHolder& lines,
 	CImageObject* discard, const CPictureBuilderParams& params)
-	: source(source), params(params), separators(separators), lines(lines), discard(discard), prepared(nullptr),
+	: CAbstractLineBuilder(source), params(params), separators(separators), lines(lines), discard(discard),
+	  prepared(nullptr),
 	  resolution(CDAParameters::Current().Resolution), passDistance(0), passRatioNum(0), passRatioDen(1),
 	  secondPass(false)
 {
-	ZOBJ_ASSERT(source != nullptr && separators != nullptr && discard != nullptr);
+	ZOBJ_ASSERT(separators != nullptr && discard != nullptr);
 	squaredResolution = static_cast<int64_t>(resolution) * resolution;
 }
 

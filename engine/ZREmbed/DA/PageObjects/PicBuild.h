@@ -47,7 +47,7 @@ struct CPictureLineHolder {
 	int32_t PageHeight = 0;
 };
 
-class CPictureBuilder : public CAbstractObjectBuilder<CImageObject, CImageObject> {
+class CPictureBuilder : public CAbstractLineBuilder {
 public:
 	// All arguments are borrowed and must outlive the builder; `source` must not be null.
 	CPictureBuilder(CImageObject* source, CImageObject* separators, const CPictureLineHolder& lines,
@@ -89,7 +89,6 @@ public:
 	void CleanAllPictures();
 
 private:
-	CImageObject* source;
 	const CPictureBuilderParams& params;
 	CImageObject* separators;
 	CPictureLineHolder lines;
