@@ -121,3 +121,33 @@ TEST_F(TextureExtractorTest, CleaningKeepsLargeShapesInsideAreas)
 }
 
 } // namespace
+
+namespace {
+
+class TypicalSizeTest : public CAreaPoolTest {};
+
+TEST_F(TypicalSizeTest, SmallWhenTheMainPeakEndsBelowThePropertyLimit)
+{
+	// 120 squares of one side on a 300 dpi page (PropertyLimit 20): the size histogram's main peak ends
+	// one past that side.
+	for (const auto& [side, small] : { std::make_pair(18, true), std::make_pair(19, false) }) {
+		TBitmap bitmap(10 * 22, std::vector<bool>(12 * 22));
+		for (int row = 0; row < 10; row++) {
+			for (int column = 0; column < 12; column++) {
+				for (int y = 22 * row; y < 22 * row + side; y++) {
+					for (int x = 22 * column; x < 22 * column + side; x++) {
+						bitmap[y][x] = true;
+					}
+				}
+			}
+		}
+		Run([&] {
+			CHugeRLEImage page;
+			CHugeRLEImage::FromRleImage(page, RleTest::ImageOf(bitmap, 12 * 22));
+			const CTextureExtractor extractor(page, 300);
+			EXPECT_EQ(small, extractor.HasSmallTypicalSize(ZObj::CRect(0, 0, 12 * 22, 10 * 22), page)) << side;
+		});
+	}
+}
+
+} // namespace
