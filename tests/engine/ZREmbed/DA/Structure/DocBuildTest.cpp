@@ -127,3 +127,31 @@ TEST(StructureDocBuild, NarrowInvertedTextLeavesThePage)
 		EXPECT_EQ(1, root.Words.CountChildren(IOF_Inverted));
 	});
 }
+
+TEST(StructureDocBuild, RunBuildsParagraphsAndPictures)
+{
+	DATest::RunInAnalysis(Resolution, [&] {
+		CRXYCBlock root(CRect(0, 0, 2000, 2000));
+		root.TextHeight = 25;
+		root.LineGap = 15;
+		root.HorzGapThreshold = 20;
+		for (int line = 0; line < 3; line++) {
+			for (int word = 0; word < 4; word++) {
+				const int left = 100 + word * 75;
+				const int top = 100 + line * 40;
+				add(root.Words, CRect(left, top, left + 60, top + 25), IOF_Word);
+			}
+		}
+		CImageObject* blob = add(root.Words, CRect(1000, 1000, 1400, 1400), 0);
+		blob->PixelCount = 400 * 400 * 3 / 4;
+		root.Words.SortChildrenByPosition();
+		CImageObject target;
+		CBuilder builder(&root, &target, nullptr, 0);
+		builder.BuildParagraphsSwitch = 0;
+		builder.Run();
+		EXPECT_EQ(1, root.Words.CountChildren(IOF_Paragraph));
+		EXPECT_EQ(1, root.Words.CountChildren(IOF_Picture));
+		const CImageObject* paragraph = root.Words.GetFirstChild();
+		EXPECT_EQ(CRect(100, 100, 385, 205), paragraph->Rect());
+	});
+}
