@@ -119,3 +119,24 @@ TEST(StructureColumnBuilder, DifferentLineHeightsDoNotChain)
 		EXPECT_EQ(b, band->GetLastChild());
 	});
 }
+
+TEST(StructureColumnBuilder, SmallOverlapsDisappearIntoTextBlocks)
+{
+	const struct {
+		int kind;
+		CRect expected;
+	} cases[] = {{2, CRect(200, 190, 1000, 600)}, {1, CRect(200, 200, 1000, 600)}};
+	for (const auto& c : cases) {
+		DATest::RunInAnalysis(Resolution, [&] {
+			CDocumentObject band(0);
+			CDocumentObject* text = addBlock(band, CRect(200, 200, 1000, 600), 48, 60);
+			text->Kind = c.kind;
+			// A dot reaching above the block's top.
+			addBlock(band, CRect(500, 190, 510, 210), 20, 0)->Kind = 6;
+			CColumnBuilder::LinkOverlappingChildren(&band);
+			CColumnBuilder::AbsorbSmallOverlaps(&band);
+			EXPECT_EQ(1, band.CountChildren(AllKinds)) << c.kind;
+			EXPECT_EQ(c.expected, text->Rect()) << c.kind;
+		});
+	}
+}

@@ -155,3 +155,67 @@ TEST(StructureDocBuild, RunBuildsParagraphsAndPictures)
 		EXPECT_EQ(CRect(100, 100, 385, 205), paragraph->Rect());
 	});
 }
+
+TEST(StructureDocBuild, ParagraphPitchRatio)
+{
+	DATest::RunInAnalysis(Resolution, [&] {
+		CRXYCBlock block(CRect(0, 0, 1000, 200));
+		block.TextHeight = 30;
+		block.LineGap = 10;
+		auto adapted = [&block]() {
+			TParagraphParamValues values;
+			values.PitchRatio = ZObj::rational(18, 4);
+			values.SeparatorMargin = 25;
+			values.BaseWideGapFloor = 75;
+			values.SeparatorRatio = ZObj::rational(13, 20);
+			values.BaseWideGapRatio = ZObj::rational(3, 2);
+			CBuilder::AdaptParagraphParams(&block, values);
+			return values.PitchRatio;
+		};
+		// 3 (S + H) / 2H = 120 / 60, below 18/4.
+		EXPECT_EQ(ZObj::rational(2, 1), adapted());
+		block.LineGap = 60;
+		EXPECT_EQ(ZObj::rational(270, 60), adapted());
+		block.KindFlags |= IOF_Inverted;
+		EXPECT_EQ(ZObj::rational(2, 1), adapted());
+	});
+}
+
+namespace {
+
+// A line of a paragraph or of a marked column: a word with its vertical centre at `centre`.
+void addLine(CImageObject& parent, int left, int right, int centre)
+{
+	add(parent, CRect(left, centre - 12, right, centre + 13), IOF_Word | IOF_HorzLine);
+}
+
+} // namespace
+
+TEST(StructureDocBuild, MarkedColumnsMergeIntoAlignedParagraphs)
+{
+	const struct {
+		int columnLines;
+		int shift;
+		bool merged;
+	} cases[] = {{3, 0, true}, {3, 2, true}, {3, 9, false}, {4, 0, false}};
+	for (const auto& c : cases) {
+		DATest::RunInAnalysis(Resolution, [&] {
+			CRXYCBlock root(CRect(0, 0, 2000, 2000));
+			CImageObject* paragraph = add(root.Words, CRect(300, 100, 900, 265), IOF_Paragraph);
+			for (int i = 0; i < 3; i++) {
+				addLine(*paragraph, 300, 900, 112 + 60 * i);
+			}
+			CImageObject list;
+			CImageObject* column = add(list, CRect(210, 100, 290, 100 + 60 * c.columnLines), IOF_VertSeparator);
+			column->KindFlags |= IOF_SeparatorMark;
+			for (int i = 0; i < c.columnLines; i++) {
+				addLine(*column, 210, 290, 112 + 60 * i + (i == 1 ? c.shift : 0));
+			}
+			int32_t tolerances[2];
+			SetMergeTolerances(tolerances);
+			MergeAlignedTextAreas(tolerances, &root, &list, nullptr);
+			EXPECT_EQ(c.merged ? 0 : 1, list.CountChildren(AllKinds)) << c.columnLines << " " << c.shift;
+			EXPECT_EQ(c.merged ? 6 : 3, paragraph->CountChildren(AllKinds));
+		});
+	}
+}
