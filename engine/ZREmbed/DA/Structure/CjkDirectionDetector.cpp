@@ -89,7 +89,8 @@ CCjkDirectionDetector::CCjkDirectionDetector(CRXYCBlock* block, int resolution) 
 {
 	const int largeObject = PointsToPixels(30, resolution);
 	auto takesPart = [largeObject](const CImageObject* x) {
-		if ((x->KindFlags & IOM_AnySeparator) != 0) {
+		// An empty rectangle makes no line (its size ratios would divide by zero).
+		if ((x->KindFlags & IOM_AnySeparator) != 0 || x->Rect().IsEmpty()) {
 			return false;
 		}
 		const bool large = std::max(x->Width(), x->Height()) >= largeObject;
@@ -123,6 +124,9 @@ rational CCjkDirectionDetector::scoreLine(const CCJKLineImageObject* line, const
 {
 	const bool vertical = line->IsVertical();
 	const int cross = vertical ? line->Width() : line->Height();
+	if (cross <= 0) {
+		return rational(0, 1);
+	}
 	// Text quality: the kind of the letters, weighted by their area.
 	CAreaWeightedMean quality;
 	for (int i = 0; i < line->LetterCount(); i++) {

@@ -115,3 +115,25 @@ TEST(StructureBlockRegions, ConnectBands)
 		EXPECT_EQ(c.expected, rectsOf(region)) << c.what;
 	}
 }
+
+TEST(StructureBlockRegions, SetAsideObjectInTheLeftBayStopsTheEdge)
+{
+	DATest::RunInAnalysis(Resolution, [&] {
+		CImageObject root;
+		CImageObject setAside;
+		CDocumentObject* paragraph = addBlock(root, 1, CRect(100, 100, 900, 400), IOF_Paragraph);
+		paragraph->AddChildLast(new CImageObject(CRect(100, 100, 900, 130), IOF_HorzLine));
+		paragraph->AddChildLast(new CImageObject(CRect(300, 140, 900, 170), IOF_HorzLine));
+		paragraph->AddChildLast(new CImageObject(CRect(100, 180, 900, 210), IOF_HorzLine));
+		// A picture part reaching from the margin into the indent of the second line.
+		setAside.AddChildLast(new CImageObject(CRect(50, 140, 200, 170), IOF_Picture));
+		CBlockRegionFormer former(&root, &setAside, nullptr);
+		former.Form();
+		// The corridor keeps resolution / 8 clear to the right of the object.
+		const int clear = 200 + Resolution / 8;
+		EXPECT_EQ(
+			(std::vector<CRect>{CRect(100, 100, 900, 140), CRect(clear, 140, 900, 170), CRect(100, 170, 900, 210)}),
+			rectsOf(paragraph->Region));
+		EXPECT_EQ(1, setAside.CountChildren(AllKinds));
+	});
+}

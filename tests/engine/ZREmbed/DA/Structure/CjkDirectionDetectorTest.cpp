@@ -67,6 +67,8 @@ TEST(StructureCjkDirection, EmptyBlockIsUndecided)
 {
 	DATest::RunInAnalysis(Resolution, [&] {
 		CRXYCBlock block(CRect(0, 0, 500, 500));
+		// A word without area takes no part.
+		block.Words.AddChildLast(new CImageObject(CRect(10, 10, 10, 40), IOF_Word));
 		CCjkDirectionDetector detector(&block, Resolution);
 		EXPECT_EQ(CTD_Undecided, detector.Decide());
 		EXPECT_EQ(-1, detector.MedianLetterGap(detector.VerticalLines()));

@@ -1,5 +1,6 @@
 #include "../Core/DATestSupport.h"
 #include <ZREmbed/DA/Structure/ColumnBuilder.h>
+#include <ZREmbed/DA/Structure/ReadingOrder.h>
 
 #include <ZREmbed/DA/Layout/Graph.h>
 
@@ -118,4 +119,81 @@ TEST(StructureColumnBuilder, DifferentLineHeightsDoNotChain)
 		EXPECT_EQ(a, band->GetFirstChild());
 		EXPECT_EQ(b, band->GetLastChild());
 	});
+}
+
+TEST(StructureColumnBuilder, SmallOverlapsDisappearIntoTextBlocks)
+{
+	const struct {
+		int kind;
+		CRect expected;
+	} cases[] = {{2, CRect(200, 190, 1000, 600)}, {1, CRect(200, 200, 1000, 600)}};
+	for (const auto& c : cases) {
+		DATest::RunInAnalysis(Resolution, [&] {
+			CDocumentObject band(0);
+			CDocumentObject* text = addBlock(band, CRect(200, 200, 1000, 600), 48, 60);
+			text->Kind = c.kind;
+			// A dot reaching above the block's top.
+			addBlock(band, CRect(500, 190, 510, 210), 20, 0)->Kind = 6;
+			CColumnBuilder::LinkOverlappingChildren(&band);
+			CColumnBuilder::AbsorbSmallOverlaps(&band);
+			EXPECT_EQ(1, band.CountChildren(AllKinds)) << c.kind;
+			EXPECT_EQ(c.expected, text->Rect()) << c.kind;
+		});
+	}
+}
+
+TEST(StructureColumnBuilder, TwoColumnPageReadsColumnByColumn)
+{
+	DATest::RunInAnalysis(Resolution, [&] {
+		CColumnBuilderParams params;
+		CDocumentObject page(0);
+		// A page taller than wide (no spread): two columns of two paragraphs each, the rows at the same heights.
+		CDocumentObject* a = addBlock(page, CRect(200, 200, 1100, 1000), 30, 40);
+		CDocumentObject* b = addBlock(page, CRect(1300, 200, 2200, 1000), 30, 40);
+		CDocumentObject* c = addBlock(page, CRect(200, 1020, 1100, 2700), 30, 40);
+		CDocumentObject* d = addBlock(page, CRect(1300, 1020, 2200, 2700), 30, 40);
+		linkVertically(a, c);
+		linkVertically(b, d);
+		CColumnBuilder builder(&params, &page);
+		builder.Build();
+		CImageObject separators;
+		CReadingOrderSorter(&separators).Sort(&page);
+		builder.Flatten();
+		const CDocumentObject* expected[] = {a, c, b, d};
+		const CImageObject* block = page.GetFirstChild();
+		for (const CDocumentObject* e : expected) {
+			ASSERT_NE(nullptr, block);
+			EXPECT_EQ(e, block);
+			block = block->GetNextSibling();
+		}
+	});
+}
+
+TEST(StructureColumnBuilder, RulesMeetingVerticalRulesAreBlocked)
+{
+	const struct {
+		const char* what;
+		uint32_t verticalFlags;
+		bool blocked;
+	} cases[] = {
+		{"solid vertical rule", IOF_VertSeparator, true},
+		{"rule running through text", IOF_VertSeparator | IOF_CrossesText, false},
+		{"no vertical rule", 0, false},
+	};
+	for (const auto& c : cases) {
+		DATest::RunInAnalysis(Resolution, [&] {
+			CColumnBuilderParams params;
+			CDocumentObject band(0);
+			CDocumentObject* vertical = addBlock(band, CRect(898, 300, 901, 800), 0, 0);
+			vertical->Kind = 6;
+			vertical->KindFlags = c.verticalFlags;
+			CDocumentObject* rule = addBlock(band, CRect(100, 500, 900, 503), 3, 0);
+			rule->Kind = 6;
+			rule->KindFlags = IOF_HorzSeparator;
+			CColumnBuilder builder(&params, &band);
+			EXPECT_EQ(c.blocked, builder.IsBlockedBySeparator(rule)) << c.what;
+			// Only horizontal rules are ever blocked.
+			EXPECT_FALSE(builder.IsBlockedBySeparator(vertical)) << c.what;
+		});
+	}
 }

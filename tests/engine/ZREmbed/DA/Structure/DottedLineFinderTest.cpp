@@ -128,3 +128,30 @@ TEST(StructureDottedLines, DotCandidates)
 		}
 	});
 }
+
+TEST(StructureDottedLines, DashedLinesBesideDottedOnesGoBack)
+{
+	const struct {
+		bool checkBands;
+		int separators;
+	} cases[] = {{false, 2}, {true, 1}};
+	for (const auto& c : cases) {
+		DATest::RunInAnalysis(Resolution, [&] {
+			CDAParameters::Current().Flag20 = c.checkBands;
+			TPage page;
+			addColumn(page.letters, 100, 100, 6);
+			// Tall dashes, 4 x 14 pixels, 8 pixels apart.
+			for (int i = 0; i < 8; i++) {
+				CImageObject* dash = new CImageObject(CRect(300, 100 + 22 * i, 304, 114 + 22 * i));
+				dash->PixelCount = 56;
+				dash->RunCount = 14;
+				dash->TopEdgePixelCount = 4;
+				dash->MaxRunLength = 4;
+				page.letters.AddChildLast(dash);
+			}
+			page.Run();
+			ASSERT_EQ(c.separators, page.separators.CountChildren(AllKinds)) << c.checkBands;
+			EXPECT_EQ(100, page.separators.GetFirstChild()->left);
+		});
+	}
+}
