@@ -165,6 +165,10 @@ void CCJKLetterBuilder::MarkLetterCandidates()
 
 bool CCJKLetterBuilder::IsSameLetter(const CImageObject* a, const CImageObject* b, bool mark) const
 {
+	// Shape ratios divide by the widths: pieces without area are never one letter.
+	if (a->Rect().IsEmpty() || b->Rect().IsEmpty()) {
+		return false;
+	}
 	const rational half(1, 2);
 	const rational gap = GapMembership(a, b, mark);
 	if (!(gap > half)) {

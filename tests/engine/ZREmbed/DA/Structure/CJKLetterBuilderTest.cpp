@@ -77,3 +77,18 @@ TEST(StructureCjkLetters, MarksAreClearedAndHugePiecesNeverSeed)
 		EXPECT_EQ(3, letters.CountChildren(AllKinds));
 	});
 }
+
+TEST(StructureCjkLetters, EmptyPiecesAreNeverOneLetter)
+{
+	// At 20 dpi the smallest letter size rounds to 0; a piece without area must not reach the shape ratios.
+	DATest::RunInAnalysis(20, [&] {
+		CImageObject letters;
+		const CImageObject* empty = piece(letters, 10, 10, 0, 3);
+		const CImageObject* dot = piece(letters, 10, 13, 3, 3);
+		CCJKLetterBuilder builder(20, &letters);
+		EXPECT_FALSE(builder.IsSameLetter(empty, dot, true));
+		EXPECT_FALSE(builder.IsSameLetterSideBySide(dot, empty, false));
+		builder.Build();
+		EXPECT_EQ(2, letters.CountChildren(AllKinds));
+	});
+}
