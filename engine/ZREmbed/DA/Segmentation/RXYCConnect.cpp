@@ -1,6 +1,7 @@
 #include "RXYCConnect.h"
 
 #include "SkewCorrection.h"
+#include "WhiteSpaceSeparators.h"
 
 #include <ZREmbed/DA/Core/DAParameters.h>
 
@@ -96,7 +97,8 @@ void CRXYCParams::SetDefaults()
 
 CRXYCContext::CRXYCContext()
 	: Params(nullptr), Source{nullptr, nullptr, nullptr, nullptr}, IncludeVertWords(false), HasInverted(false),
-	  Root(nullptr), YProfile(nullptr), XProfile(nullptr), TallWordSplitter(nullptr), WhiteSeparatorExtraction(nullptr)
+	  Root(nullptr), YProfile(nullptr), XProfile(nullptr), TallWordSplitter(nullptr),
+	  WhiteSeparatorExtraction(ExtractWhiteSpaceSeparators)
 {}
 
 CRXYCContext::~CRXYCContext()

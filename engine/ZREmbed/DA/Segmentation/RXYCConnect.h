@@ -99,7 +99,7 @@ public:
 	CDAHistogram* XProfile;
 	ITallWordSplitter* TallWordSplitter;
 	// The white-space separator extraction run on the root and on the final leaves when the parameters
-	// ask for it; without one those steps are skipped.
+	// ask for it (ExtractWhiteSpaceSeparators unless the caller sets another; null skips those steps).
 	TWhiteSeparatorExtraction WhiteSeparatorExtraction;
 
 	// The search of one leaf.

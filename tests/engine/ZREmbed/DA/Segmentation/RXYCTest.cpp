@@ -213,3 +213,18 @@ TEST(RXYCTest, SkewIsMeasuredAndTurnedBack)
 		EXPECT_EQ(p.y, -10);
 	});
 }
+
+TEST(RXYCTest, VerticalRuleCutsWhereNoGapDoes)
+{
+	RunInAnalysis(Dpi, [] {
+		// Words with no gaps between them (no projection cut) and a rule from the top of the text to its
+		// bottom: the rule cuts, although words straddle it.
+		CPage page;
+		AddTextLines(&page.letters, 100, 1100, 100, 20, 30, 50, 100, 0, IOF_Word, 37);
+		page.separators.AddChildLast(Box(600, 100, 604, 1080, IOF_VertSeparator));
+		std::unique_ptr<CRXYCBlock> root(page.Cut(CRect(0, 0, 1200, 1200)));
+		EXPECT_EQ(root->CutDirection, XYCD_Vertical);
+		EXPECT_EQ(root->CutPosition, 602);
+		EXPECT_EQ(root->CutGap, 4);
+	});
+}

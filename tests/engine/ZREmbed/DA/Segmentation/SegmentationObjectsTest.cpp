@@ -104,3 +104,21 @@ TEST(SegmentationObjectsTest, RulesAreErasedAndCrossingsSplit)
 		EXPECT_EQ(empty.RunCount, 6);
 	});
 }
+
+TEST(SegmentationObjectsTest, RuleBetweenFacingLinesIsMarkedOnTheThirdRow)
+{
+	RunInAnalysis(Dpi, [] {
+		for (int rows = 2; rows <= 3; rows++) {
+			CImageObject text;
+			for (int row = 0; row < rows; row++) {
+				const int y = 200 + 100 * row;
+				text.AddChildLast(Box(400, y, 498, y + 30, IOF_HorzLine));
+				text.AddChildLast(Box(506, y, 600, y + 30, IOF_HorzLine));
+			}
+			CImageObject separators;
+			separators.AddChildLast(Box(500, 100, 503, 900, IOF_VertSeparator));
+			CSeparatorCrossingCheck(&text, Dpi / 50).MarkSeparatorsCrossingText(&separators);
+			EXPECT_EQ((separators.GetFirstChild()->KindFlags & IOF_CrossesText) != 0, rows == 3) << rows;
+		}
+	});
+}

@@ -5,6 +5,8 @@
 
 #include <ZREmbed/DA/Core/ImageObject.h>
 
+#include <algorithm>
+
 namespace SegmentationTest {
 
 using DATest::RunInAnalysis;
@@ -20,6 +22,19 @@ inline DAEmbed_PAVO4::CImageObject* Box(int left, int top, int right, int bottom
 	return o;
 }
 
+// A word of printed text: a third of its box black, about one run per 12 pixels of width on every row.
+inline DAEmbed_PAVO4::CImageObject* TextWord(int left, int top, int right, int bottom, uint32_t flags)
+{
+	auto* o = Box(left, top, right, bottom, flags);
+	const int w = right - left;
+	const int h = bottom - top;
+	o->PixelCount = w * h / 3;
+	o->RunCount = h * std::max(1, w / 12);
+	o->TopEdgePixelCount = 3 * w / 2;
+	o->MaxRunLength = 6;
+	return o;
+}
+
 // Lines of words: `lines` rows from `top`, each word `wordWidth` wide and `height` tall, `gap` apart,
 // filling [left, right); rows `pitch` apart, each row starting `stagger` further right (modulo one word
 // and gap) so that the gaps of the rows do not line up. Appended to `target`.
@@ -30,7 +45,7 @@ inline void AddTextLines(DAEmbed_PAVO4::CImageObject* target, int left, int righ
 	for (int row = 0; row < lines; row++) {
 		const int y = top + row * pitch;
 		for (int x = left + (row * stagger) % (wordWidth + gap); x + wordWidth <= right; x += wordWidth + gap) {
-			target->AddChildLast(Box(x, y, x + wordWidth, y + height, flags));
+			target->AddChildLast(TextWord(x, y, x + wordWidth, y + height, flags));
 		}
 	}
 }
