@@ -16,7 +16,12 @@
 
 namespace DAEmbed_PAVO4 {
 
+class CImageObject;
 class CImageObjectPropertiesCalculator;
+
+// The page with the boxes of the white-on-black words among `areaObjects`' children filled black: the
+// children of the text kind (flag 0x200 or 0x1000, not 0x8000) at least four times as wide as high.
+void FillWordBoxes(const CHugeRLEImage& page, const CImageObject& areaObjects, CHugeRLEImage& result);
 
 // The rows of a page image as a view (the image must outlive it).
 CRleRowsView RowsOf(const CHugeRLEImage& image);

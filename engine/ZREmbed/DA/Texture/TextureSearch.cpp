@@ -3,6 +3,7 @@
 #include "TextureGrading.h"
 #include "TextureRectCalculator.h"
 
+#include <ZREmbed/DA/Core/ImageObject.h>
 #include <ZREmbed/DA/PageObjects/Histogram.h>
 #include <ZREmbed/DA/PageObjects/ShadowExp.h>
 #include <ZREmbed/Rle/RleImage.h>
@@ -17,6 +18,9 @@ namespace {
 
 // Grade of a cell without texture.
 const int NoTexture = 4;
+// Kind bits of words (the text kind) and of objects that stand alone in a line.
+const uint32_t WordTextFlags = 0x200 | 0x1000;
+const uint32_t WholeInLineFlag = 0x8000;
 
 // Black runs and pixels of the rows inside the rectangle, between its columns.
 void CountInRect(const CRleRowsView& rows, const ZObj::CRect& rect, long long& runs, long long& pixels)
@@ -249,8 +253,68 @@ void CTextureExtractor::calculateAreaRect(CTextureArea& area, const CRleRowsView
 	area.Rect = tight;
 }
 
+void FillWordBoxes(const CHugeRLEImage& page, const CImageObject& areaObjects, CHugeRLEImage& result)
+{
+	ZObj::CArray<ZObj::CRect> boxes;
+	for (const CImageObject* word = areaObjects.GetFirstChild(); word != nullptr; word = word->GetNextSibling()) {
+		const bool text = (word->KindFlags & (WordTextFlags)) != 0 && (word->KindFlags & WholeInLineFlag) == 0;
+		if (text && static_cast<long long>(word->Width()) >= 4LL * word->Height()) {
+			boxes.Add(word->Rect());
+		}
+	}
+	if (boxes.IsEmpty() || page.IsEmpty()) {
+		result = page;
+		return;
+	}
+	std::stable_sort(boxes.begin(), boxes.end(), [](const ZObj::CRect& a, const ZObj::CRect& b) {
+		return a.top != b.top ? a.top < b.top : a.left < b.left;
+	});
+	const int width = page.Width();
+	const int height = page.Height();
+	ZObj::CArray<TRleRun> rows;
+	rows.SetBufferSize(CHugeRLEImage::RunCount(page) + height);
+	ZObj::CArray<TRleRun> filled;
+	ZObj::CArray<TRleRun> joined;
+	filled.SetSize(boxes.Size() + 1);
+	joined.SetSize((width + 3) / 2 + boxes.Size() + 1);
+	int first = 0;
+	for (int y = 0; y < height; y++) {
+		// Boxes that end above the row are passed for good.
+		while (first < boxes.Size() && boxes[first].bottom <= y) {
+			first++;
+		}
+		// The spans of the boxes on this row, joined where they overlap or touch.
+		ZObj::CArray<std::pair<int, int>> spans;
+		for (int k = first; k < boxes.Size() && boxes[k].top <= y; k++) {
+			if (boxes[k].bottom > y) {
+				spans.Add(std::make_pair(std::max<int>(boxes[k].left, 0), std::min<int>(boxes[k].right, width)));
+			}
+		}
+		std::sort(spans.begin(), spans.end());
+		TRleRun* out = filled.GetPtr();
+		for (const std::pair<int, int>& span : spans) {
+			if (span.first >= span.second) {
+				continue;
+			}
+			if (out != filled.GetPtr() && span.first <= out[-1].End) {
+				out[-1].End = static_cast<int16_t>(std::max<int>(out[-1].End, span.second));
+			} else {
+				*out++ = TRleRun{ static_cast<int16_t>(span.first), static_cast<int16_t>(span.second) };
+			}
+		}
+		*out = PAVO4::RleTerminator();
+		const TRleRun* end = PAVO4::RleLinesUnion(page.Line(y), filled.GetPtr(), joined.GetPtr());
+		for (const TRleRun* run = joined.GetPtr(); run < end; run++) {
+			rows.Add(*run);
+		}
+	}
+	MakePageImage(result, rows, height, width);
+}
+
 CHugeRLEImage CTextureExtractor::FillInvertedTextBoxes() const
 {
+	// The light words of dark fields come from the image-objects reader, whose read of the whole page is
+	// not there yet: until it is, inverted text is analysed as it is.
 	return PageImage;
 }
 

@@ -1,5 +1,6 @@
 #include "TextureTestSupport.h"
 
+#include <ZREmbed/DA/Core/ImageObject.h>
 #include <ZREmbed/DA/Texture/TextureExtractor.h>
 
 using namespace DAEmbed_PAVO4;
@@ -148,6 +149,41 @@ TEST_F(TypicalSizeTest, SmallWhenTheMainPeakEndsBelowThePropertyLimit)
 			EXPECT_EQ(small, extractor.HasSmallTypicalSize(ZObj::CRect(0, 0, 12 * 22, 10 * 22), page)) << side;
 		});
 	}
+}
+
+} // namespace
+
+namespace {
+
+TEST(FillWordBoxesTest, WideTextWordsOfDarkFieldsAreFilled)
+{
+	TBitmap bitmap(50, std::vector<bool>(100));
+	bitmap[15][5] = bitmap[15][30] = true;
+	CHugeRLEImage page;
+	CHugeRLEImage::FromRleImage(page, RleTest::ImageOf(bitmap, 100));
+	CImageObject words;
+	words.AddChild(new CImageObject(ZObj::CRect(10, 30, 90, 40), 0x1000));
+	words.AddChild(new CImageObject(ZObj::CRect(10, 10, 50, 20), 0x200));
+	words.AddChild(new CImageObject(ZObj::CRect(60, 10, 80, 20), 0x200));		 // not four times as wide
+	words.AddChild(new CImageObject(ZObj::CRect(10, 42, 90, 45), 0x200 | 0x8000)); // stands alone
+	words.AddChild(new CImageObject(ZObj::CRect(10, 46, 90, 48), 0x4));			 // not text
+	CHugeRLEImage filled;
+	FillWordBoxes(page, words, filled);
+	TBitmap expected = bitmap;
+	for (const ZObj::CRect& box : { ZObj::CRect(10, 30, 90, 40), ZObj::CRect(10, 10, 50, 20) }) {
+		for (int y = box.top; y < box.bottom; y++) {
+			for (int x = box.left; x < box.right; x++) {
+				expected[y][x] = true;
+			}
+		}
+	}
+	PAVO4::CRleImage image;
+	CHugeRLEImage::ToRleImage(image, filled);
+	EXPECT_EQ(expected, RleTest::BitmapOf(image));
+	CImageObject none;
+	CHugeRLEImage same;
+	FillWordBoxes(page, none, same);
+	EXPECT_EQ(page.Body(), same.Body()) << "no word: the page itself";
 }
 
 } // namespace
