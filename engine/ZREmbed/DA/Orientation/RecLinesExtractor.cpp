@@ -1,5 +1,8 @@
 #include "RecLinesExtractor.h"
 
+#include <ZREmbed/DA/Core/DAParameters.h>
+#include <ZREmbed/DA/Core/ImageObject.h>
+
 #include <ZObj/Exceptions.h>
 
 #include <algorithm>
@@ -89,10 +92,10 @@ void CRecLinesExtractor::OfferLetter(const CRecLineObject& object)
 	}
 }
 
-void CRecLinesExtractor::AddNonTextObject(const CRecLineObject& object)
+void CRecLinesExtractor::AddNonTextObject(const CRecLineObject& object, bool afterCollected)
 {
 	ZOBJ_ASSERT((object.Flags & RecLineRunsOutsideLine) == 0);
-	nonText.Add(object);
+	(afterCollected ? nonTextAfter : nonText).Add(object);
 }
 
 void CRecLinesExtractor::Extract()
@@ -145,6 +148,9 @@ void CRecLinesExtractor::buildProfiles()
 			ZOBJ_ASSERT((object.Flags & RecLineRunsOutsideLine) == 0);
 			gathered.Add(&object);
 		}
+	}
+	for (const CRecLineObject& object : nonTextAfter) {
+		gathered.Add(&object);
 	}
 	for (int k = 0; k < region.Size(); k++) {
 		for (const CRecLineObject* object : gathered) {
@@ -818,6 +824,57 @@ void CRecLinesExtractor::computeRects()
 		}
 		line->Rect = rect;
 	}
+}
+
+CRecLineObject RecLineObjectOf(const CImageObject& object)
+{
+	return CRecLineObject{ object.Rect(), object.PixelCount, object.RunCount, object.KindFlags };
+}
+
+void FeedRecLinesExtractor(CRecLinesExtractor& extractor, const CImageObject* const containers[5])
+{
+	if (containers[1] != nullptr) {
+		for (const CImageObject* letter = containers[1]->GetFirstChild(); letter != nullptr;
+			 letter = letter->GetNextSibling()) {
+			extractor.OfferLetter(RecLineObjectOf(*letter));
+		}
+	}
+	for (const int index : { 3, 4 }) {
+		if (containers[index] == nullptr) {
+			continue;
+		}
+		for (const CImageObject* object = containers[index]->GetFirstChild(); object != nullptr;
+			 object = object->GetNextSibling()) {
+			extractor.AddNonTextObject(RecLineObjectOf(*object));
+		}
+	}
+	if (containers[0] == nullptr) {
+		return;
+	}
+	const auto gather = [&extractor](const CImageObject& object) {
+		ZOBJ_ASSERT((object.KindFlags & RecLineContainerOnly) == 0);
+		if ((object.KindFlags & RecLineRunsOutsideLine) == 0) {
+			extractor.AddNonTextObject(RecLineObjectOf(object), true);
+		}
+	};
+	for (const CImageObject* child = containers[0]->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+		if ((child->KindFlags & RecLineContainerOnly) != 0) {
+			continue;
+		}
+		if (child->GetFirstChild() == nullptr) {
+			gather(*child);
+			continue;
+		}
+		for (const CImageObject* part = child->GetFirstChild(); part != nullptr; part = part->GetNextSibling()) {
+			gather(*part);
+		}
+	}
+}
+
+CRecLinesSettings CurrentRecLinesSettings()
+{
+	const CDAParameters& parameters = CDAParameters::Current();
+	return CRecLinesSettings{ parameters.IsCjk, parameters.Flag20 };
 }
 
 } // namespace DAEmbed_PAVO4

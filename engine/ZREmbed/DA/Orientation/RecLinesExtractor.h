@@ -83,8 +83,9 @@ public:
 	// Offers an object the letter builders made of the page's components, in container order: it is
 	// collected when it belongs to the block.
 	void OfferLetter(const CRecLineObject& object);
-	// An object that is not line text (pictures, separators, ...) whose runs are taken off the profiles.
-	void AddNonTextObject(const CRecLineObject& object);
+	// An object that is not line text (pictures, separators, ...) whose runs are taken off the profiles:
+	// those of containers 3 and 4 come before the collected objects, the leaves of container 0 after them.
+	void AddNonTextObject(const CRecLineObject& object, bool afterCollected = false);
 	// Runs the pipeline; Lines() then holds the lines top to bottom.
 	void Extract();
 
@@ -103,6 +104,7 @@ private:
 	CRecLinesSettings settings;
 	ZObj::CArray<CRecLineObject> collected;
 	ZObj::CArray<CRecLineObject> nonText;
+	ZObj::CArray<CRecLineObject> nonTextAfter;
 	ZObj::CArray<CMark> marks;
 	PAVO4::CRectRegion region;
 	PAVO4::CRectRegion grownRegion;
@@ -145,5 +147,18 @@ private:
 	int maxPixels(int from, int to) const;
 	int minPixels(int from, int to) const;
 };
+
+class CImageObject;
+
+// The extractor's record of an image object.
+CRecLineObject RecLineObjectOf(const CImageObject& object);
+// Feeds the extractor from the object containers of the page: the children of the letters container
+// (container 1) are offered in order; the children of containers 3 and 4 and, for every child of container
+// 0 without flag 0x40, the child itself or else its children are taken off the profiles (objects with flag
+// 0x100000 of container 0 are skipped; flag 0x40 below container 0 is an internal error). A null container
+// counts as empty.
+void FeedRecLinesExtractor(CRecLinesExtractor& extractor, const CImageObject* const containers[5]);
+// The analysis flags of the current parameter frame.
+CRecLinesSettings CurrentRecLinesSettings();
 
 } // namespace DAEmbed_PAVO4

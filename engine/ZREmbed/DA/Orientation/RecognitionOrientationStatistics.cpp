@@ -263,8 +263,9 @@ void CRecognitionOrientationStatistics::chooseSampleLines(const CTextLayout& lay
 		}
 		const CTextBlock& block = layout.Blocks[best];
 		const bool vertical = (block.Attributes & VerticalTextAttribute) != 0;
-		const long long blockAlong = ExtentOf(block).Along;
-		ZOBJ_ASSERT(blockAlong > 0);
+		// A layout read from a caller's buffer may hold a block with lines but no region: its extent then
+		// counts as one pixel, so that the longest line wins.
+		const long long blockAlong = std::max(1LL, ExtentOf(block).Along);
 		// Its best line: long, and far from the block's ends and from the lines already taken.
 		const ZObj::CArray<bool>& marks = used[best];
 		const int n = marks.Size();

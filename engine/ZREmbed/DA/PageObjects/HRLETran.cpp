@@ -71,4 +71,25 @@ void TransposeRleRows(const TRleRun* rows, int height, int width, ZObj::CArray<T
 	}
 }
 
+CHugeRLEImage TransposeHugeRLEImage(const CHugeRLEImage& source)
+{
+	ZOBJ_ASSERT(!source.IsEmpty());
+	const TRleRun noRows = PAVO4::RleTerminator();
+	const TRleRun* rows = source.Height() > 0 ? source.Line(0) : &noRows;
+	ZObj::CArray<TRleRun> runs;
+	ZObj::CArray<int> rowEnds;
+	TransposeRleRows(rows, source.Height(), source.Width(), runs, rowEnds);
+	CHugeRLEImageBuilder* body = CHugeRLEImageBuilder::Create();
+	CHugeRLEImage result;
+	try {
+		body->Init(runs.Size(), source.Width(), source.Height());
+		body->AppendRuns(runs.GetPtr(), runs.Size());
+	} catch (...) {
+		CHugeRLEImageBuilder::Destroy(body);
+		throw;
+	}
+	CHugeRLEImage::Attach(result, body);
+	return result;
+}
+
 } // namespace DAEmbed_PAVO4

@@ -3,6 +3,7 @@
 // code written for horizontal rows can work on columns. Pixel (x, y) of the source is pixel (y, x) of the
 // result.
 
+#include <ZREmbed/DA/Core/HugeRLEImage.h>
 #include <ZREmbed/Rle/RleLines.h>
 
 #include <ZObj/Array.h>
@@ -14,5 +15,9 @@ namespace DAEmbed_PAVO4 {
 // Rows that are not increasing runs inside [0, width) raise an internal error.
 void TransposeRleRows(const PAVO4::TRleRun* rows, int height, int width, ZObj::CArray<PAVO4::TRleRun>& out,
 	ZObj::CArray<int>& rowEnds);
+
+// The transpose of a page image as a new image (height = source width, width = source height); the source
+// is not changed. An empty handle is an internal error.
+CHugeRLEImage TransposeHugeRLEImage(const CHugeRLEImage& source);
 
 } // namespace DAEmbed_PAVO4

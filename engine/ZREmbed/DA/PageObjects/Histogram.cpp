@@ -68,6 +68,30 @@ void CSmallImageObjectCounter::ProcessObjects(CSimpleConnAreaList& areas)
 	CConnectedObjectsDestructor::ProcessObjects(areas);
 }
 
+void CImageObjectPropertiesCalculator::ProcessObjects(CSimpleConnAreaList& areas)
+{
+	auto addClamped = [](CDAHistogram& histogram, int32_t position) {
+		histogram.Counter(std::min(std::max(position, histogram.First()), histogram.Last()))++;
+	};
+	for (const CSimpleConnArea* area = areas.First(); area != nullptr; area = CSimpleConnAreaList::Next(area)) {
+		addClamped(PixelCountHistogram, area->PixelCount);
+		addClamped(SizeHistogram, std::max(area->Width(), area->Height()));
+	}
+	CSmallImageObjectCounter::ProcessObjects(areas);
+}
+
+int32_t CImageObjectPropertiesCalculator::PixelCountPeakEnd() const
+{
+	const CDAHistogram& h = PixelCountHistogram;
+	return HistogramPeakEnd(h.First(), h.Last(), [&](int64_t x) { return h.At(static_cast<int32_t>(x)); });
+}
+
+int32_t CImageObjectPropertiesCalculator::SizePeakEnd() const
+{
+	const CDAHistogram& h = SizeHistogram;
+	return HistogramPeakEnd(h.First(), h.Last(), [&](int64_t x) { return h.At(static_cast<int32_t>(x)); });
+}
+
 void FinalizeTextureCell(CTextureCell& cell)
 {
 	if (cell.SpeckCount >= 10 && cell.SpeckCount <= CImageObjectDistributor::MaxSpeckCopies) {

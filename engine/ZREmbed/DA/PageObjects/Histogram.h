@@ -6,6 +6,7 @@
 // A speck is an area with at most SpeckMaxPixels black pixels and at most SpeckMaxSize pixels in width
 // and in height.
 
+#include <ZREmbed/DA/Core/DAHistogram.h>
 #include <ZREmbed/DA/Texture/TextureRecords.h>
 
 #include <cstdint>
@@ -115,6 +116,24 @@ int32_t HistogramPeakEnd(int32_t first, int32_t last, TAt counterAt)
 	}
 	return static_cast<int32_t>(q);
 }
+
+// Counts every area in histograms of pixel counts and of sizes (positions clamped into each range) and,
+// as the counter, the speck pixels; answers where the main peak of each histogram ends.
+class CImageObjectPropertiesCalculator : public CSmallImageObjectCounter {
+public:
+	// The histograms' ranges.
+	CImageObjectPropertiesCalculator(int32_t pixelFirst, int32_t pixelLast, int32_t sizeFirst, int32_t sizeLast)
+		: PixelCountHistogram(pixelFirst, pixelLast), SizeHistogram(sizeFirst, sizeLast)
+	{
+	}
+
+	void ProcessObjects(CSimpleConnAreaList& areas) override;
+	int32_t PixelCountPeakEnd() const;
+	int32_t SizePeakEnd() const;
+
+	CDAHistogram PixelCountHistogram;
+	CDAHistogram SizeHistogram;
+};
 
 // The texture-cell finalisation: lowers the speck count by the specks that line up in one narrow row or
 // column band and deletes the cell's speck copies.

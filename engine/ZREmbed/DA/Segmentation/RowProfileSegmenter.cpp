@@ -1,5 +1,7 @@
 #include "RowProfileSegmenter.h"
 
+#include <ZREmbed/DA/Core/DAParameters.h>
+
 #include <algorithm>
 
 namespace DAEmbed_PAVO4 {

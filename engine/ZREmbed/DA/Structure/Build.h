@@ -8,6 +8,8 @@
 // candidate deleted by TryAttach does not break the sweep. A TryAttach that answers true must have changed
 // the sibling list, or the same sweep would start again forever.
 
+#include <ZREmbed/DA/Core/ImageObject.h>
+
 namespace DAEmbed_PAVO4 {
 
 // TObject: the grouped objects, children of a TContainer. Both offer the tree node operations
@@ -77,5 +79,21 @@ bool CAbstractObjectBuilder<TObject, TContainer>::sweep(TObject** current, TObje
 	}
 	return changed;
 }
+
+// The base of every grouping step of the page analysis: the children of one container image object are
+// grouped. Builders live on their caller's stack for one grouping run.
+class CAbstractLineBuilder : public CAbstractObjectBuilder<CImageObject, CImageObject> {
+public:
+	// `source`: the container whose children are grouped; not owned; null is an internal error.
+	explicit CAbstractLineBuilder(CImageObject* source);
+
+	// The walk over the source's children; builders that sort or prepare first override it and call it.
+	void Build() override { BuildFromChildren(source); }
+
+	CImageObject* Source() const { return source; }
+
+protected:
+	CImageObject* source;
+};
 
 } // namespace DAEmbed_PAVO4

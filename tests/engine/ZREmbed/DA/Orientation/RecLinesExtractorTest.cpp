@@ -1,6 +1,7 @@
 #include "../../ModelTestSupport.h"
 #include "../../Rle/RleTestSupport.h"
 
+#include <ZREmbed/DA/Core/ImageObject.h>
 #include <ZREmbed/DA/Orientation/RecLinesExtractor.h>
 
 #include <gtest/gtest.h>
@@ -120,6 +121,73 @@ TEST(RecLinesExtractorTest, DotsAndBarsDoNotMakeLines)
 	EXPECT_EQ(CRect(10, 16, 326, 44), lines[0]);
 	EXPECT_EQ(60 - 4, lines[1].top);
 	EXPECT_EQ(80 + 4, lines[1].bottom);
+}
+
+} // namespace
+
+namespace {
+
+CImageObject* Object(const CRect& rect, uint32_t flags)
+{
+	CImageObject* object = new CImageObject(rect, flags);
+	object->PixelCount = rect.Width() * rect.Height();
+	object->RunCount = rect.Height();
+	return object;
+}
+
+TEST(RecLinesExtractorTest, ObjectContainersFeedLettersAndNonTextObjects)
+{
+	// Two text lines of letters; a picture (container 3) over the second line's rows takes its runs off,
+	// and container 0's grouped separators are read through their parts.
+	RleTest::TBitmap bitmap(200, std::vector<bool>(400));
+	CImageObject containers[5];
+	const auto draw = [&bitmap](const CRect& rect) {
+		for (int y = rect.top; y < rect.bottom; y++) {
+			for (int x = rect.left; x < rect.right; x++) {
+				bitmap[y][x] = true;
+			}
+		}
+	};
+	for (const int top : { 20, 60 }) {
+		for (int i = 0; i < 25; i++) {
+			const CRect letter(20 + 12 * i, top, 28 + 12 * i, top + 20);
+			draw(letter);
+			containers[1].AddChild(Object(letter, Letter));
+		}
+	}
+	const CRect picture(10, 58, 390, 82);
+	CImageObject* pictureObject = Object(picture, 0x1);
+	pictureObject->RunCount = 25 * 24; // as many runs as the letters it holds, over its 24 rows
+	containers[3].AddChild(pictureObject);
+	CImageObject* group = Object(CRect(10, 100, 390, 104), 0);
+	group->AddChild(Object(CRect(10, 100, 390, 102), 0x4));
+	group->AddChild(Object(CRect(10, 102, 390, 104), 0x4 | RecLineRunsOutsideLine)); // skipped
+	containers[0].AddChild(group);
+	containers[0].AddChild(Object(CRect(0, 0, 400, 200), RecLineContainerOnly)); // skipped with its flag
+	draw(CRect(10, 100, 390, 104));
+
+	const std::vector<PAVO4::TRleRun> rows = RleTest::RowsOf(bitmap);
+	const CRleRowsView view(rows.data(), 200, 400);
+	PAVO4::CRectRegion region;
+	region.AddRect(CRect(10, 10, 390, 140));
+	CRecLinesExtractor extractor(view, 300, 1, false, region, CRecLinesSettings{ false, false });
+	const CImageObject* const pointers[5] = { &containers[0], &containers[1], nullptr, &containers[3], &containers[4] };
+	FeedRecLinesExtractor(extractor, pointers);
+	EXPECT_EQ(50, extractor.CollectedCount());
+	extractor.Extract();
+	std::vector<CRect> lines;
+	for (const CRecLineDescription* line : extractor.Lines()) {
+		lines.push_back(line->Rect);
+	}
+	ASSERT_EQ(1u, lines.size()) << "the picture's share removes the second line's runs; the bar's parts do too";
+	EXPECT_EQ(CRect(10, 16, 326, 44), lines[0]);
+
+	CImageObject bad;
+	CImageObject* wrapped = Object(CRect(10, 100, 390, 104), 0);
+	wrapped->AddChild(Object(CRect(10, 100, 390, 104), RecLineContainerOnly));
+	bad.AddChild(wrapped);
+	const CImageObject* const badPointers[5] = { &bad, nullptr, nullptr, nullptr, nullptr };
+	EXPECT_INTERNAL_ERROR(FeedRecLinesExtractor(extractor, badPointers));
 }
 
 } // namespace

@@ -67,6 +67,15 @@ TEST(RecognitionOrientationStatisticsTest, SampleLinesSpreadOverHeavyBlocksAndAw
 		const std::vector<int> blocks{ picks[0].first, picks[1].first, picks[2].first, picks[3].first };
 		EXPECT_EQ((std::vector<int>{ 0, 1, 0, 1 }), blocks);
 	}
+	{
+		// A block with lines but without region rectangles still gives its longest line first.
+		CTextLayout layout;
+		layout.Blocks.Add(Block(Lines({ 50, 300, 100 }), image));
+		layout.Blocks[0].Region.Empty();
+		const CRecognitionOrientationStatistics statistics(layout, manager, nullptr);
+		ASSERT_EQ(3, statistics.SampleLineCount());
+		EXPECT_EQ(CRect(0, 20, 300, 30), statistics.SampleLine(0).Line.Rect);
+	}
 	EXPECT_EQ(0, manager.Calls) << "choosing lines recognises nothing";
 }
 

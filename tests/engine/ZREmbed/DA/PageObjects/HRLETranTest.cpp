@@ -93,3 +93,25 @@ TEST(PageTranspositionTest, RunPastWidthIsInternalError)
 		e->Delete();
 	}
 }
+
+TEST(PageTranspositionTest, PageImageTransposesIntoPageImage)
+{
+	std::mt19937 random(7);
+	const TBitmap bitmap = RandomBitmap(random, 37, 23, 30);
+	DAEmbed_PAVO4::CHugeRLEImage page;
+	DAEmbed_PAVO4::CHugeRLEImage::FromRleImage(page, ImageOf(bitmap, 37));
+	const DAEmbed_PAVO4::CHugeRLEImage turned = TransposeHugeRLEImage(page);
+	ASSERT_EQ(23, turned.Width());
+	ASSERT_EQ(37, turned.Height());
+	for (int x = 0; x < 37; x++) {
+		std::vector<bool> column(23);
+		for (const TRleRun* run = turned.Line(x); !PAVO4::IsRleTerminator(*run); run++) {
+			for (int y = run->Start; y < run->End; y++) {
+				column[y] = true;
+			}
+		}
+		for (int y = 0; y < 23; y++) {
+			EXPECT_EQ(bitmap[y][x], column[y]) << x << "," << y;
+		}
+	}
+}

@@ -94,3 +94,28 @@ TEST_F(SpeckProcessorsTest, CounterAddsSpeckPixelsOnly)
 		EXPECT_TRUE(areas.IsEmpty());
 	});
 }
+
+TEST_F(SpeckProcessorsTest, CalculatorCountsEveryAreaClampedIntoItsHistograms)
+{
+	Run([] {
+		CImageObjectPropertiesCalculator calculator(1, 10, 1, 5);
+		calculator.SpeckMaxPixels = 4;
+		calculator.SpeckMaxSize = 3;
+		CSimpleConnAreaList areas;
+		addArea(areas, CRect(0, 0, 2, 2), 4);    // a speck
+		addArea(areas, CRect(0, 0, 9, 1), 9);    // size 9 lands in the last size counter
+		addArea(areas, CRect(0, 0, 1, 1), 0);    // zero pixels land in the first pixel counter
+		addArea(areas, CRect(0, 0, 3, 3), 40);
+		calculator.ProcessObjects(areas);
+		EXPECT_TRUE(areas.IsEmpty());
+		EXPECT_EQ(4, calculator.SpeckPixelTotal);
+		EXPECT_EQ(1, calculator.PixelCountHistogram.At(1));
+		EXPECT_EQ(1, calculator.PixelCountHistogram.At(4));
+		EXPECT_EQ(1, calculator.PixelCountHistogram.At(9));
+		EXPECT_EQ(1, calculator.PixelCountHistogram.At(10));
+		EXPECT_EQ(1, calculator.SizeHistogram.At(5));
+		EXPECT_EQ(2, calculator.SizeHistogram.At(1) + calculator.SizeHistogram.At(2));
+		// Sizes 1, 2, 3, 5: from the peak at 1 the counters dip to 0 at 4 and rise again at 5.
+		EXPECT_EQ(4, calculator.SizePeakEnd());
+	});
+}

@@ -1,3 +1,5 @@
+#include "../Core/DATestSupport.h"
+
 #include <ZREmbed/DA/Structure/Build.h>
 
 #include <ZObj/Tree.h>
@@ -140,4 +142,37 @@ TEST(StructureBuilder, ReplacedCurrentContinuesFromReplacement)
 	// After the replacement the walk goes on with R(a+b)'s successor c, which takes d.
 	EXPECT_EQ((std::vector<std::string>{"R(a+b)", "c+d"}), namesOf(root));
 	EXPECT_EQ((std::vector<std::string>{"a<b", "c<d"}), builder.calls);
+}
+
+namespace {
+
+// Joins every candidate in range into the current object.
+class CJoinAll : public CAbstractLineBuilder {
+public:
+	explicit CJoinAll(CImageObject* source) : CAbstractLineBuilder(source) {}
+	bool TryAttach(CImageObject** current, CImageObject* candidate) override
+	{
+		(*current)->Absorb(candidate);
+		return true;
+	}
+};
+
+} // namespace
+
+TEST(StructureBuilder, ImageObjectsGroupByVerticalRange)
+{
+	DATest::RunInAnalysis(300, [&] {
+		CImageObject container;
+		container.AddChildLast(new CImageObject(CRect(0, 0, 10, 10)));
+		container.AddChildLast(new CImageObject(CRect(20, 5, 30, 15)));
+		container.AddChildLast(new CImageObject(CRect(0, 14, 10, 25)));
+		container.AddChildLast(new CImageObject(CRect(0, 40, 10, 50)));
+		CJoinAll builder(&container);
+		EXPECT_EQ(&container, builder.Source());
+		builder.Build();
+		ASSERT_EQ(2, container.CountChildren(AllKinds));
+		EXPECT_EQ(CRect(0, 0, 30, 25), container.GetFirstChild()->Rect());
+		EXPECT_EQ(CRect(0, 40, 10, 50), container.GetLastChild()->Rect());
+		EXPECT_INTERNAL_ERROR(CJoinAll(nullptr));
+	});
 }
