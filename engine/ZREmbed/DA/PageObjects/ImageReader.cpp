@@ -1,6 +1,11 @@
 #include "ImageReader.h"
 
+#include "ImageObjectClassifier.h"
+
 #include <ZREmbed/DA/Core/DAParameters.h>
+#include <ZREmbed/DA/Layout/LineBuilder.h>
+#include <ZREmbed/DA/Segmentation/ConnectedComponents.h>
+#include <ZREmbed/DA/Segmentation/WordBuilder.h>
 #include <ZREmbed/DA/Structure/Fuzzy.h>
 
 #include <ZObj/Exceptions.h>
@@ -20,6 +25,8 @@ namespace {
 
 const uint32_t TextKinds = 0x1200;
 const uint32_t AreaTextMark = 0x800000;
+// Kinds of the words that go into line building.
+const uint32_t WordKinds = 0x8080;
 
 enum TGrowSide { G_Up, G_Down, G_Left, G_Right };
 
@@ -47,6 +54,49 @@ CImageObjectsReader::CImageObjectsReader(const CHugeRLEImage* pageImage)
 	  resolution(CDAParameters::Current().Resolution), daFlag2(CDAParameters::Current().Flag20)
 {
 	ZOBJ_ASSERT(pageImage != nullptr);
+}
+
+void CImageObjectsReader::Read()
+{
+	ExtractComponents(*pageImage, &components, true);
+	SplitComponentsBySize();
+	if (componentsOnly != 0) {
+		return;
+	}
+	BuildLightLines();
+	if (!lines.HasChildren()) {
+		return;
+	}
+	BuildFilledLineImage();
+	GrowAreas();
+	ScoreAreas();
+	CollectAreaObjects();
+}
+
+void CImageObjectsReader::BuildLightLines()
+{
+	// Words: gaps and sizes of light letters on a dark field.
+	CWordBuilderParams words(daFlag0 ? 1 : 0);
+	words.AlignedGap = ScaleByResolution(1, 16);
+	words.MaxGap = ScaleByResolution(1, 8);
+	words.GapToCrossRatio = rational(1, 4);
+	words.CrossOverlapRatio = rational(1, 2);
+	words.MinCrossSize = ScaleByResolution(3, 72);
+	words.SmallLength = ScaleByResolution(1, 100);
+	CWordBuilder(&largeObjects, &words, true).Build();
+	largeObjects.SortChildrenByPosition();
+	CImageObjectClassifier classifier;
+	classifier.Init(nullptr, daFlag2 ? 1 : 0, daFlag0 ? 1 : 0);
+	classifier.Classify(&largeObjects, nullptr, nullptr, nullptr, true);
+	largeObjects.CopyMatchingChildrenTo(&lines, WordKinds);
+	// Lines: wider gaps than on paper.
+	CLineBuilderParams lineParams(daFlag0 ? 1 : 0);
+	lineParams.MinGap = ScaleByResolution(1, 10);
+	lineParams.WordGap = ScaleByResolution(1, 10);
+	lineParams.GapRatio = rational(7, 3);
+	CImageObject noSeparators;
+	CLineBuilder(&lines, &noSeparators, &noSeparators, &lineParams, true).Build();
+	SelectLinesOnDarkField();
 }
 
 void CImageObjectsReader::SplitComponentsBySize()

@@ -21,6 +21,12 @@ public:
 	CImageObjectsReader(const CImageObjectsReader&) = delete;
 	CImageObjectsReader& operator=(const CImageObjectsReader&) = delete;
 
+	// The whole reader: components of the white regions, light lines on dark fields, their areas and the
+	// light objects inside them; results in components, areaObjects and areaStrips.
+	void Read();
+	// Words and lines of the large light objects (after the components are split by size).
+	void BuildLightLines();
+
 	// Distributes the children of `components` by size: larger than R / 60 into largeObjects, the rest
 	// into smallObjects (clones when copyComponents is set, else the components themselves).
 	void SplitComponentsBySize();

@@ -1,6 +1,7 @@
 #include "PageShadow.h"
 
 #include <ZREmbed/DA/Core/DAParameters.h>
+#include <ZREmbed/DA/Segmentation/SeparatorBuilder.h>
 
 #include <ZObj/Exceptions.h>
 
@@ -128,6 +129,12 @@ void CPageShadow::collectEdgeLines(const CImageObject& separators)
 		return;
 	}
 	EdgeLines.SortChildrenByPosition();
+	// The transposed vertical lines join exactly as horizontal separator pieces do, with a wider tolerance.
+	CSeparatorBuilderParams joining;
+	joining.AlignTolerance = ScaleByResolution(1, 20);
+	joining.GapUnit = ScaleByResolution(1, 1);
+	joining.MinLength = ScaleByResolution(1, 1);
+	CSeparatorBuilder(&EdgeLines, &joining, nullptr).Build();
 	for (CImageObject* line = EdgeLines.GetFirstChild(); line != nullptr; line = line->GetNextSibling()) {
 		transpose(*line);
 	}

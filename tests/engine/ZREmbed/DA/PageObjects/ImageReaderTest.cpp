@@ -4,6 +4,8 @@
 
 #include "../../Rle/RleTestSupport.h"
 
+#include <ZREmbed/DA/Segmentation/ConnectedComponents.h>
+
 using namespace DAEmbed_PAVO4;
 using namespace PageObjectsTest;
 using ZObj::CRect;
@@ -70,5 +72,49 @@ TEST_F(ImageObjectsReaderTest, LineOnDarkFieldGrowsAnAreaThatCollectsItsLetters)
 		ASSERT_EQ(1, reader.areaObjects.ChildCount());
 		EXPECT_TRUE(SameRect(CRect(160, 155, 180, 185), reader.areaObjects.GetFirstChild()->Rect()));
 		EXPECT_EQ(2, reader.largeObjects.ChildCount());
+	});
+}
+
+TEST_F(ImageObjectsReaderTest, ReadFindsNothingOnPlainPaperAndStopsEarlyWhenAskedTo)
+{
+	Run([] {
+		CComponentPoolScope pool;
+		{
+			// Black letters on white paper: no light line, no area.
+			RleTest::TBitmap bitmap(200, std::vector<bool>(300));
+			for (int y = 50; y < 80; y++) {
+				for (int x = 20; x < 280; x++) {
+					bitmap[y][x] = (x - 20) % 30 < 18;
+				}
+			}
+			CHugeRLEImage page;
+			CHugeRLEImage::FromRleImage(page, RleTest::ImageOf(bitmap, 300));
+			CImageObjectsReader reader(&page);
+			reader.Read();
+			EXPECT_FALSE(reader.lines.HasChildren());
+			EXPECT_TRUE(reader.maskImage.IsEmpty());
+			EXPECT_EQ(0, reader.areas.Size());
+			EXPECT_FALSE(reader.areaStrips.HasChildren());
+			EXPECT_FALSE(reader.areaObjects.HasChildren());
+		}
+		{
+			const CHugeRLEImage page = darkFieldPage(true);
+			CImageObjectsReader reader(&page);
+			reader.componentsOnly = 1;
+			reader.Read();
+			EXPECT_EQ(0, reader.components.ChildCount());
+			EXPECT_EQ(13, reader.largeObjects.ChildCount()) << "the paper around the field and twelve letters";
+			EXPECT_FALSE(reader.lines.HasChildren());
+		}
+		{
+			const CHugeRLEImage page = darkFieldPage(true);
+			CImageObjectsReader reader(&page);
+			reader.Read();
+			for (const CImageObject* o = reader.areaObjects.GetFirstChild(); o != nullptr; o = o->GetNextSibling()) {
+				EXPECT_GE(o->left, 100);
+				EXPECT_LE(o->right, 700);
+				EXPECT_NE(0u, o->KindFlags & 0x800000);
+			}
+		}
 	});
 }

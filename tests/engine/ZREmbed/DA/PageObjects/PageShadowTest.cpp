@@ -102,3 +102,21 @@ TEST_F(PageShadowTest, PictureTestsCountDensityCoverageAndFullProfiles)
 		EXPECT_TRUE(IsPictureByProfiles(page, object));
 	});
 }
+
+TEST_F(PageShadowTest, PiecesOfASideRuleJoinIntoAnEdgeLine)
+{
+	Run([] {
+		CImageObject separators;
+		separators.AddChildLast(Solid(50, 100, 54, 1500, 0x8));
+		separators.AddChildLast(Solid(50, 1520, 54, 3400, 0x8));
+		separators.AddChildLast(Solid(1200, 100, 1204, 3400, 0x8));   // in the middle: not an edge line
+		CPageShadowParams params;
+		CPageShadow page(CRect(0, 0, PageWidth, PageHeight), separators, PageWidth, PageHeight, params);
+		ASSERT_EQ(1, page.EdgeLines.ChildCount());
+		ASSERT_NE(nullptr, page.LeftEdgeLine);
+		EXPECT_TRUE(SameRect(CRect(50, 100, 54, 3400), page.LeftEdgeLine->Rect()));
+		EXPECT_EQ(nullptr, page.RightEdgeLine);
+		std::unique_ptr<CImageObject> mark(Solid(10, 2000, 40, 2050));
+		EXPECT_TRUE(page.IsShadowObject(*mark));
+	});
+}
