@@ -3,7 +3,9 @@
 #include "TextureGrading.h"
 #include "TextureRectCalculator.h"
 
+#include <ZREmbed/DA/Core/DAParameters.h>
 #include <ZREmbed/DA/Core/ImageObject.h>
+#include <ZREmbed/DA/PageObjects/ImageReader.h>
 #include <ZREmbed/DA/PageObjects/Histogram.h>
 #include <ZREmbed/DA/PageObjects/ShadowExp.h>
 #include <ZREmbed/Rle/RleImage.h>
@@ -313,9 +315,12 @@ void FillWordBoxes(const CHugeRLEImage& page, const CImageObject& areaObjects, C
 
 CHugeRLEImage CTextureExtractor::FillInvertedTextBoxes() const
 {
-	// The light words of dark fields come from the image-objects reader, whose read of the whole page is
-	// not there yet: until it is, inverted text is analysed as it is.
-	return PageImage;
+	const CDAResolutionFrame frame(Resolution);
+	CImageObjectsReader reader(&PageImage);
+	reader.Read();
+	CHugeRLEImage filled;
+	FillWordBoxes(PageImage, reader.areaObjects, filled);
+	return filled;
 }
 
 } // namespace DAEmbed_PAVO4

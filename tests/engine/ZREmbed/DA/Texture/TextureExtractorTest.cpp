@@ -1,5 +1,6 @@
 #include "TextureTestSupport.h"
 
+#include <ZREmbed/DA/Core/DAParameters.h>
 #include <ZREmbed/DA/Core/ImageObject.h>
 #include <ZREmbed/DA/Texture/TextureExtractor.h>
 
@@ -52,6 +53,8 @@ TEST_F(TextureExtractorTest, HalftoneIsFoundAndTextIsNot)
 		}
 	}
 	Run([&] {
+		const CDAParameters parameters(300, false, false, false);
+		const CComponentPoolScope components; // the analysis provides both to the texture step
 		const CHugeRLEImage page = PageOf(bitmap);
 		CTextureExtractor extractor(page, 300);
 		CTextureAreaArray areas;
@@ -93,6 +96,8 @@ TEST_F(TextureExtractorTest, CleanPagesGiveNoAreas)
 		Fill(bitmap, ZObj::CRect(20, 20 + 40 * line, 280, 44 + 40 * line));
 	}
 	Run([&] {
+		const CDAParameters parameters(300, false, false, false);
+		const CComponentPoolScope components; // the analysis provides both to the texture step
 		const CHugeRLEImage page = PageOf(bitmap);
 		CTextureExtractor extractor(page, 300);
 		CTextureAreaArray areas;
