@@ -131,9 +131,9 @@ PAVO4::CTextLayout* CDocumentAnalyzer::Analyze()
 
 void CDocumentAnalyzer::prepare()
 {
-	// The XY-cut block tree over the objects inside the given-block box (defaults, large-object merge,
-	// leaf processing) waits for the XY-cut builder of the segmentation code (BuildRXYCBlocks,
-	// CLargeObjectMerger, ProcessRXYCLeaves).
+	// Waits to be wired: the XY-cut block tree over the objects inside the given-block box
+	// (SetDefaultXYCutParams, BuildRXYCBlocks and ProcessRXYCLeaves of Segmentation/RXYCConnect.h, with the
+	// large-object merge of CLargeObjectMerger in between).
 	delete blockTree;
 	blockTree = nullptr;
 }
@@ -155,26 +155,27 @@ void CDocumentAnalyzer::runSteps()
 
 void CDocumentAnalyzer::buildDocument()
 {
-	// Waits for the block tree (prepare) and the builder framework (CBuilder::Run) that runs the document
-	// builder's stages, and for the small-object assignment of the page-structure code.
+	// Waits to be wired: the document builder's stages over the block tree (CBuilder::Run of
+	// Structure/DocBuild.h) and the small-object assignment (AssignSmallObjects).
 }
 
 void CDocumentAnalyzer::cleanPageFrame()
 {
-	// Waits for the block tree (prepare): the page-frame cleaner runs on its objects.
+	// Waits for the page-frame cleaner (CPageFrameCleaner) and the block tree it runs on.
 }
 
 void CDocumentAnalyzer::buildDocumentTree()
 {
-	// Waits for the neighbour finder's document tree (CNeighbourFinder::BuildDocumentTree), the block
-	// grouping and after-all merger, the block merger and the column builder.
+	// Waits to be wired: the neighbour finder's document tree (Layout/NeighbourFinder.h), the grouping passes
+	// with the after-all merger and the block merger (Structure/AfterAllMerger.h), and the column builder
+	// (Structure/ColumnBuilder.h).
 }
 
 void CDocumentAnalyzer::formBlockRegions()
 {
 	if (documentRoot != nullptr) {
-		// The block region former (CBlockRegionFormer) is the page-structure code's; until it lands each
-		// block's region is its rectangle.
+		// Waits to be wired: the block region former (Structure/BlockRegionFormer.h). Until then each block's
+		// region is its rectangle, so that the clip to the given blocks keeps it.
 		for (CImageObject* block = documentRoot->GetFirstChild(); block != nullptr; block = block->GetNextSibling()) {
 			if (block->Region.IsEmpty() && !block->Rect().IsEmpty()) {
 				block->Region.AddRect(block->Rect());

@@ -4,6 +4,8 @@
 #include "DocumentAnalyzer.h"
 #include "LayoutTextImagesExtractor.h"
 
+#include <ZREmbed/DA/Layout/ObjectExtractor.h>
+
 #include <ZObj/Exceptions.h>
 #include <ZObj/Memory.h>
 
@@ -19,38 +21,28 @@ namespace {
 // Progress share of the object extraction in every entry.
 const int ExtractionShare = 20;
 
-// The page's extracted objects. The object extraction of the layout code fills them; until it lands the
-// containers stay empty and the analysis yields an empty layout.
+// The page's objects: the object extraction's containers, and the additional tree that receives what
+// leaves the document tree.
 struct CExtractedObjects {
-	CImageObject PageObject;
+	CExtractedObjects(CHugeRLEPageImages& images, bool flag20, bool isCjk, bool verticalText)
+		: Extractor(&images, flag20, isCjk, verticalText)
+	{}
+
+	CObjectExtractor Extractor;
 	CImageObject Leftovers;
-	CImageObject TextObjects;
-	CImageObject InvertedAreas;
-	CImageObject Letters;
-	CImageObject NonText;
 
 	CAnalysisSource Source(CHugeRLEPageImages& images)
 	{
 		CAnalysisSource source;
-		source.PageObject = &PageObject;
+		source.PageObject = &Extractor.Letters;
 		source.PageImages = &images;
-		source.TextObjects = &TextObjects;
-		source.InvertedAreas = &InvertedAreas;
-		source.Letters = &Letters;
-		source.NonText = &NonText;
+		source.TextObjects = &Extractor.Letters;
+		source.InvertedAreas = &Extractor.InvertedAreas;
+		source.Letters = &Extractor.Letters;
+		source.NonText = &Extractor.Separators;
 		return source;
 	}
 };
-
-void extractObjects(CHugeRLEPageImages& images, CExtractedObjects& objects, bool verticalText)
-{
-	// Waits for the object extractor of the layout code (CObjectExtractor with step switches 5, 6 and 7 on,
-	// 3 off, vertical words when `verticalText`), which fills the page object, the letters and the
-	// additional object tree from the reduced page image.
-	(void)images;
-	(void)objects;
-	(void)verticalText;
-}
 
 } // namespace
 
@@ -113,8 +105,8 @@ void CEmbeddedDA::runAnalysis(CProgressStage& stage)
 	CreatePageRLEImage(images, image, resolution, PIM_ChooseFactor);
 	images.BuildReducedImages();
 	const bool cjk = isCjk && !noCjkAnalyzer;
-	CExtractedObjects objects;
-	extractObjects(images, objects, cjk);
+	CExtractedObjects objects(images, flag20, isCjk, cjk);
+	objects.Extractor.Extract();
 	stage.AddPercent(ExtractionShare);
 	stage.Callback().CheckContinue(false);
 
@@ -125,7 +117,8 @@ void CEmbeddedDA::runAnalysis(CProgressStage& stage)
 	}
 	// The CJK analyser (leaf by leaf in both reading directions) waits for the CJK text-direction and
 	// line-object code; CJK pages go through the European analyser meanwhile.
-	CDocumentAnalyzer analyzer(objects.Source(images), workAreas, &objects.PageObject, &objects.Leftovers, isCjk);
+	CDocumentAnalyzer analyzer(objects.Source(images), workAreas, &objects.Extractor.Letters, &objects.Leftovers,
+							   isCjk);
 	replaceResult(analyzer.Analyze());
 }
 
@@ -134,8 +127,8 @@ void CEmbeddedDA::runOnGivenBlocks(CProgressStage& stage, const ZObj::CArray<CGi
 	CHugeRLEPageImages images;
 	CreatePageRLEImage(images, image, resolution, PIM_ChooseFactor);
 	images.BuildReducedImages();
-	CExtractedObjects objects;
-	extractObjects(images, objects, false);
+	CExtractedObjects objects(images, flag20, isCjk, false);
+	objects.Extractor.Extract();
 	stage.AddPercent(ExtractionShare);
 	stage.Callback().CheckContinue(false);
 
@@ -179,8 +172,8 @@ void CEmbeddedDA::runOnGivenBlocks(CProgressStage& stage, const ZObj::CArray<CGi
 		lineOption = lineOption || given.LineOption;
 	}
 	CLineCutObjects cutObjects;
-	cutObjects.Letters = &objects.Letters;
-	cutObjects.NonText = &objects.NonText;
+	cutObjects.Letters = &objects.Extractor.Letters;
+	cutObjects.NonText = &objects.Extractor.Separators;
 	CLayoutTextImagesExtractor extractor(&root, images, cutObjects, lineOption);
 	replaceResult(extractor.Extract());
 }
