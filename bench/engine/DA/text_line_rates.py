@@ -12,6 +12,7 @@ boxes.
 """
 import json
 import math
+import os
 import random
 import re
 import subprocess
@@ -132,7 +133,10 @@ def matches(truth, found):
 
 
 def tesseract_lines(path):
-    result = subprocess.run(['tesseract', str(path), 'stdout', '--psm', '3', 'hocr'], capture_output=True, text=True)
+    # One thread per page: Tesseract's own threads only contend with each other on a shared machine.
+    environment = dict(os.environ, OMP_THREAD_LIMIT='1')
+    result = subprocess.run(['tesseract', str(path), 'stdout', '--psm', '3', 'hocr'], capture_output=True, text=True,
+                            env=environment)
     boxes = []
     for match in re.finditer(r"class='ocr_(?:line|caption|header|textfloat)'[^>]*title=\"bbox (\d+) (\d+) (\d+) (\d+)",
                              result.stdout):
@@ -169,7 +173,7 @@ def main():
             totals[name][1] += len(lines)
             totals[name][2] += surplus
             row.append(f'{100.0 * hits / max(len(lines), 1):.1f}%')
-        print(f'{kind:<24}{dpi:>5}{len(lines):>7}{row[0]:>9}{row[1]:>11}')
+        print(f'{kind:<24}{dpi:>5}{len(lines):>7}{row[0]:>9}{row[1]:>11}', flush=True)
     for name, (hits, count, surplus) in totals.items():
         print(f'{name}: {hits}/{count} known lines found ({100.0 * hits / max(count, 1):.1f}%), {surplus} surplus boxes')
 
