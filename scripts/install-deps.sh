@@ -46,6 +46,8 @@ command -v zbarimg >/dev/null || need+=(zbar-tools)
 # Judges of the PDF files the imaging SDK writes.
 command -v qpdf >/dev/null || need+=(qpdf)
 command -v pdfimages >/dev/null && command -v pdftoppm >/dev/null && command -v pdfinfo >/dev/null || need+=(poppler-utils)
+# Layout analysis benchmark: a peer's page layout on the same rendered pages.
+command -v tesseract >/dev/null || need+=(tesseract-ocr)
 # Compiler cache: repeated builds of the same sources (CI runs, the three configurations) compile once.
 command -v ccache >/dev/null || need+=(ccache)
 if [ ${#need[@]} -eq 0 ]; then

@@ -217,6 +217,67 @@ PAVO_API int ZeltSetRecognizerThreadsCount(int threadsCount);
 PAVO_API int ZeltConvertNV21ToZeltImage(const CNV21Image* nv21image, unsigned char colour, CZeltImage** imageBuff);
 
 /* ------------------------------------------------------------------------------------------------------
+ * Layout analysis
+ * ------------------------------------------------------------------------------------------------------ */
+
+/*
+ * Binarizes and deskews the page and finds its text blocks, picture blocks and text lines without
+ * recognising characters.
+ * languages: recognition-language ids closed by 0; patterns, extraPatterns, dictionaries: the recognition
+ *   data (extraPatterns, a null-closed list, may be null; when it is given patterns and dictionaries may be
+ *   null); all read in place.
+ * image: the page, read only. flags: processing flags (0x10 analyses the page as CJK, 0x80 keeps the
+ *   European analyser for a CJK page, 0x20 the alternative analysis; 0x2, page orientation, needs a line
+ *   recognizer that the engine does not have yet: the page is analysed as it lies and the rotation is 0).
+ * recognitionMode: 0 or 1.
+ * layoutBuff: receives a flat layout buffer (TPavoLayout) whose blocks carry their region rectangles and
+ *   attributes but no recognised lines, in the caller's image coordinates.
+ * rotation: optional; receives the quarter turns applied to the page (0 to 3).
+ * callbackData, progressCallback, eventCallbackData, eventCallback: optional callback pairs.
+ * The buffer belongs to the caller, who frees it with PavoFreeMemory; it is set to null first and stays
+ * null on failure. Returns PAVO_RESULT_OK, PAVO_RESULT_INVALID_ARGUMENTS with the check's text,
+ * PAVO_RESULT_STOPPED_BY_CALLBACK, or the memory and internal error codes.
+ */
+PAVO_API int PavoAnalyzeImage(CEngineSession* session, const int* languages, const void* patterns,
+	const void* const* extraPatterns, const void* const* dictionaries, const CZeltImage* image, int flags,
+	int recognitionMode, TPavoLayout** layoutBuff, int* rotation, void* callbackData,
+	TPavoProgressCallback progressCallback, void* eventCallbackData, TPavoEventCallback eventCallback);
+
+/*
+ * Binarizes and deskews the page and returns the rectangles of the text lines that layout analysis finds.
+ * image: the page, read only. flags: processing flags (0x2 is not looked at).
+ * linesBuff: receives a TPavoRectList followed by its rectangles, in the caller's image coordinates, block
+ *   by block and top to bottom within a block.
+ * callbackData, progressCallback: optional progress pair.
+ * The buffer belongs to the caller (PavoFreeMemory); it is set to null first and stays null on failure.
+ * Returns as PavoAnalyzeImage.
+ */
+PAVO_API int PavoGetTextLines(CEngineSession* session, const CZeltImage* image, int flags,
+	TPavoRectList** linesBuff, void* callbackData, TPavoProgressCallback progressCallback);
+
+/*
+ * Binarizes, deskews and analyses the page and cuts every text line into word rectangles without
+ * recognising characters. CJK languages (ids 64 to 69) and flag 0x10 are refused with
+ * PAVO_RESULT_INVALID_ARGUMENTS ("This function doesn't support CJK languages.").
+ * languages, patterns: as for PavoAnalyzeImage; patterns is required.
+ * zeltPrebuiltLayoutInfo: receives the prebuilt layout info buffer (blocks, lines, word rectangles).
+ * rotation: required; receives the quarter turns applied to the page.
+ * The buffer belongs to the caller (PavoFreeMemory). Returns as PavoAnalyzeImage.
+ */
+PAVO_API int PavoPrebuildWordsInfo(CEngineSession* session, const int* languages, const void* patterns,
+	const CZeltImage* image, int flags, void** zeltPrebuiltLayoutInfo, int* rotation, void* callbackData,
+	TPavoProgressCallback progressCallback);
+
+/* The twins of the three functions above on global session 1 (callbacks without user data). */
+PAVO_API int ZeltAnalyzeImage(const int* languages, const void* patterns, const void* const* extraPatterns,
+	const void* const* dictionaries, const CZeltImage* image, int flags, int recognitionMode, TPavoLayout** layoutBuff,
+	int* rotation, TZeltProgressCallback progressCallback, TZeltEventCallback eventCallback);
+PAVO_API int ZeltGetTextLines(const CZeltImage* image, int flags, TPavoRectList** linesBuff,
+	TZeltProgressCallback progressCallback);
+PAVO_API int ZeltPrebuildWordsInfo(const int* languages, const void* patterns, const CZeltImage* image, int flags,
+	void** zeltPrebuiltLayoutInfo, int* rotation, TZeltProgressCallback progressCallback);
+
+/* ------------------------------------------------------------------------------------------------------
  * Preprocessing
  * ------------------------------------------------------------------------------------------------------ */
 

@@ -92,6 +92,18 @@ public:
 	// Word rectangles of every line of the layout, cut by the manager without recognition, mapped back to
 	// the page frame.
 	void BuildPrebuiltWordsInfo();
+	// Layout analysis of the working page (document analysis) into the request's text layout. Page
+	// orientation needs a line recognizer, which the engine does not have yet: with flag 0x2 the page is
+	// analysed as it lies and the rotation stays 0.
+	void AnalyzePage(CProgressStage& parent, int share);
+	void AnalyzeLayout(CProgressStage& parent, int share);
+	// Layout analysis inside the caller's blocks (flat-buffer block records, caller-image coordinates).
+	void AnalyzeGivenBlocks(CProgressStage& parent, int share, int blockCount, const TPavoTextBlock* blocks);
+	// Request operations: the analysed layout without recognition, the rectangles of its text lines, and
+	// the word rectangles of every line before recognition. Each result buffer belongs to the caller.
+	void AnalyzeImage(TPavoLayout** layoutBuffer, int* rotation);
+	void GetTextLines(TPavoRectList** linesBuffer);
+	void PrebuildWordsInfo(void** prebuiltInfoBuffer, int* rotation);
 	// Recognises every line of the layout on the manager's workers, then releases the colour page image
 	// (text colours are not detected yet).
 	void RecognizeLayout(CProgressStage& parent, int share);

@@ -1,0 +1,109 @@
+#include "DAParameters.h"
+
+#include <Manager/ZREmbedModule.h>
+#include <ZObj/Exceptions.h>
+#include <ZObj/Rational.h>
+
+namespace DAEmbed_PAVO4 {
+
+namespace {
+
+void*& parameterSlot()
+{
+	return CurrentAnalysisContext().Slots[CZREmbedThreadContext::AnalysisParameters];
+}
+
+} // namespace
+
+CZREmbedThreadContext& CurrentAnalysisContext()
+{
+	CZREmbedThreadContext* context = CurrentZREmbedModule().GetThreadContext();
+	if (context == nullptr) {
+		ZOBJ_INTERNAL_ERROR();
+	}
+	return *context;
+}
+
+CDAParameters::CDAParameters(int32_t resolution, bool isCjk, bool noCjkAnalyzer, bool flag20)
+	: IsCjk(isCjk), NoCjkAnalyzer(noCjkAnalyzer), Flag20(flag20), Resolution(resolution), SingDetResult(false),
+	  SingDetEnabled(false), ClassifierStepEnabled(false), Previous(nullptr)
+{
+	void*& slot = parameterSlot();
+	if (slot != nullptr) {
+		ZOBJ_INTERNAL_ERROR();
+	}
+	slot = this;
+}
+
+CDAParameters::CDAParameters(TNested, int32_t resolution) : Resolution(resolution)
+{
+	CDAParameters& current = Current();
+	IsCjk = current.IsCjk;
+	NoCjkAnalyzer = current.NoCjkAnalyzer;
+	Flag20 = current.Flag20;
+	SingDetResult = current.SingDetResult;
+	SingDetEnabled = current.SingDetEnabled;
+	ClassifierStepEnabled = current.ClassifierStepEnabled;
+	Previous = &current;
+	parameterSlot() = this;
+}
+
+CDAParameters::~CDAParameters()
+{
+	if (Previous == nullptr) {
+		CZREmbedThreadContext* context = CurrentZREmbedModule().GetThreadContext();
+		if (context != nullptr && context->Slots[CZREmbedThreadContext::AnalysisParameters] == this) {
+			context->Slots[CZREmbedThreadContext::AnalysisParameters] = nullptr;
+		}
+	}
+}
+
+CDAResolutionFrame::~CDAResolutionFrame()
+{
+	CZREmbedThreadContext* context = CurrentZREmbedModule().GetThreadContext();
+	if (context != nullptr) {
+		context->Slots[CZREmbedThreadContext::AnalysisParameters] = frame.Previous;
+	}
+}
+
+CDAParameters& CDAParameters::Current()
+{
+	void* frame = parameterSlot();
+	if (frame == nullptr) {
+		ZOBJ_INTERNAL_ERROR();
+	}
+	return *static_cast<CDAParameters*>(frame);
+}
+
+void CDAParameters::SetSingDetResult(CDAParameters& frame, bool value)
+{
+	if (frame.Flag20) {
+		if (frame.SingDetResult) {
+			ZOBJ_INTERNAL_ERROR();
+		}
+		return;
+	}
+	frame.SingDetResult = value;
+}
+
+int32_t ScaleByResolution(int32_t numerator, int32_t denominator, int32_t resolution)
+{
+	ZOBJ_ASSERT(denominator > 0);
+	int64_t product = static_cast<int64_t>(numerator) * resolution;
+	int64_t divisor = denominator;
+	if (product != static_cast<int32_t>(product)) {
+		ZObj::rational::reduce(product, divisor);
+	}
+	int64_t result = product / divisor;
+	if (product < 0 && result * divisor != product) {
+		result--;
+	}
+	return static_cast<int32_t>(result);
+}
+
+int32_t ScaleByResolution(int32_t numerator, int32_t denominator)
+{
+	return ScaleByResolution(numerator, denominator, CDAParameters::Current().Resolution);
+}
+
+} // namespace DAEmbed_PAVO4

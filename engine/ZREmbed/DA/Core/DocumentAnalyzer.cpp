@@ -1,0 +1,370 @@
+#include "DocumentAnalyzer.h"
+
+#include "DAParameters.h"
+#include "LayoutTextImagesExtractor.h"
+
+#include <ZObj/Exceptions.h>
+
+#include <algorithm>
+
+namespace DAEmbed_PAVO4 {
+
+using PAVO4::CRectRegion;
+using ZObj::CRect;
+
+namespace {
+
+CRect boundsOf(const CRectRegion& region)
+{
+	if (region.IsEmpty()) {
+		return CRect();
+	}
+	int32_t left = region[0].left;
+	int32_t right = region[0].right;
+	for (int k = 1; k < region.Size(); k++) {
+		left = std::min(left, region[k].left);
+		right = std::max(right, region[k].right);
+	}
+	return CRect(left, region[0].top, right, region[region.Size() - 1].bottom);
+}
+
+// Width and area of a promotion candidate: a paragraph counts its lines.
+void candidateMeasures(const CImageObject& candidate, int32_t& w, int32_t& h, int64_t& area)
+{
+	if ((candidate.KindFlags & IOF_Paragraph) == 0) {
+		w = candidate.Width();
+		h = candidate.Height();
+		area = static_cast<int64_t>(w) * h;
+		return;
+	}
+	w = 0;
+	area = 0;
+	for (const CImageObject* line = candidate.GetFirstChild(); line != nullptr; line = line->GetNextSibling()) {
+		w += line->Width();
+		area += static_cast<int64_t>(line->Width()) * line->Height();
+	}
+	const int64_t divisor = std::max(w, 1);
+	h = static_cast<int32_t>(area > 0 ? (area + divisor / 2) / divisor : (area - divisor / 2) / divisor);
+}
+
+bool isPromotionCandidate(const CImageObject& object, bool loose)
+{
+	if ((object.KindFlags & IOM_AnyWordOrParagraph) == 0) {
+		return false;
+	}
+	if (!loose && (object.KindFlags & IOF_Inverted) != 0) {
+		return false;
+	}
+	return object.PixelCount >= object.RunCount + object.TopEdgePixelCount &&
+		   2 * static_cast<int64_t>(object.PixelCount) >= 3 * static_cast<int64_t>(object.RunCount);
+}
+
+} // namespace
+
+CDocumentAnalyzer::CDocumentAnalyzer(const CAnalysisSource& source, const ZObj::CArray<CRect>& blocks,
+									 CImageObject* pageObject, CImageObject* leftovers, bool builderFlag)
+	: source(source), pageObject(pageObject), blockTree(nullptr), documentRoot(nullptr), leftovers(leftovers),
+	  builderFlag(builderFlag)
+{
+	if (pageObject == nullptr || pageObject != source.PageObject || source.PageImages == nullptr ||
+		leftovers == nullptr) {
+		ZOBJ_INTERNAL_ERROR();
+	}
+	blocks.CopyTo(givenBlocks);
+}
+
+CDocumentAnalyzer::~CDocumentAnalyzer()
+{
+	delete documentRoot;
+	delete blockTree;
+}
+
+void CDocumentAnalyzer::SetDocumentRoot(CDocumentObject* root)
+{
+	if (root != documentRoot) {
+		delete documentRoot;
+		documentRoot = root;
+	}
+}
+
+int32_t CDocumentAnalyzer::factor() const
+{
+	const int32_t f = source.PageImages->Factor;
+	if (f <= 0) {
+		ZOBJ_INTERNAL_ERROR();
+	}
+	return f;
+}
+
+CRect CDocumentAnalyzer::GivenBlockBox() const
+{
+	if (givenBlocks.Size() == 0) {
+		return CRect();
+	}
+	const int32_t f = factor();
+	int32_t left = givenBlocks[0].left;
+	int32_t right = givenBlocks[0].right;
+	for (int k = 1; k < givenBlocks.Size(); k++) {
+		left = std::min(left, givenBlocks[k].left);
+		right = std::max(right, givenBlocks[k].right);
+	}
+	return CRect(left / f, givenBlocks[0].top / f, right / f, givenBlocks.Last().bottom / f);
+}
+
+PAVO4::CTextLayout* CDocumentAnalyzer::Analyze()
+{
+	{
+		CDAResolutionFrame frame(source.PageImages->ReducedResolution);
+		prepare();
+		runSteps();
+	}
+	if (documentRoot == nullptr) {
+		// Without a document tree the layout is empty.
+		SetDocumentRoot(new CDocumentObject(DOK_Container));
+	}
+	CLineCutObjects objects;
+	objects.Letters = source.Letters;
+	objects.NonText = source.NonText;
+	CLayoutTextImagesExtractor extractor(documentRoot, *source.PageImages, objects, false);
+	return extractor.Extract();
+}
+
+void CDocumentAnalyzer::prepare()
+{
+	// Waits to be wired: the XY-cut block tree over the objects inside the given-block box
+	// (SetDefaultXYCutParams, BuildRXYCBlocks and ProcessRXYCLeaves of Segmentation/RXYCConnect.h, with the
+	// large-object merge of CLargeObjectMerger in between).
+	delete blockTree;
+	blockTree = nullptr;
+}
+
+void CDocumentAnalyzer::runSteps()
+{
+	buildDocument();
+	cleanPageFrame();
+	buildDocumentTree();
+	PromotePictureText(CDAParameters::Current().Flag20);
+	MoveNarrowBlocks();
+	CleanLeftovers();
+	formBlockRegions();
+	ClipToGivenBlocks();
+	if (CDAParameters::Current().Flag20) {
+		DeletePictures();
+	}
+}
+
+void CDocumentAnalyzer::buildDocument()
+{
+	// Waits to be wired: the document builder's stages over the block tree (CBuilder::Run of
+	// Structure/DocBuild.h) and the small-object assignment (AssignSmallObjects).
+}
+
+void CDocumentAnalyzer::cleanPageFrame()
+{
+	// Waits for the page-frame cleaner (CPageFrameCleaner) and the block tree it runs on.
+}
+
+void CDocumentAnalyzer::buildDocumentTree()
+{
+	// Waits to be wired: the neighbour finder's document tree (Layout/NeighbourFinder.h), the grouping passes
+	// with the after-all merger and the block merger (Structure/AfterAllMerger.h), and the column builder
+	// (Structure/ColumnBuilder.h).
+}
+
+void CDocumentAnalyzer::formBlockRegions()
+{
+	if (documentRoot != nullptr) {
+		// Waits to be wired: the block region former (Structure/BlockRegionFormer.h). Until then each block's
+		// region is its rectangle, so that the clip to the given blocks keeps it.
+		for (CImageObject* block = documentRoot->GetFirstChild(); block != nullptr; block = block->GetNextSibling()) {
+			if (block->Region.IsEmpty() && !block->Rect().IsEmpty()) {
+				block->Region.AddRect(block->Rect());
+			}
+		}
+	}
+	setAside.MoveChildrenToGroup(leftovers);
+}
+
+void CDocumentAnalyzer::PromotePictureText(bool loose)
+{
+	if (documentRoot == nullptr) {
+		return;
+	}
+	const int32_t R = CDAParameters::Current().Resolution;
+	for (CImageObject* child = documentRoot->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+		CDocumentObject* picture = child->GetDocumentObject();
+		if (picture == nullptr || picture->Kind != DOK_Picture || (picture->KindFlags & IOF_Pending) != 0) {
+			continue;
+		}
+		auto promote = [&](CImageObject* candidate) {
+			CDocumentObject* block = CDocumentObject::InitFromImageObject(*candidate);
+			block->MergeSortedChildren(candidate);
+			documentRoot->InsertChildBefore(picture, block);
+			delete candidate;
+		};
+		auto strong = [&](int32_t w, int32_t h) {
+			return (w >= 4 * R / 3 && h >= (R / 6) / 2) || (w >= 2 * R && h >= R / 20);
+		};
+		if (loose) {
+			CImageObject* candidate = picture->GetFirstChild();
+			while (candidate != nullptr) {
+				CImageObject* next = candidate->GetNextSibling();
+				int32_t w = 0;
+				int32_t h = 0;
+				int64_t area = 0;
+				candidateMeasures(*candidate, w, h, area);
+				if (isPromotionCandidate(*candidate, true) && w >= R / 28 && h >= R / 20) {
+					promote(candidate);
+				}
+				candidate = next;
+			}
+			continue;
+		}
+		int64_t totalWidth = 0;
+		int64_t totalArea = 0;
+		for (CImageObject* candidate = picture->GetFirstChild(); candidate != nullptr;
+			 candidate = candidate->GetNextSibling()) {
+			int32_t w = 0;
+			int32_t h = 0;
+			int64_t area = 0;
+			candidateMeasures(*candidate, w, h, area);
+			if (isPromotionCandidate(*candidate, false) && strong(w, h)) {
+				totalWidth += w;
+				totalArea += area;
+			}
+		}
+		const int64_t meanHeight = totalArea / std::max<int64_t>(totalWidth, 1);
+		if (totalWidth < 4 * R / 3 || meanHeight < R / 20) {
+			continue;
+		}
+		const int64_t minHeight = totalWidth > 5 * R ? (3 * meanHeight) / 4 : 2147483647;
+		CImageObject* candidate = picture->GetFirstChild();
+		while (candidate != nullptr) {
+			CImageObject* next = candidate->GetNextSibling();
+			int32_t w = 0;
+			int32_t h = 0;
+			int64_t area = 0;
+			candidateMeasures(*candidate, w, h, area);
+			if (isPromotionCandidate(*candidate, false) &&
+				(strong(w, h) || (w >= (3 * R) / 4 && minHeight <= h && h < 2 * meanHeight))) {
+				promote(candidate);
+			}
+			candidate = next;
+		}
+	}
+}
+
+void CDocumentAnalyzer::MoveNarrowBlocks()
+{
+	if (documentRoot == nullptr) {
+		return;
+	}
+	const CDAParameters& frame = CDAParameters::Current();
+	const int64_t R = frame.Resolution;
+	CImageObject* child = documentRoot->GetFirstChild();
+	while (child != nullptr) {
+		CImageObject* next = child->GetNextSibling();
+		const CDocumentObject* block = child->GetConstDocumentObject();
+		const int64_t width = child->Width();
+		bool moves = false;
+		if (frame.Flag20) {
+			moves = 16 * width <= R && (child->KindFlags & IOF_SmallText) == 0;
+		} else if (block != nullptr) {
+			moves = (block->Kind == DOK_Paragraph && 6 * width <= R) || (block->Kind == DOK_Text && 10 * width <= R);
+		}
+		if (moves) {
+			leftovers->AddChildLast(child);
+		}
+		child = next;
+	}
+}
+
+void CDocumentAnalyzer::CleanLeftovers()
+{
+	const int32_t q = ScaleByResolution(1, 4);
+	pageObject->CopyMatchingChildrenTo(leftovers, IOF_VertSeparator);
+	delete leftovers->ExtractChildren(IOF_CrossesText);
+	CImageObject* child = leftovers->GetFirstChild();
+	while (child != nullptr) {
+		CImageObject* next = child->GetNextSibling();
+		const int32_t longer = std::max(child->Width(), child->Height());
+		const int32_t shorter = std::min(child->Width(), child->Height());
+		bool stays = (child->KindFlags & IOF_Bit2000000) != 0;
+		if (!stays && (child->KindFlags & IOF_HorzSeparator) == 0) {
+			stays = longer >= 2 * q || (q <= longer && longer < 2 * q && shorter >= q);
+		}
+		if (!stays) {
+			if ((child->KindFlags & IOF_Persistent) != 0) {
+				setAside.AddChildLast(child);
+			} else {
+				delete child;
+			}
+		}
+		child = next;
+	}
+}
+
+bool CDocumentAnalyzer::ClipObjectToRegion(CImageObject* object, const CRectRegion& region)
+{
+	CRect rect;
+	if (object->GetDocumentObject() != nullptr) {
+		CRectRegion clipped;
+		clipped.SetIntersection(object->Region, region);
+		object->Region = clipped;
+		rect = boundsOf(object->Region);
+	} else {
+		rect.IntersectRect(object->Rect(), boundsOf(region));
+	}
+	object->SetRect(rect);
+	if (rect.left >= rect.right || rect.top >= rect.bottom) {
+		return true;
+	}
+	CImageObject* child = object->GetFirstChild();
+	while (child != nullptr) {
+		CImageObject* next = child->GetNextSibling();
+		if (ClipObjectToRegion(child, region)) {
+			delete child;
+		}
+		child = next;
+	}
+	return false;
+}
+
+void CDocumentAnalyzer::ClipToGivenBlocks()
+{
+	if (documentRoot == nullptr) {
+		return;
+	}
+	CRectRegion region;
+	for (int k = 0; k < givenBlocks.Size(); k++) {
+		region.AddRect(givenBlocks[k]);
+	}
+	region.ScaleDown(factor());
+	region.IntersectRect(CRect(0, 0, source.PageImages->ReducedWidth, source.PageImages->ReducedHeight));
+	CImageObject* child = documentRoot->GetFirstChild();
+	while (child != nullptr) {
+		CImageObject* next = child->GetNextSibling();
+		if (ClipObjectToRegion(child, region)) {
+			delete child;
+		}
+		child = next;
+	}
+}
+
+void CDocumentAnalyzer::DeletePictures()
+{
+	if (documentRoot == nullptr) {
+		return;
+	}
+	CImageObject* child = documentRoot->GetFirstChild();
+	while (child != nullptr) {
+		CImageObject* next = child->GetNextSibling();
+		const CDocumentObject* block = child->GetConstDocumentObject();
+		if (block != nullptr && block->Kind == DOK_Picture) {
+			delete child;
+		}
+		child = next;
+	}
+}
+
+} // namespace DAEmbed_PAVO4

@@ -1,0 +1,79 @@
+#pragma once
+// The layout analyser of European pages: drives the builders of the layout and page-structure code in a
+// fixed order over the objects that the object extraction found, and hands the resulting document tree
+// over as an engine text layout. All lengths are pixels of the reduced page image, scaled from fractions of
+// an inch at the reduced resolution, which the analyser installs as a nested parameter frame.
+
+#include "DocumentObject.h"
+#include "HugeRLEImageCreator.h"
+
+#include <ZREmbed/TextLayout/TextLayout.h>
+
+#include <memory>
+
+namespace DAEmbed_PAVO4 {
+
+// What the analyser reads of the page's extracted objects (the object extraction's holder).
+struct CAnalysisSource {
+	// The image object whose children are the extracted objects.
+	CImageObject* PageObject = nullptr;
+	// The page images of the run (reduced resolution, factor, reduced image).
+	CHugeRLEPageImages* PageImages = nullptr;
+	// Text objects read horizontally (for the after-all merger) and the dark areas of inverted text (for the
+	// block region former).
+	CImageObject* TextObjects = nullptr;
+	CImageObject* InvertedAreas = nullptr;
+	// Letters and non-text objects offered to the line cutter.
+	CImageObject* Letters = nullptr;
+	CImageObject* NonText = nullptr;
+};
+
+class CDocumentAnalyzer {
+public:
+	// `givenBlocks` (request-image pixels) are copied; `leftovers` receives the objects that leave the
+	// document tree.
+	CDocumentAnalyzer(const CAnalysisSource& source, const ZObj::CArray<ZObj::CRect>& givenBlocks,
+					  CImageObject* pageObject, CImageObject* leftovers, bool builderFlag);
+	virtual ~CDocumentAnalyzer();
+	CDocumentAnalyzer(const CDocumentAnalyzer&) = delete;
+	CDocumentAnalyzer& operator=(const CDocumentAnalyzer&) = delete;
+
+	// Runs the whole analysis; the caller owns the layout.
+	PAVO4::CTextLayout* Analyze();
+
+	// The document tree (null before the tree is built) and the leftovers.
+	CDocumentObject* DocumentRoot() const { return documentRoot; }
+	void SetDocumentRoot(CDocumentObject* root);
+	// Given blocks' bounding box in reduced coordinates (empty without given blocks).
+	ZObj::CRect GivenBlockBox() const;
+
+	// Block-level steps of the analyser's own.
+	void PromotePictureText(bool loose);
+	void MoveNarrowBlocks();
+	void CleanLeftovers();
+	void ClipToGivenBlocks();
+	void DeletePictures();
+	// Clips an object (and its subtree) to the region; true when nothing of it is left.
+	static bool ClipObjectToRegion(CImageObject* object, const PAVO4::CRectRegion& region);
+
+private:
+	CAnalysisSource source;
+	CImageObject* pageObject;
+	CImageObject separators;
+	CImageObject* blockTree;
+	CDocumentObject* documentRoot;
+	CImageObject* leftovers;
+	bool builderFlag;
+	ZObj::CArray<ZObj::CRect> givenBlocks;
+	CImageObject setAside;
+
+	void prepare();
+	void runSteps();
+	void buildDocument();
+	void cleanPageFrame();
+	void buildDocumentTree();
+	void formBlockRegions();
+	int32_t factor() const;
+};
+
+} // namespace DAEmbed_PAVO4

@@ -1,0 +1,190 @@
+#include "EmbeddedDA.h"
+
+#include "DAParameters.h"
+#include "DocumentAnalyzer.h"
+#include "LayoutTextImagesExtractor.h"
+
+#include <ZREmbed/DA/Layout/ObjectExtractor.h>
+
+#include <ZObj/Exceptions.h>
+#include <ZObj/Memory.h>
+
+#include <algorithm>
+
+namespace DAEmbed_PAVO4 {
+
+using PAVO4::CRectRegion;
+using ZObj::CRect;
+
+namespace {
+
+// Progress share of the object extraction in every entry.
+const int ExtractionShare = 20;
+
+// The page's objects: the object extraction's containers, and the additional tree that receives what
+// leaves the document tree.
+struct CExtractedObjects {
+	CExtractedObjects(CHugeRLEPageImages& images, bool flag20, bool isCjk, bool verticalText)
+		: Extractor(&images, flag20, isCjk, verticalText)
+	{}
+
+	CObjectExtractor Extractor;
+	CImageObject Leftovers;
+
+	CAnalysisSource Source(CHugeRLEPageImages& images)
+	{
+		CAnalysisSource source;
+		source.PageObject = &Extractor.Letters;
+		source.PageImages = &images;
+		source.TextObjects = &Extractor.Letters;
+		source.InvertedAreas = &Extractor.InvertedAreas;
+		source.Letters = &Extractor.Letters;
+		source.NonText = &Extractor.Separators;
+		return source;
+	}
+};
+
+} // namespace
+
+CEmbeddedDA::CEmbeddedDA(const PAVO4::CRleImage& image, int32_t resolution, bool isCjk, bool noCjkAnalyzer, bool flag20)
+	: image(image), resolution(resolution), isCjk(isCjk), noCjkAnalyzer(noCjkAnalyzer), flag20(flag20),
+	  heap(PAVO4::FastHeapPageSize, ZObj::DefaultManager()), result(nullptr), orientation(PO_Upright)
+{}
+
+CEmbeddedDA::~CEmbeddedDA()
+{
+	ZObj::CMemoryManagerSwitcher switcher(&heap);
+	delete result;
+	result = nullptr;
+}
+
+template <class TBody> void CEmbeddedDA::runInFrame(TBody&& body)
+{
+	ZObj::CMemoryManagerSwitcher switcher(&heap);
+	CDAParameters frame(resolution, isCjk, noCjkAnalyzer, flag20);
+	CComponentPoolScope pool;
+	body();
+}
+
+void CEmbeddedDA::replaceResult(PAVO4::CTextLayout* layout)
+{
+	delete result;
+	result = layout;
+}
+
+void CEmbeddedDA::AnalyzeLayout(CProgressStage& stage, bool detectOrientation, void* recognizer)
+{
+	runInFrame([&] {
+		runAnalysis(stage);
+		if (detectOrientation) {
+			if (recognizer == nullptr || result == nullptr) {
+				ZOBJ_INTERNAL_ERROR();
+			}
+			// The orientation expert needs a line recognizer; the engine has none yet.
+			ZOBJ_INTERNAL_ERROR();
+		}
+	});
+}
+
+void CEmbeddedDA::AnalyzeGivenBlocks(CProgressStage& stage, const ZObj::CArray<CGivenBlock>& blocks)
+{
+	runInFrame([&] { runOnGivenBlocks(stage, blocks); });
+}
+
+void CEmbeddedDA::GetLayout(PAVO4::CTextLayout& target) const
+{
+	if (result == nullptr) {
+		ZOBJ_INTERNAL_ERROR();
+	}
+	result->Assign(target);
+}
+
+void CEmbeddedDA::runAnalysis(CProgressStage& stage)
+{
+	CHugeRLEPageImages images;
+	CreatePageRLEImage(images, image, resolution, PIM_ChooseFactor);
+	images.BuildReducedImages();
+	const bool cjk = isCjk && !noCjkAnalyzer;
+	CExtractedObjects objects(images, flag20, isCjk, cjk);
+	objects.Extractor.Extract();
+	stage.AddPercent(ExtractionShare);
+	stage.Callback().CheckContinue(false);
+
+	ZObj::CArray<CRect> workAreas;
+	const CRect work(0, 0, images.ReducedWidth * images.Factor, images.ReducedHeight * images.Factor);
+	if (work.top < work.bottom && work.left < work.right) {
+		workAreas.Add(work);
+	}
+	// The CJK analyser (leaf by leaf in both reading directions) waits for the CJK text-direction and
+	// line-object code; CJK pages go through the European analyser meanwhile.
+	CDocumentAnalyzer analyzer(objects.Source(images), workAreas, &objects.Extractor.Letters, &objects.Leftovers,
+							   isCjk);
+	replaceResult(analyzer.Analyze());
+}
+
+void CEmbeddedDA::runOnGivenBlocks(CProgressStage& stage, const ZObj::CArray<CGivenBlock>& blocks)
+{
+	CHugeRLEPageImages images;
+	CreatePageRLEImage(images, image, resolution, PIM_ChooseFactor);
+	images.BuildReducedImages();
+	CExtractedObjects objects(images, flag20, isCjk, false);
+	objects.Extractor.Extract();
+	stage.AddPercent(ExtractionShare);
+	stage.Callback().CheckContinue(false);
+
+	const int32_t f = images.Factor;
+	if (f <= 0) {
+		ZOBJ_INTERNAL_ERROR();
+	}
+	CDocumentObject root(DOK_Container);
+	root.SetRect(CRect(0, 0, image.Width() / f, image.Height() / f));
+	bool lineOption = false;
+	for (int i = 0; i < blocks.Size(); i++) {
+		const CGivenBlock& given = blocks[i];
+		CDocumentObject* block = new CDocumentObject(DOK_Paragraph);
+		root.AddChild(block);
+		// Scaled down with every rectangle keeping at least one working row, never past the scaled bottom
+		// of the last rectangle.
+		const int32_t lastBottom = given.Region.IsEmpty() ? 0 : given.Region[given.Region.Size() - 1].bottom / f;
+		for (int k = 0; k < given.Region.Size(); k++) {
+			const CRect& r = given.Region[k];
+			CRect scaled(r.left / f, r.top / f, r.right / f, r.bottom / f);
+			if (scaled.top == scaled.bottom) {
+				scaled.bottom = std::min(scaled.top + 1, lastBottom);
+			}
+			block->Region.AddRect(scaled);
+		}
+		CRect bounds;
+		if (!block->Region.IsEmpty()) {
+			bounds = CRect(block->Region[0].left, block->Region[0].top, block->Region[0].right,
+						   block->Region[block->Region.Size() - 1].bottom);
+			for (int k = 1; k < block->Region.Size(); k++) {
+				bounds.left = std::min(bounds.left, block->Region[k].left);
+				bounds.right = std::max(bounds.right, block->Region[k].right);
+			}
+		}
+		block->SetRect(bounds);
+		const bool inverted =
+			(given.Attributes & 0x4) != 0 ? DetectInvertedAreas(*block, images) : (given.Attributes & 0x2) != 0;
+		if (inverted) {
+			block->KindFlags |= IOF_Inverted;
+		}
+		lineOption = lineOption || given.LineOption;
+	}
+	CLineCutObjects cutObjects;
+	cutObjects.Letters = &objects.Extractor.Letters;
+	cutObjects.NonText = &objects.Extractor.Separators;
+	CLayoutTextImagesExtractor extractor(&root, images, cutObjects, lineOption);
+	replaceResult(extractor.Extract());
+}
+
+bool DetectInvertedAreas(const CDocumentObject& block, const CHugeRLEPageImages& images)
+{
+	// Waits for the inverted-text detection of the block's band region; until then no block is found
+	// inverted by detection.
+	(void)block;
+	(void)images;
+	return false;
+}
+
+} // namespace DAEmbed_PAVO4

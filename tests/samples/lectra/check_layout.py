@@ -1,0 +1,51 @@
+#!/usr/bin/python3
+"""The layout subcommands on the scanned page: lines and layout give well-formed rectangles inside the page,
+every line of the layout is one of the page's text lines, and usage errors are refused."""
+
+import os
+import tempfile
+
+from PIL import Image
+
+from lectra_check import DATA, check, finish, json_lines, run
+
+
+def is_rect(value, width, height):
+    return (isinstance(value, list) and len(value) == 4 and all(isinstance(v, int) for v in value)
+            and 0 <= value[0] < value[2] <= width and 0 <= value[1] < value[3] <= height)
+
+
+def check_layout(scratch, page, missing):
+    width, height = Image.open(page).size
+    status, stdout = run('lines', '--json', page, missing)
+    objects = json_lines(stdout)
+    check(status == 2 and len(objects) == 2 and 'error' in objects[1], f'lines with a missing file: {stdout!r}')
+    lines = objects[0].get('lines')
+    check(objects[0].get('file') == page and isinstance(lines, list), f'lines: {objects[0]}')
+    check(all(is_rect(r, width, height) for r in lines), f'line rectangles outside the page: {lines}')
+
+    status, stdout = run('layout', '--json', page)
+    found = json_lines(stdout)[0]
+    blocks = found.get('blocks')
+    check(status == 0 and isinstance(blocks, list), f'layout: {found}')
+    for block in blocks:
+        check(set(block) == {'rect', 'lines'}, f'block keys: {block}')
+        for line in block['lines']:
+            check(line.get('rect') in lines and line.get('words') == [], f'layout line not among the lines: {line}')
+
+    blank = os.path.join(scratch, 'blank.png')
+    Image.new('L', (400, 300), 255).save(blank)
+    status, stdout = run('lines', '--json', blank)
+    check(status == 0 and json_lines(stdout)[0] == {'file': blank, 'lines': []}, f'lines on a blank page: {stdout!r}')
+    status, stdout = run('layout', '--json', blank)
+    check(status == 0 and json_lines(stdout)[0] == {'file': blank, 'blocks': []}, f'layout on a blank page: {stdout!r}')
+
+    status, _ = run('lines')
+    check(status == 1, 'lines without a file is a usage error')
+    status, _ = run('layout', '--flags', 'x', page)
+    check(status == 1, 'layout with a bad flag value is a usage error')
+
+
+with tempfile.TemporaryDirectory() as scratch:
+    check_layout(scratch, os.path.join(DATA, 'scanned-page.tif'), os.path.join(scratch, 'missing.png'))
+finish()
