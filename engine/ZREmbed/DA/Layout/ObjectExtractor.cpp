@@ -1,7 +1,9 @@
 #include "ObjectExtractor.h"
 
 #include <ZREmbed/DA/Core/DAParameters.h>
+#include <ZREmbed/DA/PageObjects/ImageReader.h>
 #include <ZREmbed/DA/PageObjects/LetterBuilder.h>
+#include <ZREmbed/DA/Segmentation/BlackSeparatorExtractor.h>
 #include <ZREmbed/DA/Segmentation/BlackSeparators.h>
 #include <ZREmbed/DA/Segmentation/ConnectedComponents.h>
 #include <ZREmbed/DA/Segmentation/SeparatorBuilder.h>
@@ -26,13 +28,14 @@ CObjectExtractor::CObjectExtractor(CHugeRLEPageImages* pageImages, bool classifi
 	DoRemoveTextures(false),
 	BuildVerticalWords(buildVerticalWords),
 	UseCjkLetters(useCjkLetters),
-	Classifier(new CObjectClassifier(classifierMode, useCjkLetters))
+	Classifier()
 {
+	Classifier.Init(pageImages == nullptr ? nullptr : &pageImages->ReducedImage, classifierMode ? 1 : 0,
+		useCjkLetters ? 1 : 0);
 }
 
 CObjectExtractor::~CObjectExtractor()
 {
-	delete Classifier;
 	MarginObjects.DeleteAllChildren();
 }
 
@@ -45,6 +48,9 @@ void CObjectExtractor::Extract()
 	PageImages->BuildReducedImages();
 	ContentRect = CRect(0, 0, PageImages->ReducedImage.Width(), PageImages->ReducedImage.Height());
 	CropIfEnabled();
+	if (DoReadInvertedText) {
+		ReadInvertedText();
+	}
 	ExtractObjects();
 	AfterObjects();
 	ClassifyObjects();
@@ -121,8 +127,30 @@ void CObjectExtractor::CropToContent()
 	}
 }
 
+void CObjectExtractor::ReadInvertedText()
+{
+	CImageObjectsReader reader(&PageImages->ReducedImage);
+	reader.copyComponents = CloneDistributed ? 1 : 0;
+	reader.componentsOnly = DoReadInvertedText ? 0 : 1;
+	reader.Read();
+	while (CImageObject* o = reader.components.GetFirstChild()) {
+		InvertedComponents.AddChildLast(o);
+	}
+	while (CImageObject* o = reader.areaObjects.GetFirstChild()) {
+		InvertedLetters.AddChildLast(o);
+	}
+	while (CImageObject* o = reader.areaStrips.GetFirstChild()) {
+		InvertedAreas.AddChildLast(o);
+	}
+}
+
 void CObjectExtractor::ExtractObjects()
 {
+	{
+		// Solid rules go to the separators and are taken out of the working page image.
+		CBlackSeparatorExtractor rules(PageImages);
+		rules.Run(&Separators, &InvertedAreas);
+	}
 	ExtractRawComponents();
 	BuildLetters();
 	BuildWords();
@@ -179,8 +207,8 @@ void CObjectExtractor::SortAndClassify()
 	Letters.SortChildrenByPosition();
 	Separators.SortChildrenByPosition();
 	VerticalLetters.SortChildrenByLeft();
-	Classifier->Classify(&Letters, &InvertedComponents, &Specks, &Separators, true);
-	Classifier->Classify(&VerticalLetters, &InvertedComponents, &Specks, &Separators, false);
+	Classifier.Classify(&Letters, &InvertedComponents, &Specks, &Separators, true);
+	Classifier.Classify(&VerticalLetters, &InvertedComponents, &Specks, &Separators, false);
 }
 
 void CObjectExtractor::FindDottedLines()
@@ -240,7 +268,7 @@ void CObjectExtractor::ReclassifyShortSeparators()
 	if (!shortOnes.HasChildren()) {
 		return;
 	}
-	Classifier->Classify(&shortOnes, nullptr, nullptr, nullptr, true);
+	Classifier.Classify(&shortOnes, nullptr, nullptr, nullptr, true);
 	shortOnes.TransferChildrenTo(&Separators, IOF_HorzSeparator | IOF_VertSeparator);
 	shortOnes.SortChildrenByPosition();
 	Letters.MergeSortedChildren(&shortOnes);

@@ -151,3 +151,24 @@ TEST(NeighbourFinder, TextUnderlinesStayOutOfTheGraph)
 		});
 	}
 }
+
+TEST(NeighbourFinder, RebuildLinksTheMovedBlocksAfresh)
+{
+	DATest::RunInAnalysis(Dpi, [] {
+		CImageObject source;
+		Add(&source, CRect(100, 100, 200, 150), IOF_Word);
+		Add(&source, CRect(300, 100, 400, 150), IOF_Word);
+		CImageObject extras;
+		CNeighbourFinderParams params;
+		CNeighbourFinder finder(&params);
+		CDocumentObject* root = finder.Build(&source, &extras);
+		EXPECT_EQ(linksOf(root, ND_Right), (TLinks{{0, 1}}));
+		// The second block now stands below the first.
+		root->GetLastChild()->SetRect(CRect(100, 300, 200, 350));
+		finder.Rebuild(root);
+		EXPECT_TRUE(linksOf(root, ND_Right).empty());
+		EXPECT_EQ(linksOf(root, ND_Below), (TLinks{{0, 1}}));
+		EXPECT_EQ(linksOf(root, ND_Above), (TLinks{{1, 0}}));
+		delete root;
+	});
+}

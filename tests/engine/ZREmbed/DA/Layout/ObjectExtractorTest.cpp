@@ -113,6 +113,7 @@ void extractPage(int width, int height, TDraw draw, std::function<void(CObjectEx
 		CreatePageRLEImage(record, RleTest::ImageOf(page, width), 200, PIM_ChooseFactor);
 		CObjectExtractor extractor(&record, false, false, false);
 		extractor.DoRemoveTextures = true;
+		extractor.DoReadInvertedText = true;
 		extractor.Extract();
 		check(extractor);
 	});
@@ -132,8 +133,11 @@ void fill(RleTest::TBitmap& page, const CRect& r)
 TEST(ObjectExtractor, BlankPageLeavesEveryContainerEmpty)
 {
 	extractPage(400, 300, [](RleTest::TBitmap&) {}, [](CObjectExtractor& extractor) {
+		// Only the inverted-text reader finds something: the white page itself, one component of the
+		// complemented image, without any dark area around it.
 		for (int i = 0; i < CImageSourceObjects::ContainerCount; i++) {
-			EXPECT_FALSE(extractor.Container(i).HasChildren()) << i;
+			CImageObject& container = extractor.Container(i);
+			EXPECT_EQ(container.HasChildren(), &container == &extractor.InvertedComponents) << i;
 		}
 		EXPECT_EQ(extractor.ContentRect, CRect(0, 0, 400, 300));
 	});
@@ -155,7 +159,8 @@ TEST(ObjectExtractor, RuleBecomesASeparatorAndLettersStayLetters)
 			}
 		},
 		[](CObjectExtractor& extractor) {
-			EXPECT_EQ(LayoutTest::ChildCount(extractor.RawComponents), 41);
+			// The solid rule is taken out of the working image before the components are labelled.
+			EXPECT_EQ(LayoutTest::ChildCount(extractor.RawComponents), 40);
 			bool ruleFound = false;
 			for (const CImageObject* s = extractor.Separators.GetFirstChild(); s != nullptr; s = s->GetNextSibling()) {
 				ruleFound = ruleFound || ((s->KindFlags & IOF_HorzSeparator) != 0 && s->left <= 50 && s->right >= 750);
