@@ -16,22 +16,14 @@
 namespace DAEmbed_PAVO4 {
 
 CObjectExtractor::CObjectExtractor(CHugeRLEPageImages* pageImages, bool classifierMode, bool useCjkLetters,
-	bool buildVerticalWords) :
-	CImageSourceObjects(pageImages),
-	DoReclassifyShortSeparators(false),
-	DoAfterDottedLines(false),
-	DoFindDottedLines(true),
-	DoCropToContent(false),
-	CloneDistributed(true),
-	DoReadInvertedText(false),
-	DoFindFrameLines(false),
-	DoRemoveTextures(false),
-	BuildVerticalWords(buildVerticalWords),
-	UseCjkLetters(useCjkLetters),
-	Classifier()
+								   bool buildVerticalWords)
+	: CImageSourceObjects(pageImages), DoReclassifyShortSeparators(false), DoAfterDottedLines(false),
+	  DoFindDottedLines(true), DoCropToContent(false), CloneDistributed(true), DoReadInvertedText(false),
+	  DoFindFrameLines(false), DoRemoveTextures(false), BuildVerticalWords(buildVerticalWords),
+	  UseCjkLetters(useCjkLetters), Classifier()
 {
 	Classifier.Init(pageImages == nullptr ? nullptr : &pageImages->ReducedImage, classifierMode ? 1 : 0,
-		useCjkLetters ? 1 : 0);
+					useCjkLetters ? 1 : 0);
 }
 
 CObjectExtractor::~CObjectExtractor()
@@ -118,7 +110,7 @@ void CObjectExtractor::CropToContent()
 		CHugeRLEImage::ExtractArea(cropped, working, ContentRect);
 		CHugeRLEImage croppedTransposed;
 		CHugeRLEImage::ExtractArea(croppedTransposed, PageImages->TransposedReducedImage,
-			CRect(ContentRect.top, ContentRect.left, ContentRect.bottom, ContentRect.right));
+								   CRect(ContentRect.top, ContentRect.left, ContentRect.bottom, ContentRect.right));
 		CHugeRLEImage::Assign(PageImages->ReducedImage, cropped);
 		CHugeRLEImage::Assign(PageImages->TransposedReducedImage, croppedTransposed);
 	}
@@ -305,7 +297,8 @@ void CObjectExtractor::CollectSeparators()
 
 void CObjectExtractor::MergeInvertedLetters()
 {
-	for (const CImageObject* letter = InvertedLetters.GetFirstChild(); letter != nullptr; letter = letter->GetNextSibling()) {
+	for (const CImageObject* letter = InvertedLetters.GetFirstChild(); letter != nullptr;
+		 letter = letter->GetNextSibling()) {
 		Letters.AddChildLast(letter->Clone());
 	}
 	Letters.SortChildrenByPosition();
@@ -329,9 +322,11 @@ void CObjectExtractor::SwallowLetters(CImageObject* letters, bool alongRows)
 		}
 		bool swallowed = false;
 		CImageObject* next = nullptr;
-		for (CImageObject* x = cursor; x != nullptr && (alongRows ? x->top < grown.bottom : x->left < grown.right); x = next) {
+		for (CImageObject* x = cursor; x != nullptr && (alongRows ? x->top < grown.bottom : x->left < grown.right);
+			 x = next) {
 			next = x->GetNextSibling();
-			if (!(grown.left <= x->left && grown.top <= x->top && x->right <= grown.right && x->bottom <= grown.bottom)) {
+			if (!(grown.left <= x->left && grown.top <= x->top && x->right <= grown.right &&
+				  x->bottom <= grown.bottom)) {
 				continue;
 			}
 			x->KindFlags = s->KindFlags & ~static_cast<uint32_t>(IOF_SolidLine);

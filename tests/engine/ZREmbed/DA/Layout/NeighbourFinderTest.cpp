@@ -85,8 +85,8 @@ TEST(NeighbourFinder, EmptyPageGivesAnEmptyRoot)
 TEST(NeighbourFinder, LinksBlocksBesideAndBelowWithOppositeEnds)
 {
 	// In position order: 0 and 1 side by side; 2 right of 1 but only touching its bottom edge; 3 below 0.
-	const TBuilt built = build({CRect(100, 100, 200, 150), CRect(300, 100, 400, 150), CRect(100, 300, 200, 350),
-		CRect(500, 150, 600, 200)});
+	const TBuilt built = build(
+		{CRect(100, 100, 200, 150), CRect(300, 100, 400, 150), CRect(100, 300, 200, 350), CRect(500, 150, 600, 200)});
 	EXPECT_EQ(built.Right, (TLinks{{0, 1}}));
 	EXPECT_EQ(built.Below, (TLinks{{0, 3}}));
 }
