@@ -18,12 +18,12 @@ CGraphLink* CGraphLink::OfEnd(ZObj::CListNodeBase* end)
 {
 	CTaggedListNode* tagged = static_cast<CTaggedListNode*>(end);
 	switch (tagged->Tag) {
-		case 0:
-			return static_cast<CGraphLink*>(static_cast<CListNode1*>(tagged));
-		case 1:
-			return static_cast<CGraphLink*>(static_cast<CListNode2*>(tagged));
-		default:
-			graphError(L"CGraphLink::OfEnd: list node is no link end", __LINE__);
+	case 0:
+		return static_cast<CGraphLink*>(static_cast<CListNode1*>(tagged));
+	case 1:
+		return static_cast<CGraphLink*>(static_cast<CListNode2*>(tagged));
+	default:
+		graphError(L"CGraphLink::OfEnd: list node is no link end", __LINE__);
 	}
 }
 

@@ -27,7 +27,7 @@ bool overlapsVertically(const CRect& a, const CRect& b)
 bool liesWithin(const CRect& y, const CRect& e)
 {
 	return y.left >= e.left && y.top >= e.top && y.right <= e.right && y.bottom <= e.bottom && y.left < y.right &&
-		y.top < y.bottom;
+		   y.top < y.bottom;
 }
 
 bool overlapsStrictly(const CRect& a, const CRect& b)
@@ -37,14 +37,10 @@ bool overlapsStrictly(const CRect& a, const CRect& b)
 
 } // namespace
 
-CLargeObjectMergerParams::CLargeObjectMergerParams() :
-	LineLimit(10),
-	MinimumSize(ScaleByResolution(1, 2)),
-	WordsPerLine(5),
-	HorizontalMargin(ScaleByResolution(1, 72)),
-	VerticalMargin(ScaleByResolution(1, 72))
-{
-}
+CLargeObjectMergerParams::CLargeObjectMergerParams()
+	: LineLimit(10), MinimumSize(ScaleByResolution(1, 2)), WordsPerLine(5), HorizontalMargin(ScaleByResolution(1, 72)),
+	  VerticalMargin(ScaleByResolution(1, 72))
+{}
 
 bool IsInsideLargeObject(const CImageObject& p, const CImageObject& x)
 {
@@ -86,7 +82,7 @@ void CLargeObjectMerger::Run(CImageObject* container)
 		}
 		CRect united = *x;
 		for (const CImageObject* y = x->GetNextSibling(); y != nullptr && overlapsVertically(*x, *y);
-			y = y->GetNextSibling()) {
+			 y = y->GetNextSibling()) {
 			if ((y->KindFlags & IOF_Picture) == 0) {
 				continue;
 			}
@@ -109,8 +105,10 @@ void CLargeObjectMerger::ExamineLargeObject(CImageObject* x)
 {
 	int32_t words = 0;
 	int32_t lines = 0;
-	for (const CImageObject* y = x->GetNextSibling(); y != nullptr && overlapsVertically(*x, *y); y = y->GetNextSibling()) {
-		if ((y->KindFlags & IOF_Inverted) == 0 && y->left < x->right && x->left < y->right && IsInsideLargeObject(*y, *x)) {
+	for (const CImageObject* y = x->GetNextSibling(); y != nullptr && overlapsVertically(*x, *y);
+		 y = y->GetNextSibling()) {
+		if ((y->KindFlags & IOF_Inverted) == 0 && y->left < x->right && x->left < y->right &&
+			IsInsideLargeObject(*y, *x)) {
 			words += (y->KindFlags & IOM_AnyWord) != 0 ? 1 : 0;
 			lines += (y->KindFlags & IOM_AnyLine) != 0 ? 1 : 0;
 		}
@@ -119,9 +117,10 @@ void CLargeObjectMerger::ExamineLargeObject(CImageObject* x)
 	if (textLike) {
 		if (words < (3 * lines) / 2) {
 			const CImageObject* parent = x->GetParentObject();
-			for (CImageObject* s = parent == nullptr ? nullptr : parent->GetFirstChild(); s != nullptr; s = s->GetNextSibling()) {
-				if ((s->KindFlags & IOM_AnyWord) != 0 && (s->KindFlags & IOF_Inverted) == 0 && overlapsStrictly(*s, *x) &&
-					IsInsideLargeObject(*s, *x)) {
+			for (CImageObject* s = parent == nullptr ? nullptr : parent->GetFirstChild(); s != nullptr;
+				 s = s->GetNextSibling()) {
+				if ((s->KindFlags & IOM_AnyWord) != 0 && (s->KindFlags & IOF_Inverted) == 0 &&
+					overlapsStrictly(*s, *x) && IsInsideLargeObject(*s, *x)) {
 					s->KindFlags |= IOF_LargeObject;
 				}
 			}

@@ -37,13 +37,11 @@ bool differInInversion(const CImageObject& a, const CImageObject& b)
 } // namespace
 
 CLayoutBuilderParams::CLayoutBuilderParams() : MinAllowance(ScaleByResolution(1, 5)), SpanRatio(2, 3), HeightRatio(2, 3)
-{
-}
+{}
 
-CLayoutBuilder::CLayoutBuilder(CImageObject* source, CImageObject* barriers_, const CLayoutBuilderParams* params_) :
-	CAbstractLineBuilder(source), barriers(barriers_), params(params_)
-{
-}
+CLayoutBuilder::CLayoutBuilder(CImageObject* source, CImageObject* barriers_, const CLayoutBuilderParams* params_)
+	: CAbstractLineBuilder(source), barriers(barriers_), params(params_)
+{}
 
 bool CLayoutBuilder::IsSeed(CImageObject* object)
 {
@@ -170,16 +168,12 @@ bool CLayoutBuilder::IsCrowded(const CImageObject& p, const CImageObject& line) 
 	return 8 * area(line) < inJoined - inParagraph;
 }
 
-CFinalTextFilterParams::CFinalTextFilterParams() :
-	PictureSize(ScaleByResolution(1, 3)),
-	SmallBlockHeight(ScaleByResolution(1, 8)),
-	TextBlockWidth(ScaleByResolution(1, 15)),
-	SmallWidth(ScaleByResolution(1, 12)),
-	SmallWidthStrict(ScaleByResolution(1, 20)),
-	SmallHeight(ScaleByResolution(1, 15)),
-	SmallHeightStrict(ScaleByResolution(1, 20))
-{
-}
+CFinalTextFilterParams::CFinalTextFilterParams()
+	: PictureSize(ScaleByResolution(1, 3)), SmallBlockHeight(ScaleByResolution(1, 8)),
+	  TextBlockWidth(ScaleByResolution(1, 15)), SmallWidth(ScaleByResolution(1, 12)),
+	  SmallWidthStrict(ScaleByResolution(1, 20)), SmallHeight(ScaleByResolution(1, 15)),
+	  SmallHeightStrict(ScaleByResolution(1, 20))
+{}
 
 void CFinalTextFilter::Apply(CImageObject* text)
 {
@@ -198,14 +192,16 @@ void CFinalTextFilter::Apply(CImageObject* text)
 		} else if ((flags & IOF_Paragraph) != 0 && IsSmallBlock(*o)) {
 			move = true;
 		} else if ((flags & IOM_AnyWord) != 0 && IsSmallWord(*o) && !HasTextAround(*text, *o) &&
-			(flags & IOF_Persistent) == 0) {
+				   (flags & IOF_Persistent) == 0) {
 			move = true;
 		} else if ((flags & IOM_AnyWordOrParagraph) != 0 && (flags & IOF_Picture) == 0) {
 			continue;
 		} else {
-			const bool bigEnough = (flags & IOF_Picture) != 0 ? std::min(w, h) >= Params->PictureSize
-															  : 5 * std::max(w, h) >= 3 * static_cast<int64>(Params->PictureSize);
-			const bool dense = o->RunCount >= 5 * h / 4 || o->TopEdgePixelCount >= 5 * w / 4 || o->PixelCount >= w * h / 8;
+			const bool bigEnough = (flags & IOF_Picture) != 0
+									   ? std::min(w, h) >= Params->PictureSize
+									   : 5 * std::max(w, h) >= 3 * static_cast<int64>(Params->PictureSize);
+			const bool dense =
+				o->RunCount >= 5 * h / 4 || o->TopEdgePixelCount >= 5 * w / 4 || o->PixelCount >= w * h / 8;
 			move = !bigEnough || !dense;
 		}
 		if (move) {
@@ -248,15 +244,16 @@ bool CFinalTextFilter::HasTextAround(const CImageObject& text, const CImageObjec
 			const int64 ls = ObjectLineSpacing(*n);
 			if (n->Height() > 2 * static_cast<int64>(Params->SmallBlockHeight) &&
 				n->Width() > 2 * static_cast<int64>(Params->TextBlockWidth) && n->left - lh < o.left &&
-				o.right < n->right + lh && o.top < n->bottom + lh + ls && n->top < o.bottom + lh + ls && 2 * oh < 3 * lh &&
-				2 * lh < 3 * oh) {
+				o.right < n->right + lh && o.top < n->bottom + lh + ls && n->top < o.bottom + lh + ls &&
+				2 * oh < 3 * lh && 2 * lh < 3 * oh) {
 				return true;
 			}
 		} else if ((n->KindFlags & IOM_AnyLine) != 0) {
 			const int64 d = n->Height();
 			const int64 k = 3 * d / 2;
-			if (d > Params->SmallHeight && n->Width() > 2 * static_cast<int64>(Params->SmallWidth) && n->left - d < o.left &&
-				o.right < n->right + d && o.top < n->bottom + k && n->top < o.bottom + k && 2 * oh < 3 * d && 2 * d < 3 * oh) {
+			if (d > Params->SmallHeight && n->Width() > 2 * static_cast<int64>(Params->SmallWidth) &&
+				n->left - d < o.left && o.right < n->right + d && o.top < n->bottom + k && n->top < o.bottom + k &&
+				2 * oh < 3 * d && 2 * d < 3 * oh) {
 				return true;
 			}
 		}

@@ -24,13 +24,8 @@ public:
 	// Number of direct children (0 for a leaf).
 	static int ChildCount(const ZObj::CTreeBase* node);
 
-	template <class TNode>
-	static TNode* FirstLeafOf(const TNode* node)
-	{
-		return static_cast<TNode*>(FirstLeaf(node));
-	}
-	template <class TNode>
-	static TNode* NextLeafOf(const TNode* leaf, const ZObj::CTreeBase* root)
+	template <class TNode> static TNode* FirstLeafOf(const TNode* node) { return static_cast<TNode*>(FirstLeaf(node)); }
+	template <class TNode> static TNode* NextLeafOf(const TNode* leaf, const ZObj::CTreeBase* root)
 	{
 		return static_cast<TNode*>(NextLeaf(leaf, root));
 	}

@@ -54,28 +54,14 @@ bool twiceBounded(int64 a, int64 b)
 
 } // namespace
 
-CLineBuilderParams::CLineBuilderParams(uint8_t lineMode) :
-	MinGap(ScaleByResolution(1, 12)),
-	MaxGap(ScaleByResolution(1, 2)),
-	BaseRatio(13, 20),
-	ThickLineRatio(5, 2),
-	LooseAlignment(6, 10),
-	TightAlignment(4, 10),
-	FurtherRatio1(15, 1),
-	FurtherLength(ScaleByResolution(1, 4)),
-	FurtherRatio2(3, 5),
-	FurtherRatio3(3, 2),
-	FurtherRatio4(1, 2),
-	OverlapRatio(1, 2),
-	UseMarkRules(1),
-	ThickLineHeight(ScaleByResolution(1, 6)),
-	MarkGapFactor(CDAParameters::Current().Flag20 ? ZObj::rational(4, 1) : ZObj::rational(2, 1)),
-	SeedElongation(0, 1),
-	WordGap(MinGap),
-	GapRatio(BaseRatio),
-	LineMode(lineMode)
-{
-}
+CLineBuilderParams::CLineBuilderParams(uint8_t lineMode)
+	: MinGap(ScaleByResolution(1, 12)), MaxGap(ScaleByResolution(1, 2)), BaseRatio(13, 20), ThickLineRatio(5, 2),
+	  LooseAlignment(6, 10), TightAlignment(4, 10), FurtherRatio1(15, 1), FurtherLength(ScaleByResolution(1, 4)),
+	  FurtherRatio2(3, 5), FurtherRatio3(3, 2), FurtherRatio4(1, 2), OverlapRatio(1, 2), UseMarkRules(1),
+	  ThickLineHeight(ScaleByResolution(1, 6)),
+	  MarkGapFactor(CDAParameters::Current().Flag20 ? ZObj::rational(4, 1) : ZObj::rational(2, 1)),
+	  SeedElongation(0, 1), WordGap(MinGap), GapRatio(BaseRatio), LineMode(lineMode)
+{}
 
 // An object in the builder's orientation: along the text (a0, a1), across it (c0, c1), and its runs along
 // and across the text.
@@ -120,8 +106,7 @@ namespace {
 
 // The gap along the text between two oriented objects ([G0, G1) when Separated), and their across overlap
 // O and union U.
-template <class TOriented>
-struct TPairGeometry {
+template <class TOriented> struct TPairGeometry {
 	TPairGeometry(const TOriented& c, const TOriented& x)
 	{
 		Separated = true;
@@ -155,15 +140,10 @@ struct TPairGeometry {
 } // namespace
 
 CLineBuilder::CLineBuilder(CImageObject* source, CImageObject* separators_, CImageObject* whiteSeparators_,
-	const CLineBuilderParams* params_, bool horizontal_) :
-	CAbstractLineBuilder(source),
-	params(params_),
-	separators(separators_),
-	whiteSeparators(whiteSeparators_),
-	horizontal(horizontal_),
-	overlapRatio(0, 1)
-{
-}
+						   const CLineBuilderParams* params_, bool horizontal_)
+	: CAbstractLineBuilder(source), params(params_), separators(separators_), whiteSeparators(whiteSeparators_),
+	  horizontal(horizontal_), overlapRatio(0, 1)
+{}
 
 void CLineBuilder::Build()
 {
@@ -180,7 +160,7 @@ bool CLineBuilder::IsSeed(CImageObject* child)
 	const TOriented o = orient(*child);
 	const ZObj::rational& elongation = params->SeedElongation;
 	return static_cast<int64>(o.Len()) * elongation.Denominator() >=
-		static_cast<int64>(o.Th()) * elongation.Numerator();
+		   static_cast<int64>(o.Th()) * elongation.Numerator();
 }
 
 bool CLineBuilder::IsNextInRange(CImageObject* current, CImageObject* next)
@@ -205,8 +185,7 @@ bool CLineBuilder::TryAttach(CImageObject** currentPointer, CImageObject* x)
 		common.IntersectRect(*c, *x);
 		if (10 * area(common) > 9 * area(*x)) {
 			join = true;
-		} else if ((x->KindFlags & IOM_AnyWordOrLine) == 0 &&
-			(area(*x) >= 10 * area(*c) || !SimilarStrokes(*c, *x))) {
+		} else if ((x->KindFlags & IOM_AnyWordOrLine) == 0 && (area(*x) >= 10 * area(*c) || !SimilarStrokes(*c, *x))) {
 			join = false;
 		} else if (JoinWords(*c, *x) || LeaderJoin(*c, *x)) {
 			const bool similar = SimilarStrokes(*c, *x);
@@ -255,8 +234,7 @@ bool CLineBuilder::SimilarStrokes(const CImageObject& a, const CImageObject& b) 
 	const int64 sideA = longSide(a);
 	const int64 sideB = longSide(b);
 	return tb < 2 * ta && ta < 2 * tb && 2 * sideA * ob.RowRuns < 3 * sideB * oa.RowRuns &&
-		2 * sideB * oa.RowRuns < 3 * sideA * ob.RowRuns &&
-		((a.KindFlags ^ b.KindFlags) & IOF_LargeObject) == 0;
+		   2 * sideB * oa.RowRuns < 3 * sideA * ob.RowRuns && ((a.KindFlags ^ b.KindFlags) & IOF_LargeObject) == 0;
 }
 
 int32_t CLineBuilder::AdjustGap(const CImageObject& a, const CImageObject& b, int32_t base) const
@@ -282,7 +260,8 @@ bool CLineBuilder::AlignedAcross(const CImageObject& c, const CImageObject& x, c
 	const TOriented ox = orient(x);
 	const int64 s = static_cast<int64>(oc.Th()) + ox.Th();
 	const int64 overlap = static_cast<int64>(std::min(oc.c1, ox.c1)) - std::max(oc.c0, ox.c0);
-	const int64 e = std::max(std::llabs(static_cast<int64>(oc.c0) - ox.c0), std::llabs(static_cast<int64>(oc.c1) - ox.c1));
+	const int64 e =
+		std::max(std::llabs(static_cast<int64>(oc.c0) - ox.c0), std::llabs(static_cast<int64>(oc.c1) - ox.c1));
 	const int64 p = r.Numerator();
 	const int64 q = r.Denominator();
 	// 2o > r S and e < 5/8 (1 - r) S, cross-multiplied.
@@ -324,10 +303,10 @@ bool CLineBuilder::JoinWords(const CImageObject& c, const CImageObject& x) const
 		return NoWhiteBarrier(c, x) && NoVerticalBarrier(c, x);
 	}
 	const bool similar = SimilarStrokes(c, x);
-	const ZObj::rational& k = ((hasLine(c) || hasLine(x)) && similar &&
-								  std::min(oc.Th(), ox.Th()) >= params->ThickLineHeight)
-		? params->ThickLineRatio
-		: params->GapRatio;
+	const ZObj::rational& k =
+		((hasLine(c) || hasLine(x)) && similar && std::min(oc.Th(), ox.Th()) >= params->ThickLineHeight)
+			? params->ThickLineRatio
+			: params->GapRatio;
 	const int64 h = referenceThickness(c, x);
 	const int64 base = ceilDiv(k.Numerator() * h, k.Denominator());
 	const int64 g2 = AdjustGap(c, x, static_cast<int32_t>(std::min<int64>(base, 0x7FFFFFFF)));
@@ -347,8 +326,7 @@ bool CLineBuilder::LeaderJoin(const CImageObject& c, const CImageObject& x) cons
 	if (!(ox.c0 < oc.c1 && oc.c0 < ox.c1)) {
 		return false;
 	}
-	if (hasLine(c) ? (x.KindFlags & IOM_AnyWordOrLine) == 0
-				   : ((c.KindFlags & IOM_AnyWordOrLine) == 0 || !hasLine(x))) {
+	if (hasLine(c) ? (x.KindFlags & IOM_AnyWordOrLine) == 0 : ((c.KindFlags & IOM_AnyWordOrLine) == 0 || !hasLine(x))) {
 		return false;
 	}
 	const TPairGeometry<TOriented> pair(oc, ox);
@@ -465,7 +443,7 @@ namespace {
 int64 floorProduct(int64 value, const ZObj::rational& a, const ZObj::rational& b, int64 divisor)
 {
 	return floorDiv(value * a.Numerator() * b.Numerator(),
-		static_cast<int64>(a.Denominator()) * b.Denominator() * divisor);
+					static_cast<int64>(a.Denominator()) * b.Denominator() * divisor);
 }
 
 } // namespace
@@ -495,10 +473,7 @@ struct CLineBuilder::TMark {
 	// (X.R + X.Q) * C.P and (C.R + C.Q) * X.P, each at most twice the other.
 	bool DensityMatches() const { return twiceBounded((R + Q) * CP, (CR + CQ) * P); }
 	// 2 C.th >= factor * max(len, th) and C.th < 32 min(len, th).
-	bool WordFits(int64 factor) const
-	{
-		return 2 * CTh >= factor * std::max(Len, Th) && CTh < 32 * std::min(Len, Th);
-	}
+	bool WordFits(int64 factor) const { return 2 * CTh >= factor * std::max(Len, Th) && CTh < 32 * std::min(Len, Th); }
 };
 
 CLineBuilder::TMark CLineBuilder::markOf(const CImageObject& c, const CImageObject& x) const
@@ -507,20 +482,35 @@ CLineBuilder::TMark CLineBuilder::markOf(const CImageObject& c, const CImageObje
 	const TOriented ox = orient(x);
 	const TPairGeometry<TOriented> pair(oc, ox);
 	const CDAParameters& parameters = CDAParameters::Current();
-	return TMark{ox.Len(), ox.Th(), ox.Pixels, ox.RowRuns, ox.ColumnRuns, ox.Holes, oc.Th(), oc.Pixels, oc.RowRuns,
-		oc.ColumnRuns, pair.AlongGap, static_cast<int64>(pair.O1) - pair.O0, parameters.Resolution,
-		parameters.Flag20, oc.c0, oc.c1, ox.c0, ox.c1};
+	return TMark{ox.Len(),
+				 ox.Th(),
+				 ox.Pixels,
+				 ox.RowRuns,
+				 ox.ColumnRuns,
+				 ox.Holes,
+				 oc.Th(),
+				 oc.Pixels,
+				 oc.RowRuns,
+				 oc.ColumnRuns,
+				 pair.AlongGap,
+				 static_cast<int64>(pair.O1) - pair.O0,
+				 parameters.Resolution,
+				 parameters.Flag20,
+				 oc.c0,
+				 oc.c1,
+				 ox.c0,
+				 ox.c1};
 }
 
 bool CLineBuilder::RoundMarkRule(const CImageObject& c, const CImageObject& x) const
 {
 	const TMark m = markOf(c, x);
 	const ZObj::rational& o = overlapRatio;
-	return 2 * m.Th <= 3 * m.Len && 3 * m.Len <= 4 * m.Th && 5 * m.P >= 2 * m.Len * m.Th &&
-		5 * m.Th <= 3 * m.R && 3 * m.R <= 7 * m.Th && 4 * m.Q <= 7 * m.Len && 5 * m.Th <= 2 * m.Resolution &&
-		5 * m.Len <= 2 * m.Resolution && m.K < 5 && m.DensityMatches() && m.WordFits(3) &&
-		m.Gap <= std::min(floorProduct(m.CTh, params->GapRatio, params->MarkGapFactor, 4), 5 * m.Len + 5) &&
-		m.Overlap * o.Denominator() > o.Numerator() * std::min(m.CTh, m.Th);
+	return 2 * m.Th <= 3 * m.Len && 3 * m.Len <= 4 * m.Th && 5 * m.P >= 2 * m.Len * m.Th && 5 * m.Th <= 3 * m.R &&
+		   3 * m.R <= 7 * m.Th && 4 * m.Q <= 7 * m.Len && 5 * m.Th <= 2 * m.Resolution &&
+		   5 * m.Len <= 2 * m.Resolution && m.K < 5 && m.DensityMatches() && m.WordFits(3) &&
+		   m.Gap <= std::min(floorProduct(m.CTh, params->GapRatio, params->MarkGapFactor, 4), 5 * m.Len + 5) &&
+		   m.Overlap * o.Denominator() > o.Numerator() * std::min(m.CTh, m.Th);
 }
 
 bool CLineBuilder::SideMarkRule(const CImageObject& c, const CImageObject& x) const
@@ -533,23 +523,23 @@ bool CLineBuilder::SideMarkRule(const CImageObject& c, const CImageObject& x) co
 	const int64 b = m.R + m.Q;
 	const int32_t middle = (m.CC0 + m.CC1) / 2;
 	return m.Th <= 3 * m.Len && 3 * m.Len <= 4 * m.Th && 10 * m.P >= 3 * m.Len * m.Th && 4 * m.Th <= 5 * m.R &&
-		5 * m.R <= k1 * m.Th && 4 * m.Q <= k2 * m.Len && 5 * m.Th <= 2 * m.Resolution &&
-		3 * m.Len <= m.Resolution && m.K < 4 && 19 * a * (b + m.P) >= 10 * b * (a + m.CP) &&
-		19 * b * (a + m.CP) >= 10 * a * (b + m.P) && m.WordFits(3) &&
-		m.Gap <= std::min(floorProduct(m.CTh, params->GapRatio, params->MarkGapFactor, 4), 10 * m.Len + 10) &&
-		3 * m.Overlap * o.Denominator() > 2 * o.Numerator() * std::min(m.CTh, m.Th) &&
-		(m.XC1 < middle || m.XC0 > middle);
+		   5 * m.R <= k1 * m.Th && 4 * m.Q <= k2 * m.Len && 5 * m.Th <= 2 * m.Resolution && 3 * m.Len <= m.Resolution &&
+		   m.K < 4 && 19 * a * (b + m.P) >= 10 * b * (a + m.CP) && 19 * b * (a + m.CP) >= 10 * a * (b + m.P) &&
+		   m.WordFits(3) &&
+		   m.Gap <= std::min(floorProduct(m.CTh, params->GapRatio, params->MarkGapFactor, 4), 10 * m.Len + 10) &&
+		   3 * m.Overlap * o.Denominator() > 2 * o.Numerator() * std::min(m.CTh, m.Th) &&
+		   (m.XC1 < middle || m.XC0 > middle);
 }
 
 bool CLineBuilder::DashRule(const CImageObject& c, const CImageObject& x) const
 {
 	const TMark m = markOf(c, x);
 	const int64 f = m.Flag20 ? 1 : 0;
-	return 2 * m.Len >= 3 * m.Th && 10 * m.P >= 5 * m.Len * m.Th && m.R < (2 * f + 2) * m.Th &&
-		9 * m.Len <= 10 * m.Q && 10 * m.Q <= 11 * m.Len && 6 * m.Th <= m.Resolution && 2 * m.Len <= m.Resolution &&
-		m.K <= 3 && m.DensityMatches() && m.WordFits(1) &&
-		m.Gap <= std::min(floorProduct(m.CTh, params->GapRatio, params->MarkGapFactor, 1), 3 * m.Len + 3) &&
-		m.CC0 < m.XC0 && (m.CC0 + m.CC1) / 2 <= m.XC1 + m.Th;
+	return 2 * m.Len >= 3 * m.Th && 10 * m.P >= 5 * m.Len * m.Th && m.R < (2 * f + 2) * m.Th && 9 * m.Len <= 10 * m.Q &&
+		   10 * m.Q <= 11 * m.Len && 6 * m.Th <= m.Resolution && 2 * m.Len <= m.Resolution && m.K <= 3 &&
+		   m.DensityMatches() && m.WordFits(1) &&
+		   m.Gap <= std::min(floorProduct(m.CTh, params->GapRatio, params->MarkGapFactor, 1), 3 * m.Len + 3) &&
+		   m.CC0 < m.XC0 && (m.CC0 + m.CC1) / 2 <= m.XC1 + m.Th;
 }
 
 bool CLineBuilder::DotRule(const CImageObject& c, const CImageObject& x) const
@@ -560,9 +550,9 @@ bool CLineBuilder::DotRule(const CImageObject& c, const CImageObject& x) const
 	}
 	const int64 middleGap = std::llabs(static_cast<int64>((m.XC0 + m.XC1) / 2) - (m.CC0 + m.CC1) / 2);
 	return m.Len >= m.Th && 3 * m.Th >= 2 * m.Len && m.K == 0 && (m.R + m.Th / 2) / m.Th == 1 &&
-		(m.Q + m.Len / 2) / m.Len == 1 && m.DensityMatches() && 3 * m.Th <= 2 * m.CTh && m.CTh <= 2 * m.Th &&
-		middleGap <= m.CTh / 3 &&
-		m.Gap <= std::min(floorProduct(m.CTh, params->GapRatio, params->MarkGapFactor, 1), 3 * m.Len + 3);
+		   (m.Q + m.Len / 2) / m.Len == 1 && m.DensityMatches() && 3 * m.Th <= 2 * m.CTh && m.CTh <= 2 * m.Th &&
+		   middleGap <= m.CTh / 3 &&
+		   m.Gap <= std::min(floorProduct(m.CTh, params->GapRatio, params->MarkGapFactor, 1), 3 * m.Len + 3);
 }
 
 } // namespace DAEmbed_PAVO4

@@ -57,7 +57,7 @@ public:
 	// `separators` and `whiteSeparators` are containers of the page's separators in position order (either
 	// may be empty); `horizontal` builds horizontal lines (false: vertical ones). Nothing is owned.
 	CLineBuilder(CImageObject* source, CImageObject* separators, CImageObject* whiteSeparators,
-		const CLineBuilderParams* params, bool horizontal);
+				 const CLineBuilderParams* params, bool horizontal);
 
 	// Sorts the children along the text direction, then runs the common walk: afterwards the source's
 	// children are the lines and the words that joined nothing.

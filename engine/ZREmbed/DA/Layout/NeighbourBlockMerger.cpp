@@ -73,7 +73,8 @@ bool IsNothingBetween(const CDocumentObject& c, const CDocumentObject& t)
 		if (n == &c || n == &t || (n->KindFlags & (IOM_AnyWordOrParagraph | IOF_Picture)) == 0) {
 			continue;
 		}
-		if ((n->KindFlags & IOM_AnyWordOrParagraph) != 0 && n->left <= cx && cx < n->right && n->top <= cy && cy < n->bottom) {
+		if ((n->KindFlags & IOM_AnyWordOrParagraph) != 0 && n->left <= cx && cx < n->right && n->top <= cy &&
+			cy < n->bottom) {
 			return false;
 		}
 		if ((n->KindFlags & IOF_Picture) != 0 && n->left < c.right && c.left < n->right && n->top < c.bottom &&
@@ -90,21 +91,15 @@ bool IsNothingBetween(const CDocumentObject& c, const CDocumentObject& t)
 	return true;
 }
 
-CNeighbourBlockMergerParams::CNeighbourBlockMergerParams() :
-	MaxCandidateWidth(ScaleByResolution(1, 1)),
-	MinTargetWidth(ScaleByResolution(1, 1)),
-	MinTargetHeight(ScaleByResolution(1, 4)),
-	GapAllowanceCap(ScaleByResolution(1, 2)),
-	WidthRatio(2, 1),
-	LineHeightRatio(1, 2),
-	LinePitchRatio(1, 5)
-{
-}
+CNeighbourBlockMergerParams::CNeighbourBlockMergerParams()
+	: MaxCandidateWidth(ScaleByResolution(1, 1)), MinTargetWidth(ScaleByResolution(1, 1)),
+	  MinTargetHeight(ScaleByResolution(1, 4)), GapAllowanceCap(ScaleByResolution(1, 2)), WidthRatio(2, 1),
+	  LineHeightRatio(1, 2), LinePitchRatio(1, 5)
+{}
 
-CNeighbourBlockMerger::CNeighbourBlockMerger(const CRect& pageRect_, const CNeighbourBlockMergerParams* params_) :
-	pageRect(pageRect_), params(params_), current(nullptr)
-{
-}
+CNeighbourBlockMerger::CNeighbourBlockMerger(const CRect& pageRect_, const CNeighbourBlockMergerParams* params_)
+	: pageRect(pageRect_), params(params_), current(nullptr)
+{}
 
 void CNeighbourBlockMerger::Run(CDocumentObject* container)
 {
@@ -198,13 +193,15 @@ bool CNeighbourBlockMerger::AreCompatible(const CDocumentObject& c, const CDocum
 {
 	const ZObj::rational& heights = params->LineHeightRatio;
 	const int64 delta = std::llabs(static_cast<int64>(t.LineHeight) - c.LineHeight);
-	if (delta * heights.Denominator() > static_cast<int64>(std::max(t.LineHeight, c.LineHeight)) * heights.Numerator()) {
+	if (delta * heights.Denominator() >
+		static_cast<int64>(std::max(t.LineHeight, c.LineHeight)) * heights.Numerator()) {
 		return false;
 	}
 	if (c.LinePitch != 0) {
 		const ZObj::rational& pitches = params->LinePitchRatio;
 		const int64 signedDelta = static_cast<int64>(t.LinePitch) - c.LinePitch;
-		if (!(signedDelta * pitches.Denominator() < static_cast<int64>(std::max(t.LinePitch, c.LinePitch)) * pitches.Numerator())) {
+		if (!(signedDelta * pitches.Denominator() <
+			  static_cast<int64>(std::max(t.LinePitch, c.LinePitch)) * pitches.Numerator())) {
 			return false;
 		}
 	}
@@ -213,7 +210,8 @@ bool CNeighbourBlockMerger::AreCompatible(const CDocumentObject& c, const CDocum
 
 bool CNeighbourBlockMerger::CanJoinBlocks(CDocumentObject* c, CDocumentObject* t) const
 {
-	const int64 e = std::min(static_cast<int64>(c->left) - pageRect.left, static_cast<int64>(pageRect.right) - c->right);
+	const int64 e =
+		std::min(static_cast<int64>(c->left) - pageRect.left, static_cast<int64>(pageRect.right) - c->right);
 	if (e < t->LineHeight / 4) {
 		return false;
 	}
@@ -229,11 +227,12 @@ bool CNeighbourBlockMerger::CanJoinBlocks(CDocumentObject* c, CDocumentObject* t
 		return false;
 	}
 	const ZObj::rational& widths = params->WidthRatio;
-	if (!(static_cast<int64>(c->Width()) * widths.Numerator() < static_cast<int64>(t->Width()) * widths.Denominator())) {
+	if (!(static_cast<int64>(c->Width()) * widths.Numerator() <
+		  static_cast<int64>(t->Width()) * widths.Denominator())) {
 		return false;
 	}
-	if (static_cast<int64>(c->Height()) >
-		t->Height() + std::max(static_cast<int64>(c->LineHeight) + c->LinePitch, static_cast<int64>(t->LineHeight) + t->LinePitch)) {
+	if (static_cast<int64>(c->Height()) > t->Height() + std::max(static_cast<int64>(c->LineHeight) + c->LinePitch,
+																 static_cast<int64>(t->LineHeight) + t->LinePitch)) {
 		return false;
 	}
 	const int64 g = std::max(static_cast<int64>(c->left) - t->right, static_cast<int64>(t->left) - c->right);
@@ -266,7 +265,8 @@ bool CNeighbourBlockMerger::AreLinesAligned(CDocumentObject* c, CDocumentObject*
 		const int64 hm = m.Height();
 		const int64 hl = l.Height();
 		const int64 f = hm <= hl ? 8 : 5;
-		if (std::min(hl, hm) < 2 * d || std::max(hl, hm) < 3 * d || 4 * (m.bottom - mid) < hm || (mid - m.top) * f < hm) {
+		if (std::min(hl, hm) < 2 * d || std::max(hl, hm) < 3 * d || 4 * (m.bottom - mid) < hm ||
+			(mid - m.top) * f < hm) {
 			misses++;
 		}
 	}

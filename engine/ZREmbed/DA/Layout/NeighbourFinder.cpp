@@ -59,20 +59,13 @@ CDocumentObject* asDocument(CImageObject* object)
 
 } // namespace
 
-CNeighbourFinderParams::CNeighbourFinderParams() :
-	HorizontalTolerance(0),
-	VerticalTolerance(0),
-	MinSideMargin(ScaleByResolution(1, 72)),
-	VerticalMargin(ScaleByResolution(1, 72)),
-	ShadowLimit(ScaleByResolution(1, 4)),
-	CurrentLeftMargin(ScaleByResolution(1, 72)),
-	CurrentRightMargin(ScaleByResolution(1, 72))
-{
-}
+CNeighbourFinderParams::CNeighbourFinderParams()
+	: HorizontalTolerance(0), VerticalTolerance(0), MinSideMargin(ScaleByResolution(1, 72)),
+	  VerticalMargin(ScaleByResolution(1, 72)), ShadowLimit(ScaleByResolution(1, 4)),
+	  CurrentLeftMargin(ScaleByResolution(1, 72)), CurrentRightMargin(ScaleByResolution(1, 72))
+{}
 
-CNeighbourFinder::CNeighbourFinder(CNeighbourFinderParams* params_) : target(nullptr), params(params_), tolerance(0)
-{
-}
+CNeighbourFinder::CNeighbourFinder(CNeighbourFinderParams* params_) : target(nullptr), params(params_), tolerance(0) {}
 
 void CNeighbourFinder::FindRightNeighbours(CDocumentObject* o)
 {
@@ -138,7 +131,7 @@ void CNeighbourFinder::linkAll(bool vertical)
 					end->Direction = ND_Below;
 				} else {
 					ZObj::GenerateInternalError(0, L"CNeighbourFinder: unexpected direction after the vertical pass",
-						L"", __FILE__, __LINE__, end->Direction);
+												L"", __FILE__, __LINE__, end->Direction);
 				}
 			}
 		}
@@ -155,7 +148,7 @@ bool CNeighbourFinder::isTextUnderline(const CImageObject& e, const CDocumentObj
 	const int32_t g = ScaleByResolution(1, 20);
 	auto touchesRule = [&](const CImageObject& p) {
 		return (p.KindFlags & (IOF_VertSeparator | IOF_CrossesText)) == IOF_VertSeparator && e.left < p.right + g &&
-			p.left < e.right + g && e.top < p.bottom + g && p.top < e.bottom + g;
+			   p.left < e.right + g && e.top < p.bottom + g && p.top < e.bottom + g;
 	};
 	for (const CImageObject* p = e.GetPreviousSibling(); p != nullptr; p = p->GetPreviousSibling()) {
 		if (touchesRule(*p)) {
@@ -173,8 +166,8 @@ bool CNeighbourFinder::isTextUnderline(const CImageObject& e, const CDocumentObj
 			continue;
 		}
 		const int32_t h = b.LineHeight;
-		if (e.left < b.right && b.left < e.right && e.top < b.bottom + h / 2 && b.top < e.bottom + h / 2 && b.top < e.top &&
-			std::max(e.right - b.right, b.left - e.left) < h / 3 && e.top - b.bottom < h / 2) {
+		if (e.left < b.right && b.left < e.right && e.top < b.bottom + h / 2 && b.top < e.bottom + h / 2 &&
+			b.top < e.top && std::max(e.right - b.right, b.left - e.left) < h / 3 && e.top - b.bottom < h / 2) {
 			return true;
 		}
 	}

@@ -1,7 +1,9 @@
 #include "ObjectExtractor.h"
 
 #include <ZREmbed/DA/Core/DAParameters.h>
+#include <ZREmbed/DA/PageObjects/ImageReader.h>
 #include <ZREmbed/DA/PageObjects/LetterBuilder.h>
+#include <ZREmbed/DA/Segmentation/BlackSeparatorExtractor.h>
 #include <ZREmbed/DA/Segmentation/BlackSeparators.h>
 #include <ZREmbed/DA/Segmentation/ConnectedComponents.h>
 #include <ZREmbed/DA/Segmentation/SeparatorBuilder.h>
@@ -14,25 +16,18 @@
 namespace DAEmbed_PAVO4 {
 
 CObjectExtractor::CObjectExtractor(CHugeRLEPageImages* pageImages, bool classifierMode, bool useCjkLetters,
-	bool buildVerticalWords) :
-	CImageSourceObjects(pageImages),
-	DoReclassifyShortSeparators(false),
-	DoAfterDottedLines(false),
-	DoFindDottedLines(true),
-	DoCropToContent(false),
-	CloneDistributed(true),
-	DoReadInvertedText(false),
-	DoFindFrameLines(false),
-	DoRemoveTextures(false),
-	BuildVerticalWords(buildVerticalWords),
-	UseCjkLetters(useCjkLetters),
-	Classifier(new CObjectClassifier(classifierMode, useCjkLetters))
+								   bool buildVerticalWords)
+	: CImageSourceObjects(pageImages), DoReclassifyShortSeparators(false), DoAfterDottedLines(false),
+	  DoFindDottedLines(true), DoCropToContent(false), CloneDistributed(true), DoReadInvertedText(false),
+	  DoFindFrameLines(false), DoRemoveTextures(false), BuildVerticalWords(buildVerticalWords),
+	  UseCjkLetters(useCjkLetters), Classifier()
 {
+	Classifier.Init(pageImages == nullptr ? nullptr : &pageImages->ReducedImage, classifierMode ? 1 : 0,
+					useCjkLetters ? 1 : 0);
 }
 
 CObjectExtractor::~CObjectExtractor()
 {
-	delete Classifier;
 	MarginObjects.DeleteAllChildren();
 }
 
@@ -45,6 +40,9 @@ void CObjectExtractor::Extract()
 	PageImages->BuildReducedImages();
 	ContentRect = CRect(0, 0, PageImages->ReducedImage.Width(), PageImages->ReducedImage.Height());
 	CropIfEnabled();
+	if (DoReadInvertedText) {
+		ReadInvertedText();
+	}
 	ExtractObjects();
 	AfterObjects();
 	ClassifyObjects();
@@ -112,7 +110,7 @@ void CObjectExtractor::CropToContent()
 		CHugeRLEImage::ExtractArea(cropped, working, ContentRect);
 		CHugeRLEImage croppedTransposed;
 		CHugeRLEImage::ExtractArea(croppedTransposed, PageImages->TransposedReducedImage,
-			CRect(ContentRect.top, ContentRect.left, ContentRect.bottom, ContentRect.right));
+								   CRect(ContentRect.top, ContentRect.left, ContentRect.bottom, ContentRect.right));
 		CHugeRLEImage::Assign(PageImages->ReducedImage, cropped);
 		CHugeRLEImage::Assign(PageImages->TransposedReducedImage, croppedTransposed);
 	}
@@ -121,8 +119,30 @@ void CObjectExtractor::CropToContent()
 	}
 }
 
+void CObjectExtractor::ReadInvertedText()
+{
+	CImageObjectsReader reader(&PageImages->ReducedImage);
+	reader.copyComponents = CloneDistributed ? 1 : 0;
+	reader.componentsOnly = DoReadInvertedText ? 0 : 1;
+	reader.Read();
+	while (CImageObject* o = reader.components.GetFirstChild()) {
+		InvertedComponents.AddChildLast(o);
+	}
+	while (CImageObject* o = reader.areaObjects.GetFirstChild()) {
+		InvertedLetters.AddChildLast(o);
+	}
+	while (CImageObject* o = reader.areaStrips.GetFirstChild()) {
+		InvertedAreas.AddChildLast(o);
+	}
+}
+
 void CObjectExtractor::ExtractObjects()
 {
+	{
+		// Solid rules go to the separators and are taken out of the working page image.
+		CBlackSeparatorExtractor rules(PageImages);
+		rules.Run(&Separators, &InvertedAreas);
+	}
 	ExtractRawComponents();
 	BuildLetters();
 	BuildWords();
@@ -179,8 +199,8 @@ void CObjectExtractor::SortAndClassify()
 	Letters.SortChildrenByPosition();
 	Separators.SortChildrenByPosition();
 	VerticalLetters.SortChildrenByLeft();
-	Classifier->Classify(&Letters, &InvertedComponents, &Specks, &Separators, true);
-	Classifier->Classify(&VerticalLetters, &InvertedComponents, &Specks, &Separators, false);
+	Classifier.Classify(&Letters, &InvertedComponents, &Specks, &Separators, true);
+	Classifier.Classify(&VerticalLetters, &InvertedComponents, &Specks, &Separators, false);
 }
 
 void CObjectExtractor::FindDottedLines()
@@ -240,7 +260,7 @@ void CObjectExtractor::ReclassifyShortSeparators()
 	if (!shortOnes.HasChildren()) {
 		return;
 	}
-	Classifier->Classify(&shortOnes, nullptr, nullptr, nullptr, true);
+	Classifier.Classify(&shortOnes, nullptr, nullptr, nullptr, true);
 	shortOnes.TransferChildrenTo(&Separators, IOF_HorzSeparator | IOF_VertSeparator);
 	shortOnes.SortChildrenByPosition();
 	Letters.MergeSortedChildren(&shortOnes);
@@ -277,7 +297,8 @@ void CObjectExtractor::CollectSeparators()
 
 void CObjectExtractor::MergeInvertedLetters()
 {
-	for (const CImageObject* letter = InvertedLetters.GetFirstChild(); letter != nullptr; letter = letter->GetNextSibling()) {
+	for (const CImageObject* letter = InvertedLetters.GetFirstChild(); letter != nullptr;
+		 letter = letter->GetNextSibling()) {
 		Letters.AddChildLast(letter->Clone());
 	}
 	Letters.SortChildrenByPosition();
@@ -301,9 +322,11 @@ void CObjectExtractor::SwallowLetters(CImageObject* letters, bool alongRows)
 		}
 		bool swallowed = false;
 		CImageObject* next = nullptr;
-		for (CImageObject* x = cursor; x != nullptr && (alongRows ? x->top < grown.bottom : x->left < grown.right); x = next) {
+		for (CImageObject* x = cursor; x != nullptr && (alongRows ? x->top < grown.bottom : x->left < grown.right);
+			 x = next) {
 			next = x->GetNextSibling();
-			if (!(grown.left <= x->left && grown.top <= x->top && x->right <= grown.right && x->bottom <= grown.bottom)) {
+			if (!(grown.left <= x->left && grown.top <= x->top && x->right <= grown.right &&
+				  x->bottom <= grown.bottom)) {
 				continue;
 			}
 			x->KindFlags = s->KindFlags & ~static_cast<uint32_t>(IOF_SolidLine);

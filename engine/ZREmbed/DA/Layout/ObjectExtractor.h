@@ -4,9 +4,9 @@
 // classifies and groups letters on the way. Extract runs a fixed sequence of virtual steps inside a
 // parameter frame at the working resolution; a subclass may replace any step.
 
-#include "ObjectClassifierFront.h"
 #include "SourceObjects.h"
 
+#include <ZREmbed/DA/PageObjects/ImageObjectClassifier.h>
 #include <ZREmbed/DA/Segmentation/ShadowCalculator.h>
 
 #include <ZObj/Array.h>
@@ -26,6 +26,7 @@ public:
 	virtual void CropToContent();
 	virtual void GetHorizontalShadowParams(CShadowCalculatorParams& params);
 	virtual void GetVerticalShadowParams(CShadowCalculatorParams& params);
+	virtual void ReadInvertedText();
 	virtual void ExtractObjects();
 	virtual void ExtractRawComponents();
 	virtual void BuildLetters();
@@ -68,7 +69,8 @@ public:
 	bool DoRemoveTextures;
 	bool BuildVerticalWords;
 	bool UseCjkLetters;
-	CObjectClassifier* Classifier;
+	// Over the address of the working page-image handle, so that later replacements are seen.
+	CImageObjectClassifier Classifier;
 	CRect ContentRect;
 	ZObj::CArray<CRect> TextureRects;
 };

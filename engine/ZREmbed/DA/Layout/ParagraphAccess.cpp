@@ -20,7 +20,7 @@ CImageParagraph* requireParagraph(CImageObject* object)
 	CImageParagraph* paragraph = object == nullptr ? nullptr : dynamic_cast<CImageParagraph*>(object);
 	if (paragraph == nullptr) {
 		ZObj::GenerateInternalError(0, L"paragraph operation on an object that is no paragraph", L"", __FILE__,
-			__LINE__, 0);
+									__LINE__, 0);
 	}
 	return paragraph;
 }

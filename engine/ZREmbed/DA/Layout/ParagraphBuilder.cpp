@@ -145,8 +145,7 @@ bool containsParagraph(const CLineSet& set)
 }
 
 // Width-weighted mean of a quantity over a set; 0 for a set without width.
-template <class TQuantity>
-int32_t weightedMean(const CLineSet& set, TQuantity quantity)
+template <class TQuantity> int32_t weightedMean(const CLineSet& set, TQuantity quantity)
 {
 	int64 sum = 0;
 	int64 weights = 0;
@@ -178,14 +177,12 @@ void removeAt(CLineSet& set, int index)
 	set.DeleteAt(index);
 }
 
-template <class T>
-T midOf(const T& lo, const T& hi)
+template <class T> T midOf(const T& lo, const T& hi)
 {
 	return (lo + hi) / 2;
 }
 
-template <class T>
-TLearnedRange<T> makeRange(const T& lo, const T& hi)
+template <class T> TLearnedRange<T> makeRange(const T& lo, const T& hi)
 {
 	return TLearnedRange<T>{lo, hi, midOf(lo, hi)};
 }
@@ -197,14 +194,15 @@ TLearnedRange<rational> scaledRange(const rational& value, int32_t loTenths, int
 
 } // namespace
 
-CParagraphBuilderParams::CParagraphBuilderParams() :
-	SeparatorMargin(0), BaseWideGapFloor(0), MinimumPitch(0), MaximumPitch(0), GutterMargin(0), WideContainer(0), GapFloor(0),
-	WideGapFloor(0)
-{
-}
+CParagraphBuilderParams::CParagraphBuilderParams()
+	: SeparatorMargin(0), BaseWideGapFloor(0), MinimumPitch(0), MaximumPitch(0), GutterMargin(0), WideContainer(0),
+	  GapFloor(0), WideGapFloor(0)
+{}
 
-CParagraphBuilder::CParagraphBuilder(CImageObject* source_, CImageObject* separators_, const CParagraphBuilderParams* params_) :
-	source(source_), separators(separators_), params(params_), fixed(true), wordGap(0), lineGap(0), largestSeedHeight(0)
+CParagraphBuilder::CParagraphBuilder(CImageObject* source_, CImageObject* separators_,
+									 const CParagraphBuilderParams* params_)
+	: source(source_), separators(separators_), params(params_), fixed(true), wordGap(0), lineGap(0),
+	  largestSeedHeight(0)
 {
 	if (source == nullptr || separators == nullptr) {
 		ZObj::GenerateInternalError(0, L"CParagraphBuilder: null container", L"", __FILE__, __LINE__, 0);
@@ -219,8 +217,7 @@ CParagraphBuilder::CParagraphBuilder(CImageObject* source_, CImageObject* separa
 	source->SortChildrenByPosition();
 }
 
-template <class T>
-bool CParagraphBuilder::passesSmaller(TLearnedRange<T>& range, const T& value) const
+template <class T> bool CParagraphBuilder::passesSmaller(TLearnedRange<T>& range, const T& value) const
 {
 	if (value <= range.Lo) {
 		return true;
@@ -347,7 +344,7 @@ void CParagraphBuilder::AddSameLineNeighbours(CLineSet& set, CImageObject* x)
 	}
 	for (int pass = 0; pass < 2; pass++) {
 		for (CImageObject* n = pass == 0 ? x->GetPreviousSibling() : x->GetNextSibling(); n != nullptr;
-			n = pass == 0 ? n->GetPreviousSibling() : n->GetNextSibling()) {
+			 n = pass == 0 ? n->GetPreviousSibling() : n->GetNextSibling()) {
 			if ((n->KindFlags & IOM_AnyWord) == 0) {
 				continue;
 			}
@@ -367,7 +364,7 @@ void CParagraphBuilder::addLines(CLineSet& set, CImageObject* x, bool below)
 	const uint32_t considered = IOF_Word | IOF_VertWord | IOF_Paragraph | IOF_HorzSeparator;
 	int32_t limit = 2147483647;
 	for (CImageObject* n = below ? x->GetNextSibling() : x->GetPreviousSibling(); n != nullptr;
-		n = below ? n->GetNextSibling() : n->GetPreviousSibling()) {
+		 n = below ? n->GetNextSibling() : n->GetPreviousSibling()) {
 		if ((n->KindFlags & considered) == 0 || !sameInversion(*x, *n)) {
 			continue;
 		}
@@ -498,7 +495,7 @@ void CParagraphBuilder::TrimLinePair(CLineSet& upper, CLineSet& lower)
 	}
 	const int64 g = static_cast<int64>(c) - b;
 	const int64 t = std::min(ceilTimes(h, params->OverlapRatio) + g,
-		ceilTimes(std::max<int64>(g, h), rational(1) + params->SpacingRatio));
+							 ceilTimes(std::max<int64>(g, h), rational(1) + params->SpacingRatio));
 	for (int i = upper.Size() - 1; i >= 0; i--) {
 		if (bottomMiddle(*upper[i]) < c - t) {
 			removeAt(upper, i);
@@ -532,8 +529,7 @@ bool CParagraphBuilder::CanJoin(const CImageObject& x, const CImageObject& n)
 	const int32_t s = PairLineHeight(x, n);
 	const int64 b = std::max<int64>(params->GapFloor, ceilTimes(s, params->GapRatio));
 	bool quickFailed = false;
-	const bool quickTest =
-		hasSeparatorBit(x) || hasSeparatorBit(n) || (styleSimilar(x, n) && sameLargeObject(x, n));
+	const bool quickTest = hasSeparatorBit(x) || hasSeparatorBit(n) || (styleSimilar(x, n) && sameLargeObject(x, n));
 	if (quickTest) {
 		if (IsHorizontallyNear(n, x, static_cast<int32_t>(b))) {
 			return true;
@@ -575,7 +571,8 @@ bool CParagraphBuilder::IsHorizontallyNear(const CImageObject& p, const CImageOb
 	auto narrowMultiLine = [](const CImageObject& o) {
 		return 8 * static_cast<int64>(lh(o)) < o.Height() && o.Width() < o.Height();
 	};
-	const int64 h = (!narrowMultiLine(p) && !narrowMultiLine(q) && sameLargeObject(p, q)) ? g : (2 * static_cast<int64>(g)) / 3;
+	const int64 h =
+		(!narrowMultiLine(p) && !narrowMultiLine(q) && sameLargeObject(p, q)) ? g : (2 * static_cast<int64>(g)) / 3;
 	int64 u = 0;
 	if (!hasSeparatorBit(p) && !hasSeparatorBit(q)) {
 		const int64 rp = runLength(p);
@@ -596,7 +593,7 @@ bool CParagraphBuilder::NoSeparatorBetween(const CImageObject& x, const CImageOb
 	}
 	const int64 m = std::min(lh(x), lh(y));
 	const int64 u = std::max({static_cast<int64>(params->SeparatorMargin), ceilTimes(m, params->SeparatorRatio),
-		(std::max<int64>(params->GapFloor, ceilTimes(m, params->GapRatio)) * 8) / 10});
+							  (std::max<int64>(params->GapFloor, ceilTimes(m, params->GapRatio)) * 8) / 10});
 	const int64 narrowest = alikeStrokes(x, y) ? u : u / 2;
 	const int64 r = std::max(lh(x), lh(y)) / 2;
 	const int64 bottom = std::min(x.bottom, y.bottom);
@@ -615,9 +612,11 @@ bool CParagraphBuilder::NoSeparatorBetween(const CImageObject& x, const CImageOb
 		const bool white = (s->KindFlags & IOF_VertWhiteSeparator) != 0;
 		bool blocks;
 		if (!strict) {
-			blocks = !white && s->left < left + r && s->top < top + 2 * r && right - r < s->right && bottom - 2 * r < s->bottom;
+			blocks = !white && s->left < left + r && s->top < top + 2 * r && right - r < s->right &&
+					 bottom - 2 * r < s->bottom;
 		} else if (white) {
-			blocks = s->left < left && s->Width() >= narrowest && s->top < top + r && right < s->right && bottom - r < s->bottom;
+			blocks = s->left < left && s->Width() >= narrowest && s->top < top + r && right < s->right &&
+					 bottom - r < s->bottom;
 		} else {
 			blocks = s->left < left + r && s->top < top + 2 * r && right - r < s->right && bottom - 2 * r < s->bottom;
 		}
@@ -698,7 +697,7 @@ bool CParagraphBuilder::AcceptLinePair(CLineSet& upper, CLineSet& lower)
 					upperBlack += upper[i]->PixelCount;
 				}
 				overlapping = 2 * lowerRuns * upperBlack < 3 * lowerBlack * upperRuns &&
-					2 * lowerBlack * upperRuns < 3 * lowerRuns * upperBlack;
+							  2 * lowerBlack * upperRuns < 3 * lowerRuns * upperBlack;
 			}
 		}
 	}
@@ -706,7 +705,8 @@ bool CParagraphBuilder::AcceptLinePair(CLineSet& upper, CLineSet& lower)
 		return false;
 	}
 	auto tallParagraph = [](const CLineSet& set) {
-		return set.Size() == 1 && isParagraph(*set[0]) && 4 * static_cast<int64>(ObjectLineSpacing(*set[0])) < set[0]->Height();
+		return set.Size() == 1 && isParagraph(*set[0]) &&
+			   4 * static_cast<int64>(ObjectLineSpacing(*set[0])) < set[0]->Height();
 	};
 	const int64 margin = params->SeparatorMargin;
 	bool pieces;
@@ -727,7 +727,7 @@ bool CParagraphBuilder::CheckLinePieces(const CLineSet& x, const CLineSet& y, bo
 	}
 	const int64 h = meanLineHeight(x);
 	const int64 c = std::max({11 * static_cast<int64>(wordGap) / 10, static_cast<int64>(lineGap) / 2,
-		static_cast<int64>(params->GapFloor), truncTimes(h, params->GapRatio)});
+							  static_cast<int64>(params->GapFloor), truncTimes(h, params->GapRatio)});
 	const int64 ys = y[0]->left;
 	const int64 ye = y[y.Size() - 1]->right;
 	const int64 xs = x[0]->left;
@@ -750,7 +750,7 @@ bool CParagraphBuilder::CheckLinePieces(const CLineSet& x, const CLineSet& y, bo
 		}
 		const bool bothParagraphs = isParagraph(p) && isParagraph(t);
 		const bool near = (xe - 16 * h < p.right && t.left < ye) || (ys < p.right && t.left < xs + 16 * h) ||
-			(w < c && !isParagraph(p) && !isParagraph(t));
+						  (w < c && !isParagraph(p) && !isParagraph(t));
 		const bool joined = near && !bothParagraphs;
 		bool strict = true;
 		if (w <= 2 * c && !hasSeparatorBit(p) && !hasSeparatorBit(t)) {
@@ -803,7 +803,8 @@ bool CParagraphBuilder::CheckNextLineSpacing(const CLineSet& upper, const CLineS
 	const int64 d = p1 - p2;
 	const rational& overlap = params->OverlapRatio;
 	const rational& spacing = params->SpacingRatio;
-	return d * overlap.Denominator() <= h * overlap.Numerator() && d * spacing.Denominator() <= p2 * spacing.Numerator();
+	return d * overlap.Denominator() <= h * overlap.Numerator() &&
+		   d * spacing.Denominator() <= p2 * spacing.Numerator();
 }
 
 bool CParagraphBuilder::ContinuesParagraph(const CImageObject& p, const CImageObject& y)
@@ -821,8 +822,9 @@ bool CParagraphBuilder::ContinuesParagraph(const CImageObject& p, const CImageOb
 	auto spacingFits = [&](const CImageObject& o) {
 		const int64 w = ObjectLineSpacing(o);
 		// a > w (1 - k) and a < w (1 + k), cross-multiplied.
-		return std::llabs(a - w) < r && a * k.Denominator() > w * (static_cast<int64>(k.Denominator()) - k.Numerator()) &&
-			a * k.Denominator() < w * (static_cast<int64>(k.Denominator()) + k.Numerator());
+		return std::llabs(a - w) < r &&
+			   a * k.Denominator() > w * (static_cast<int64>(k.Denominator()) - k.Numerator()) &&
+			   a * k.Denominator() < w * (static_cast<int64>(k.Denominator()) + k.Numerator());
 	};
 	return spacingFits(p) && (!isParagraph(y) || spacingFits(y));
 }

@@ -50,8 +50,7 @@ struct CParagraphBuilderParams {
 };
 
 // A tolerance band: values up to Lo pass, from Hi on fail, in between the band learns (Mid = (Lo + Hi) / 2).
-template <class T>
-struct TLearnedRange {
+template <class T> struct TLearnedRange {
 	T Lo;
 	T Hi;
 	T Mid;
@@ -111,8 +110,7 @@ private:
 	int32_t lineGap;
 	int32_t largestSeedHeight;
 
-	template <class T>
-	bool passesSmaller(TLearnedRange<T>& range, const T& value) const;
+	template <class T> bool passesSmaller(TLearnedRange<T>& range, const T& value) const;
 	bool passesLarger(TLearnedRange<int32_t>& range, int32_t value) const;
 	CImageObject* createParagraph(CLineSet& upper, CLineSet& lower);
 	void addLines(CLineSet& set, CImageObject* x, bool below);

@@ -16,9 +16,7 @@ void TransposeObjectTree(CImageObject* object)
 	}
 }
 
-CImageSourceObjects::CImageSourceObjects(CHugeRLEPageImages* pageImages) : PageImages(pageImages)
-{
-}
+CImageSourceObjects::CImageSourceObjects(CHugeRLEPageImages* pageImages) : PageImages(pageImages) {}
 
 CImageSourceObjects::~CImageSourceObjects()
 {
@@ -40,8 +38,9 @@ void CImageSourceObjects::operator delete(void* block) noexcept
 
 CImageObject& CImageSourceObjects::Container(int index)
 {
-	CImageObject* containers[ContainerCount] = {&Separators, &Letters, &VerticalLetters, &SeparatorLetters, &Specks,
-		&RawComponents, &InvertedComponents, &InvertedLetters, &VerticalInvertedLetters, &InvertedAreas};
+	CImageObject* containers[ContainerCount] = {
+		&Separators,		 &Letters,		   &VerticalLetters,		 &SeparatorLetters, &Specks, &RawComponents,
+		&InvertedComponents, &InvertedLetters, &VerticalInvertedLetters, &InvertedAreas};
 	return *containers[index];
 }
 

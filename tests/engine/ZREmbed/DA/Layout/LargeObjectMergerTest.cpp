@@ -23,7 +23,8 @@ int collected(int lines, int words, int pictureHeight = 300)
 			Add(&container, CRect(110, 110 + 20 * i, 480, 120 + 20 * i), IOF_HorzLine);
 		}
 		for (int i = 0; i < words; i++) {
-			Add(&container, CRect(110 + 30 * (i % 10), 160 + 15 * (i / 10), 130 + 30 * (i % 10), 170 + 15 * (i / 10)), IOF_Word);
+			Add(&container, CRect(110 + 30 * (i % 10), 160 + 15 * (i / 10), 130 + 30 * (i % 10), 170 + 15 * (i / 10)),
+				IOF_Word);
 		}
 		for (int i = 0; i < 3; i++) {
 			Add(&container, CRect(200 + 10 * i, 190, 203 + 10 * i, 193), 0);

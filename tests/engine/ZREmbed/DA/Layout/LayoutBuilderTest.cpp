@@ -35,7 +35,8 @@ TEST(LayoutBuilder, LinesSideBySideJoinUnlessSeparatedOrUnlike)
 	const TCase cases[] = {
 		{"equal lines within the allowance", CRect(350, 100, 550, 130), LineFlags, 0, 1},
 		{"vertical separator in the gap", CRect(350, 100, 550, 130), LineFlags, IOF_VertSeparator, 2},
-		{"separator running through text", CRect(350, 100, 550, 130), LineFlags, IOF_VertSeparator | IOF_CrossesText, 1},
+		{"separator running through text", CRect(350, 100, 550, 130), LineFlags, IOF_VertSeparator | IOF_CrossesText,
+		 1},
 		{"twice as tall", CRect(350, 100, 550, 160), LineFlags, 0, 2},
 		// Common extent 24 of a joint extent 36: exactly two thirds, and the span test is strict.
 		{"two thirds overlap", CRect(350, 106, 550, 136), LineFlags, 0, 2},

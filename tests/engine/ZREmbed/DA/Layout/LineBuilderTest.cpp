@@ -114,3 +114,21 @@ TEST(LineBuilder, SmallRoundMarkBesideAWordIsAttachedUnlessMarkRulesAreOff)
 		});
 	}
 }
+
+TEST(LineBuilder, DottedLeaderJoinsAnEntryToItsPageNumberBeyondTheLargestGap)
+{
+	for (bool withLeader : {true, false}) {
+		DATest::RunInAnalysis(Dpi, [&] {
+			CImageObject words;
+			Add(&words, CRect(100, 100, 200, 130), WordFlags | IOF_HorzLine);
+			Add(&words, CRect(600, 100, 630, 130), WordFlags | IOF_HorzLine);
+			CImageObject separators;
+			if (withLeader) {
+				// The row of dots in the lower half of the line, reaching to both words.
+				Add(&separators, CRect(205, 122, 595, 126), IOF_HorzSeparator | IOF_SeparatorMark);
+			}
+			const CLineBuilderParams params(0);
+			EXPECT_EQ(buildLines(words, separators, params).size(), withLeader ? 1u : 2u) << withLeader;
+		});
+	}
+}

@@ -85,8 +85,8 @@ TEST(NeighbourFinder, EmptyPageGivesAnEmptyRoot)
 TEST(NeighbourFinder, LinksBlocksBesideAndBelowWithOppositeEnds)
 {
 	// In position order: 0 and 1 side by side; 2 right of 1 but only touching its bottom edge; 3 below 0.
-	const TBuilt built = build({CRect(100, 100, 200, 150), CRect(300, 100, 400, 150), CRect(100, 300, 200, 350),
-		CRect(500, 150, 600, 200)});
+	const TBuilt built = build(
+		{CRect(100, 100, 200, 150), CRect(300, 100, 400, 150), CRect(100, 300, 200, 350), CRect(500, 150, 600, 200)});
 	EXPECT_EQ(built.Right, (TLinks{{0, 1}}));
 	EXPECT_EQ(built.Below, (TLinks{{0, 3}}));
 }
@@ -150,4 +150,25 @@ TEST(NeighbourFinder, TextUnderlinesStayOutOfTheGraph)
 			delete root;
 		});
 	}
+}
+
+TEST(NeighbourFinder, RebuildLinksTheMovedBlocksAfresh)
+{
+	DATest::RunInAnalysis(Dpi, [] {
+		CImageObject source;
+		Add(&source, CRect(100, 100, 200, 150), IOF_Word);
+		Add(&source, CRect(300, 100, 400, 150), IOF_Word);
+		CImageObject extras;
+		CNeighbourFinderParams params;
+		CNeighbourFinder finder(&params);
+		CDocumentObject* root = finder.Build(&source, &extras);
+		EXPECT_EQ(linksOf(root, ND_Right), (TLinks{{0, 1}}));
+		// The second block now stands below the first.
+		root->GetLastChild()->SetRect(CRect(100, 300, 200, 350));
+		finder.Rebuild(root);
+		EXPECT_TRUE(linksOf(root, ND_Right).empty());
+		EXPECT_EQ(linksOf(root, ND_Below), (TLinks{{0, 1}}));
+		EXPECT_EQ(linksOf(root, ND_Above), (TLinks{{1, 0}}));
+		delete root;
+	});
 }

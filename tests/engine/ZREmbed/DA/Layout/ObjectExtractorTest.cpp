@@ -46,7 +46,8 @@ TEST(ObjectExtractor, SeparatorsSwallowTheLettersAlongThem)
 		// d = 300 / 110 = 2.
 		CObjectExtractor extractor(nullptr, false, false, false);
 		CImageObject* solid = Add(&extractor.Separators, CRect(100, 100, 500, 104), IOF_HorzSeparator | IOF_SolidLine);
-		CImageObject* dotted = Add(&extractor.Separators, CRect(100, 300, 500, 304), IOF_HorzSeparator | IOF_SeparatorMark);
+		CImageObject* dotted =
+			Add(&extractor.Separators, CRect(100, 300, 500, 304), IOF_HorzSeparator | IOF_SeparatorMark);
 		Add(&extractor.Letters, CRect(200, 98, 210, 106), IOF_Word);
 		Add(&extractor.Letters, CRect(300, 97, 310, 106), IOF_Word);
 		Add(&extractor.Letters, CRect(200, 300, 210, 306), IOF_LetterClass80);
@@ -103,8 +104,7 @@ TEST(SourceObjects, TransposingTwiceGivesBackTheRectanglesInTheirPlaces)
 namespace {
 
 // A page of 200 dpi (worked on unreduced): `draw` paints into the bitmap.
-template <class TDraw>
-void extractPage(int width, int height, TDraw draw, std::function<void(CObjectExtractor&)> check)
+template <class TDraw> void extractPage(int width, int height, TDraw draw, std::function<void(CObjectExtractor&)> check)
 {
 	DATest::RunInAnalysis(200, [&] {
 		RleTest::TBitmap page(height, std::vector<bool>(width));
@@ -113,6 +113,7 @@ void extractPage(int width, int height, TDraw draw, std::function<void(CObjectEx
 		CreatePageRLEImage(record, RleTest::ImageOf(page, width), 200, PIM_ChooseFactor);
 		CObjectExtractor extractor(&record, false, false, false);
 		extractor.DoRemoveTextures = true;
+		extractor.DoReadInvertedText = true;
 		extractor.Extract();
 		check(extractor);
 	});
@@ -131,17 +132,23 @@ void fill(RleTest::TBitmap& page, const CRect& r)
 
 TEST(ObjectExtractor, BlankPageLeavesEveryContainerEmpty)
 {
-	extractPage(400, 300, [](RleTest::TBitmap&) {}, [](CObjectExtractor& extractor) {
-		for (int i = 0; i < CImageSourceObjects::ContainerCount; i++) {
-			EXPECT_FALSE(extractor.Container(i).HasChildren()) << i;
-		}
-		EXPECT_EQ(extractor.ContentRect, CRect(0, 0, 400, 300));
-	});
+	extractPage(
+		400, 300, [](RleTest::TBitmap&) {},
+		[](CObjectExtractor& extractor) {
+			// Only the inverted-text reader finds something: the white page itself, one component of the
+			// complemented image, without any dark area around it.
+			for (int i = 0; i < CImageSourceObjects::ContainerCount; i++) {
+				CImageObject& container = extractor.Container(i);
+				EXPECT_EQ(container.HasChildren(), &container == &extractor.InvertedComponents) << i;
+			}
+			EXPECT_EQ(extractor.ContentRect, CRect(0, 0, 400, 300));
+		});
 }
 
 TEST(ObjectExtractor, RuleBecomesASeparatorAndLettersStayLetters)
 {
-	extractPage(800, 400,
+	extractPage(
+		800, 400,
 		[](RleTest::TBitmap& page) {
 			fill(page, CRect(50, 300, 750, 304));
 			// Two rows of block letters 10 x 16 with 4-pixel gaps.
@@ -155,7 +162,8 @@ TEST(ObjectExtractor, RuleBecomesASeparatorAndLettersStayLetters)
 			}
 		},
 		[](CObjectExtractor& extractor) {
-			EXPECT_EQ(LayoutTest::ChildCount(extractor.RawComponents), 41);
+			// The solid rule is taken out of the working image before the components are labelled.
+			EXPECT_EQ(LayoutTest::ChildCount(extractor.RawComponents), 40);
 			bool ruleFound = false;
 			for (const CImageObject* s = extractor.Separators.GetFirstChild(); s != nullptr; s = s->GetNextSibling()) {
 				ruleFound = ruleFound || ((s->KindFlags & IOF_HorzSeparator) != 0 && s->left <= 50 && s->right >= 750);
