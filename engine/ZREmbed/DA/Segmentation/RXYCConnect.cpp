@@ -4,6 +4,8 @@
 #include "WhiteSpaceSeparators.h"
 
 #include <ZREmbed/DA/Core/DAParameters.h>
+#include <ZREmbed/DA/Layout/SourceObjects.h>
+#include <ZREmbed/DA/PageObjects/LineStackSplitter.h>
 
 #include <ZObj/Exceptions.h>
 
@@ -97,8 +99,7 @@ void CRXYCParams::SetDefaults()
 
 CRXYCContext::CRXYCContext()
 	: Params(nullptr), Source{nullptr, nullptr, nullptr, nullptr}, IncludeVertWords(false), HasInverted(false),
-	  Root(nullptr), YProfile(nullptr), XProfile(nullptr), TallWordSplitter(nullptr),
-	  WhiteSeparatorExtraction(ExtractWhiteSpaceSeparators)
+	  Root(nullptr), YProfile(nullptr), XProfile(nullptr), WhiteSeparatorExtraction(ExtractWhiteSpaceSeparators)
 {}
 
 CRXYCContext::~CRXYCContext()
@@ -694,6 +695,15 @@ void BuildRXYCBlocks(CRXYCContext& context, const TRXYCSource& source, CImageObj
 	context.BuildRXYCRoot(target);
 }
 
+void BuildRXYCBlocks(CRXYCContext& context, CImageSourceObjects* source, CImageObject* target, CRXYCParams* params,
+					 const CRect& rect, bool includeVertWords)
+{
+	ZOBJ_ASSERT(source != nullptr);
+	const TRXYCSource parts{&source->Separators, &source->Letters, &source->VerticalLetters,
+							source->PageImages != nullptr ? &source->PageImages->ReducedImage : nullptr};
+	BuildRXYCBlocks(context, parts, target, params, rect, includeVertWords);
+}
+
 void CRXYCContext::splitRootByInversion()
 {
 	CRXYCBlock* parts[2] = {new CRXYCBlock(CRect(0, 0, 0, 0)), new CRXYCBlock(CRect(0, 0, 0, 0))};
@@ -752,9 +762,10 @@ bool CRXYCContext::runCutPasses()
 
 void CRXYCContext::splitTallWords()
 {
-	if (TallWordSplitter == nullptr) {
+	if (Source.PageImage == nullptr) {
 		return;
 	}
+	const CLineStackSplitterParams params(Source.PageImage, 1);
 	for (CRXYCBlock* leaf = CRXYCBlock::FirstLeafOf(Root); leaf != nullptr; leaf = CRXYCBlock::NextLeafOf(leaf, Root)) {
 		const int32_t L = leaf->TextHeight;
 		if (L == 0) {
@@ -763,8 +774,9 @@ void CRXYCContext::splitTallWords()
 		bool split = false;
 		for (CImageObject* w = leaf->Words.GetFirstChild(); w != nullptr;) {
 			CImageObject* next = w->GetNextSibling();
+			// A word as tall as one and a half lines and a gap may hold a stack of lines.
 			if (2 * w->Height() >= 3 * L + leaf->LineGap / 2) {
-				split = TallWordSplitter->Split(w, &leaf->Objects) || split;
+				split = CLineStackSplitter::TrySplit(params, w, &leaf->Objects) || split;
 			}
 			w = next;
 		}

@@ -51,21 +51,15 @@ struct CRXYCParams {
 	int32_t RunWhiteSpaceSeparators;
 };
 
-// What the cut reads of object extraction: separators, horizontal words, vertical words and the page image.
+class CImageSourceObjects;
+
+// What the cut reads of object extraction: separators, horizontal words, vertical words and the working
+// page image (tall words are split into lines on it; without it they stay whole).
 struct TRXYCSource {
 	CImageObject* Separators;
 	CImageObject* Letters;
 	CImageObject* VerticalLetters;
 	const CHugeRLEImage* PageImage;
-};
-
-// Splits a word that covers several text lines into one object per line inside its parent, unless a
-// horizontal separator among the children of `separators` crosses it; true when it split. Given by the
-// page-structure code; without one, tall words stay whole.
-class ITallWordSplitter {
-public:
-	virtual ~ITallWordSplitter() {}
-	virtual bool Split(CImageObject* word, CImageObject* separators) = 0;
 };
 
 // The white-space separators of a block (white channels between text columns) as a new container that the
@@ -97,7 +91,6 @@ public:
 	// Per row, the summed widths of the words covering it; per column, the summed heights.
 	CDAHistogram* YProfile;
 	CDAHistogram* XProfile;
-	ITallWordSplitter* TallWordSplitter;
 	// The white-space separator extraction run on the root and on the final leaves when the parameters
 	// ask for it (ExtractWhiteSpaceSeparators unless the caller sets another; null skips those steps).
 	TWhiteSeparatorExtraction WhiteSeparatorExtraction;
@@ -136,6 +129,9 @@ ZObj::rational ContentCoverage(const CImageObject& container, const ZObj::CRect&
 // Initialises the context and builds the root over `rect`; white-space separators of the whole area go to
 // `target`.
 void BuildRXYCBlocks(CRXYCContext& context, const TRXYCSource& source, CImageObject* target, CRXYCParams* params,
+					 const ZObj::CRect& rect, bool includeVertWords);
+// The same over the object extractor's containers and its working page image.
+void BuildRXYCBlocks(CRXYCContext& context, CImageSourceObjects* source, CImageObject* target, CRXYCParams* params,
 					 const ZObj::CRect& rect, bool includeVertWords);
 // Cuts the tree; afterwards every leaf is final or has no acceptable cut.
 void ProcessRXYCLeaves(CRXYCContext& context);

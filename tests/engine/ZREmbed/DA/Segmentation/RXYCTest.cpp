@@ -228,3 +228,18 @@ TEST(RXYCTest, VerticalRuleCutsWhereNoGapDoes)
 		EXPECT_EQ(root->CutGap, 4);
 	});
 }
+
+TEST(RXYCTest, FirstOfEqualBandsWins)
+{
+	RunInAnalysis(Dpi, [] {
+		// Three columns with two empty bands of the same width between them: the leftmost band is the cut.
+		CPage page;
+		for (int left : {100, 600, 1100}) {
+			AddTextLines(&page.letters, left, left + 400, 100, 20, 30, 50, 100, 0, IOF_Word);
+		}
+		std::unique_ptr<CRXYCBlock> root(page.Cut(CRect(0, 0, 1600, 1200)));
+		EXPECT_EQ(root->CutDirection, XYCD_Vertical);
+		EXPECT_EQ(root->CutPosition, 550);
+		EXPECT_EQ(root->CutGap, 100);
+	});
+}

@@ -97,6 +97,13 @@ TEST(SegmentationObjectsTest, RulesAreErasedAndCrossingsSplit)
 		}
 		EXPECT_EQ(pixels, 4 * 800);
 
+		// A rule without height inside a thick crossing rule is left alone instead of being divided by zero.
+		CImageObject flat;
+		flat.AddChildLast(Box(0, 400, 1000, 600, IOF_HorzSeparator));
+		flat.AddChildLast(new CImageObject(CRect(500, 500, 504, 500), IOF_VertSeparator));
+		check.SplitAtCrossings(&flat);
+		EXPECT_EQ(flat.CountChildren(IOF_VertSeparator), 1);
+
 		// An empty rule transposes without dividing by zero.
 		CImageObject empty(CRect(3, 4, 9, 4));
 		TransposeSeparatorObject(&empty);
