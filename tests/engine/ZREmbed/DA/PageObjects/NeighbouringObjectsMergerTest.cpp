@@ -77,3 +77,30 @@ TEST_F(NeighbouringObjectsMergerTest, LeavesOfSourceArePlacedByRowsInContainer)
 		EXPECT_EQ(1, page.ChildCount());
 	});
 }
+
+TEST_F(NeighbouringObjectsMergerTest, LeafOnTextRowsIsDroppedAndOtherTargetKindsAreRefused)
+{
+	Run([] {
+		CDocumentObject page(DOK_Container);
+		CDocumentObject* target = documentObject(DOK_Container, CRect(0, 0, 200, 60));
+		CDocumentObject* text = documentObject(DOK_Text, CRect(0, 0, 200, 30));
+		target->AddChildLast(text);
+		CDocumentObject* source = documentObject(DOK_Text, CRect(250, 5, 300, 25));
+		page.AddChildLast(target);
+		page.AddChildLast(source);
+		MergeNeighbouringObjects(source, target);
+		EXPECT_EQ(1, target->ChildCount());
+		EXPECT_TRUE(SameRect(CRect(0, 0, 300, 30), text->Rect()));
+		CDocumentObject* picture = documentObject(DOK_Picture, CRect(0, 100, 50, 150));
+		CDocumentObject* other = documentObject(DOK_Text, CRect(60, 100, 90, 150));
+		page.AddChildLast(picture);
+		page.AddChildLast(other);
+		try {
+			MergeNeighbouringObjects(other, picture);
+			ADD_FAILURE() << "no error";
+		} catch (ZObj::CException* e) {
+			EXPECT_EQ(ZObj::EK_Internal, e->Kind());
+			e->Delete();
+		}
+	});
+}

@@ -93,3 +93,28 @@ TEST_F(PictureBuilderTest, TallNarrowPictureIsDissolvedIntoDiscard)
 		EXPECT_EQ(&block.discard, tall->GetParentObject());
 	});
 }
+
+TEST_F(PictureBuilderTest, SecondPassJoinsNearbyPiecesUnlessARuleRunsBetween)
+{
+	for (const bool rule : { false, true }) {
+		Run([rule] {
+			TBlock block;
+			block.source.AddChildLast(Solid(100, 100, 400, 400, 0x1));
+			CImageObject* lower = Solid(100, 460, 400, 760);
+			block.source.AddChildLast(lower);
+			if (rule) {
+				block.separators.AddChildLast(Solid(50, 425, 450, 429, 0x4));
+			}
+			block.Build();
+			const auto pictures = block.Pictures();
+			ASSERT_EQ(1u, pictures.size());
+			if (rule) {
+				EXPECT_TRUE(SameRect(CRect(100, 100, 400, 400), pictures[0]->Rect()));
+				EXPECT_EQ(0u, lower->KindFlags);
+				EXPECT_EQ(1, block.separators.ChildCount()) << "the rule goes back to the separators";
+			} else {
+				EXPECT_TRUE(SameRect(CRect(100, 100, 400, 760), pictures[0]->Rect()));
+			}
+		});
+	}
+}
