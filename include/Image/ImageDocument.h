@@ -15,14 +15,14 @@
 #include "ImageRegion.h"
 #include "PropertySet.h"
 
-#include <Image/CoordinatesConverter.h>
-
 #include <ZObj/Array.h>
 #include <ZObj/Rational.h>
 
 namespace Image {
 
 class ISkewAngles;
+// Internal to the imaging library: callers outside it hold converters only through this pointer.
+class ICoordinatesConverter;
 
 // Caller-supplied objects stored with a document under a key. They must be serialisable and registered
 // with the object factory (they are written and read as named objects). Each page transform returns a new

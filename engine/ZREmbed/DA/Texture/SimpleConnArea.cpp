@@ -26,7 +26,7 @@ void** ThreadAreaPoolSlot()
 	return &context->Slots[CZREmbedThreadContext::ConnAreaPool];
 }
 
-const TLabelledRun LabelledTerminator = { RleTerminatorStart, RleTerminatorEnd, nullptr };
+const TAreaLabelledRun LabelledTerminator = { RleTerminatorStart, RleTerminatorEnd, nullptr };
 
 // Labelled elements a row of `width` pixels can need: its most runs plus the terminator.
 int RowRoom(int width)
@@ -92,7 +92,7 @@ CSimpleConnAreaTracker::CSimpleConnAreaTracker()
 {
 }
 
-void CSimpleConnAreaTracker::Init(CSimpleConnAreaList& collect, int width, TLabelledRun* externalRows,
+void CSimpleConnAreaTracker::Init(CSimpleConnAreaList& collect, int width, TAreaLabelledRun* externalRows,
 								  const CConnectedChecker& checker)
 {
 	CollectList = &collect;
@@ -102,7 +102,7 @@ void CSimpleConnAreaTracker::Init(CSimpleConnAreaList& collect, int width, TLabe
 	RowIndex = 0;
 	emptyRow = LabelledTerminator;
 	if (externalRows == nullptr) {
-		for (ZObj::CFastArray<TLabelledRun, InlineRowRoom>& rows : rowArrays) {
+		for (ZObj::CFastArray<TAreaLabelledRun, InlineRowRoom>& rows : rowArrays) {
 			rows.SetSize(std::max(RowRoom(width), 1));
 		}
 		CurRow = rowArrays[0].GetPtr();
@@ -114,11 +114,11 @@ void CSimpleConnAreaTracker::Init(CSimpleConnAreaList& collect, int width, TLabe
 	}
 }
 
-bool CSimpleConnAreaTracker::LabelRow(const TLabelledRun* previous, const TRleRun* row, TLabelledRun* out, int y,
+bool CSimpleConnAreaTracker::LabelRow(const TAreaLabelledRun* previous, const TRleRun* row, TAreaLabelledRun* out, int y,
 									  const TRleRun** behind)
 {
 	bool merged = false;
-	const TLabelledRun* cursor = previous;
+	const TAreaLabelledRun* cursor = previous;
 	for (; !IsRleTerminator(*row); row++) {
 		const TRleRun run = *row;
 		while (!IsLabelledTerminator(*cursor) && cursor->End < run.Start) {
@@ -126,7 +126,7 @@ bool CSimpleConnAreaTracker::LabelRow(const TLabelledRun* previous, const TRleRu
 		}
 		CSimpleConnArea* area = nullptr;
 		CSimpleConnArea* root = nullptr;
-		for (const TLabelledRun* candidate = cursor; !IsLabelledTerminator(*candidate) && candidate->Start <= run.End;
+		for (const TAreaLabelledRun* candidate = cursor; !IsLabelledTerminator(*candidate) && candidate->Start <= run.End;
 			 candidate++) {
 			const TRleRun above = { candidate->Start, candidate->End };
 			if (!Checker->AreConnected(above, run)) {
@@ -157,7 +157,7 @@ bool CSimpleConnAreaTracker::LabelRow(const TLabelledRun* previous, const TRleRu
 		area->left = std::min<int>(area->left, run.Start);
 		area->right = std::max<int>(area->right, run.End);
 		area->PixelCount += run.End - run.Start;
-		*out++ = TLabelledRun{ run.Start, run.End, area };
+		*out++ = TAreaLabelledRun{ run.Start, run.End, area };
 	}
 	*out = LabelledTerminator;
 	if (behind != nullptr) {
@@ -171,10 +171,10 @@ const TRleRun* CSimpleConnAreaTracker::AddRow(const TRleRun* row)
 	const TRleRun* behind = nullptr;
 	const bool merged = LabelRow(PrevRow, row, CurRow, RowIndex, &behind);
 	if (merged) {
-		for (TLabelledRun* element = CurRow; !IsLabelledTerminator(*element); element++) {
+		for (TAreaLabelledRun* element = CurRow; !IsLabelledTerminator(*element); element++) {
 			element->Area = element->Area->Root();
 		}
-		for (const TLabelledRun* element = PrevRow; !IsLabelledTerminator(*element); element++) {
+		for (const TAreaLabelledRun* element = PrevRow; !IsLabelledTerminator(*element); element++) {
 			CSimpleConnArea* area = element->Area;
 			if (area->MergedInto == nullptr || area->Owner() == &DeadAreas) {
 				continue;
@@ -186,7 +186,7 @@ const TRleRun* CSimpleConnAreaTracker::AddRow(const TRleRun* row)
 			DeadAreas.AddLast(area);
 		}
 	}
-	TLabelledRun* written = CurRow;
+	TAreaLabelledRun* written = CurRow;
 	if (ExternalRows == nullptr) {
 		DeadAreas.DeleteAll();
 		std::swap(CurRow, PrevRow);
@@ -206,7 +206,7 @@ void CSimpleConnAreaTracker::RepointExternalRows()
 	if (DeadAreas.IsEmpty()) {
 		return;
 	}
-	for (TLabelledRun* element = ExternalRows; element < CurRow; element++) {
+	for (TAreaLabelledRun* element = ExternalRows; element < CurRow; element++) {
 		if (!IsLabelledTerminator(*element)) {
 			element->Area = element->Area->Root();
 		}
@@ -218,7 +218,7 @@ void CSimpleConnAreaTracker::Flush(CConnectedObjectsProcessor& processor, int y,
 {
 	CSimpleConnAreaList kept;
 	if (y < bottom - 1) {
-		for (const TLabelledRun* element = PrevRow; !IsLabelledTerminator(*element); element++) {
+		for (const TAreaLabelledRun* element = PrevRow; !IsLabelledTerminator(*element); element++) {
 			if (element->Area->Owner() == CollectList) {
 				kept.AddLast(element->Area);
 			}

@@ -161,13 +161,13 @@ public:
 };
 
 // One run of a labelled row and the area that owns it; the terminator element has the pair (0x7FFF, -1).
-struct TLabelledRun {
+struct TAreaLabelledRun {
 	int16_t Start;
 	int16_t End;
 	CSimpleConnArea* Area;
 };
 
-inline bool IsLabelledTerminator(const TLabelledRun& run)
+inline bool IsLabelledTerminator(const TAreaLabelledRun& run)
 {
 	return run.Start == PAVO4::RleTerminatorStart && run.End == PAVO4::RleTerminatorEnd;
 }
@@ -182,13 +182,13 @@ public:
 
 	// New areas go to the end of `collect`. With `externalRows` null the tracker works in internal mode;
 	// otherwise the buffer must have room for one element per run and per row of everything added.
-	void Init(CSimpleConnAreaList& collect, int width, TLabelledRun* externalRows, const CConnectedChecker& checker);
+	void Init(CSimpleConnAreaList& collect, int width, TAreaLabelledRun* externalRows, const CConnectedChecker& checker);
 	// Labels `row` as row RowIndex into CurRow, folds merged areas into their roots and advances; gives the
 	// position behind the row's terminator.
 	const TRleRun* AddRow(const TRleRun* row);
 	// Labels `row` against `previous` into `out` (terminator included). Gives whether two areas merged;
 	// `behind` receives the position behind the input row's terminator.
-	bool LabelRow(const TLabelledRun* previous, const TRleRun* row, TLabelledRun* out, int y, const TRleRun** behind);
+	bool LabelRow(const TAreaLabelledRun* previous, const TRleRun* row, TAreaLabelledRun* out, int y, const TRleRun** behind);
 	// Hands the closed areas to the processor; called right after row y was added. Areas of the row just
 	// added stay unless y is the rectangle's last row (y >= bottom - 1).
 	void Flush(CConnectedObjectsProcessor& processor, int y, int bottom);
@@ -200,17 +200,17 @@ public:
 
 	int LiveAreaCount;
 	CSimpleConnAreaList* CollectList;
-	TLabelledRun* ExternalRows;
-	TLabelledRun* CurRow;
-	TLabelledRun* PrevRow;
+	TAreaLabelledRun* ExternalRows;
+	TAreaLabelledRun* CurRow;
+	TAreaLabelledRun* PrevRow;
 	int RowIndex;
 	const CConnectedChecker* Checker;
 	CSimpleConnAreaList DeadAreas;
 
 private:
 	static const int InlineRowRoom = 2048;
-	ZObj::CFastArray<TLabelledRun, InlineRowRoom> rowArrays[2];
-	TLabelledRun emptyRow;
+	ZObj::CFastArray<TAreaLabelledRun, InlineRowRoom> rowArrays[2];
+	TAreaLabelledRun emptyRow;
 };
 
 // Labels the 4- (or 8-) connected black areas of `image` inside `rect` and hands them to the processor;

@@ -53,7 +53,7 @@ bool IsRemovableIn(const CSimpleConnArea& area, const CTextureArea& texture)
 		std::max(area.right - area.left, area.bottom - area.top) <= texture.SpeckSize;
 }
 
-int LabelledRowLength(const TLabelledRun* row)
+int LabelledRowLength(const TAreaLabelledRun* row)
 {
 	int length = 0;
 	while (!IsLabelledTerminator(row[length])) {
@@ -115,9 +115,9 @@ void RemoveSpecksInAreas(const CRleRowsView& image, const CTextureAreaArray& are
 	out.DeleteAll();
 	out.SetBufferSize(image.RunCount() + height + rowRoom);
 
-	ZObj::CArray<TLabelledRun> window;
+	ZObj::CArray<TAreaLabelledRun> window;
 	window.SetSize(static_cast<int>(std::min<long long>(static_cast<long long>(lookAhead) + 1, height + 1)) * rowRoom);
-	TLabelledRun* const buffer = window.GetPtr();
+	TAreaLabelledRun* const buffer = window.GetPtr();
 
 	CSimpleConnAreaList collected;
 	CSimpleConnAreaTracker tracker;
@@ -145,7 +145,7 @@ void RemoveSpecksInAreas(const CRleRowsView& image, const CTextureAreaArray& are
 			fed++;
 			// Write row y, the oldest row of the window.
 			int cursor = 0;
-			const TLabelledRun* element = buffer;
+			const TAreaLabelledRun* element = buffer;
 			for (; !IsLabelledTerminator(*element); element++) {
 				CSimpleConnArea* area = element->Area;
 				if (area->bottom == y + 1 && area->Owner() == &collected) {
@@ -172,7 +172,7 @@ void RemoveSpecksInAreas(const CRleRowsView& image, const CTextureAreaArray& are
 			const long long kept = tracker.CurRow - (buffer + dropped);
 			ZOBJ_ASSERT(kept >= 0);
 			std::memmove(static_cast<void*>(buffer), static_cast<const void*>(buffer + dropped),
-						 static_cast<std::size_t>(kept) * sizeof(TLabelledRun));
+						 static_cast<std::size_t>(kept) * sizeof(TAreaLabelledRun));
 			tracker.CurRow -= dropped;
 			tracker.PrevRow = tracker.PrevRow - buffer >= dropped ? tracker.PrevRow - dropped : buffer;
 		}

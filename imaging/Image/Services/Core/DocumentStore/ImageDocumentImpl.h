@@ -9,6 +9,7 @@
 #include "DocumentFolder.h"
 #include "DocumentParams.h"
 
+#include <Image/CoordinatesConverter.h>
 #include <Image/CreateDocumentMode.h>
 #include <Image/ImageDocument.h>
 #include <Image/PropertySet.h>
