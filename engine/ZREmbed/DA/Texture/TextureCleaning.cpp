@@ -1,6 +1,6 @@
 #include "TextureExtractor.h"
 
-#include "SpeckFilter.h"
+#include "SpotFilter.h"
 #include "TextureTests.h"
 
 #include <ZREmbed/DA/PageObjects/Histogram.h>

@@ -1,6 +1,6 @@
 #include "TextureTestSupport.h"
 
-#include <ZREmbed/DA/Texture/SpeckFilter.h>
+#include <ZREmbed/DA/Texture/SpotFilter.h>
 
 #include <random>
 

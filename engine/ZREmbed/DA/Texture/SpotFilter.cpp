@@ -1,4 +1,4 @@
-#include "SpeckFilter.h"
+#include "SpotFilter.h"
 
 #include <ZObj/Exceptions.h>
 
