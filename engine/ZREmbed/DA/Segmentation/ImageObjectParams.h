@@ -23,4 +23,10 @@ public:
 // The five counters of an object in the order of the measurement words.
 void CopyMeasurementWords(const CImageObject& object, int* words);
 
+// What the picture test of both classifiers reads from the siblings that follow an object: the siblings
+// inside it that are not tiny (their count, and their area weighted up for holes), and `merged`, the
+// object's counters plus those of the siblings centred in it that could be pieces of the same letter.
+void CollectPictureCandidateSiblings(const CImageObject* object, CImageObject& merged, ZObj::int64& inner,
+	ZObj::int64& innerArea, ZObj::int64& joined);
+
 } // namespace DAEmbed_PAVO4

@@ -321,45 +321,11 @@ void CGeneralObjectClassifier::CheckPictureCandidate(CImageObject* object)
 		return;
 	}
 	std::unique_ptr<CImageObject> merged(new CImageObject(object->Rect()));
-	merged->PixelCount = object->PixelCount;
-	merged->RunCount = object->RunCount;
-	merged->TopEdgePixelCount = object->TopEdgePixelCount;
-	merged->MaxRunLength = object->MaxRunLength;
-	merged->HoleCount = object->HoleCount;
-	const int64 runs = static_cast<int64>(object->RunCount) + object->TopEdgePixelCount;
-	// Mean run length; an object without runs has none.
-	const int64 t = runs == 0 ? 0 : object->PixelCount / runs;
 	const bool textLike = (object->KindFlags & IOM_AnyWordOrParagraph) != 0;
-	const int64 J = textLike ? std::min(w, h) / 4 : 0;
 	int64 inner = 0;
 	int64 innerArea = 0;
 	int64 joined = 0;
-	for (const CImageObject* s = object->GetNextSibling(); s != nullptr && s->top < object->bottom;
-		 s = s->GetNextSibling()) {
-		const int64 sw = s->Width(), sh = s->Height();
-		if (s->left >= object->left && s->top >= object->top && s->right <= object->right &&
-			s->bottom <= object->bottom && 8 * std::max(sw, sh) > t) {
-			inner++;
-			innerArea += (std::min<int64>(s->HoleCount, 1) + 1) * sw * sh;
-		}
-		const int32_t cx = (s->left + s->right) / 2;
-		const int32_t cy = (s->top + s->bottom) / 2;
-		if (!(object->left <= cx && cx < object->right && object->top <= cy && cy < object->bottom)) {
-			continue;
-		}
-		if (object->left - J <= s->left && object->top <= s->top && s->bottom <= object->bottom &&
-			s->right <= object->right + J && 4 * sh < 3 * h) {
-			if ((s->KindFlags & 0x49200) == IOF_LetterClass8000 && 8 * std::max(sw, sh) <= std::min(w, h)) {
-				continue;
-			}
-			merged->PixelCount += s->PixelCount;
-			merged->RunCount += s->RunCount;
-			merged->TopEdgePixelCount += s->TopEdgePixelCount;
-			merged->HoleCount += s->HoleCount;
-			merged->MaxRunLength = std::max(merged->MaxRunLength, s->MaxRunLength);
-			joined++;
-		}
-	}
+	CollectPictureCandidateSiblings(object, *merged, inner, innerArea, joined);
 	const int64 q = std::max<int64>(1, 2 * w / h);
 	if (inner > q && 2 * innerArea > w * h) {
 		object->KindFlags = IOF_Picture;
