@@ -63,7 +63,8 @@ private:
 	CImageObject* blockTree;
 	CDocumentObject* documentRoot;
 	CImageObject* leftovers;
-	bool builderFlag;
+	// Read by the document-builder step once the analyser calls it.
+	[[maybe_unused]] bool builderFlag;
 	ZObj::CArray<ZObj::CRect> givenBlocks;
 	CImageObject setAside;
 

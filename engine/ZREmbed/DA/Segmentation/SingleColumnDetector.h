@@ -32,7 +32,6 @@ public:
 
 private:
 	const CRXYCBlock* block;
-	int32_t resolution;
 	// The large-object sum and then the separator sum.
 	int32_t separatorSum;
 

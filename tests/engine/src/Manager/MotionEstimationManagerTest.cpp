@@ -268,7 +268,7 @@ TEST(MotionEstimationManager, EstimateFollowsARotation)
 	const double cy = height / 2.0;
 	const int m = CShiftedPair::Margin;
 	CScene scene(width + 2 * m, height + 2 * m, 11);
-	CFrame reference(scene, width, height, [m](int x, int y, double& sx, double& sy) { sx = x + m; sy = y + m; });
+	CFrame reference(scene, width, height, [&](int x, int y, double& sx, double& sy) { sx = x + m; sy = y + m; });
 	// Current point q shows the reference point R^-1 (q - c - t) + c.
 	CFrame current(scene, width, height, [&](int x, int y, double& sx, double& sy) {
 		const double qx = x - cx - 6;

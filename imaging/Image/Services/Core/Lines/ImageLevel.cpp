@@ -16,8 +16,6 @@ namespace Image {
 
 namespace {
 
-const double Pi = 3.141592653589793;
-
 // floor(numerator / denominator) for a positive denominator.
 int floorDivide(ZObj::int64 numerator, ZObj::int64 denominator)
 {

@@ -136,7 +136,10 @@ TEST_F(TypicalSizeTest, SmallWhenTheMainPeakEndsBelowThePropertyLimit)
 {
 	// 120 squares of one side on a 300 dpi page (PropertyLimit 20): the size histogram's main peak ends
 	// one past that side.
-	for (const auto& [side, small] : { std::make_pair(18, true), std::make_pair(19, false) }) {
+	for (const auto& sideAndSmall : { std::make_pair(18, true), std::make_pair(19, false) }) {
+		// Plain copies: a lambda below reads them, and lambdas may not capture structured bindings.
+		const int side = sideAndSmall.first;
+		const bool small = sideAndSmall.second;
 		TBitmap bitmap(10 * 22, std::vector<bool>(12 * 22));
 		for (int row = 0; row < 10; row++) {
 			for (int column = 0; column < 12; column++) {
