@@ -40,7 +40,7 @@ void convert(benchmark::State& state, unsigned char colour, int rotation)
 	CEngineSession* session = nullptr;
 	PavoCreateSession(benchAlloc, benchFree, nullptr, &session);
 	const std::vector<unsigned char> bytes = makeFrame();
-	const CNV21Image frame{ FrameWidth, FrameHeight, 0, bytes.data(), rotation };
+	const CNV21Image frame{FrameWidth, FrameHeight, 0, bytes.data(), rotation};
 	for (auto _ : state) {
 		CZeltImage* image = nullptr;
 		if (PavoConvertNV21ToZeltImage(session, &frame, colour, &image) != PAVO_RESULT_OK) {

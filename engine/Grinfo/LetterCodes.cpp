@@ -299,6 +299,6 @@ bool Grinfo::AreGraphemesRelated(int a, int b, int language, int context)
 		return true;
 	}
 	ZOBJ_ASSERT(b >= 0 && b < LetterCodeCount);
-	return LetterToLowerCase(a, language, context) == b || LetterToLowerCase(b, language, context) == a
-		|| LetterToUpperCase(a, language, context) == b || LetterToUpperCase(b, language, context) == a;
+	return LetterToLowerCase(a, language, context) == b || LetterToLowerCase(b, language, context) == a ||
+		   LetterToUpperCase(a, language, context) == b || LetterToUpperCase(b, language, context) == a;
 }

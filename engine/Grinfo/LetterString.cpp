@@ -44,8 +44,8 @@ void convertCase(TLetter* letters, int length, int language, int flags, bool upp
 	for (int i = 0; i < length; i++) {
 		const TLetter next = i + 1 < length ? letters[i + 1] : after;
 		const int context = GetLetterCaseContext(previous, next);
-		letters[i] = upper ? LetterToUpperCase(letters[i], language, context)
-						   : LetterToLowerCase(letters[i], language, context);
+		letters[i] =
+			upper ? LetterToUpperCase(letters[i], language, context) : LetterToLowerCase(letters[i], language, context);
 		previous = letters[i];
 	}
 }
@@ -307,7 +307,8 @@ void CLetterString::Delete(int index, int count)
 		return;
 	}
 	TLetter* letters = GetBuffer(length);
-	std::memmove(letters + index, letters + index + count, sizeof(TLetter) * static_cast<size_t>(length - index - count));
+	std::memmove(letters + index, letters + index + count,
+				 sizeof(TLetter) * static_cast<size_t>(length - index - count));
 	ReleaseBuffer(length - count);
 }
 

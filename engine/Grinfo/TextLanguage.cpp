@@ -25,16 +25,14 @@ const int TextSetCountField[5] = {28, 32, 24, 26, 30};
 // Descriptor word 2 of a built descriptor.
 const uint32 BuiltDescriptorWord2 = 5;
 
-template <class T>
-T readField(const void* descriptor, int offset)
+template <class T> T readField(const void* descriptor, int offset)
 {
 	T value;
 	std::memcpy(&value, static_cast<const char*>(descriptor) + offset, sizeof(T));
 	return value;
 }
 
-template <class T>
-void writeField(void* descriptor, int offset, T value)
+template <class T> void writeField(void* descriptor, int offset, T value)
 {
 	std::memcpy(static_cast<char*>(descriptor) + offset, &value, sizeof(T));
 }

@@ -17,9 +17,9 @@ const unsigned char CK_AfterF4 = 3;
 const int CK_Count = 4;
 
 struct TLeadByte {
-	unsigned char Length;        // 0: the byte cannot start a sequence
-	unsigned char PayloadMask;   // bits of the lead byte that belong to the code point
-	unsigned char SecondKind;    // range of the second byte
+	unsigned char Length;	   // 0: the byte cannot start a sequence
+	unsigned char PayloadMask; // bits of the lead byte that belong to the code point
+	unsigned char SecondKind;  // range of the second byte
 };
 
 constexpr std::array<TLeadByte, 256> makeLeadTable()

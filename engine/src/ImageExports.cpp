@@ -51,7 +51,7 @@ void exportFrame(const CNV21Image& frame, bool colour, COutputBufferHolder& hold
 	if (rowLength > pixelBytes) {
 		for (int y = 0; y < height; y++) {
 			std::memset(static_cast<char*>(record->Image) + y * rowLength + pixelBytes, 0,
-				static_cast<size_t>(rowLength - pixelBytes));
+						static_cast<size_t>(rowLength - pixelBytes));
 		}
 	}
 	if (colour) {
@@ -64,7 +64,7 @@ void exportFrame(const CNV21Image& frame, bool colour, COutputBufferHolder& hold
 } // namespace
 
 extern "C" PAVO_API int PavoConvertNV21ToZeltImage(CEngineSession* session, const CNV21Image* nv21image,
-	unsigned char colour, CZeltImage** imageBuff)
+												   unsigned char colour, CZeltImage** imageBuff)
 {
 	return RunInCallFrame(session, "PavoConvertNV21ToZeltImage", [&] {
 		if (nv21image == nullptr) {
@@ -82,7 +82,7 @@ extern "C" PAVO_API int PavoConvertNV21ToZeltImage(CEngineSession* session, cons
 }
 
 extern "C" PAVO_API int ZeltConvertNV21ToZeltImage(const CNV21Image* nv21image, unsigned char colour,
-	CZeltImage** imageBuff)
+												   CZeltImage** imageBuff)
 {
 	return CallOnGlobalSession1(PavoConvertNV21ToZeltImage, nv21image, colour, imageBuff);
 }

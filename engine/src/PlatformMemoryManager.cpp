@@ -7,8 +7,9 @@
 
 namespace {
 
-const wchar_t* const MisalignedBlockText = L"Alloc function must return pointers aligned to sizeof(void*) bytes: 8 bytes "
-										   L"for 32-bit OS and 16 bytes for 64-bit OS.";
+const wchar_t* const MisalignedBlockText =
+	L"Alloc function must return pointers aligned to sizeof(void*) bytes: 8 bytes "
+	L"for 32-bit OS and 16 bytes for 64-bit OS.";
 
 // The alignment a block of this size must have: 8 bytes from 8 bytes on, and the foundation's block
 // alignment (16 bytes on 64-bit builds) from that size on, so that objects the engine places in caller
@@ -23,10 +24,9 @@ std::uintptr_t requiredAlignment(int size)
 
 } // namespace
 
-CPlatformSpecificMemoryManager::CPlatformSpecificMemoryManager(
-	TPavoAllocCallback allocCallback_, TPavoFreeCallback freeCallback_) :
-	allocCallback(allocCallback_),
-	freeCallback(freeCallback_)
+CPlatformSpecificMemoryManager::CPlatformSpecificMemoryManager(TPavoAllocCallback allocCallback_,
+															   TPavoFreeCallback freeCallback_)
+	: allocCallback(allocCallback_), freeCallback(freeCallback_)
 {
 	ZOBJ_ASSERT(allocCallback != nullptr && freeCallback != nullptr);
 }

@@ -204,8 +204,8 @@ public:
 // "Image.PerspectiveRemovalParams" for "Image.PerspectiveRemovalTransformer": the corners of a document
 // quadrangle (they become the result's corners (0, 0), (W, 0), (0, H), (W, H)), an aspect ratio (0: none),
 // the method (0: the perspective fixer, which with the in-place flag clear first scales the quadrangle to the
-// image's area and centres it; 1: the perspective-distortion remover), the background (white; on bitonal sources the packed
-// value 0xFFFFFFFF asks for the image's own background) and the result size ((0, 0): computed).
+// image's area and centres it; 1: the perspective-distortion remover), the background (white; on bitonal sources the
+// packed value 0xFFFFFFFF asks for the image's own background) and the result size ((0, 0): computed).
 class IMAGE_API IPerspectiveRemovalParams : public virtual ZObj::IObject {
 public:
 	virtual ZObj::CPoint GetTopLeft() const = 0;

@@ -30,6 +30,6 @@ IMAGE_API ZObj::CPtr<IAlgorithm> CreateAlgorithm(const ZObj::CUnicodeString& tra
 // Runs the transformer the algorithm names with its parameters; the converter chain may be null. A name that
 // creates no transformer is an internal error.
 IMAGE_API ZObj::CPtr<IImage> TransformImage(const IImage* image, const IAlgorithm* algorithm,
-	ICompoundCoordinatesConverter* converters);
+											ICompoundCoordinatesConverter* converters);
 
 } // namespace Image

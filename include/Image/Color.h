@@ -29,7 +29,10 @@ struct IMAGE_API CColor {
 	static CColor FromPacked(ZObj::uint32 packed);
 	static CColor White() { return FromPacked(0x00FFFFFF); }
 	// BT.601 in units of 1/32768; the weights add up to exactly 32768.
-	static int Luminance(int red, int green, int blue) { return (red * 9798 + green * 19235 + blue * 3735 + 16384) >> 15; }
+	static int Luminance(int red, int green, int blue)
+	{
+		return (red * 9798 + green * 19235 + blue * 3735 + 16384) >> 15;
+	}
 };
 
 // Reads the packed value (4 bytes) and rebuilds the whole record from it; the archive must be loading.

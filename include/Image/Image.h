@@ -17,11 +17,7 @@ namespace Image {
 
 struct CRleStroke;
 
-enum TColorType {
-	CT_BW = 0,
-	CT_Gray = 1,
-	CT_RGB = 2
-};
+enum TColorType { CT_BW = 0, CT_Gray = 1, CT_RGB = 2 };
 
 // Gray level counted from white.
 typedef unsigned char CGrayColor;
@@ -112,20 +108,11 @@ public:
 
 	// Typed access: the reader or writer cast to the interface asked for; a null result or another colour
 	// type is an internal error (no conversion happens).
-	template <class TReader>
-	ZObj::CPtr<TReader> GetImageReader() const
-	{
-		return checkedCast<TReader>(GetReader());
-	}
-	template <class TWriter>
-	ZObj::CPtr<TWriter> GetImageWriter()
-	{
-		return checkedCast<TWriter>(GetWriter());
-	}
+	template <class TReader> ZObj::CPtr<TReader> GetImageReader() const { return checkedCast<TReader>(GetReader()); }
+	template <class TWriter> ZObj::CPtr<TWriter> GetImageWriter() { return checkedCast<TWriter>(GetWriter()); }
 
 private:
-	template <class T, class U>
-	static ZObj::CPtr<T> checkedCast(const ZObj::CPtr<U>& object)
+	template <class T, class U> static ZObj::CPtr<T> checkedCast(const ZObj::CPtr<U>& object)
 	{
 		T* result = dynamic_cast<T*>(object.Ptr());
 		if (result == nullptr) {

@@ -14,6 +14,6 @@ IMAGE_API bool IsSeekTargetInside(const ZObj::CBaseFile& file, ZObj::int64 offse
 IMAGE_API void CheckedSeek(ZObj::CBaseFile& file, ZObj::int64 offset, int origin);
 // A new unique name: a GUID's text, with the extension when given, inside the folder when given.
 IMAGE_API void MakeTempFileName(ZObj::CUnicodeString& result, const ZObj::CUnicodeString& folder,
-	const ZObj::CUnicodeString& extension);
+								const ZObj::CUnicodeString& extension);
 
 } // namespace Image

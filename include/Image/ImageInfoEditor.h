@@ -18,7 +18,7 @@ public:
 	virtual ZObj::CPtr<IImage> SetImageVerticalResolution(IImage* image, int vertical) = 0;
 	virtual ZObj::CPtr<IImage> SetImageMetadata(IImage* image, IMetadata* metadata, bool copy) = 0;
 	virtual ZObj::CPtr<IImage> SetImageMetadataEntry(IImage* image, const ZObj::CUnicodeString& key,
-		IMetadataEntry* entry) = 0;
+													 IMetadataEntry* entry) = 0;
 	// The given image itself when its metadata has no entry at the key.
 	virtual ZObj::CPtr<IImage> RemoveImageMetadataEntry(IImage* image, const ZObj::CUnicodeString& key) = 0;
 	virtual ZObj::CPtr<IImage> SetImageProperties(IImage* image, IPropertySet* properties, bool copy) = 0;

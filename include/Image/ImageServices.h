@@ -63,7 +63,8 @@ public:
 	// Negative resolutions are internal errors. The metadata and the property set (either may be null) are
 	// copied into the new information.
 	virtual ZObj::CPtr<IImageInfo> CreateImageInfo(int width, int height, int horizontalResolution,
-		int verticalResolution, const IMetadata* metadata, const IPropertySet* properties) = 0;
+												   int verticalResolution, const IMetadata* metadata,
+												   const IPropertySet* properties) = 0;
 	virtual ZObj::CPtr<ZObj::IObject> ReservedSlot05() = 0;
 	// Strip-cached images whose lines the fetcher (not null) produces on demand.
 	virtual ZObj::CPtr<IImage> CreateCachedRGBImage(const IImageInfo* info, IRGBImageFetcher* fetcher) = 0;
@@ -83,7 +84,7 @@ public:
 	virtual ZObj::CPtr<IImage> CreateMemoryCopy(const IImage* image, int lineAlignment) = 0;
 	// A gray image whose lines are the caller's buffer, which must outlive it; no size check.
 	virtual ZObj::CPtr<IImage> CreateGrayBufferedImage(const CGrayColor* pixels, int width, int height,
-		int bytesPerLine, int resolution) = 0;
+													   int bytesPerLine, int resolution) = 0;
 	// Copies every pixel between two images of one colour type and size (internal error otherwise). A
 	// bitonal line without its terminator within (width + 3) / 2 words stops the copy with an internal error.
 	virtual void CopyImage(const IImage* source, IImage* target) = 0;
@@ -101,7 +102,8 @@ public:
 	virtual ZObj::CPtr<ZObj::IObject> ReservedSlot30() = 0;
 	// A new image document made of the part of the source document that the region selects.
 	virtual ZObj::CPtr<IImageDocument> CreateImageDocument(IImageDocument* source, const IRegion* region,
-		ICreateDocumentMode* mode, int flags, const ZObj::CUnicodeString& folderName) = 0;
+														   ICreateDocumentMode* mode, int flags,
+														   const ZObj::CUnicodeString& folderName) = 0;
 	// Loading: a new document from the archive replaces the referenced one. Storing: writes the referenced one.
 	virtual void SerializeImageDocument(ZObj::CArchive& archive, ZObj::CPtr<IImageDocument>& document) = 0;
 	virtual void ReservedSlot33() = 0;
@@ -120,9 +122,10 @@ public:
 	virtual ZObj::CPtr<IRegion> CreateRegionFromImage(const IImage* image) = 0;
 	// The combined preprocessing of a page image, with and without the converter of the whole chain.
 	virtual void PreprocessImage(const IImage* image, const IImage* mask, const IImageModification* modification,
-		int flags, ZObj::CPtr<IImage>& result, ZObj::CPtr<ICompoundCoordinatesConverter>& converter) = 0;
+								 int flags, ZObj::CPtr<IImage>& result,
+								 ZObj::CPtr<ICompoundCoordinatesConverter>& converter) = 0;
 	virtual ZObj::CPtr<IImage> PreprocessImage(const IImage* image, const IImage* mask,
-		const IImageModification* modification, int flags) = 0;
+											   const IImageModification* modification, int flags) = 0;
 	virtual int ReservedSlot45() = 0;
 	virtual int ReservedSlot46() = 0;
 	virtual int ReservedSlot47() = 0;
@@ -133,7 +136,8 @@ public:
 	// Colours of the regions of black pixels of a bitonal image, sampled in a gray image (may be null); one
 	// colour per region, in order.
 	virtual void FindBlobColors(const IImage* grayImage, const IImage* bitonalImage,
-		const ZObj::CArray<ZObj::CPtr<IRegion>>& regions, ZObj::CArray<CImageColor>& colors) = 0;
+								const ZObj::CArray<ZObj::CPtr<IRegion>>& regions,
+								ZObj::CArray<CImageColor>& colors) = 0;
 	// The dominant colour of the image, or of the region of it (may be null).
 	virtual CImageColor FindBackgroundColor(const IImage* image, bool fullScan, const IRegion* region) = 0;
 	// The skew finders chosen by the flags (three two-bit modes: black squares, separators, gray).
@@ -141,7 +145,7 @@ public:
 	// The resolution to work with (flags: 1 take the page-size estimate, 4 a page size in millimetres is
 	// given, 8 stretch low-resolution images); the two integers after the flags are not used.
 	virtual CResolutionCorrection CorrectResolution(const IImageInfo* info, int flags, int unused1, int unused2,
-		int pageWidthMm, int pageHeightMm) = 0;
+													int pageWidthMm, int pageHeightMm) = 0;
 	virtual ZObj::int64 ReservedSlot56() = 0;
 	virtual void ReservedSlot57() = 0;
 	virtual ZObj::int64 ReservedSlot58() = 0;

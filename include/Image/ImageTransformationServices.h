@@ -28,7 +28,7 @@ public:
 	virtual void ReservedSlot02() = 0;
 	// Rebinarizes a text line (empty folder: the setup key "RecLineBinarizationDirectory").
 	virtual ZObj::CPtr<IBinarizationResult> BinarizeTextLine(const IImage* image, const IBinarizationParams* params,
-		const ZObj::CUnicodeString& folder) = 0;
+															 const ZObj::CUnicodeString& folder) = 0;
 	virtual void ReservedSlot04() = 0;
 	virtual void ReservedSlot05() = 0;
 	virtual void ReservedSlot06() = 0;
@@ -53,7 +53,7 @@ public:
 	// The matrix (nine doubles, row by row, the last 1) mapping the four source points onto the four target
 	// points. Arrays of another size and a singular system are internal errors.
 	virtual void ComputeProjectiveTransformation(const ZObj::CArray<CPointD>& sources,
-		const ZObj::CArray<CPointD>& targets, double matrix[9]) = 0;
+												 const ZObj::CArray<CPointD>& targets, double matrix[9]) = 0;
 	virtual void ReservedSlot24() = 0;
 	virtual void ReservedSlot25() = 0;
 	virtual void ReservedSlot26() = 0;

@@ -21,7 +21,7 @@ public:
 	// For a value of an unregistered class: its class name and stored bytes, and true; false otherwise,
 	// with the outputs untouched.
 	virtual bool GetAbsentProperty(const ZObj::CUnicodeString& name, ZObj::CUnicodeString& className,
-		ZObj::CArray<ZObj::uint8>& data) const = 0;
+								   ZObj::CArray<ZObj::uint8>& data) const = 0;
 	// Replaces the value in place, appends a new entry, or (null value) removes the entry. An empty name is
 	// an internal error.
 	virtual void SetProperty(const ZObj::CUnicodeString& name, ZObj::IObject* value) = 0;

@@ -80,8 +80,7 @@ private:
 };
 
 /* A counted reference to an SDK object; empty holds null. */
-template <class T>
-class CPtr {
+template <class T> class CPtr {
 public:
 	CPtr() : ptr(0) {}
 	CPtr(T* object) : ptr(object)
@@ -179,10 +178,7 @@ struct CPdfInfo {
 };
 
 /* Encodings of page images. */
-enum TPdfPageEncoding {
-	PPE_Jpeg = 0,
-	PPE_Jpeg2000 = 1
-};
+enum TPdfPageEncoding { PPE_Jpeg = 0, PPE_Jpeg2000 = 1 };
 
 /* A PDF 1.5 writer with one encoded image per page. Pages and at most one SetInfo in any order, then Close;
  * a writer makes one file. Every byte goes to the sink as it is produced; a sink that refuses bytes fails
@@ -194,7 +190,7 @@ public:
 	 * 1 JPEG 2000). Sizes below 1, a negative byte count, null bytes or another encoding: RC_InvalidArgument
 	 * (RC_InternalFailure for an encoding other than 0 and 1), nothing reaches the sink. */
 	virtual Kitora::TResultCode AddPage(int pageWidth, int pageHeight, int imageWidth, int imageHeight,
-		const unsigned char* data, int byteCount, int encoding) = 0;
+										const unsigned char* data, int byteCount, int encoding) = 0;
 	/* The document information (the record and its texts are read during the call only); creation and
 	 * modification dates are the current time. */
 	virtual Kitora::TResultCode SetInfo(const CPdfInfo* info) = 0;
@@ -211,12 +207,12 @@ namespace CoreAPI {
  * ExtraDataSize chroma bytes after BytesPerLine x Height). The caller's bytes are not referenced after the
  * call. An unknown format: RC_InternalFailure. */
 KITORA_API Kitora::TResultCode LoadImageW(const Kitora::CImage* image, int angle, IImage::PixelFormat format,
-	Kitora::CPtr<IImage>& result);
+										  Kitora::CPtr<IImage>& result);
 
 /* A new handle over a copy of an NV21 frame of width x height pixels (width x height luma bytes, then
  * 2 x ((width + 1) / 2) x ((height + 1) / 2) chroma bytes at `data`); reads as its gray luma plane. */
 KITORA_API Kitora::TResultCode LoadImageNv21(const unsigned char* data, int width, int height, int angle,
-	Kitora::CPtr<IImage>& result);
+											 Kitora::CPtr<IImage>& result);
 
 } /* namespace CoreAPI */
 
@@ -250,8 +246,9 @@ KITORA_API void GetLastErrorMessage(const wchar_t** text);
 KITORA_API Velmora::Kitora::TResultCode PrintDebugTimers(void);
 /* A new PDF writer over the caller's sink, which must stay valid until the writer is released. A null sink:
  * RC_InvalidPointer. */
-KITORA_API Velmora::Kitora::TResultCode CreateImagePdfWriter(Velmora::Pixolo::IWriteStream* stream,
-	Velmora::Kitora::CPtr<Velmora::Pixolo::IImagePdfWriter>& writer);
+KITORA_API Velmora::Kitora::TResultCode
+CreateImagePdfWriter(Velmora::Pixolo::IWriteStream* stream,
+					 Velmora::Kitora::CPtr<Velmora::Pixolo::IImagePdfWriter>& writer);
 /* The imaging library's image of a handle, without a reference: valid while the handle keeps it. Null for
  * a null pointer or an empty handle. */
 KITORA_API Image::IImage* ImageFromHandle(Velmora::Kitora::CPtr<Velmora::Pixolo::IImage>* handle);

@@ -103,7 +103,7 @@ typedef void (*TZeltEventCallback)(int kind, void* buffer);
  * another code when a component of the session could not be built (everything taken is then freed).
  */
 PAVO_API int PavoCreateSession(TPavoAllocCallback allocCallback, TPavoFreeCallback freeCallback,
-	TPavoLogCallback logCallback, CEngineSession** session);
+							   TPavoLogCallback logCallback, CEngineSession** session);
 
 /*
  * Destroys a session and everything it owns, and sets `*session` to null. Engine handles created under
@@ -152,8 +152,7 @@ PAVO_API void PavoGetVersionInfo(int* majorVersion, int* minorVersion, int* rele
  * null.") or data that is not an archive ("`dataPtr` doesn't contain packed mobile data.");
  * PAVO_RESULT_INTERNAL_ERROR for a damaged archive; PAVO_RESULT_NOT_ENOUGH_MEMORY.
  */
-PAVO_API int PavoUnpackDataFromMemory(CEngineSession* session, const void* dataPtr, int dataSize,
-	void** outputPtr);
+PAVO_API int PavoUnpackDataFromMemory(CEngineSession* session, const void* dataPtr, int dataSize, void** outputPtr);
 
 /*
  * Sets the number of recognition worker threads of the session (4 in a new session).
@@ -182,7 +181,7 @@ PAVO_API int PavoGetRecognizerThreadsCount(CEngineSession* session, int* threads
  * rotation is invalid."); PAVO_RESULT_NOT_ENOUGH_MEMORY when the image does not fit in memory.
  */
 PAVO_API int PavoConvertNV21ToZeltImage(CEngineSession* session, const CNV21Image* nv21image, unsigned char colour,
-	CZeltImage** imageBuff);
+										CZeltImage** imageBuff);
 
 /* ------------------------------------------------------------------------------------------------------
  * Global-session family
@@ -195,12 +194,12 @@ PAVO_API int PavoConvertNV21ToZeltImage(CEngineSession* session, const CNV21Imag
 
 /* Creates global session 1 (as PavoCreateSession); PAVO_RESULT_SESSION_EXISTS when it exists already. */
 PAVO_API int ZeltInitialize(TPavoAllocCallback allocCallback, TPavoFreeCallback freeCallback,
-	TPavoLogCallback logCallback);
+							TPavoLogCallback logCallback);
 /* Destroys global session 1; PAVO_RESULT_NOT_INITIALIZED when it does not exist. */
 PAVO_API int ZeltDeinitialize(void);
 /* Creates global session 2 (as PavoCreateSession); PAVO_RESULT_SESSION_EXISTS when it exists already. */
 PAVO_API int ZeltInitialize2Session(TPavoAllocCallback allocCallback, TPavoFreeCallback freeCallback,
-	TPavoLogCallback logCallback);
+									TPavoLogCallback logCallback);
 /* Destroys global session 2; PAVO_RESULT_NOT_INITIALIZED when it does not exist. */
 PAVO_API int ZeltDeinitialize2Session(void);
 
@@ -239,9 +238,10 @@ PAVO_API int ZeltConvertNV21ToZeltImage(const CNV21Image* nv21image, unsigned ch
  * PAVO_RESULT_STOPPED_BY_CALLBACK, or the memory and internal error codes.
  */
 PAVO_API int PavoAnalyzeImage(CEngineSession* session, const int* languages, const void* patterns,
-	const void* const* extraPatterns, const void* const* dictionaries, const CZeltImage* image, int flags,
-	int recognitionMode, TPavoLayout** layoutBuff, int* rotation, void* callbackData,
-	TPavoProgressCallback progressCallback, void* eventCallbackData, TPavoEventCallback eventCallback);
+							  const void* const* extraPatterns, const void* const* dictionaries,
+							  const CZeltImage* image, int flags, int recognitionMode, TPavoLayout** layoutBuff,
+							  int* rotation, void* callbackData, TPavoProgressCallback progressCallback,
+							  void* eventCallbackData, TPavoEventCallback eventCallback);
 
 /*
  * Binarizes and deskews the page and returns the rectangles of the text lines that layout analysis finds.
@@ -252,8 +252,8 @@ PAVO_API int PavoAnalyzeImage(CEngineSession* session, const int* languages, con
  * The buffer belongs to the caller (PavoFreeMemory); it is set to null first and stays null on failure.
  * Returns as PavoAnalyzeImage.
  */
-PAVO_API int PavoGetTextLines(CEngineSession* session, const CZeltImage* image, int flags,
-	TPavoRectList** linesBuff, void* callbackData, TPavoProgressCallback progressCallback);
+PAVO_API int PavoGetTextLines(CEngineSession* session, const CZeltImage* image, int flags, TPavoRectList** linesBuff,
+							  void* callbackData, TPavoProgressCallback progressCallback);
 
 /*
  * Binarizes, deskews and analyses the page and cuts every text line into word rectangles without
@@ -265,17 +265,19 @@ PAVO_API int PavoGetTextLines(CEngineSession* session, const CZeltImage* image, 
  * The buffer belongs to the caller (PavoFreeMemory). Returns as PavoAnalyzeImage.
  */
 PAVO_API int PavoPrebuildWordsInfo(CEngineSession* session, const int* languages, const void* patterns,
-	const CZeltImage* image, int flags, void** zeltPrebuiltLayoutInfo, int* rotation, void* callbackData,
-	TPavoProgressCallback progressCallback);
+								   const CZeltImage* image, int flags, void** zeltPrebuiltLayoutInfo, int* rotation,
+								   void* callbackData, TPavoProgressCallback progressCallback);
 
 /* The twins of the three functions above on global session 1 (callbacks without user data). */
 PAVO_API int ZeltAnalyzeImage(const int* languages, const void* patterns, const void* const* extraPatterns,
-	const void* const* dictionaries, const CZeltImage* image, int flags, int recognitionMode, TPavoLayout** layoutBuff,
-	int* rotation, TZeltProgressCallback progressCallback, TZeltEventCallback eventCallback);
+							  const void* const* dictionaries, const CZeltImage* image, int flags, int recognitionMode,
+							  TPavoLayout** layoutBuff, int* rotation, TZeltProgressCallback progressCallback,
+							  TZeltEventCallback eventCallback);
 PAVO_API int ZeltGetTextLines(const CZeltImage* image, int flags, TPavoRectList** linesBuff,
-	TZeltProgressCallback progressCallback);
+							  TZeltProgressCallback progressCallback);
 PAVO_API int ZeltPrebuildWordsInfo(const int* languages, const void* patterns, const CZeltImage* image, int flags,
-	void** zeltPrebuiltLayoutInfo, int* rotation, TZeltProgressCallback progressCallback);
+								   void** zeltPrebuiltLayoutInfo, int* rotation,
+								   TZeltProgressCallback progressCallback);
 
 /* ------------------------------------------------------------------------------------------------------
  * Preprocessing
@@ -297,8 +299,8 @@ PAVO_API int ZeltPrebuildWordsInfo(const int* languages, const void* patterns, c
  * callback answered 0, or the memory and internal error codes.
  */
 PAVO_API int PavoPreprocessImage(CEngineSession* session, const CZeltImage* image, int flags,
-	CZeltImage** preprocessedImageBuff, void** transformationInfo, void* callbackData,
-	TPavoProgressCallback progressCallback);
+								 CZeltImage** preprocessedImageBuff, void** transformationInfo, void* callbackData,
+								 TPavoProgressCallback progressCallback);
 
 /*
  * Improves a passport photo for reading: grey (29 x blue + 150 x green + 77 x red) / 256, local contrast
@@ -311,11 +313,11 @@ PAVO_API int PavoPreprocessImage(CEngineSession* session, const CZeltImage* imag
  * error codes (an image smaller than 7 pixels in either side cannot be sharpened: internal error).
  */
 PAVO_API int PavoPreprocessPassportImage(CEngineSession* session, const CZeltImage* image,
-	CZeltImage** preprocessedImageBuff);
+										 CZeltImage** preprocessedImageBuff);
 
 /* The global-session twins of the two functions above (global session 1). */
 PAVO_API int ZeltPreprocessImage(const CZeltImage* image, int flags, CZeltImage** preprocessedImageBuff,
-	void** transformationInfo, TZeltProgressCallback progressCallback);
+								 void** transformationInfo, TZeltProgressCallback progressCallback);
 PAVO_API int ZeltPreprocessPassportImage(const CZeltImage* image, CZeltImage** preprocessedImageBuff);
 
 /* Recognizer set-up ------------------------------------------------------------------------------------ */
@@ -340,12 +342,13 @@ PAVO_API int ZeltPreprocessPassportImage(const CZeltImage* image, CZeltImage** p
  * and PAVO_RESULT_INTERNAL_ERROR when the recognizers cannot be built.
  */
 PAVO_API int PavoInitializeRecognizer(CEngineSession* session, int threadsCount, const int* languages,
-	const void* patterns, const void* const* extraPatterns, const void* const* dictionaries, int recognitionMode,
-	int confidenceLevel);
+									  const void* patterns, const void* const* extraPatterns,
+									  const void* const* dictionaries, int recognitionMode, int confidenceLevel);
 
 /* As PavoInitializeRecognizer on global session 1; PAVO_RESULT_NOT_INITIALIZED without it. */
 PAVO_API int ZeltInitializeRecognizer(int threadsCount, const int* languages, const void* patterns,
-	const void* const* extraPatterns, const void* const* dictionaries, int recognitionMode, int confidenceLevel);
+									  const void* const* extraPatterns, const void* const* dictionaries,
+									  int recognitionMode, int confidenceLevel);
 
 /* Barcodes --------------------------------------------------------------------------------------------- */
 
@@ -373,14 +376,15 @@ PAVO_API int ZeltInitializeRecognizer(int threadsCount, const int* languages, co
  * invalid image, PAVO_RESULT_STOPPED_BY_CALLBACK when the progress callback answered 0, or the memory and
  * internal error codes.
  */
-PAVO_API int PavoRecognizeBarcode(CEngineSession* session, const CZeltImage* image, int barcodeTypes,
-	int orientations, int linearModes, int barcodeOption1, int barcodeOption2, int barcodeOption3, int codePage,
-	int unknownLetter, void** resultBuff, void* callbackData, TPavoProgressCallback progressCallback);
+PAVO_API int PavoRecognizeBarcode(CEngineSession* session, const CZeltImage* image, int barcodeTypes, int orientations,
+								  int linearModes, int barcodeOption1, int barcodeOption2, int barcodeOption3,
+								  int codePage, int unknownLetter, void** resultBuff, void* callbackData,
+								  TPavoProgressCallback progressCallback);
 
 /* The global-session twin of PavoRecognizeBarcode (global session 1). */
 PAVO_API int ZeltRecognizeBarcode(const CZeltImage* image, int barcodeTypes, int orientations, int linearModes,
-	int barcodeOption1, int barcodeOption2, int barcodeOption3, int codePage, int unknownLetter, void** resultBuff,
-	TZeltProgressCallback progressCallback);
+								  int barcodeOption1, int barcodeOption2, int barcodeOption3, int codePage,
+								  int unknownLetter, void** resultBuff, TZeltProgressCallback progressCallback);
 
 /* Document capture ------------------------------------------------------------------------------------- */
 
@@ -395,7 +399,7 @@ PAVO_API int ZeltRecognizeBarcode(const CZeltImage* image, int barcodeTypes, int
  * check's text, or the memory and internal error codes.
  */
 PAVO_API int PavoDetectDocumentEdges(CEngineSession* session, const CZeltImage* image, int* documentQuadrangle,
-	unsigned char* found);
+									 unsigned char* found);
 
 /*
  * Cuts the quadrangle out of the photo and straightens it into an upright rectangle whose proportions are
@@ -409,12 +413,11 @@ PAVO_API int PavoDetectDocumentEdges(CEngineSession* session, const CZeltImage* 
  * error codes (a quadrangle too thin to give a crop: internal error).
  */
 PAVO_API int PavoCropImage(CEngineSession* session, const CZeltImage* image, const int* documentQuadrangle,
-	CZeltImage** preprocessedImageBuff);
+						   CZeltImage** preprocessedImageBuff);
 
 /* The global-session twins of the two functions above (global session 1). */
 PAVO_API int ZeltDetectDocumentEdges(const CZeltImage* image, int* documentQuadrangle, unsigned char* found);
-PAVO_API int ZeltCropImage(const CZeltImage* image, const int* documentQuadrangle,
-	CZeltImage** preprocessedImageBuff);
+PAVO_API int ZeltCropImage(const CZeltImage* image, const int* documentQuadrangle, CZeltImage** preprocessedImageBuff);
 
 /*
  * Sharpness of a frame: for four directions, the neighbour difference that only `percentile` thousandths of
@@ -428,7 +431,7 @@ PAVO_API int ZeltCropImage(const CZeltImage* image, const int* documentQuadrangl
  * Returns PAVO_RESULT_OK, PAVO_RESULT_INVALID_ARGUMENTS with the check's text, or the internal error code.
  */
 PAVO_API int PavoFrameQuality(CEngineSession* session, const CZeltImage* image, int percentile, int sparse,
-	int borderPercent, int* quality);
+							  int borderPercent, int* quality);
 
 /*
  * As PavoFrameQuality on the luma plane of an NV21 frame (read in place), over the rectangle textRect
@@ -436,12 +439,12 @@ PAVO_API int PavoFrameQuality(CEngineSession* session, const CZeltImage* image, 
  * the frame are left out).
  */
 PAVO_API int PavoFrameQualityNv21(CEngineSession* session, const CNV21Image* image, int percentile, int sparse,
-	const TPavoRect* textRect, int* quality);
+								  const TPavoRect* textRect, int* quality);
 
 /* The global-session twins of the two functions above (global session 1). */
 PAVO_API int ZeltFrameQuality(const CZeltImage* image, int percentile, int sparse, int borderPercent, int* quality);
 PAVO_API int ZeltFrameQualityNv21(const CNV21Image* image, int percentile, int sparse, const TPavoRect* textRect,
-	int* quality);
+								  int* quality);
 
 /* Camera motion and text colours ----------------------------------------------------------------------- */
 
@@ -484,7 +487,7 @@ typedef struct TPavoMotionCorrectionContext TPavoMotionCorrectionContext;
  * check's text, or the memory and internal error codes.
  */
 PAVO_API int PavoMotionCorrection(CEngineSession* session, const CZeltImage* image, const CZeltImage* reference,
-	TPavoQuadrangleList* quadrangles, int* corrected);
+								  TPavoQuadrangleList* quadrangles, int* corrected);
 
 /*
  * As PavoMotionCorrection for text areas found on a photo made from an NV21 frame: the motion is measured
@@ -495,7 +498,7 @@ PAVO_API int PavoMotionCorrection(CEngineSession* session, const CZeltImage* ima
  *   zero", "`reference` argument is null."). zeltTextAreas: "`zeltTextAreas` argument is null.".
  */
 PAVO_API int PavoMotionCorrectionNv21(CEngineSession* session, const CNV21Image* image, const CNV21Image* reference,
-	TPavoTextAreasOnPhoto* zeltTextAreas, int* corrected);
+									  TPavoTextAreasOnPhoto* zeltTextAreas, int* corrected);
 
 /*
  * As PavoMotionCorrectionNv21, but every call moves the geometry the areas had when the context stored
@@ -508,13 +511,13 @@ PAVO_API int PavoMotionCorrectionNv21(CEngineSession* session, const CNV21Image*
  * session's: free it with PavoMotionCorrectionFreeContext before the session goes.
  */
 PAVO_API int PavoMotionCorrectionWithContextNv21(CEngineSession* session, const CNV21Image* image,
-	const CNV21Image* reference, TPavoTextAreasOnPhoto* zeltTextAreas, TPavoMotionCorrectionContext** context,
-	int reserved, int* corrected);
+												 const CNV21Image* reference, TPavoTextAreasOnPhoto* zeltTextAreas,
+												 TPavoMotionCorrectionContext** context, int reserved, int* corrected);
 
 /* The last frame given to the context becomes its reference, and the next call stores the areas it gets.
  * "`context` argument is null." for a null `context`; a null handle ends in the internal error. */
 PAVO_API int PavoMotionCorrectionSetCurrentImageAsNewReference(CEngineSession* session,
-	TPavoMotionCorrectionContext** context);
+															   TPavoMotionCorrectionContext** context);
 
 /* Frees the context (nothing for a null handle) and sets the handle to null. "`context` argument is null."
  * for a null `context`. */
@@ -527,10 +530,10 @@ PAVO_API int PavoMotionCorrectionFreeContext(CEngineSession* session, TPavoMotio
  * and "`verticalShift` argument is null." when missing. Written only on success.
  */
 PAVO_API int PavoFastMotionEstimation(CEngineSession* session, const CZeltImage* image, const CZeltImage* reference,
-	int* horizontalShift, int* verticalShift);
+									  int* horizontalShift, int* verticalShift);
 /* The same on the luma planes of two NV21 frames, in the sensor's axes (the rotation codes are not read). */
-PAVO_API int PavoFastMotionEstimationNv21(CEngineSession* session, const CNV21Image* image,
-	const CNV21Image* reference, int* horizontalShift, int* verticalShift);
+PAVO_API int PavoFastMotionEstimationNv21(CEngineSession* session, const CNV21Image* image, const CNV21Image* reference,
+										  int* horizontalShift, int* verticalShift);
 
 /*
  * Writes the text and background colours (0xRRGGBB, -1 when the area has no such pixels) of every text area
@@ -541,21 +544,22 @@ PAVO_API int PavoFastMotionEstimationNv21(CEngineSession* session, const CNV21Im
  * textAreas: in and out ("`textAreas` argument is null."). Nothing is allocated for the caller.
  */
 PAVO_API int PavoDetectColorInTextAreas(CEngineSession* session, const CZeltImage* image,
-	TPavoTextAreasOnPhoto* textAreas);
+										TPavoTextAreasOnPhoto* textAreas);
 
 /* The global-session twins of the functions above (global session 1). */
 PAVO_API int ZeltMotionCorrection(const CZeltImage* image, const CZeltImage* reference,
-	TPavoQuadrangleList* quadrangles, int* corrected);
+								  TPavoQuadrangleList* quadrangles, int* corrected);
 PAVO_API int ZeltMotionCorrectionNv21(const CNV21Image* image, const CNV21Image* reference,
-	TPavoTextAreasOnPhoto* zeltTextAreas, int* corrected);
+									  TPavoTextAreasOnPhoto* zeltTextAreas, int* corrected);
 PAVO_API int ZeltMotionCorrectionWithContextNv21(const CNV21Image* image, const CNV21Image* reference,
-	TPavoTextAreasOnPhoto* zeltTextAreas, TPavoMotionCorrectionContext** context, int reserved, int* corrected);
+												 TPavoTextAreasOnPhoto* zeltTextAreas,
+												 TPavoMotionCorrectionContext** context, int reserved, int* corrected);
 PAVO_API int ZeltMotionCorrectionSetCurrentImageAsNewReference(TPavoMotionCorrectionContext** context);
 PAVO_API int ZeltMotionCorrectionFreeContext(TPavoMotionCorrectionContext** context);
 PAVO_API int ZeltFastMotionEstimation(const CZeltImage* image, const CZeltImage* reference, int* horizontalShift,
-	int* verticalShift);
-PAVO_API int ZeltFastMotionEstimationNv21(const CNV21Image* image, const CNV21Image* reference,
-	int* horizontalShift, int* verticalShift);
+									  int* verticalShift);
+PAVO_API int ZeltFastMotionEstimationNv21(const CNV21Image* image, const CNV21Image* reference, int* horizontalShift,
+										  int* verticalShift);
 PAVO_API int ZeltDetectColorInTextAreas(const CZeltImage* image, TPavoTextAreasOnPhoto* textAreas);
 
 #ifdef __cplusplus

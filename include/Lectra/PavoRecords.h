@@ -26,12 +26,12 @@ extern "C" {
  * their pixels right behind the record in the same buffer.
  */
 typedef struct CZeltImage {
-	int ImageWidth;     /* pixels per row */
-	int ImageHeight;    /* rows */
+	int ImageWidth;		/* pixels per row */
+	int ImageHeight;	/* rows */
 	int ImageByteWidth; /* bytes from the start of one row to the next */
-	int BitsPerPixel;   /* 1, 8, 24 or 32 */
-	int Resolution;     /* dots per inch; 0 when unknown */
-	void* Image;        /* first byte of the top row */
+	int BitsPerPixel;	/* 1, 8, 24 or 32 */
+	int Resolution;		/* dots per inch; 0 when unknown */
+	void* Image;		/* first byte of the top row */
 } CZeltImage;
 
 /*
@@ -89,7 +89,7 @@ typedef struct TPavoChar {
 	TPavoCharVariant* ExtraVariants; /* null when ExtraVariantCount is 0 */
 	int ExtraVariantCount;
 	int Reserved3;
-	int TextColor;       /* 0x00RRGGBB, -1 when not determined */
+	int TextColor;		 /* 0x00RRGGBB, -1 when not determined */
 	int BackgroundColor; /* 0x00RRGGBB, -1 when not determined */
 	TPavoPoint TopLeft;
 	TPavoPoint TopRight;
@@ -99,9 +99,9 @@ typedef struct TPavoChar {
 
 /* One reading of a word (20 / 32 bytes). */
 typedef struct TPavoWordVariant {
-	const wchar_t* Text;      /* 32-bit code units with a terminating zero */
-	int TextLength;           /* code units including the terminating zero */
-	const int* Languages;     /* recognition-language identifiers; null when LanguageCount is 0 */
+	const wchar_t* Text;  /* 32-bit code units with a terminating zero */
+	int TextLength;		  /* code units including the terminating zero */
+	const int* Languages; /* recognition-language identifiers; null when LanguageCount is 0 */
 	int LanguageCount;
 	int Type;
 } TPavoWordVariant;
@@ -216,7 +216,7 @@ typedef struct TPavoTranslationSegment {
 	TPavoPoint BaselineEnd;
 	int SmallLetterHeight;
 	const wchar_t* Text; /* 32-bit code units with a terminating zero */
-	int TextLength;      /* code units including the terminating zero */
+	int TextLength;		 /* code units including the terminating zero */
 	int TextColor;
 	int BackgroundColor;
 } TPavoTranslationSegment;
@@ -225,13 +225,13 @@ typedef struct TPavoTranslationSegment {
  * into the same result buffer and are null when the part is missing. */
 typedef struct TPavoTextAreaOnPhoto {
 	TPavoPoint Quadrangle[4];
-	TPavoPoint Lines[4];         /* first line start and end, then second line start and end */
-	int Inverted;                /* 1: light text on a dark background */
-	int Vertical;                /* 1: the text runs vertically */
-	unsigned int Value[2];       /* the text finder's value, carried unchanged */
-	CZeltImage* Image;           /* the area's grey working image */
-	TPavoTextLine* Line;         /* the recognised line */
-	int LineCount;               /* 1 with a line, else 0 */
+	TPavoPoint Lines[4];		 /* first line start and end, then second line start and end */
+	int Inverted;				 /* 1: light text on a dark background */
+	int Vertical;				 /* 1: the text runs vertically */
+	unsigned int Value[2];		 /* the text finder's value, carried unchanged */
+	CZeltImage* Image;			 /* the area's grey working image */
+	TPavoTextLine* Line;		 /* the recognised line */
+	int LineCount;				 /* 1 with a line, else 0 */
 	TPavoPoint* CharQuadrangles; /* four corners per character of the line */
 	int SegmentCount;
 	TPavoTranslationSegment* Segments;

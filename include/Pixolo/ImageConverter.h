@@ -25,7 +25,7 @@ public:
 	virtual int CopyToBuffer(const Image::IImage* image, unsigned char* buffer, int size) = 0;
 	// An NV21 record (IsNv21 1) as gray (a view, or an in-memory copy) or as an in-memory colour image.
 	virtual ZObj::CPtr<Image::IImage> ConvertNv21ToImage(const Velmora::Kitora::CImage& image, bool toGray,
-		bool asView) = 0;
+														 bool asView) = 0;
 	// A raw frame dump: five 32-bit little-endian words (version 0, width, height, bytes per line, bits per
 	// pixel) and the rows. A file shorter than its header raises the file exception FEK_EndOfFile; a version
 	// other than 0 or rows beyond the file's end are internal errors.

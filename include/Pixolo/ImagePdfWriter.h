@@ -24,7 +24,7 @@ protected:
 
 // Encodings of page images.
 enum TPdfImageFormat {
-	PIF_Jpeg = 0,    // written with the filter DCTDecode
+	PIF_Jpeg = 0,	 // written with the filter DCTDecode
 	PIF_Jpeg2000 = 1 // written with the filter JPXDecode
 };
 
@@ -51,7 +51,7 @@ public:
 	// One page of pageWidth x pageHeight points showing the whole encoded image of imageWidth x imageHeight
 	// pixels; the byteCount bytes at data are copied into the file unchanged.
 	virtual void AddPage(int pageWidth, int pageHeight, int imageWidth, int imageHeight, const unsigned char* data,
-		int byteCount, int format) = 0;
+						 int byteCount, int format) = 0;
 	// Creation and modification date are the current time.
 	virtual void SetInfo(const CPdfInfo& info) = 0;
 	// Writes the end of the file; nothing when no page was added.

@@ -43,10 +43,9 @@ private:
 // The parameters the JPEG encoder reads.
 class CJpegSettings : public Image::IJpegParameters {
 public:
-	CJpegSettings(int width, int height, int components, int resolution) :
-		width(width), height(height), components(components), resolution(resolution)
-	{
-	}
+	CJpegSettings(int width, int height, int components, int resolution)
+		: width(width), height(height), components(components), resolution(resolution)
+	{}
 	int GetWidth() const override { return width; }
 	int GetHeight() const override { return height; }
 	int GetComponents() const override { return components; }
@@ -131,16 +130,16 @@ bool encodeToJpeg(const std::string& path, CPage& page, std::string& error)
 	const int height = record.ImageHeight;
 	const int components = record.BitsPerPixel == 24 ? 3 : 1;
 	try {
-		ZObj::CPtr<Image::IJpegServices> services =
-			ZObj::CreateObject<Image::IJpegServices>("Image.JpegServices");
-		const ZObj::CPtr<CJpegSettings> settings(new CJpegSettings(width, height, components, image.HorizontalResolution));
+		ZObj::CPtr<Image::IJpegServices> services = ZObj::CreateObject<Image::IJpegServices>("Image.JpegServices");
+		const ZObj::CPtr<CJpegSettings> settings(
+			new CJpegSettings(width, height, components, image.HorizontalResolution));
 		ZObj::CPtr<Image::IJpegEncoder> encoder = services->CreateEncoder(settings.Ptr());
 		ZObj::CMemoryFile file;
 		encoder->Start(&file);
 		std::vector<unsigned char> row(static_cast<size_t>(width) * static_cast<size_t>(components));
 		for (int y = 0; y < height; y++) {
 			const unsigned char* from = static_cast<const unsigned char*>(record.Image) +
-				static_cast<size_t>(y) * static_cast<size_t>(record.ImageByteWidth);
+										static_cast<size_t>(y) * static_cast<size_t>(record.ImageByteWidth);
 			if (record.BitsPerPixel == 1) {
 				// 1 white, 0 black.
 				for (int x = 0; x < width; x++) {
@@ -259,7 +258,7 @@ int runPdf(int argc, char** argv)
 			int height = 0;
 			pageSize(page, width, height);
 			if (writer->AddPage(width, height, page.ImageWidth, page.ImageHeight, page.Bytes.data(),
-					static_cast<int>(page.Bytes.size()), page.Encoding) != Velmora::Kitora::RC_Ok) {
+								static_cast<int>(page.Bytes.size()), page.Encoding) != Velmora::Kitora::RC_Ok) {
 				line.SetError(sdkError());
 				status = ExitUnreadable;
 			} else {

@@ -25,8 +25,8 @@ CZeltImage greyCopy(const CZeltImage& colour, std::vector<unsigned char>& pixels
 	grey.ImageByteWidth = (colour.ImageWidth + 3) / 4 * 4;
 	pixels.assign(static_cast<size_t>(grey.ImageByteWidth) * colour.ImageHeight, 0);
 	for (int y = 0; y < colour.ImageHeight; y++) {
-		const unsigned char* source = static_cast<const unsigned char*>(colour.Image) +
-									  static_cast<size_t>(y) * colour.ImageByteWidth;
+		const unsigned char* source =
+			static_cast<const unsigned char*>(colour.Image) + static_cast<size_t>(y) * colour.ImageByteWidth;
 		unsigned char* target = pixels.data() + static_cast<size_t>(y) * grey.ImageByteWidth;
 		for (int x = 0; x < colour.ImageWidth; x++, source += 3) {
 			// Blue, green, red weights in 1/256, summing to 256.
@@ -59,8 +59,7 @@ int runQuality(int argc, char** argv)
 			line.SetError("B/W image is invalid for this function.");
 		} else {
 			std::vector<unsigned char> greyPixels;
-			const CZeltImage grey =
-				image.Record.BitsPerPixel == 8 ? image.Record : greyCopy(image.Record, greyPixels);
+			const CZeltImage grey = image.Record.BitsPerPixel == 8 ? image.Record : greyCopy(image.Record, greyPixels);
 			int quality = 0;
 			if (PavoFrameQuality(session.Get(), &grey, percentile, sparse, border, &quality) != PAVO_RESULT_OK) {
 				line.SetError(session.LastError());

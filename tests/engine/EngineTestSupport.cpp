@@ -100,9 +100,9 @@ void* CFailingManager::Alloc(int size)
 		ZObj::ThrowMemoryException();
 	}
 	allocs++;
-	void* block = std::aligned_alloc(ZObj::BlockAlignment,
-		(static_cast<std::size_t>(size) + ZObj::BlockAlignment - 1) / ZObj::BlockAlignment * ZObj::BlockAlignment +
-			ZObj::BlockAlignment);
+	void* block = std::aligned_alloc(ZObj::BlockAlignment, (static_cast<std::size_t>(size) + ZObj::BlockAlignment - 1) /
+																   ZObj::BlockAlignment * ZObj::BlockAlignment +
+															   ZObj::BlockAlignment);
 	return block;
 }
 

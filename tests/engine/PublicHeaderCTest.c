@@ -9,10 +9,9 @@
 
 /* An archive made with Python's zlib: "Lectra packed data. " ten times, zlib stream, 4-byte trailer. */
 static const unsigned char PackedText[55] = {
-	0x4D, 0x44, 0x41, 0x00, 0x01, 0x00, 0x14, 0x00, 0x1F, 0x00, 0x00, 0x00, 0xC8, 0x00, 0x00, 0x00,
-	0xFC, 0x7F, 0x3C, 0xF4, 0x78, 0xDA, 0xF3, 0x49, 0x4D, 0x2E, 0x29, 0x4A, 0x54, 0x28, 0x48, 0x4C,
-	0xCE, 0x4E, 0x4D, 0x51, 0x48, 0x49, 0x2C, 0x49, 0xD4, 0x53, 0xF0, 0x19, 0x82, 0x62, 0x00, 0x52,
-	0x01, 0x45, 0x2F, 0x00, 0x00, 0x00, 0x00,
+	0x4D, 0x44, 0x41, 0x00, 0x01, 0x00, 0x14, 0x00, 0x1F, 0x00, 0x00, 0x00, 0xC8, 0x00, 0x00, 0x00, 0xFC, 0x7F, 0x3C,
+	0xF4, 0x78, 0xDA, 0xF3, 0x49, 0x4D, 0x2E, 0x29, 0x4A, 0x54, 0x28, 0x48, 0x4C, 0xCE, 0x4E, 0x4D, 0x51, 0x48, 0x49,
+	0x2C, 0x49, 0xD4, 0x53, 0xF0, 0x19, 0x82, 0x62, 0x00, 0x52, 0x01, 0x45, 0x2F, 0x00, 0x00, 0x00, 0x00,
 };
 
 static int allocCount;
@@ -33,12 +32,12 @@ static void countingFree(void* block)
 static char* failureText;
 static int failureSize;
 
-#define CHECK(condition)                                                                                      \
-	do {                                                                                                      \
-		if (!(condition)) {                                                                                   \
-			snprintf(failureText, (size_t)failureSize, "line %d: %s", __LINE__, #condition);                 \
-			return 1;                                                                                         \
-		}                                                                                                     \
+#define CHECK(condition)                                                                                               \
+	do {                                                                                                               \
+		if (!(condition)) {                                                                                            \
+			snprintf(failureText, (size_t)failureSize, "line %d: %s", __LINE__, #condition);                           \
+			return 1;                                                                                                  \
+		}                                                                                                              \
 	} while (0)
 
 static int lastErrorIs(CEngineSession* session, const wchar_t* expected)
@@ -102,7 +101,7 @@ static int sessionLife(void)
 	CHECK(PavoUnpackDataFromMemory(session, PackedText, -5, &unpacked) == PAVO_RESULT_INVALID_ARGUMENTS);
 	CHECK(lastErrorIs(session, L"`dataSize` argument is zero."));
 	CHECK(PavoUnpackDataFromMemory(session, PackedText, (int)sizeof(PackedText), NULL) ==
-		PAVO_RESULT_INVALID_ARGUMENTS);
+		  PAVO_RESULT_INVALID_ARGUMENTS);
 	CHECK(lastErrorIs(session, L"`outputPtr` argument is null."));
 	unpacked = (void*)&unpacked;
 	CHECK(PavoUnpackDataFromMemory(session, tooShort, 3, &unpacked) == PAVO_RESULT_INVALID_ARGUMENTS);

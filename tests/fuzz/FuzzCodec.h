@@ -46,7 +46,7 @@ inline bool DrainCodec(Image::ISimpleCodec& codec, bool finishing, std::vector<s
 // The whole output of the codec over the input given in pieces of `piece` bytes (at least 1). False when
 // the output bound was reached.
 inline bool RunCodec(Image::ISimpleCodec& codec, const std::uint8_t* data, std::size_t size, std::size_t piece,
-	std::vector<std::uint8_t>& output)
+					 std::vector<std::uint8_t>& output)
 {
 	output.clear();
 	for (std::size_t at = 0; at < size; at += piece) {

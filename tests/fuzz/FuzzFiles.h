@@ -13,8 +13,7 @@ namespace LectraFuzz {
 
 inline const std::string& InputFilePath(const char* suffix)
 {
-	static const std::string path =
-		std::string("/tmp/lectra-fuzz-") + std::to_string(getpid()) + "-input" + suffix;
+	static const std::string path = std::string("/tmp/lectra-fuzz-") + std::to_string(getpid()) + "-input" + suffix;
 	return path;
 }
 

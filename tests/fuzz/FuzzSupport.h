@@ -27,8 +27,7 @@ inline void Require(bool condition, const char* what)
 
 // Runs the call; a check error (or, where the reader works on files, a file error) is a refusal of the
 // input, anything else (an internal error above all) a fault.
-template <class TCall>
-bool RunRefusingCleanly(TCall call, bool fileErrorsAllowed = false)
+template <class TCall> bool RunRefusingCleanly(TCall call, bool fileErrorsAllowed = false)
 {
 	try {
 		call();
@@ -37,7 +36,7 @@ bool RunRefusingCleanly(TCall call, bool fileErrorsAllowed = false)
 		const ZObj::TExceptionKind kind = exception->Kind();
 		if (kind != ZObj::EK_Check && !(fileErrorsAllowed && kind == ZObj::EK_File)) {
 			std::fprintf(stderr, "unexpected failure of kind %d: %ls\n", static_cast<int>(kind),
-				exception->Text().Ptr());
+						 exception->Text().Ptr());
 			std::abort();
 		}
 		exception->Delete();

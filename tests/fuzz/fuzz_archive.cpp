@@ -19,12 +19,28 @@ namespace {
 using LectraFuzz::Require;
 using LectraFuzz::RunRefusingCleanly;
 
-const char* const SerializableClasses[] = {"Image.CutParams", "Image.CutRectParams", "Image.DocumentParams",
-	"Image.ExifInfo", "Image.GrayMorphologyParams", "Image.ImageInfo", "Image.ImageModification",
-	"Image.InversionParams", "Image.Metadata", "Image.MetadataEntry", "Image.MirrorParams", "Image.PaintRegion",
-	"Image.PaintRegions", "Image.Region", "Image.RegionWithGarbage", "Image.RegionsWithGarbage",
-	"Image.ReplacePaintRegion", "Image.ReplacePaintRegions", "Image.RgbColorMap", "Image.RootMetadata",
-	"Image.RotationParams", "Image.StretchParams"};
+const char* const SerializableClasses[] = {"Image.CutParams",
+										   "Image.CutRectParams",
+										   "Image.DocumentParams",
+										   "Image.ExifInfo",
+										   "Image.GrayMorphologyParams",
+										   "Image.ImageInfo",
+										   "Image.ImageModification",
+										   "Image.InversionParams",
+										   "Image.Metadata",
+										   "Image.MetadataEntry",
+										   "Image.MirrorParams",
+										   "Image.PaintRegion",
+										   "Image.PaintRegions",
+										   "Image.Region",
+										   "Image.RegionWithGarbage",
+										   "Image.RegionsWithGarbage",
+										   "Image.ReplacePaintRegion",
+										   "Image.ReplacePaintRegions",
+										   "Image.RgbColorMap",
+										   "Image.RootMetadata",
+										   "Image.RotationParams",
+										   "Image.StretchParams"};
 const int ClassCount = static_cast<int>(sizeof(SerializableClasses) / sizeof(SerializableClasses[0]));
 // Selectors past the classes.
 const int ReadObjectMode = ClassCount;
@@ -44,8 +60,7 @@ std::vector<std::uint8_t> store(ZObj::IObject& object)
 	return std::vector<std::uint8_t>(file.GetData(), file.GetData() + file.GetSize());
 }
 
-template <class TLoad>
-void loadFrom(const std::uint8_t* data, std::size_t size, TLoad load)
+template <class TLoad> void loadFrom(const std::uint8_t* data, std::size_t size, TLoad load)
 {
 	ZObj::CMemoryFile file(data, static_cast<int>(size));
 	file.SetFileName(L"fuzz.arc");
@@ -93,7 +108,7 @@ void checkRoundTrip(const char* className, ZObj::IObject& loaded)
 	const Image::IMetadata* tree = dynamic_cast<const Image::IMetadata*>(&loaded);
 	if (tree != nullptr) {
 		Require(treeContent(*tree) == treeContent(dynamic_cast<const Image::IMetadata&>(*again)),
-			"a metadata tree holds other content after a store and a load");
+				"a metadata tree holds other content after a store and a load");
 		return;
 	}
 	Require(store(*again) == first, "an object stores differently after a store and a load");
@@ -146,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 		ZObj::CPtr<Image::CCompactableMemoryRLEImage> image(new Image::CCompactableMemoryRLEImage(width, height, 0));
 		if (RunRefusingCleanly([&] {
 				loadFrom(cursor.Rest(), cursor.RestSize(),
-					[&](ZObj::CArchive& archive) { image->LoadLinesFromArchive(archive); });
+						 [&](ZObj::CArchive& archive) { image->LoadLinesFromArchive(archive); });
 			})) {
 			auto storeRows = [](const Image::CCompactableMemoryRLEImage& rows) {
 				ZObj::CMemoryFile file;
@@ -160,7 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 			const std::vector<std::uint8_t> first = storeRows(*image);
 			ZObj::CPtr<Image::CCompactableMemoryRLEImage> again(
 				new Image::CCompactableMemoryRLEImage(width, height, 0));
-			loadFrom(first.data(), first.size(), [&](ZObj::CArchive& archive) { again->LoadLinesFromArchive(archive); });
+			loadFrom(first.data(), first.size(),
+					 [&](ZObj::CArchive& archive) { again->LoadLinesFromArchive(archive); });
 			Require(storeRows(*again) == first, "run-length rows store differently after a store and a load");
 		}
 	}

@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 	CZeltImage image = {width, height, bytesPerRow, grey ? 8 : 1, resolution, pixels.data()};
 	void* result = nullptr;
-	const int code = PavoRecognizeBarcode(LectraFuzz::FuzzSession(), &image, types, orientations, linearModes,
-		1, 0, 1, 65001, L'?', &result, nullptr, nullptr);
+	const int code = PavoRecognizeBarcode(LectraFuzz::FuzzSession(), &image, types, orientations, linearModes, 1, 0, 1,
+										  65001, L'?', &result, nullptr, nullptr);
 	if (code != PAVO_RESULT_OK) {
 		std::fprintf(stderr, "result %d: %ls\n", code, LectraFuzz::LastError());
 		LectraFuzz::Fail("a forged image is not answered");

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
 	static const CBase64Coder standard(CBase64Coder::StandardAlphabet(), CBase64Coder::StandardPadding);
 	// An alphabet without padding, as the URL-safe form.
-	static const CBase64Coder unpadded(ZObj::CString("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"), 0);
+	static const CBase64Coder unpadded(
+		ZObj::CString("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"), 0);
 	if (size < 1) {
 		return 0;
 	}
@@ -34,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 	ZObj::CMemoryFile back;
 	Require(coder.Decode(again, back), "encoded text does not decode");
 	Require(back.GetSize() == decoded.GetSize() &&
-			(back.GetSize() == 0 ||
-				std::memcmp(back.GetData(), decoded.GetData(), static_cast<std::size_t>(back.GetSize())) == 0),
-		"decoded bytes encode to text of other bytes");
+				(back.GetSize() == 0 ||
+				 std::memcmp(back.GetData(), decoded.GetData(), static_cast<std::size_t>(back.GetSize())) == 0),
+			"decoded bytes encode to text of other bytes");
 	return 0;
 }

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 	ZObj::CPtr<Image::CCcittParameters> parameters(new Image::CCcittParameters());
 	parameters->SetWidth(width);
 	parameters->SetBlackOne(blackOne);
-	ZObj::CPtr<Image::ICcittServices> services = Image::CreateCodecService<Image::ICcittServices>("Image.CcittServices");
+	ZObj::CPtr<Image::ICcittServices> services =
+		Image::CreateCodecService<Image::ICcittServices>("Image.CcittServices");
 	ZObj::CPtr<ZObj::IObject> callback(new Image::CProcessingCallback(Image::MsgCcittCodecError(), L"fuzz"));
 
 	// The input as a coded stream.

@@ -18,7 +18,7 @@ namespace {
 bool sameText(const ZObj::CUnicodeString& a, const ZObj::CUnicodeString& b)
 {
 	return a.Length() == b.Length() &&
-		std::memcmp(a.Ptr(), b.Ptr(), static_cast<std::size_t>(a.Length()) * sizeof(wchar_t)) == 0;
+		   std::memcmp(a.Ptr(), b.Ptr(), static_cast<std::size_t>(a.Length()) * sizeof(wchar_t)) == 0;
 }
 
 } // namespace
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 	if (!surrogates) {
 		Require(encoded == wide.Length(), "a decoded text does not encode whole");
 		Require(back.Length() == decoded && std::memcmp(back.Ptr(), bytes, static_cast<std::size_t>(decoded)) == 0,
-			"a decoded prefix encodes to other bytes");
+				"a decoded prefix encodes to other bytes");
 	}
 	CCodePointArray points;
 	Require(DecodeUtf8ToCodePoints(input, points) == decoded, "the two decoders stop at different bytes");

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 		COutputBufferHolder second;
 		again.ExportToBuffer(second);
 		Require(sameExport(first.Buffer(), first.Size(), second.Buffer(), second.Size()),
-			"an exported layout exports differently after an import");
+				"an exported layout exports differently after an import");
 	});
 	Require(result == PAVO_RESULT_OK, "the import's frame failed");
 	return 0;

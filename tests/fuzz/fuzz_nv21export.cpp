@@ -40,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 	const int rotation = static_cast<int>(flags % 6) - 1;
 	const bool colour = (flags & 0x10) != 0;
 	// The frame holds what the size says it must; the input fills it from the front.
-	const std::size_t frameBytes =
-		width > 0 && height > 0 ? static_cast<std::size_t>(width) * height + static_cast<std::size_t>(width) * ((height + 1) / 2)
-								: 1;
+	const std::size_t frameBytes = width > 0 && height > 0 ? static_cast<std::size_t>(width) * height +
+																 static_cast<std::size_t>(width) * ((height + 1) / 2)
+														   : 1;
 	std::vector<std::uint8_t> frame(frameBytes, 0);
 	std::copy(cursor.Rest(), cursor.Rest() + std::min(frameBytes, cursor.RestSize()), frame.begin());
 
@@ -57,17 +57,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 	Require(code == PAVO_RESULT_OK && result != nullptr, "a valid frame is refused");
 	const bool turned = rotation % 2 == 1;
 	Require(result->ImageWidth == (turned ? height : width) && result->ImageHeight == (turned ? width : height),
-		"the image has the wrong size");
+			"the image has the wrong size");
 	Require(result->BitsPerPixel == (colour ? 24 : 8), "the image has the wrong depth");
 	Require(result->ImageByteWidth % 4 == 0 && result->ImageByteWidth >= result->ImageWidth * result->BitsPerPixel / 8,
-		"rows are not padded to 4 bytes");
+			"rows are not padded to 4 bytes");
 	if (!colour) {
 		const auto* pixels = static_cast<const std::uint8_t*>(result->Image);
 		for (int y = 0; y < result->ImageHeight; y++) {
 			for (int x = 0; x < result->ImageWidth; x++) {
 				Require(pixels[static_cast<std::size_t>(y) * result->ImageByteWidth + x] ==
 							lumaAt(frame, width, height, rotation, x, y),
-					"a grey pixel is not the turned luma sample");
+						"a grey pixel is not the turned luma sample");
 			}
 		}
 	}

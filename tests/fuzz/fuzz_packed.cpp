@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 	case PAVO_RESULT_OK: {
 		CMemoryBuffer buffer(ZObj::DefaultManager(), 0, false);
 		Require(UnpackDataToBuffer(archive.data(), static_cast<int>(size), buffer), "the buffer unpacker refuses");
-		Require(buffer.Length() == 0 ? output == nullptr :
-									   output != nullptr &&
-					std::memcmp(buffer.Data(), output, static_cast<std::size_t>(buffer.Length())) == 0,
-			"the two unpackers disagree");
+		Require(buffer.Length() == 0 ? output == nullptr
+									 : output != nullptr && std::memcmp(buffer.Data(), output,
+																		static_cast<std::size_t>(buffer.Length())) == 0,
+				"the two unpackers disagree");
 		PavoFreeMemory(LectraFuzz::FuzzSession(), output);
 		break;
 	}

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 	writer->Close();
 	Require(sink.Bytes.compare(sink.Bytes.size() - 7, 7, "%%EOF\r\n") == 0, "the file ends with its trailer");
 	Require(sink.Bytes.find(std::string(reinterpret_cast<const char*>(image), static_cast<std::size_t>(imageSize))) !=
-			std::string::npos,
-		"the page bytes are in the file unchanged");
+				std::string::npos,
+			"the page bytes are in the file unchanged");
 	return 0;
 }

@@ -60,15 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 		return 0;
 	}
 	Require(LectraFuzz::RunRefusingCleanly([&] { fromPrinted = compiler.CreateChecker(printed, RST_Internal); }),
-		"the printed expression does not compile");
+			"the printed expression does not compile");
 	const int count = static_cast<int>(codes.size());
 	for (int probe = 0; probe <= ProbeCount; probe++) {
 		const int length = count * probe / ProbeCount;
 		Require(fromPattern->Check(codes.data(), length) == fromPrinted->Check(codes.data(), length),
-			"the printed expression checks differently");
+				"the printed expression checks differently");
 		Require(fromPattern->FindLongestMatch(codes.data(), length, 0) ==
 					fromPrinted->FindLongestMatch(codes.data(), length, 0),
-			"the printed expression matches differently");
+				"the printed expression matches differently");
 	}
 	return 0;
 }

@@ -25,7 +25,8 @@ std::vector<unsigned char> makePage()
 	std::mt19937 random(27);
 	for (int y = 0; y < PageHeight; y++) {
 		for (int x = 0; x < PageWidth; x++) {
-			pixels[static_cast<std::size_t>(y) * PageWidth + x] = static_cast<unsigned char>(20 + (x + y) / 200 + random() % 8);
+			pixels[static_cast<std::size_t>(y) * PageWidth + x] =
+				static_cast<unsigned char>(20 + (x + y) / 200 + random() % 8);
 		}
 	}
 	// Lines of letter-sized blocks.
@@ -64,7 +65,10 @@ public:
 // The page through the image model's gray reader.
 class CBenchGrayImage : public Image::IImage, public Image::IGrayImageReader {
 public:
-	ZObj::CPtr<Image::IImageInfo> GetImageInfo() const override { return ZObj::CPtr<Image::IImageInfo>(new CBenchInfo); }
+	ZObj::CPtr<Image::IImageInfo> GetImageInfo() const override
+	{
+		return ZObj::CPtr<Image::IImageInfo>(new CBenchInfo);
+	}
 	Image::TColorType GetColorType() const override { return Image::CT_Gray; }
 	ZObj::CPtr<Image::IImageReader> GetReader() const override
 	{
@@ -98,7 +102,10 @@ public:
 			strokes.push_back(Image::RleTerminator());
 		}
 	}
-	ZObj::CPtr<Image::IImageInfo> GetImageInfo() const override { return ZObj::CPtr<Image::IImageInfo>(new CBenchInfo); }
+	ZObj::CPtr<Image::IImageInfo> GetImageInfo() const override
+	{
+		return ZObj::CPtr<Image::IImageInfo>(new CBenchInfo);
+	}
 	Image::TColorType GetColorType() const override { return Image::CT_BW; }
 	ZObj::CPtr<Image::IImageReader> GetReader() const override
 	{

@@ -16,7 +16,7 @@ namespace {
 CString sampleUtf8()
 {
 	const char* words[] = {"recognition ", "\xD1\x82\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82 ", "\xE4\xB8\xAD\xE6\x96\x87 ",
-		"caf\xC3\xA9 "};
+						   "caf\xC3\xA9 "};
 	CString text;
 	for (int i = 0; text.Length() < (1 << 20); i++) {
 		text.Append(CString(words[i % 4]));

@@ -76,7 +76,7 @@ bool CAztecBodyRecognizer::ReadModeMessage(CAztecSymbolInfo& symbol)
 }
 
 CRect CAztecBodyRecognizer::StepModuleRect(const CRect& r, int direction, int k, const ZObj::rational& w,
-	const ZObj::rational& h)
+										   const ZObj::rational& h)
 {
 	switch (direction) {
 	case 0: {
@@ -110,8 +110,9 @@ void CAztecBodyRecognizer::SampleModeMessage(const CAztecSymbolInfo& symbol, std
 	const int width = symbol.Image()->Width, height = symbol.Image()->LineCount;
 	// Clockwise from the third position of each ring side.
 	const CRect starts[4] = {CRect(f.left + rw, f.top - rh, f.left + r2w, f.top),
-		CRect(f.right, f.top + rh, f.right + rw, f.top + r2h), CRect(f.right - r2w, f.bottom, f.right - rw, f.bottom + rh),
-		CRect(f.left - rw, f.bottom - r2h, f.left, f.bottom - rh)};
+							 CRect(f.right, f.top + rh, f.right + rw, f.top + r2h),
+							 CRect(f.right - r2w, f.bottom, f.right - rw, f.bottom + rh),
+							 CRect(f.left - rw, f.bottom - r2h, f.left, f.bottom - rh)};
 	const int positions = symbol.IsFull() ? FullModePositions : CompactModeBitsPerSide;
 	for (int side = 0; side < 4; side++) {
 		for (int k = 0; k < positions; k++) {
@@ -121,7 +122,7 @@ void CAztecBodyRecognizer::SampleModeMessage(const CAztecSymbolInfo& symbol, std
 			const CRect cell = StepModuleRect(starts[side], side, k, w, h);
 			// A cell beyond the image reads light.
 			const bool inside = cell.left >= 0 && cell.top >= 0 && cell.right <= width && cell.bottom <= height &&
-				cell.left < cell.right && cell.top < cell.bottom;
+								cell.left < cell.right && cell.top < cell.bottom;
 			bits.push_back(inside && recognizer.Recognize(cell.left, cell.top, cell.right, cell.bottom) > 0 ? 1 : 0);
 		}
 	}
@@ -143,7 +144,7 @@ bool CAztecBodyRecognizer::FindModuleGrid(CAztecSymbolInfo& symbol, CAztecGridLi
 }
 
 void CAztecBodyRecognizer::ExtendSymbolRect(CAztecSymbolInfo& symbol, const CAztecGridLines& rows,
-	const CAztecGridLines& columns)
+											const CAztecGridLines& columns)
 {
 	const int n = outerModules(symbol);
 	const CRect& f = symbol.FinderRect();
@@ -161,7 +162,7 @@ void CAztecBodyRecognizer::ExtendSymbolRect(CAztecSymbolInfo& symbol, const CAzt
 }
 
 void CAztecBodyRecognizer::TrimGridLines(const CAztecSymbolInfo& symbol, CAztecGridLines& rows,
-	CAztecGridLines& columns)
+										 CAztecGridLines& columns)
 {
 	const int n = outerModules(symbol);
 	const CRect& f = symbol.FinderRect();
@@ -172,7 +173,7 @@ void CAztecBodyRecognizer::TrimGridLines(const CAztecSymbolInfo& symbol, CAztecG
 }
 
 void CAztecBodyRecognizer::SampleModules(CAztecSymbolInfo& symbol, const CAztecGridLines& rows,
-	const CAztecGridLines& columns)
+										 const CAztecGridLines& columns)
 {
 	const int s = symbol.GetMatrixSize();
 	if (rows.Size() != s + 1 || columns.Size() != s + 1) {
@@ -192,8 +193,9 @@ void CAztecBodyRecognizer::SampleModules(CAztecSymbolInfo& symbol, const CAztecG
 			}
 			const CRect cell(columns[j], rows[i], columns[j + 1], rows[i + 1]);
 			const bool inside = cell.left >= 0 && cell.top >= 0 && cell.right < width && cell.bottom < height &&
-				cell.left < cell.right && cell.top < cell.bottom;
-			row[static_cast<size_t>(j)] = inside ? recognizer.Recognize(cell.left, cell.top, cell.right, cell.bottom) : 0;
+								cell.left < cell.right && cell.top < cell.bottom;
+			row[static_cast<size_t>(j)] =
+				inside ? recognizer.Recognize(cell.left, cell.top, cell.right, cell.bottom) : 0;
 		}
 	}
 }

@@ -17,7 +17,7 @@ public:
 	static void SampleModeMessage(const CAztecSymbolInfo& symbol, std::vector<int>& bits);
 	// Moves a module rectangle by k modules: 0 right, 1 down, 2 left, 3 up.
 	static CRect StepModuleRect(const CRect& rect, int direction, int k, const ZObj::rational& width,
-		const ZObj::rational& height);
+								const ZObj::rational& height);
 	static bool FindModuleGrid(CAztecSymbolInfo& symbol, CAztecGridLines& rows, CAztecGridLines& columns);
 	static void ExtendSymbolRect(CAztecSymbolInfo& symbol, const CAztecGridLines& rows, const CAztecGridLines& columns);
 	static void TrimGridLines(const CAztecSymbolInfo& symbol, CAztecGridLines& rows, CAztecGridLines& columns);

@@ -211,7 +211,7 @@ std::vector<int> CAztecRecResultInterpreter::ReadLayerCodewords(const CAztecSymb
 }
 
 std::vector<int> CAztecRecResultInterpreter::ReadLayerCodewords(const CSquareBarcodeAztecRecResult& matrix,
-	int layerCount, bool full, int& codewordSize)
+																int layerCount, bool full, int& codewordSize)
 {
 	const int side = GetAztecMatrixSize(layerCount, full);
 	if (side == 0 || matrix.RowCount() != side) {
@@ -287,8 +287,8 @@ bool CAztecRecResultInterpreter::Interpret(const CAztecSymbol& symbol, CMatrixLe
 	return true;
 }
 
-bool CAztecRecResultInterpreter::Interpret(const CSquareBarcodeAztecRecResult& matrix, int layerCount,
-	int dataWords, CMatrixLetters& out)
+bool CAztecRecResultInterpreter::Interpret(const CSquareBarcodeAztecRecResult& matrix, int layerCount, int dataWords,
+										   CMatrixLetters& out)
 {
 	layers = layerCount;
 	dataWordCount = dataWords;
@@ -436,7 +436,7 @@ bool CAztecRecResultInterpreter::DecodeText(const std::vector<int>& dataWords, i
 }
 
 bool DecodeAztecModules(const std::vector<unsigned char>& dark, int side, bool full, unsigned codePage,
-	bool bytesAsText, CMatrixLetters& letters)
+						bool bytesAsText, CMatrixLetters& letters)
 {
 	if (side < (full ? 19 : 15) || dark.size() != static_cast<size_t>(side) * side) {
 		return false;

@@ -55,7 +55,7 @@ public:
 	static std::vector<int> ReadLayerCodewords(const CAztecSymbol& symbol, int layers, int& codewordSize);
 	// Empty when the matrix is not the size L layers need.
 	static std::vector<int> ReadLayerCodewords(const CSquareBarcodeAztecRecResult& matrix, int layers, bool full,
-		int& codewordSize);
+											   int& codewordSize);
 	static bool CorrectCodewords(std::vector<int>& codewords, int codewordSize, int dataWords);
 	bool DecodeText(const std::vector<int>& dataWords, int codewordSize, CMatrixLetters& letters);
 
@@ -74,6 +74,6 @@ private:
 // Decodes a sampled symbol (side x side flags, entry x + side * y, 1 dark) in any quarter turn, mirrored or
 // not; compact or full as `full` says.
 bool DecodeAztecModules(const std::vector<unsigned char>& dark, int side, bool full, unsigned codePage,
-	bool bytesAsText, CMatrixLetters& letters);
+						bool bytesAsText, CMatrixLetters& letters);
 
 } // namespace Barcodes_PAVO4

@@ -40,7 +40,7 @@ bool clipRectToImage(CRect& rect, const CRLEImageData& image)
 	rect.right = std::min(rect.right, image.Width - 1);
 	rect.bottom = std::min(rect.bottom, image.LineCount - 1);
 	return rect.left == original.left && rect.top == original.top && rect.right == original.right &&
-		rect.bottom == original.bottom;
+		   rect.bottom == original.bottom;
 }
 
 // A map of heights over the window; false when the window holds no pixels to map.
@@ -96,7 +96,7 @@ CAztecRegion CAztecImagePreparer::FindCentralRegion(const CRLEImageHolder& image
 }
 
 bool CAztecImagePreparer::CheckNextRing(const CMapOfHeights& map, const CRect& centre, int level, int ring,
-	const CAztecRegion& previous, CAztecRegion& next)
+										const CAztecRegion& previous, CAztecRegion& next)
 {
 	if (level < 1) {
 		return false;
@@ -120,7 +120,7 @@ bool CAztecImagePreparer::FindBullsEye(const CRLEImageHolder& image, CAztecFinde
 	const CRect b0 = centre.GetBoundingRect();
 	const int w0 = b0.right - b0.left, h0 = b0.bottom - b0.top;
 	const CRect window(b0.left - 7 * w0, b0.top - 7 * h0, std::max(b0.right + 7 * w0, b0.left - 7 * w0),
-		std::max(b0.bottom + 7 * h0, b0.top - 7 * h0));
+					   std::max(b0.bottom + 7 * h0, b0.top - 7 * h0));
 	CMapOfHeights map(image);
 	if (!buildMap(map, window, *image)) {
 		return false;
@@ -149,13 +149,13 @@ bool CAztecImagePreparer::FindBullsEye(const CRLEImageHolder& image, CAztecFinde
 	finder.BitWidth = ZObj::rational(bp.right - bp.left, n);
 	finder.Region = region;
 	const int dw = RoundRational(finder.BitWidth), dh = RoundRational(finder.BitHeight);
-	finder.FinderRect = CRect(bp.left - dw, bp.top - dh, std::max(bp.right + dw, bp.left - dw),
-		std::max(bp.bottom + dh, bp.top - dh));
+	finder.FinderRect =
+		CRect(bp.left - dw, bp.top - dh, std::max(bp.right + dw, bp.left - dw), std::max(bp.bottom + dh, bp.top - dh));
 	return true;
 }
 
 void CAztecImagePreparer::CleanImage(CRLEImageHolder& copy, const ZObj::rational& lineThreshold,
-	const ZObj::rational& columnThreshold)
+									 const ZObj::rational& columnThreshold)
 {
 	const int r1 = std::max(RoundRational(lineThreshold), 0);
 	CRLEImageData::RemoveThinRuns(copy, r1);
@@ -184,7 +184,7 @@ bool CAztecImagePreparer::FindFinder(const CRLEImageHolder& image, CAztecFinderI
 	const CRect b0 = FindCentralRegion(image).GetBoundingRect();
 	const int bw = b0.right - b0.left, bh = b0.bottom - b0.top;
 	const ZObj::rational thresholds[2][2] = {{ZObj::rational(bw / 2), ZObj::rational(bh / 2)},
-		{ZObj::rational(2 * bw / 3), ZObj::rational(2 * bh / 3)}};
+											 {ZObj::rational(2 * bw / 3), ZObj::rational(2 * bh / 3)}};
 	for (const auto& t : thresholds) {
 		CRLEImageHolder copy = image;
 		CleanImage(copy, t[0], t[1]);
@@ -238,7 +238,7 @@ void CAztecImagePreparer::ComputeSkewFromRegion(const CAztecRegion& region, ZObj
 }
 
 bool CAztecImagePreparer::MeasureSkew(const CRLEImageHolder& image, ZObj::rational& a, ZObj::rational& b,
-	bool& inverted)
+									  bool& inverted)
 {
 	CAztecFinderInfo info;
 	if (!FindFinderAnyPolarity(image, info, inverted)) {
@@ -251,7 +251,7 @@ bool CAztecImagePreparer::MeasureSkew(const CRLEImageHolder& image, ZObj::ration
 }
 
 bool CAztecImagePreparer::CollectFinderGridLines(const CRLEImageHolder& image, const CAztecFinderInfo& finder,
-	CAztecGridLines& rows, CAztecGridLines& columns)
+												 CAztecGridLines& rows, CAztecGridLines& columns)
 {
 	const int rw = RoundRational(finder.BitWidth), rh = RoundRational(finder.BitHeight);
 	const CRect& f = finder.FinderRect;
@@ -263,7 +263,7 @@ bool CAztecImagePreparer::CollectFinderGridLines(const CRLEImageHolder& image, c
 	CollectAztecGridLines(*image, search, finder.BitHeight, rows);
 	const CRLEImageHolder transposed = CRLEImageData::Transpose(*image);
 	CollectAztecGridLines(*transposed, CRect(search.top, search.left, search.bottom, search.right), finder.BitWidth,
-		columns);
+						  columns);
 	const int needed = finder.IsFull ? 14 : 10;
 	return rows.Size() >= needed && columns.Size() >= needed;
 }

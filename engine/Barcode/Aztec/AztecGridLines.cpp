@@ -18,7 +18,7 @@ const double SearchShare = 1.0 / 3;
 } // namespace
 
 void CollectAztecGridLines(const CRLEImageData& image, const CRect& rect, const ZObj::rational& moduleSize,
-	CAztecGridLines& lines)
+						   CAztecGridLines& lines)
 {
 	lines.DeleteAll();
 	const double size = static_cast<double>(moduleSize);
@@ -67,7 +67,8 @@ void CollectAztecGridLines(const CRLEImageData& image, const CRect& rect, const 
 	// The anchor: the strongest change within a module around the middle.
 	const int middle = (first + last) / 2;
 	int anchor = middle;
-	for (int y = std::max(first, middle - static_cast<int>(size / 2)); y <= std::min(last, middle + static_cast<int>(size / 2)); y++) {
+	for (int y = std::max(first, middle - static_cast<int>(size / 2));
+		 y <= std::min(last, middle + static_cast<int>(size / 2)); y++) {
 		if (change[static_cast<size_t>(y - top)] > change[static_cast<size_t>(anchor - top)]) {
 			anchor = y;
 		}

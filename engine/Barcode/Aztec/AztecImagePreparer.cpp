@@ -70,8 +70,7 @@ CRect stepCell(const CRect& cell, int direction)
 	return cell;
 }
 
-int readCornerPattern(const CBitModuleRecognizer& recognizer, CRect cell, int first, int second, int width,
-	int height)
+int readCornerPattern(const CBitModuleRecognizer& recognizer, CRect cell, int first, int second, int width, int height)
 {
 	int code = 0;
 	for (int k = 0; k < 3; k++) {
@@ -258,8 +257,7 @@ bool CAztecImagePreparer::CorrectSkew(CRLEImageHolder& image, bool& inverted)
 	return true;
 }
 
-bool CAztecImagePreparer::MeasureSkewByReferenceGrid(const CRLEImageHolder& image, ZObj::rational& a,
-	ZObj::rational& b)
+bool CAztecImagePreparer::MeasureSkewByReferenceGrid(const CRLEImageHolder& image, ZObj::rational& a, ZObj::rational& b)
 {
 	CRLEImageHolder copy = image;
 	CAztecFinderInfo info;
@@ -320,7 +318,7 @@ bool CAztecImagePreparer::MeasureSkewByRows(const CRLEImageHolder& image, ZObj::
 }
 
 ZObj::rational CAztecImagePreparer::TraceReferenceLine(const CRLEImageHolder& image, const CRect& s,
-	const CAztecFinderInfo& info)
+													   const CAztecFinderInfo& info)
 {
 	const CRect& f = info.FinderRect;
 	const int m4 = RoundRational(info.BitHeight * ZObj::rational(4));
@@ -456,8 +454,8 @@ void CAztecImagePreparer::FilterLinePoints(int height, std::vector<CPoint>& poin
 	// The cluster of lines with votes around the seed.
 	const int e1 = votes.FindFirstBelow(seed, height, 1);
 	const int e0 = votes.FindLastBelow(0, seed, 1);
-	points.erase(std::remove_if(points.begin(), points.end(),
-					 [e0, e1](const CPoint& p) { return p.y < e0 || p.y > e1; }),
+	points.erase(
+		std::remove_if(points.begin(), points.end(), [e0, e1](const CPoint& p) { return p.y < e0 || p.y > e1; }),
 		points.end());
 }
 

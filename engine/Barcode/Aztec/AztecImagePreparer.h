@@ -39,10 +39,10 @@ public:
 	// Bull's-eye search.
 	static CAztecRegion FindCentralRegion(const CRLEImageHolder& image);
 	static bool CheckNextRing(const CMapOfHeights& map, const CRect& centre, int level, int ring,
-		const CAztecRegion& previous, CAztecRegion& next);
+							  const CAztecRegion& previous, CAztecRegion& next);
 	static bool FindBullsEye(const CRLEImageHolder& image, CAztecFinderInfo& finder);
 	static void CleanImage(CRLEImageHolder& copy, const ZObj::rational& lineThreshold,
-		const ZObj::rational& columnThreshold);
+						   const ZObj::rational& columnThreshold);
 	static bool FindFinder(const CRLEImageHolder& image, CAztecFinderInfo& finder);
 	bool FindFinderAnyPolarity(const CRLEImageHolder& image, CAztecFinderInfo& finder, bool& inverted);
 	// a: horizontal drift per line of the region's left and right sides; b: vertical drift per column of
@@ -52,7 +52,7 @@ public:
 
 	// Module measurement on the grid lines around the bull's-eye.
 	static bool CollectFinderGridLines(const CRLEImageHolder& image, const CAztecFinderInfo& finder,
-		CAztecGridLines& rows, CAztecGridLines& columns);
+									   CAztecGridLines& rows, CAztecGridLines& columns);
 	static bool MeasureFinderModules(const CRLEImageHolder& image, CAztecFinderInfo& finder);
 
 	// Skew corrections.
@@ -60,7 +60,7 @@ public:
 	static bool MeasureSkewByReferenceGrid(const CRLEImageHolder& image, ZObj::rational& a, ZObj::rational& b);
 	static bool MeasureSkewByRows(const CRLEImageHolder& image, ZObj::rational& a, ZObj::rational& b);
 	static ZObj::rational TraceReferenceLine(const CRLEImageHolder& image, const CRect& symbolRect,
-		const CAztecFinderInfo& finder);
+											 const CAztecFinderInfo& finder);
 	static int FindReferenceLinePosition(const CRLEImageData& image, const CRect& window);
 	static void FilterLinePoints(int height, std::vector<CPoint>& points);
 	static ZObj::rational FitLineSlope(const std::vector<CPoint>& points);
@@ -89,7 +89,7 @@ private:
 // the rectangle outwards to its outermost changes. A rectangle lower
 // than two modules gives none. On the transposed image and rectangle it gives the column borders.
 void CollectAztecGridLines(const CRLEImageData& image, const CRect& rect, const ZObj::rational& moduleSize,
-	CAztecGridLines& lines);
+						   CAztecGridLines& lines);
 
 // Rounds a rational half up (also for negative values).
 int RoundRational(const ZObj::rational& value);

@@ -83,7 +83,7 @@ void ReadAztecCornerCodes(const std::vector<unsigned char>& modules, int side, b
 }
 
 bool NormalizeAztecOrientation(std::vector<unsigned char>& modules, int side, bool full, int& orientation,
-	bool& mirrored)
+							   bool& mirrored)
 {
 	if (side <= 0 || modules.size() != static_cast<size_t>(side) * side) {
 		return false;

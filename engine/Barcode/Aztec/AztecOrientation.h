@@ -17,6 +17,6 @@ void ReadAztecCornerCodes(const std::vector<unsigned char>& modules, int side, b
 // valid arrangement (7, 3, 4, 0 clockwise, or its mirror image). On true `orientation` tells the turn that
 // was undone.
 bool NormalizeAztecOrientation(std::vector<unsigned char>& modules, int side, bool full, int& orientation,
-	bool& mirrored);
+							   bool& mirrored);
 
 } // namespace Barcodes_PAVO4

@@ -17,11 +17,10 @@ int positivePart(int value)
 } // namespace
 
 CAztecSymbolInfo::CAztecSymbolInfo(const CRLEImageHolder& image_, const CRect& symbolRect_, const CRect& finderRect_,
-	const ZObj::rational& bitWidth_, const ZObj::rational& bitHeight_, bool isFull_) :
-	LayerCount(-1), DataWordCount(-1), image(image_), symbolRect(symbolRect_), finderRect(finderRect_),
-	isFull(isFull_), bitWidth(bitWidth_), bitHeight(bitHeight_), shiftX(0), shiftY(0)
-{
-}
+								   const ZObj::rational& bitWidth_, const ZObj::rational& bitHeight_, bool isFull_)
+	: LayerCount(-1), DataWordCount(-1), image(image_), symbolRect(symbolRect_), finderRect(finderRect_),
+	  isFull(isFull_), bitWidth(bitWidth_), bitHeight(bitHeight_), shiftX(0), shiftY(0)
+{}
 
 int CAztecSymbolInfo::GetMatrixSize() const
 {
@@ -57,7 +56,7 @@ void CAztecSymbolInfo::PadImage(const CRect& rect)
 CRect CAztecSymbolInfo::GetRectInImage() const
 {
 	return CRect(symbolRect.left - shiftX, symbolRect.top - shiftY, symbolRect.right - shiftX,
-		symbolRect.bottom - shiftY);
+				 symbolRect.bottom - shiftY);
 }
 
 } // namespace Barcodes_PAVO4

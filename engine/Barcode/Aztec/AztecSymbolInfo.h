@@ -14,7 +14,7 @@ namespace Barcodes_PAVO4 {
 class CAztecSymbolInfo {
 public:
 	CAztecSymbolInfo(const CRLEImageHolder& image, const CRect& symbolRect, const CRect& finderRect,
-		const ZObj::rational& bitWidth, const ZObj::rational& bitHeight, bool isFull);
+					 const ZObj::rational& bitWidth, const ZObj::rational& bitHeight, bool isFull);
 
 	const CRLEImageHolder& Image() const { return image; }
 	const CRect& SymbolRect() const { return symbolRect; }

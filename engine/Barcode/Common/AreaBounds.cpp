@@ -97,7 +97,7 @@ namespace {
 // One line's alignment with the profile's total over the rectangle's columns kept by the caller, so a
 // line costs its runs' length and not the width.
 bool alignLine(const CRect& rect, const TRunWord* line, CHistogram& profile, int& shift, int previousShift,
-	int64& total)
+			   int64& total)
 {
 	const int s = previousShift;
 	// Scores of the shifts s + 1, s and s - 1: the profile under the line's pixels moved by each.

@@ -81,8 +81,7 @@ private:
 	void allocate(int newMin, int newMax);
 	// Clips from..to to the range; false when nothing is left.
 	bool clip(int& from, int& to) const;
-	template <typename Better>
-	int findExtreme(int from, int to, Better better) const;
+	template <typename Better> int findExtreme(int from, int to, Better better) const;
 };
 
 // Rounds half away from zero.

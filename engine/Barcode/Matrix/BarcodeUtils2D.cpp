@@ -76,7 +76,7 @@ void Barcode2D::AddMargins(CRLEImageHolder& holder, int top, int bottom, int lef
 }
 
 int Barcode2D::SumOfNearestDistances(const CGridLineList& x, int xs, int xe, const CGridLineList& y, int ys, int ye,
-	int shift)
+									 int shift)
 {
 	if (xs < 0 || ys < 0 || xe >= x.Size() || ye >= y.Size()) {
 		utilsError(L"grid line range outside its array");
@@ -102,15 +102,15 @@ int Barcode2D::SumOfNearestDistances(const CGridLineList& x, int xs, int xe, con
 }
 
 ZObj::rational Barcode2D::EstimateGridSlope(const CRLEImageData& image, const CRect& rect, int bandWidth,
-	const ZObj::rational& moduleSize, bool flag)
+											const ZObj::rational& moduleSize, bool flag)
 {
 	// Bands at the left and the right edge, clipped to the image's lines.
 	const int top = rect.top > 0 ? rect.top : 0;
 	const int bottom = rect.bottom < image.LineCount ? rect.bottom : image.LineCount;
 	const CRect leftBand(rect.left, top, rect.left + bandWidth < rect.right ? rect.left + bandWidth : rect.right,
-		bottom);
+						 bottom);
 	const CRect rightBand(rect.right - bandWidth > rect.left ? rect.right - bandWidth : rect.left, top, rect.right,
-		bottom);
+						  bottom);
 	if (!(rightBand.left > rect.left && leftBand.right < rect.right)) {
 		return ZObj::rational(0, 1);
 	}

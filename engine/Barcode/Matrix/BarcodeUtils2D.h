@@ -19,7 +19,7 @@ void AddMargins(CRLEImageHolder& holder, int top, int bottom, int left, int righ
 // The slope dy/dx of the horizontal grid lines of the rectangle, from the grid lines found in a left and a
 // right band of width `bandWidth`, matched with the shift that fits them best.
 ZObj::rational EstimateGridSlope(const CRLEImageData& image, const CRect& rect, int bandWidth,
-	const ZObj::rational& moduleSize, bool flag);
+								 const ZObj::rational& moduleSize, bool flag);
 // The cost of matching X[xs..xe] shifted by s against Y[ys..ye]: the distance of each shifted entry to its
 // nearest entry of Y, the two end terms counted twice.
 int SumOfNearestDistances(const CGridLineList& x, int xs, int xe, const CGridLineList& y, int ys, int ye, int shift);

@@ -13,8 +13,7 @@ using ZObj::CPoint;
 namespace {
 
 // Candidate points of a region: both ends of every stretch, line by line, left to right.
-template <class Score>
-CPoint findBest(const CRegionStretches& region, Score score)
+template <class Score> CPoint findBest(const CRegionStretches& region, Score score)
 {
 	CPoint best(-1, -1);
 	double bestScore = 0;
@@ -50,10 +49,11 @@ CPoint CConvexPointsFinder::FindFarthestPoint(const CRegionStretches& region, co
 	});
 }
 
-CPoint CConvexPointsFinder::FindFarthestPointFromLine(const CRegionStretches& region, const CPoint& a,
-													  const CPoint& b, const CPoint* exclude)
+CPoint CConvexPointsFinder::FindFarthestPointFromLine(const CRegionStretches& region, const CPoint& a, const CPoint& b,
+													  const CPoint* exclude)
 {
-	const double squaredLength = static_cast<double>(a.x - b.x) * (a.x - b.x) + static_cast<double>(a.y - b.y) * (a.y - b.y);
+	const double squaredLength =
+		static_cast<double>(a.x - b.x) * (a.x - b.x) + static_cast<double>(a.y - b.y) * (a.y - b.y);
 	return findBest(region, [&](const CPoint& p, double& value) {
 		if (exclude != nullptr) {
 			if (a.x != b.x) {
@@ -73,7 +73,8 @@ CPoint CConvexPointsFinder::FindFarthestPointFromLine(const CRegionStretches& re
 bool CConvexPointsFinder::OrderCorners(TCornerQuad& corners, const std::vector<CPoint>& points)
 {
 	if (points.size() != 4) {
-		ZObj::GenerateInternalError(0, L"four corners expected", L"", __FILE__, __LINE__, static_cast<int>(points.size()));
+		ZObj::GenerateInternalError(0, L"four corners expected", L"", __FILE__, __LINE__,
+									static_cast<int>(points.size()));
 	}
 	// The two highest points form the top pair, the first of equals winning.
 	int first = 0;

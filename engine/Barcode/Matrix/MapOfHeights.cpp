@@ -18,10 +18,9 @@ const int HeightBound = 254;
 
 } // namespace
 
-CMapOfHeights::CMapOfHeights(const CRLEImageHolder& image_) :
-	computed(false), image(image_), width(0), maximumHeight(-1), maximumX(-1), maximumY(-1)
-{
-}
+CMapOfHeights::CMapOfHeights(const CRLEImageHolder& image_)
+	: computed(false), image(image_), width(0), maximumHeight(-1), maximumX(-1), maximumY(-1)
+{}
 
 void CMapOfHeights::Build(const CRect& r)
 {

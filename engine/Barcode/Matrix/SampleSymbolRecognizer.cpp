@@ -9,10 +9,9 @@
 namespace Barcodes_PAVO4 {
 
 CSampleBarcodeSymbolRecognizer::CSampleBarcodeSymbolRecognizer(const CBarcodeSymbolTable& table_, bool flag_,
-	const CRLEImageHolder& image_, bool beginsWithBar_) :
-	table(table_), flag(flag_), image(image_), beginsWithBar(beginsWithBar_)
-{
-}
+															   const CRLEImageHolder& image_, bool beginsWithBar_)
+	: table(table_), flag(flag_), image(image_), beginsWithBar(beginsWithBar_)
+{}
 
 int CSampleBarcodeSymbolRecognizer::Recognize(CBarcodeRecVariants& variants, const CRect& rect) const
 {

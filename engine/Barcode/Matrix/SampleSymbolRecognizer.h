@@ -11,7 +11,7 @@ class CSampleBarcodeSymbolRecognizer {
 public:
 	// `beginsWithBar`: the first element of a sample is a bar at x = 0, else a leading space.
 	CSampleBarcodeSymbolRecognizer(const CBarcodeSymbolTable& table, bool flag, const CRLEImageHolder& image,
-		bool beginsWithBar);
+								   bool beginsWithBar);
 	virtual ~CSampleBarcodeSymbolRecognizer() {}
 
 	// Fills the list with the best samples for the image inside the rectangle (right and bottom exclusive),

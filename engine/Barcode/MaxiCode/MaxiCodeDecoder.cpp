@@ -124,7 +124,7 @@ bool CMaxiCodeDecoder::CorrectPrimaryMessage()
 	std::vector<int> words(codeWords.begin(), codeWords.begin() + PrimaryCodewords);
 	if (CorrectCodewords<CGaloisField64>(words.data(), PrimaryCodewords, PrimaryCorrectable, false) < 0 ||
 		!IsCodeword<CGaloisField64>(words.data(), PrimaryCodewords, PrimaryCodewords - PrimaryDataWords, false,
-			2 * PrimaryCorrectable)) {
+									2 * PrimaryCorrectable)) {
 		return false;
 	}
 	data.assign(words.begin(), words.begin() + PrimaryDataWords);
@@ -142,7 +142,8 @@ bool CMaxiCodeDecoder::CorrectSecondaryMessage()
 	}
 	for (std::vector<int>& half : halves) {
 		if (CorrectCodewords<CGaloisField64>(half.data(), SecondaryHalf, correctable, false) < 0 ||
-			!IsCodeword<CGaloisField64>(half.data(), SecondaryHalf, SecondaryHalf - dataWords, false, 2 * correctable)) {
+			!IsCodeword<CGaloisField64>(half.data(), SecondaryHalf, SecondaryHalf - dataWords, false,
+										2 * correctable)) {
 			return false;
 		}
 	}

@@ -63,8 +63,7 @@ void removeSpecks(CRLEImageHolder& image)
 
 } // namespace
 
-CMaxiCodeImagePreparer::CMaxiCodeImagePreparer(const CRLEImageHolder* sourceImage, int orientationMask,
-											   int resolution)
+CMaxiCodeImagePreparer::CMaxiCodeImagePreparer(const CRLEImageHolder* sourceImage, int orientationMask, int resolution)
 	: CBarcodeImagePreparer(sourceImage, orientationMask, resolution, 7), rotation(0)
 {}
 

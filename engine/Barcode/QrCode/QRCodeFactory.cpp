@@ -44,8 +44,7 @@ bool CQRCodeFactory::SampleRect(const CRect& rect, int columns, int rows, std::v
 CQRCodeFactory::CQRCodeFactory(const CRLEImageHolder& image_, const CRect& symbolRect_,
 							   const CQRCodeFinderPatterns& patterns_, bool micro_)
 	: image(image_), patterns(patterns_), micro(micro_), detectorInput(image_), symbolRect(symbolRect_), N(-1)
-{
-}
+{}
 
 std::unique_ptr<CQRCode> CQRCodeFactory::CreateSymbol()
 {
@@ -88,8 +87,8 @@ int CQRCodeFactory::DetermineVersion()
 		if (mx <= 0 || my <= 0) {
 			internalError(L"QR module size of 0", 0, __LINE__);
 		}
-		const int size = roundAway(
-			0.5 * ((symbolRect.right - symbolRect.left) / mx + (symbolRect.bottom - symbolRect.top) / my));
+		const int size =
+			roundAway(0.5 * ((symbolRect.right - symbolRect.left) / mx + (symbolRect.bottom - symbolRect.top) / my));
 		return GetQRVersionIndexBySize(size);
 	}
 	const CQRCodePattern& p0 = patterns[0];
@@ -112,8 +111,8 @@ int CQRCodeFactory::DetermineVersion()
 	p2.GetModuleSize(mx2, my2);
 	const int topLeft = p2.left - roundAway(4 * mx2);
 	int dTop = 0;
-	const int vTop = ReadVersionBlock(
-		CRect(topLeft, p2.top, topLeft + roundAway(3 * mx2), p2.top + roundAway(6 * my2)), 3, 6, true, dTop);
+	const int vTop = ReadVersionBlock(CRect(topLeft, p2.top, topLeft + roundAway(3 * mx2), p2.top + roundAway(6 * my2)),
+									  3, 6, true, dTop);
 	if (vTop != -1 && dTop <= 1) {
 		return vTop;
 	}
@@ -212,8 +211,7 @@ void CQRCodeFactory::FillMissingImagePoints(CReferenceGrid& grid)
 	}
 }
 
-void CQRCodeFactory::LocatePoint(const CReferencePoint& reference, CReferencePoint& target, double px,
-								 double py) const
+void CQRCodeFactory::LocatePoint(const CReferencePoint& reference, CReferencePoint& target, double px, double py) const
 {
 	if (isKnown(target)) {
 		return;

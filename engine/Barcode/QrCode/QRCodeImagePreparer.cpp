@@ -30,8 +30,7 @@ void reduceSlope(int64 num, int64 den, int& a, int& b)
 
 CQRCodeImagePreparer::CQRCodeImagePreparer(const CRLEImageHolder* sourceImage, int orientationMask)
 	: CBarcodeImagePreparer(sourceImage, orientationMask, 0, 0), IsMicro(false)
-{
-}
+{}
 
 ZObj::CUnicodeString CQRCodeImagePreparer::GetClassName() const
 {
@@ -51,8 +50,8 @@ bool CQRCodeImagePreparer::FindFinderPatterns(const CRLEImageHolder& image)
 	FinderPatterns.Reset();
 	const TQRDetectorImages input(image);
 	std::vector<CQRCodePattern> found;
-	const int count = CQRCodePatternsDetector::FindPatterns(input, CRect(0, 0, image->Width, image->LineCount),
-															QPK_Finder, found);
+	const int count =
+		CQRCodePatternsDetector::FindPatterns(input, CRect(0, 0, image->Width, image->LineCount), QPK_Finder, found);
 	if (count == 3) {
 		IsMicro = false;
 		return FinderPatterns.AssignRoles(found);
@@ -165,8 +164,8 @@ bool CQRCodeImagePreparer::FindSymbolRect(CRLEImageHolder& /*image*/, int /*orie
 	return true;
 }
 
-bool CQRCodeImagePreparer::StraightenLeftEdge(CRLEImageHolder& image, int x, int firstLine, int endLine, int& a,
-											  int& b, int& shift)
+bool CQRCodeImagePreparer::StraightenLeftEdge(CRLEImageHolder& image, int x, int firstLine, int endLine, int& a, int& b,
+											  int& shift)
 {
 	a = 0;
 	b = 1;
@@ -209,7 +208,8 @@ bool CQRCodeImagePreparer::StraightenLeftEdge(CRLEImageHolder& image, int x, int
 	if (end <= start) {
 		return false;
 	}
-	reduceSlope(static_cast<int64>(edge[static_cast<size_t>(end - firstLine)]) - edge[static_cast<size_t>(start - firstLine)],
+	reduceSlope(static_cast<int64>(edge[static_cast<size_t>(end - firstLine)]) -
+					edge[static_cast<size_t>(start - firstLine)],
 				end - start, a, b);
 	int unused = 0;
 	return CRLEImageData::Shear(image, a, b, 0, 1, shift, unused);
@@ -332,7 +332,8 @@ int CQRCodeImagePreparer::MeasureLeftEdgeSlope(const CRLEImageData& image, int f
 		while (hull.size() >= 2) {
 			const CPoint& o = hull[hull.size() - 2];
 			const CPoint& m = hull.back();
-			const int64 cross = static_cast<int64>(m.y - o.y) * (p.x - o.x) - static_cast<int64>(m.x - o.x) * (p.y - o.y);
+			const int64 cross =
+				static_cast<int64>(m.y - o.y) * (p.x - o.x) - static_cast<int64>(m.x - o.x) * (p.y - o.y);
 			if (cross > 0) {
 				break;
 			}

@@ -18,8 +18,7 @@ public:
 	CQRCodePattern() : left(0), top(0), right(0), bottom(0), kind(QPK_Finder) {}
 	CQRCodePattern(const CRect& rect, TQRCodePatternKind kind_)
 		: left(rect.left), top(rect.top), right(rect.right), bottom(rect.bottom), kind(kind_)
-	{
-	}
+	{}
 
 	bool IsValid() const { return left < right && top < bottom; }
 	// The top-left corner of the central module.
@@ -57,8 +56,7 @@ private:
 struct TQRDetectorImages {
 	explicit TQRDetectorImages(const CRLEImageHolder& image_)
 		: image(image_), transposed(CRLEImageData::Transpose(*image_))
-	{
-	}
+	{}
 	CRLEImageHolder image;
 	CRLEImageHolder transposed;
 };

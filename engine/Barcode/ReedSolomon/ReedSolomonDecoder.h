@@ -15,8 +15,7 @@
 namespace Barcodes_PAVO4 {
 
 // S_j = sum over i of c_i * alpha^(i * (j + j0)) for j = 0 .. count - 1, where c_i is entry i of the block.
-template <class TField>
-void ComputeSyndromes(const int* block, int length, int j0, std::vector<int>& syndromes)
+template <class TField> void ComputeSyndromes(const int* block, int length, int j0, std::vector<int>& syndromes)
 {
 	const int order = TField::Size - 1;
 	const int* powers = TField::TTables::Instance().Powers();
@@ -39,8 +38,7 @@ void ComputeSyndromes(const int* block, int length, int j0, std::vector<int>& sy
 	}
 }
 
-template <class TField>
-class CReedSolomonDecoder {
+template <class TField> class CReedSolomonDecoder {
 public:
 	static constexpr int BlockSize = TField::Size - 1;
 	typedef CPolynom<TField> TPolynom;
@@ -97,8 +95,7 @@ CReedSolomonDecoder<TField>::CReedSolomonDecoder(int* words_, int n, int t, bool
 	ComputeSyndromes<TField>(buffer.data(), BlockSize, firstRootIsOne ? 0 : 1, syndromes);
 }
 
-template <class TField>
-bool CReedSolomonDecoder<TField>::Correct(int* out, int& corrected)
+template <class TField> bool CReedSolomonDecoder<TField>::Correct(int* out, int& corrected)
 {
 	erasureCount = static_cast<int>(positions.size());
 	if (erasureCount > 2 * errorCapacity) {
@@ -121,8 +118,7 @@ bool CReedSolomonDecoder<TField>::Correct(int* out, int& corrected)
 	return true;
 }
 
-template <class TField>
-bool CReedSolomonDecoder<TField>::LocateErrors()
+template <class TField> bool CReedSolomonDecoder<TField>::LocateErrors()
 {
 	// Erasure locator: the product of (1 + alpha^p x) over the erasures.
 	locator = TPolynom(1);
@@ -193,8 +189,7 @@ bool CReedSolomonDecoder<TField>::LocateErrors()
 	return rootCount == locatorLength && locator.Degree() == locatorLength && 2 * rootCount - e <= 2 * errorCapacity;
 }
 
-template <class TField>
-void CReedSolomonDecoder<TField>::ComputeErrorValues()
+template <class TField> void CReedSolomonDecoder<TField>::ComputeErrorValues()
 {
 	// Error evaluator Omega = S * Lambda mod x^2t.
 	const int count = 2 * errorCapacity;
@@ -226,8 +221,7 @@ void CReedSolomonDecoder<TField>::ComputeErrorValues()
 // Corrects n code words given in transmission order (first transmitted first), of which `checkWords` are
 // check words, with 2t syndromes. Erasures are -1. Returns the number of corrected symbols, or -1 when the
 // block cannot be corrected (the words are then unchanged).
-template <class TField>
-int CorrectCodewords(int* codewords, int n, int t, bool firstRootIsOne)
+template <class TField> int CorrectCodewords(int* codewords, int n, int t, bool firstRootIsOne)
 {
 	if (n <= 0 || n > CReedSolomonDecoder<TField>::BlockSize) {
 		return -1;

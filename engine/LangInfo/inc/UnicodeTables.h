@@ -10,14 +10,41 @@
 
 // Indexes of CLanguagesTables::Sets.
 enum TUnicodeCategorySet {
-	UCS_Lu, UCS_Ll, UCS_Lt, UCS_Lm, UCS_Lo, UCS_Mn, UCS_Mc, UCS_Me, UCS_Nd, UCS_Nl, UCS_No, UCS_Pc, UCS_Pd, UCS_Ps,
-	UCS_Pe, UCS_Pi, UCS_Pf, UCS_Po, UCS_Sm, UCS_Sc, UCS_Sk, UCS_So, UCS_Zs, UCS_Zl, UCS_Zp, UCS_Cc, UCS_Cf, UCS_Cs,
-	UCS_Co, UCS_Cn,
-	UCS_Assigned,        // complement of Cn
-	UCS_Graphic,         // complement of separators, controls, format, surrogates and unassigned
+	UCS_Lu,
+	UCS_Ll,
+	UCS_Lt,
+	UCS_Lm,
+	UCS_Lo,
+	UCS_Mn,
+	UCS_Mc,
+	UCS_Me,
+	UCS_Nd,
+	UCS_Nl,
+	UCS_No,
+	UCS_Pc,
+	UCS_Pd,
+	UCS_Ps,
+	UCS_Pe,
+	UCS_Pi,
+	UCS_Pf,
+	UCS_Po,
+	UCS_Sm,
+	UCS_Sc,
+	UCS_Sk,
+	UCS_So,
+	UCS_Zs,
+	UCS_Zl,
+	UCS_Zp,
+	UCS_Cc,
+	UCS_Cf,
+	UCS_Cs,
+	UCS_Co,
+	UCS_Cn,
+	UCS_Assigned,		   // complement of Cn
+	UCS_Graphic,		   // complement of separators, controls, format, surrogates and unassigned
 	UCS_LettersNoModifier, // Lu | Ll | Lt | Lo
-	UCS_NotCased,        // complement of Lu | Ll | Lt
-	UCS_Marks,           // Mn | Mc | Me
+	UCS_NotCased,		   // complement of Lu | Ll | Lt
+	UCS_Marks,			   // Mn | Mc | Me
 	UCS_Count
 };
 

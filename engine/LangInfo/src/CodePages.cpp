@@ -25,15 +25,15 @@ struct TBestFit {
 
 // Internal errors of the name and property queries carry the source "CodePages", those of the conversions
 // "Unicode".
-#define CODEPAGES_CHECK(condition)                                                                       \
-	do {                                                                                                 \
-		if (!(condition))                                                                                \
-			raise("CodePages", __LINE__);                                                                \
+#define CODEPAGES_CHECK(condition)                                                                                     \
+	do {                                                                                                               \
+		if (!(condition))                                                                                              \
+			raise("CodePages", __LINE__);                                                                              \
 	} while (0)
-#define UNICODE_CHECK(condition)                                                                         \
-	do {                                                                                                 \
-		if (!(condition))                                                                                \
-			raise("Unicode", __LINE__);                                                                  \
+#define UNICODE_CHECK(condition)                                                                                       \
+	do {                                                                                                               \
+		if (!(condition))                                                                                              \
+			raise("Unicode", __LINE__);                                                                                \
 	} while (0)
 
 const uint32 KindWindows = 1u << CPK_Windows;
@@ -87,8 +87,8 @@ struct TBucketOrder {
 constexpr TBucketOrder buildBucketOrder()
 {
 	TBucketOrder order{};
-	const uint32 numbers[CodePageCount] = {437, 932, 1250, 1251, 1252, 1256, 28591, 28592, 28593, 28594, 28595,
-		28596, 28597, 28598, 28599};
+	const uint32 numbers[CodePageCount] = {437,	  932,	 1250,	1251,  1252,  1256,	 28591, 28592,
+										   28593, 28594, 28595, 28596, 28597, 28598, 28599};
 	int count = 0;
 	for (uint32 bucket = 0; bucket < BucketCount; bucket++) {
 		for (int row = 0; row < CodePageCount; row++) {
@@ -142,9 +142,10 @@ constexpr int compareNames(const char* a, const char* b)
 	return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
 }
 
-constexpr const char* RowNames[CodePageCount] = {"US_MSDOS", "Japan_SJIS", "EasternEuropean", "Cyrillic", "Latin",
-	"Arabic", "Latin_ISO", "EasternEuropean_ISO", "Turkish_ISO", "Baltic_ISO", "Cyrillic_ISO", "Arabic_ISO",
-	"Greek_ISO", "Hebrew_ISO", "Latin5_ISO"};
+constexpr const char* RowNames[CodePageCount] = {"US_MSDOS",	"Japan_SJIS", "EasternEuropean", "Cyrillic",
+												 "Latin",		"Arabic",	  "Latin_ISO",		 "EasternEuropean_ISO",
+												 "Turkish_ISO", "Baltic_ISO", "Cyrillic_ISO",	 "Arabic_ISO",
+												 "Greek_ISO",	"Hebrew_ISO", "Latin5_ISO"};
 
 constexpr TNameIndex buildNameIndex()
 {
@@ -237,12 +238,13 @@ enum TDecodeStep { DS_Char, DS_Incomplete };
 // an unassigned single byte or pair is replaced as a whole, while a lead byte followed by a byte that
 // cannot be a trail byte is replaced alone so that the next byte is read afresh.
 inline TDecodeStep decodeStep(const TCodePageRow& row, const unsigned char* bytes, int remaining, wchar_t& ch,
-	int& used)
+							  int& used)
 {
 	const unsigned char byte = bytes[0];
 	used = 1;
 	if (row.HalfIndex >= 0) {
-		ch = byte < 0x80 ? static_cast<wchar_t>(byte) : static_cast<wchar_t>(SingleByteUpperHalves[row.HalfIndex][byte - 0x80]);
+		ch = byte < 0x80 ? static_cast<wchar_t>(byte)
+						 : static_cast<wchar_t>(SingleByteUpperHalves[row.HalfIndex][byte - 0x80]);
 		if (ch == 0 && byte != 0) {
 			ch = DefaultWideChar;
 		}
@@ -332,9 +334,11 @@ TEncoders* buildEncoders()
 			continue;
 		}
 		for (int trail = 0x40; trail <= 0xFC; trail++) {
-			const wchar_t ch = isSjisTrail(static_cast<unsigned char>(trail)) ? sjisPair(slot, static_cast<unsigned char>(trail)) : 0;
+			const wchar_t ch =
+				isSjisTrail(static_cast<unsigned char>(trail)) ? sjisPair(slot, static_cast<unsigned char>(trail)) : 0;
 			if (ch != 0 && count < SjisEncodeCapacity) {
-				encoders.Sjis[count++] = TEncodeEntry{static_cast<uint16>(ch), {static_cast<char>(lead), static_cast<char>(trail), 0}};
+				encoders.Sjis[count++] =
+					TEncodeEntry{static_cast<uint16>(ch), {static_cast<char>(lead), static_cast<char>(trail), 0}};
 			}
 		}
 	}
@@ -382,8 +386,8 @@ const char* exactBytes(const TCodePageRow& row, wchar_t ch)
 		return SingleByteStrings.Strings[code];
 	}
 	const TEncoders& all = encoders();
-	const TEncodeEntry* entry = row.HalfIndex >= 0 ? findEntry(all.Single[row.HalfIndex], 128, ch)
-												   : findEntry(all.Sjis, all.SjisCount, ch);
+	const TEncodeEntry* entry =
+		row.HalfIndex >= 0 ? findEntry(all.Single[row.HalfIndex], 128, ch) : findEntry(all.Sjis, all.SjisCount, ch);
 	return entry != nullptr ? entry->Bytes : nullptr;
 }
 
@@ -397,7 +401,7 @@ const char* bestFitBytes(const TCodePageRow& row, wchar_t ch)
 	if (code <= 0xFFFF) {
 		const TBestFit* end = row.BestFit + row.BestFitCount;
 		const TBestFit* run = std::upper_bound(row.BestFit, end, code,
-			[](uint32 value, const TBestFit& entry) { return value < entry.First; });
+											   [](uint32 value, const TBestFit& entry) { return value < entry.First; });
 		if (run != row.BestFit) {
 			--run;
 			if (code < static_cast<uint32>(run->First) + run->Count) {
@@ -441,28 +445,33 @@ void foundationDecode(uint32 number, const char* bytes, int length, ZObj::CUnico
 	result = CodePageToWide(bytes, length, number);
 }
 
-template <uint32 Number>
-void foundationDecodeOf(const char* bytes, int length, ZObj::CUnicodeString& result)
+template <uint32 Number> void foundationDecodeOf(const char* bytes, int length, ZObj::CUnicodeString& result)
 {
 	foundationDecode(Number, bytes, length, result);
 }
 
-template <uint32 Number>
-void foundationEncodeOf(const wchar_t* text, int length, ZObj::CString& result)
+template <uint32 Number> void foundationEncodeOf(const wchar_t* text, int length, ZObj::CString& result)
 {
 	WideToCodePageString(ZObj::CUnicodeString(text, length), result, Number);
 }
 
-#define CONVERTER(number) {number, {&foundationDecodeOf<number>, &foundationEncodeOf<number>}}
+#define CONVERTER(number)                                                                                              \
+	{                                                                                                                  \
+		number,                                                                                                        \
+		{                                                                                                              \
+			&foundationDecodeOf<number>, &foundationEncodeOf<number>                                                   \
+		}                                                                                                              \
+	}
 
 struct TRegisteredConverter {
 	uint32 Number;
 	ZObj::CCodePageConverter Converter;
 };
 
-const TRegisteredConverter FoundationConverters[CodePageCount] = {CONVERTER(437), CONVERTER(932), CONVERTER(1250),
-	CONVERTER(1251), CONVERTER(1252), CONVERTER(1256), CONVERTER(28591), CONVERTER(28592), CONVERTER(28593),
-	CONVERTER(28594), CONVERTER(28595), CONVERTER(28596), CONVERTER(28597), CONVERTER(28598), CONVERTER(28599)};
+const TRegisteredConverter FoundationConverters[CodePageCount] = {
+	CONVERTER(437),	  CONVERTER(932),	CONVERTER(1250),  CONVERTER(1251),	CONVERTER(1252),
+	CONVERTER(1256),  CONVERTER(28591), CONVERTER(28592), CONVERTER(28593), CONVERTER(28594),
+	CONVERTER(28595), CONVERTER(28596), CONVERTER(28597), CONVERTER(28598), CONVERTER(28599)};
 
 // Registers the converters while the library is loaded.
 struct TConverterRegistration {
@@ -584,7 +593,8 @@ wchar_t DecodeByte(unsigned char byte, uint32 number)
 	// The table entry itself: 0 for a byte without a character, not the replacement of the string decoders.
 	const TCodePageRow& row = checkedConversionRow(number);
 	if (row.HalfIndex >= 0) {
-		return byte < 0x80 ? static_cast<wchar_t>(byte) : static_cast<wchar_t>(SingleByteUpperHalves[row.HalfIndex][byte - 0x80]);
+		return byte < 0x80 ? static_cast<wchar_t>(byte)
+						   : static_cast<wchar_t>(SingleByteUpperHalves[row.HalfIndex][byte - 0x80]);
 	}
 	return LeadSlots.Slot[byte] != NotLead ? 0 : static_cast<wchar_t>(SjisSingleBytes[byte]);
 }
@@ -595,7 +605,8 @@ ZObj::CUnicodeString CodePageToWide(const char* bytes, int length, uint32 number
 	const TCodePageRow& row = checkedConversionRow(number);
 	ZObj::CUnicodeString result;
 	if (length > 0) {
-		const int written = decodeInto(row, reinterpret_cast<const unsigned char*>(bytes), length, result.GetBuffer(length));
+		const int written =
+			decodeInto(row, reinterpret_cast<const unsigned char*>(bytes), length, result.GetBuffer(length));
 		result.ReleaseBuffer(written);
 	}
 	return result;

@@ -32,7 +32,6 @@ struct TLanguageName {
 	uint16 Id;
 };
 
-
 #include "LanguageTables.inc"
 
 const uint32 BucketCount = 193;
@@ -42,8 +41,15 @@ const int EnglishLanguageId = 1033;
 const uint16 CustomLanguageMask = 0x8200;
 
 enum TSetKind {
-	SK_Alphabet, SK_LeadingPunctuation, SK_TrailingPunctuation, SK_Punctuation, SK_InWordMarks, SK_Digits,
-	SK_NumberPrefixes, SK_NumberSuffixes, SK_NumberInnerChars
+	SK_Alphabet,
+	SK_LeadingPunctuation,
+	SK_TrailingPunctuation,
+	SK_Punctuation,
+	SK_InWordMarks,
+	SK_Digits,
+	SK_NumberPrefixes,
+	SK_NumberSuffixes,
+	SK_NumberInnerChars
 };
 
 [[noreturn]] void raise(const char* source, int line)
@@ -51,10 +57,10 @@ enum TSetKind {
 	ZObj::GenerateInternalError(0, L"", L"", source, line, 0);
 }
 
-#define LANGUAGES_CHECK(condition)                                                                       \
-	do {                                                                                                 \
-		if (!(condition))                                                                                \
-			raise("Languages", __LINE__);                                                                \
+#define LANGUAGES_CHECK(condition)                                                                                     \
+	do {                                                                                                               \
+		if (!(condition))                                                                                              \
+			raise("Languages", __LINE__);                                                                              \
 	} while (0)
 
 const TLanguageInfo* findRow(int id)
@@ -102,8 +108,7 @@ CLangInfoModule& currentModule()
 	return CurrentSession().LangInfoModule.Get();
 }
 
-template <class T>
-T& built(T* table)
+template <class T> T& built(T* table)
 {
 	if (table == nullptr) {
 		raise("LangInfoLite.PtrOwner", __LINE__);
@@ -145,7 +150,9 @@ CLanguageCharSetCache::~CLanguageCharSetCache()
 	DeleteCriticalSection(&Lock);
 }
 
-CLangInfoModule::CLangInfoModule() : ready(false), languagesTables(nullptr), letterCaseSets(nullptr), charSetCache(nullptr) {}
+CLangInfoModule::CLangInfoModule()
+	: ready(false), languagesTables(nullptr), letterCaseSets(nullptr), charSetCache(nullptr)
+{}
 
 CLangInfoModule::~CLangInfoModule()
 {

@@ -42,7 +42,8 @@ void BuildLanguageCharSets(CLanguageCharSetCache& cache, int index)
 			set->Add(ZObj::CUnicodeString(recipe.Chars));
 		}
 		for (std::size_t i = 0; i < recipe.RangeCount; i++) {
-			*set |= MakeRangeSet(static_cast<wchar_t>(recipe.Ranges[i].First), static_cast<wchar_t>(recipe.Ranges[i].Last));
+			*set |=
+				MakeRangeSet(static_cast<wchar_t>(recipe.Ranges[i].First), static_cast<wchar_t>(recipe.Ranges[i].Last));
 		}
 		for (std::size_t i = 0; i < recipe.SetCount; i++) {
 			*set |= *GetLanguageCharSet(cache, recipe.Sets[i]);

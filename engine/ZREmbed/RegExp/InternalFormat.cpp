@@ -41,13 +41,13 @@ CRegExpStaticData& current()
 
 // In the order of the table the printer searches.
 const wchar_t* const NamedSetNames[] = {L"Unicode.L", L"Unicode.Lu", L"Unicode.Ll", L"Misc.EuropeanDigits",
-	L"Misc.EuropeanDigitsAndLetters"};
+										L"Misc.EuropeanDigitsAndLetters"};
 
 } // namespace
 
 CRegExpStaticData::CRegExpStaticData()
 	: MachineStateAllocator(static_cast<int>(sizeof(CNondeterministicMachineState)), MachineStatePageSize,
-		  ZObj::DefaultManager())
+							ZObj::DefaultManager())
 {
 	BuildLanguagesTables(CategorySets);
 	WhitespaceSet = CUnicodeSet(L" \t\r\n\x0B\x0C");
@@ -55,8 +55,7 @@ CRegExpStaticData::CRegExpStaticData()
 	DelimiterSet.Add(CUnicodeString(L"()\""));
 	EuropeanDigitSet = CUnicodeSet(L"0123456789");
 	EuropeanDigitAndLetterSet = EuropeanDigitSet | CategorySets.Sets[UCS_LettersNoModifier];
-	WordCharacterSet = CategorySets.Sets[UCS_LettersNoModifier] | CategorySets.Sets[UCS_Nd] |
-		CategorySets.Sets[UCS_Pc];
+	WordCharacterSet = CategorySets.Sets[UCS_LettersNoModifier] | CategorySets.Sets[UCS_Nd] | CategorySets.Sets[UCS_Pc];
 	WordCharacterSet.Add(ZeroWidthNonJoiner);
 	WordCharacterSet.Add(ZeroWidthJoiner);
 	DecimalDigitSet = CategorySets.Sets[UCS_Nd];

@@ -78,8 +78,9 @@ ZObj::CUnicodeString QuoteInternalWord(const ZObj::CUnicodeString& text);
 
 // Identifiers that the engine's start-up list does not build; built here by name, which matches the same
 // identifier anywhere in the process.
-const ZObj::CMessage& MsgRightBoundaryOfRangeNotFound();     // "ERR_REGEXP_RIGHT_BOUNDARY_OF_RANGE_NOT_FOUND"
-const ZObj::CMessage& MsgLeftBoundaryOfRangeGreaterThenRight(); // "ERR_REGEXP_LEFT_BOUNDARY_OF_RANGE_GREATER_THEN_RIGHT"
+const ZObj::CMessage& MsgRightBoundaryOfRangeNotFound(); // "ERR_REGEXP_RIGHT_BOUNDARY_OF_RANGE_NOT_FOUND"
+const ZObj::CMessage&
+MsgLeftBoundaryOfRangeGreaterThenRight(); // "ERR_REGEXP_LEFT_BOUNDARY_OF_RANGE_GREATER_THEN_RIGHT"
 
 // Raises a syntax error of the engine: the identifier with three empty parameter texts.
 [[noreturn]] void RaiseRegExpError(const ZObj::CMessage& message);

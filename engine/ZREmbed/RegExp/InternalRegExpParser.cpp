@@ -11,8 +11,7 @@ using ZObj::CUnicodeString;
 CRegExpParser::CRegExpParser(const CUnicodeString& expression, int)
 	: expression(expression), text(this->expression.Ptr()), length(this->expression.Length()), position(0),
 	  tokenStart(0), depth(0)
-{
-}
+{}
 
 CRegExpParser::~CRegExpParser() {}
 

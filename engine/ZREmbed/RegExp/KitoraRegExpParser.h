@@ -11,8 +11,7 @@ class CKitoraRegExpParser : public CZeltReaderRegExpParser {
 public:
 	CKitoraRegExpParser(const ZObj::CUnicodeString& expression, int option)
 		: CZeltReaderRegExpParser(expression, option)
-	{
-	}
+	{}
 
 protected:
 	// An atom with the quantifier that follows it, if any.

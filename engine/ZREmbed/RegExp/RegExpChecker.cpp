@@ -127,8 +127,7 @@ CRegExpChecker::~CRegExpChecker()
 	machine.Release();
 }
 
-template <class TInput>
-int CRegExpChecker::check(const TInput* characters, int count) const
+template <class TInput> int CRegExpChecker::check(const TInput* characters, int count) const
 {
 	if (count < 0 || (characters == nullptr && count != 0)) {
 		ZOBJ_INTERNAL_ERROR();
@@ -151,8 +150,7 @@ int CRegExpChecker::check(const TInput* characters, int count) const
 	return current->IsFinal() ? -1 : count;
 }
 
-template <class TInput>
-int CRegExpChecker::findLongestMatch(const TInput* characters, int count, int startIndex) const
+template <class TInput> int CRegExpChecker::findLongestMatch(const TInput* characters, int count, int startIndex) const
 {
 	// The callers keep the start between 0 and the count; anything else is refused rather than read.
 	if (count < 0 || (characters == nullptr && count != 0) || startIndex < 0 || startIndex > count) {
@@ -212,7 +210,7 @@ int CRegExpChecker::runFlat(const TInput* characters, int from, int count, bool&
 			int next = cache->Next(state, classIndex);
 			if (next == CTransitionCache::Unknown) {
 				next = flat->StepSet(cache->SetOf(state), classIndex, buffers[0]) ? cache->Intern(buffers[0])
-																				 : CTransitionCache::Dead;
+																				  : CTransitionCache::Dead;
 				if (next != CTransitionCache::Full) {
 					cache->SetNext(state, classIndex, next);
 				}

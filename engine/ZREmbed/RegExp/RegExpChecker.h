@@ -53,10 +53,8 @@ private:
 	class CTransitionCache;
 	std::unique_ptr<CTransitionCache> cache;
 
-	template <class TInput>
-	int check(const TInput* characters, int count) const;
-	template <class TInput>
-	int findLongestMatch(const TInput* characters, int count, int start) const;
+	template <class TInput> int check(const TInput* characters, int count) const;
+	template <class TInput> int findLongestMatch(const TInput* characters, int count, int start) const;
 	// Runs a flat machine over characters [from, count) from its start: returns the index of the character
 	// at which no state survives, or count; `final` tells whether the last state reached is final and
 	// `lastFinal` (when given) receives one past the last position that reached a final state.

@@ -47,8 +47,8 @@ CRegExpTerm* CRegExpCompiler::ParseExpression(const CUnicodeString& pattern, int
 	return root.release();
 }
 
-CUnicodeString CRegExpCompiler::ConvertToInternalSyntax(const CUnicodeString& pattern, int syntaxType,
-	int parserOption, CUnicodeSet* alphabets, bool skipCheck) const
+CUnicodeString CRegExpCompiler::ConvertToInternalSyntax(const CUnicodeString& pattern, int syntaxType, int parserOption,
+														CUnicodeSet* alphabets, bool skipCheck) const
 {
 	if (alphabets == nullptr) {
 		ZOBJ_INTERNAL_ERROR();
@@ -71,11 +71,12 @@ CUnicodeString CRegExpCompiler::ConvertToInternalSyntax(const CUnicodeString& pa
 }
 
 CPtr<IMachine> CRegExpCompiler::CompileInternalSyntax(const CUnicodeString& text, const CUnicodeSet* alphabets,
-	bool acceptReplacementCharacter) const
+													  bool acceptReplacementCharacter) const
 {
 	CRegExpTermHolder root(ParseExpression(text, RST_Internal, 0));
-	CPtr<CCompileTimeRegExpMachine> machine(new CCompileTimeRegExpMachine(root.get(), RCK_Normal,
-		alphabets != nullptr ? alphabets : InternalFormat::GetAnyCharacterSet(), acceptReplacementCharacter));
+	CPtr<CCompileTimeRegExpMachine> machine(new CCompileTimeRegExpMachine(
+		root.get(), RCK_Normal, alphabets != nullptr ? alphabets : InternalFormat::GetAnyCharacterSet(),
+		acceptReplacementCharacter));
 	return CompactRegExpMachine(machine);
 }
 

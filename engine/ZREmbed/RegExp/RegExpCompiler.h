@@ -19,10 +19,12 @@ public:
 	// The expression in the internal syntax. Unless `skipCheck`, the machine limits are enforced and the
 	// three alphabets receive the characters that the expression names per kind.
 	virtual ZObj::CUnicodeString ConvertToInternalSyntax(const ZObj::CUnicodeString& pattern, int syntaxType,
-		int parserOption, ZObj::CUnicodeSet* alphabets, bool skipCheck) const = 0;
+														 int parserOption, ZObj::CUnicodeSet* alphabets,
+														 bool skipCheck) const = 0;
 	// `alphabets`: three sets restricting each kind, or null for every character.
 	virtual ZObj::CPtr<IMachine> CompileInternalSyntax(const ZObj::CUnicodeString& text,
-		const ZObj::CUnicodeSet* alphabets, bool acceptReplacementCharacter) const = 0;
+													   const ZObj::CUnicodeSet* alphabets,
+													   bool acceptReplacementCharacter) const = 0;
 	virtual ZObj::CPtr<IRegExpChecker> CreateChecker(IMachine* machine) const = 0;
 	virtual ZObj::CPtr<IRegExpChecker> CreateChecker(const ZObj::CUnicodeString& pattern, int syntaxType) const = 0;
 	~IRegExpCompiler() override {}
@@ -33,10 +35,10 @@ public:
 	CRegExpCompiler();
 	~CRegExpCompiler() override;
 
-	ZObj::CUnicodeString ConvertToInternalSyntax(const ZObj::CUnicodeString& pattern, int syntaxType,
-		int parserOption, ZObj::CUnicodeSet* alphabets, bool skipCheck) const override;
+	ZObj::CUnicodeString ConvertToInternalSyntax(const ZObj::CUnicodeString& pattern, int syntaxType, int parserOption,
+												 ZObj::CUnicodeSet* alphabets, bool skipCheck) const override;
 	ZObj::CPtr<IMachine> CompileInternalSyntax(const ZObj::CUnicodeString& text, const ZObj::CUnicodeSet* alphabets,
-		bool acceptReplacementCharacter) const override;
+											   bool acceptReplacementCharacter) const override;
 	ZObj::CPtr<IRegExpChecker> CreateChecker(IMachine* machine) const override;
 	ZObj::CPtr<IRegExpChecker> CreateChecker(const ZObj::CUnicodeString& pattern, int syntaxType) const override;
 

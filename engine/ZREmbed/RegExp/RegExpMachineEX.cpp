@@ -33,8 +33,8 @@ void OrUnicodeSetPages(CUnicodeSet& destination, const CUnicodeSet& source)
 	}
 }
 
-CCompileTimeRegExpMachine::CCompileTimeRegExpMachine(const CRegExpTerm* root, int kind,
-	const CUnicodeSet* alphabets, bool acceptReplacementCharacter)
+CCompileTimeRegExpMachine::CCompileTimeRegExpMachine(const CRegExpTerm* root, int kind, const CUnicodeSet* alphabets,
+													 bool acceptReplacementCharacter)
 	: stateCount(0)
 {
 	// 1. Tables: 1024 empty follow sets, the empty class 0, empty maps and final set.
@@ -170,8 +170,7 @@ const int MediumStateLimit = 256;
 const int ByteClassLimit = 256;
 const int ShortClassLimit = 65536;
 
-template <class StateSet>
-CPtr<IMachine> compactWithStateSet(CCompileTimeRegExpMachine* machine, int classCount)
+template <class StateSet> CPtr<IMachine> compactWithStateSet(CCompileTimeRegExpMachine* machine, int classCount)
 {
 	if (classCount <= ByteClassLimit) {
 		return CPtr<IMachine>(new CRegExpMachineEX<StateSet, unsigned char>(machine));

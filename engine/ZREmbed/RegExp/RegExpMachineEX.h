@@ -102,8 +102,7 @@ protected:
 
 // Copies the members of a 1024-bit set into a narrower one; a member beyond the narrow width is an
 // internal error (the instance choice never lets one through).
-template <class StateSet>
-void NarrowStateSet(const CRegExpStateSet& source, StateSet& destination)
+template <class StateSet> void NarrowStateSet(const CRegExpStateSet& source, StateSet& destination)
 {
 	const ZObj::uint32* from = source.GetWords();
 	for (int i = StateSet::WordCount; i < CRegExpStateSet::WordCount; i++) {
@@ -114,18 +113,15 @@ void NarrowStateSet(const CRegExpStateSet& source, StateSet& destination)
 	std::memcpy(destination.GetWords(), from, sizeof(ZObj::uint32) * StateSet::WordCount);
 }
 
-template <class StateSet, class Index>
-class CRegExpMachineEX;
+template <class StateSet, class Index> class CRegExpMachineEX;
 
-template <class StateSet, class Index>
-class CRegExpMachineState : public IMachineState {
+template <class StateSet, class Index> class CRegExpMachineState : public IMachineState {
 	typedef CRegExpMachineEX<StateSet, Index> TMachine;
 
 public:
 	CRegExpMachineState(const StateSet& set, const TMachine* machine, IMachineState* parent)
 		: Set(set), machine(machine), parent(parent)
-	{
-	}
+	{}
 
 	void Step(const int* chars, int kind, IAddMachineState* sink) const override
 	{
@@ -167,10 +163,8 @@ private:
 	ZObj::CPtr<IMachineState> parent;
 };
 
-template <class StateSet, class Index>
-class CRegExpMachineEX : public CRegExpMachineBase, public IFlatMachineStepper {
-	template <class S, class I>
-	friend class CRegExpMachineEX;
+template <class StateSet, class Index> class CRegExpMachineEX : public CRegExpMachineBase, public IFlatMachineStepper {
+	template <class S, class I> friend class CRegExpMachineEX;
 
 public:
 	typedef StateSet TStateSet;
@@ -191,8 +185,7 @@ public:
 	void GetAlphabets(ZObj::CUnicodeSet* alphabets) const override;
 
 	// The step of a state with set `set` and parent `parent`.
-	void StepFrom(const StateSet& set, IMachineState* parent, const int* chars, int kind,
-		IAddMachineState* sink) const;
+	void StepFrom(const StateSet& set, IMachineState* parent, const int* chars, int kind, IAddMachineState* sink) const;
 
 	int GetFollowSetCount() const { return followSets.Size(); }
 	const StateSet& GetFollowSetOf(int state) const { return followSets[state]; }
@@ -244,8 +237,7 @@ void ZeroUnicodeSetPages(ZObj::CUnicodeSet& set);
 // Ors `source` into `destination` page by page; a page without members is not created in the destination.
 void OrUnicodeSetPages(ZObj::CUnicodeSet& destination, const ZObj::CUnicodeSet& source);
 
-template <class StateSet, class Index>
-CRegExpMachineEX<StateSet, Index>::CRegExpMachineEX(const TWidest* source)
+template <class StateSet, class Index> CRegExpMachineEX<StateSet, Index>::CRegExpMachineEX(const TWidest* source)
 {
 	if (source == nullptr) {
 		ZOBJ_INTERNAL_ERROR();
@@ -321,8 +313,8 @@ void CRegExpMachineEX<StateSet, Index>::GetAlphabets(ZObj::CUnicodeSet* alphabet
 }
 
 template <class StateSet, class Index>
-void CRegExpMachineEX<StateSet, Index>::StepFrom(const StateSet& set, IMachineState* parent, const int* chars,
-	int kind, IAddMachineState* sink) const
+void CRegExpMachineEX<StateSet, Index>::StepFrom(const StateSet& set, IMachineState* parent, const int* chars, int kind,
+												 IAddMachineState* sink) const
 {
 	const ZObj::CArray<Index>& map = characterMaps[checkedKind(kind)];
 	// 1. Successors of every member.
@@ -413,7 +405,7 @@ class CCompileTimeRegExpMachine : public CRegExpMachineEX<CRegExpStateSet, int> 
 public:
 	// `alphabets`: three sets restricting what each kind may accept.
 	CCompileTimeRegExpMachine(const CRegExpTerm* root, int kind, const ZObj::CUnicodeSet* alphabets,
-		bool acceptReplacementCharacter);
+							  bool acceptReplacementCharacter);
 
 	int GetStateCount() const { return stateCount; }
 

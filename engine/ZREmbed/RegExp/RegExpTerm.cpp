@@ -90,7 +90,7 @@ void CCharacterSetRegExpTerm::CollectAlphabets(int kind, CUnicodeSet* alphabets)
 }
 
 CRegExpStateSet CCharacterSetRegExpTerm::AddToMachine(const CRegExpStateSet& from,
-	const CRegExpBuildContext& context) const
+													  const CRegExpBuildContext& context) const
 {
 	checkKind(context.Kind);
 	CUnicodeSet accepted(Set);
@@ -144,7 +144,7 @@ void CSubexpressionRegExpTerm::CollectAlphabets(int, CUnicodeSet* alphabets) con
 }
 
 CRegExpStateSet CSubexpressionRegExpTerm::AddToMachine(const CRegExpStateSet& from,
-	const CRegExpBuildContext& context) const
+													   const CRegExpBuildContext& context) const
 {
 	const CRegExpTerm* child = onlyChild();
 	checkKind(Kind);
@@ -161,7 +161,7 @@ CRegExpStateSet CSubexpressionRegExpTerm::AddToMachine(const CRegExpStateSet& fr
 // Nested machine.
 
 CRegExpStateSet CNestedMachineRegExpTerm::AddToMachine(const CRegExpStateSet& from,
-	const CRegExpBuildContext& context) const
+													   const CRegExpBuildContext& context) const
 {
 	ZObj::CPtr<IMachine> machine = CreateMachine(context);
 	if (machine.IsNull()) {
@@ -191,7 +191,7 @@ CUnicodeString CConcatenationRegExpTerm::ToString() const
 }
 
 CRegExpStateSet CConcatenationRegExpTerm::AddToMachine(const CRegExpStateSet& from,
-	const CRegExpBuildContext& context) const
+													   const CRegExpBuildContext& context) const
 {
 	CRegExpStateSet end = from;
 	for (const CRegExpTerm* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
@@ -209,7 +209,7 @@ CUnicodeString CAlternationRegExpTerm::ToString() const
 }
 
 CRegExpStateSet CAlternationRegExpTerm::AddToMachine(const CRegExpStateSet& from,
-	const CRegExpBuildContext& context) const
+													 const CRegExpBuildContext& context) const
 {
 	CRegExpStateSet end;
 	for (const CRegExpTerm* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {

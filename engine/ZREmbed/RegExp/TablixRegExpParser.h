@@ -11,8 +11,7 @@ class CTablixRegExpParser : public CZeltReaderRegExpParser {
 public:
 	CTablixRegExpParser(const ZObj::CUnicodeString& expression, int option)
 		: CZeltReaderRegExpParser(expression, option)
-	{
-	}
+	{}
 
 protected:
 	CRegExpTerm* ParseRepetition() override;

@@ -19,14 +19,13 @@ inline int appendInterval(TBandInterval* out, int count, long long left, long lo
 		out[count - 1].Right = static_cast<int32_t>(std::max<long long>(out[count - 1].Right, right));
 		return count;
 	}
-	out[count] = TBandInterval{ static_cast<int32_t>(left), static_cast<int32_t>(right) };
+	out[count] = TBandInterval{static_cast<int32_t>(left), static_cast<int32_t>(right)};
 	return count + 1;
 }
 
 // One pass over both lists, always taking the smaller next boundary; `keep` says from the coverage of both
 // lists whether a column belongs to the result.
-template <class TKeep>
-int sweepLists(const TBandInterval* a, const TBandInterval* b, TBandInterval* out, TKeep keep)
+template <class TKeep> int sweepLists(const TBandInterval* a, const TBandInterval* b, TBandInterval* out, TKeep keep)
 {
 	bool inA = false;
 	bool inB = false;
@@ -70,8 +69,10 @@ int halveList(TBandInterval* list, bool outer)
 {
 	int count = 0;
 	for (const TBandInterval* p = list; !IsBandSentinel(*p); p++) {
-		const long long left = outer ? (static_cast<long long>(p->Left) >> 1) : -((-static_cast<long long>(p->Left)) >> 1);
-		const long long right = outer ? -((-static_cast<long long>(p->Right)) >> 1) : (static_cast<long long>(p->Right) >> 1);
+		const long long left =
+			outer ? (static_cast<long long>(p->Left) >> 1) : -((-static_cast<long long>(p->Left)) >> 1);
+		const long long right =
+			outer ? -((-static_cast<long long>(p->Right)) >> 1) : (static_cast<long long>(p->Right) >> 1);
 		count = appendInterval(list, count, left, right);
 	}
 	list[count] = BandSentinel();
@@ -164,13 +165,10 @@ CBandRegion::CBandRegion(const CBandRegion& other) : cachedBand(-1)
 	other.intervals.CopyTo(intervals);
 }
 
-CBandRegion::CBandRegion(CBandRegion&& other) noexcept :
-	bands(std::move(other.bands)),
-	intervals(std::move(other.intervals)),
-	cachedBand(other.cachedBand),
-	cachedRuns(std::move(other.cachedRuns))
-{
-}
+CBandRegion::CBandRegion(CBandRegion&& other) noexcept
+	: bands(std::move(other.bands)), intervals(std::move(other.intervals)), cachedBand(other.cachedBand),
+	  cachedRuns(std::move(other.cachedRuns))
+{}
 
 CBandRegion& CBandRegion::operator=(const CBandRegion& other)
 {
@@ -194,8 +192,7 @@ CBandRegion& CBandRegion::operator=(CBandRegion&& other) noexcept
 	return *this;
 }
 
-CBandRegion::CBandRegion(const CBandRegion& a, const CBandRegion& b, TIntervalListOperation operation) :
-	CBandRegion(a)
+CBandRegion::CBandRegion(const CBandRegion& a, const CBandRegion& b, TIntervalListOperation operation) : CBandRegion(a)
 {
 	Combine(b, operation);
 }
@@ -209,7 +206,7 @@ TBandInterval* CBandRegion::AppendBand(int y, int room)
 {
 	const int first = intervals.Size();
 	intervals.SetSize(first + room);
-	bands.Add(TBandHeader{ y, first });
+	bands.Add(TBandHeader{y, first});
 	return intervals.GetPtr() + first;
 }
 
@@ -242,7 +239,7 @@ void CBandRegion::appendEmptyBand(int y)
 
 void CBandRegion::appendClosingBand()
 {
-	bands.Add(TBandHeader{ BandPlusInfinity, intervals.Size() });
+	bands.Add(TBandHeader{BandPlusInfinity, intervals.Size()});
 	cachedRuns.DeleteAll();
 }
 
@@ -274,7 +271,7 @@ void CBandRegion::AppendRect(const ZObj::CRect& rect, int fromRow)
 		appendEmptyBand(fromRow);
 	}
 	TBandInterval* list = AppendBand(rect.top, 2);
-	list[0] = TBandInterval{ rect.left, rect.right };
+	list[0] = TBandInterval{rect.left, rect.right};
 	list[1] = BandSentinel();
 	CloseBand(2);
 	if (rect.bottom != BandPlusInfinity) {
@@ -367,8 +364,8 @@ void CBandRegion::SetFromRects(const ZObj::CArray<ZObj::CRect>& rects)
 	ZObj::CArray<TRectEvent> events;
 	events.SetBufferSize(2 * rects.Size());
 	for (const ZObj::CRect& r : rects) {
-		events.Add(TRectEvent{ r.top, true, r });
-		events.Add(TRectEvent{ r.bottom, false, r });
+		events.Add(TRectEvent{r.top, true, r});
+		events.Add(TRectEvent{r.bottom, false, r});
 	}
 	if (!isStrictlyAscending(events)) {
 		ZObj::Sort(events.GetPtr(), events.Size(), eventBefore);
@@ -432,8 +429,7 @@ int CBandRegion::FindBand(int row) const
 	return low;
 }
 
-template <class TWriteRows>
-void CBandRegion::replaceRows(int y, int height, TWriteRows writeRows)
+template <class TWriteRows> void CBandRegion::replaceRows(int y, int height, TWriteRows writeRows)
 {
 	const long long endRow = static_cast<long long>(y) + height;
 	CBandRegion result = Blank();
@@ -462,7 +458,7 @@ void writeRunsBand(CBandRegion& region, int y, const TRleRun* runs)
 	}
 	TBandInterval* list = region.AppendBand(y, count + 1);
 	for (int k = 0; k < count; k++) {
-		list[k] = TBandInterval{ runs[k].Start, runs[k].End };
+		list[k] = TBandInterval{runs[k].Start, runs[k].End};
 	}
 	list[count] = BandSentinel();
 	region.CloseBand(count + 1);
@@ -529,7 +525,8 @@ bool CBandRegion::IsEqual(const CBandRegion& other) const
 		return false;
 	}
 	for (int k = 0; k < bands.Size(); k++) {
-		if (bands.GetPtr()[k].Y != other.bands.GetPtr()[k].Y || bands.GetPtr()[k].First != other.bands.GetPtr()[k].First) {
+		if (bands.GetPtr()[k].Y != other.bands.GetPtr()[k].Y ||
+			bands.GetPtr()[k].First != other.bands.GetPtr()[k].First) {
 			return false;
 		}
 	}

@@ -31,7 +31,7 @@ const int32_t BandMinusInfinity = INT32_MIN;
 const int32_t BandPlusInfinity = INT32_MAX;
 inline TBandInterval BandSentinel()
 {
-	return TBandInterval{ BandPlusInfinity, BandMinusInfinity };
+	return TBandInterval{BandPlusInfinity, BandMinusInfinity};
 }
 inline bool IsBandSentinel(const TBandInterval& interval)
 {
@@ -145,14 +145,12 @@ private:
 	void appendEmptyBand(int y);
 	void appendClosingBand();
 	void takeArrays(CBandRegion& built);
-	template <class TWriteRows>
-	void replaceRows(int y, int height, TWriteRows writeRows);
+	template <class TWriteRows> void replaceRows(int y, int height, TWriteRows writeRows);
 };
 
 // Walks the bands of `a` and `b` together, top to bottom, handing every pair of bands (i of `a`, j of `b`)
 // that share rows to `visit(i, j)` while it returns true. True when every pair was visited.
-template <class TVisit>
-bool ForEachBandPair(const CBandRegion& a, const CBandRegion& b, TVisit visit)
+template <class TVisit> bool ForEachBandPair(const CBandRegion& a, const CBandRegion& b, TVisit visit)
 {
 	const int na = a.BandCount() - 1;
 	const int nb = b.BandCount() - 1;
@@ -180,7 +178,7 @@ bool IsRectChain(const ZObj::CArray<ZObj::CRect>& rects);
 // Scales every rectangle (rounding down), widening collapsed ones by one pixel within the scaled limits and
 // deleting those that stay collapsed.
 void ScaleRects(ZObj::CArray<ZObj::CRect>& rects, const ZObj::rational& xFactor, const ZObj::rational& yFactor,
-	int bottomLimit, int rightLimit);
+				int bottomLimit, int rightLimit);
 void InflateRects(ZObj::CArray<ZObj::CRect>& rects, int dx, int dy);
 void BridgeRectGaps(ZObj::CArray<ZObj::CRect>& rects);
 void ConnectRectCorners(ZObj::CArray<ZObj::CRect>& rects);

@@ -34,9 +34,8 @@ bool CBandRegion::IntersectsRect(const ZObj::CRect& rect) const
 
 bool CBandRegion::IntersectsRegion(const CBandRegion& other) const
 {
-	const bool disjoint = ForEachBandPair(*this, other, [&](int i, int j) {
-		return IntervalListsOverlap(BandList(i), other.BandList(j)) == 0;
-	});
+	const bool disjoint = ForEachBandPair(
+		*this, other, [&](int i, int j) { return IntervalListsOverlap(BandList(i), other.BandList(j)) == 0; });
 	return !disjoint;
 }
 
@@ -121,7 +120,7 @@ int CBandRegion::GetAreaInRect(const ZObj::CRect& rect) const
 	if (rect.left >= rect.right || rect.top >= rect.bottom) {
 		return 0;
 	}
-	const TBandInterval window[2] = { TBandInterval{ rect.left, rect.right }, BandSentinel() };
+	const TBandInterval window[2] = {TBandInterval{rect.left, rect.right}, BandSentinel()};
 	long long area = 0;
 	for (int band = FindBand(rect.top); band + 1 < bands.Size() && bands.GetPtr()[band].Y < rect.bottom; band++) {
 		const long long top = std::max(bands.GetPtr()[band].Y, rect.top);
@@ -148,7 +147,7 @@ int CBandRegion::GetRowRuns(int row)
 	for (const TBandInterval* p = BandList(cachedBand); !IsBandSentinel(*p); p++, count++) {
 		// A run-length row holds columns 0 to 32766 only.
 		ZOBJ_ASSERT(p->Left >= 0 && p->Right <= RleMaxCoordinate);
-		cachedRuns.Add(TRleRun{ static_cast<int16_t>(p->Left), static_cast<int16_t>(p->Right) });
+		cachedRuns.Add(TRleRun{static_cast<int16_t>(p->Left), static_cast<int16_t>(p->Right)});
 	}
 	cachedRuns.Add(RleTerminator());
 	return count;
@@ -278,7 +277,9 @@ bool CBandRegion::IsValid() const
 			const int previousFirst = bands.GetPtr()[band - 1].First;
 			if (first - previousFirst == end - first &&
 				std::equal(intervals.GetPtr() + previousFirst, intervals.GetPtr() + first, intervals.GetPtr() + first,
-					[](const TBandInterval& a, const TBandInterval& b) { return a.Left == b.Left && a.Right == b.Right; })) {
+						   [](const TBandInterval& a, const TBandInterval& b) {
+							   return a.Left == b.Left && a.Right == b.Right;
+						   })) {
 				return false;
 			}
 		}

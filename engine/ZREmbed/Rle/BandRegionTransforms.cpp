@@ -99,14 +99,14 @@ void CBandRegion::GetConnectedHullRects(ZObj::CArray<ZObj::CRect>& rects) const
 }
 
 void ScaleRects(ZObj::CArray<ZObj::CRect>& rects, const ZObj::rational& xFactor, const ZObj::rational& yFactor,
-	int bottomLimit, int rightLimit)
+				int bottomLimit, int rightLimit)
 {
 	const int scaledRight = scaleDown(rightLimit, xFactor);
 	const int scaledBottom = scaleDown(bottomLimit, yFactor);
 	for (int k = rects.Size() - 1; k >= 0; k--) {
 		ZObj::CRect& r = rects[k];
 		r = ZObj::CRect(scaleDown(r.left, xFactor), scaleDown(r.top, yFactor), scaleDown(r.right, xFactor),
-			scaleDown(r.bottom, yFactor));
+						scaleDown(r.bottom, yFactor));
 		if (r.left == r.right) {
 			r.right = std::min(scaledRight, r.right + 1);
 		}
@@ -212,7 +212,7 @@ void CBandRegion::InflateIntervals(int dx)
 			if (count > 0 && l <= list[count - 1].Right) {
 				list[count - 1].Right = std::max(list[count - 1].Right, r);
 			} else {
-				list[count++] = TBandInterval{ l, r };
+				list[count++] = TBandInterval{l, r};
 			}
 		}
 		list[count] = BandSentinel();

@@ -15,10 +15,10 @@ int PackedRowStride(int width, int alignment);
 
 // Returns the position just behind the last line written. Padding bits beyond the width are ignored.
 TRleRun* PackedBitsToRleLines(const unsigned char* rows, int width, TRleRun* out, int foreground, int alignment,
-	int rowCount);
+							  int rowCount);
 // Returns the position just behind the last line read. The whole stride of every row is written, padding
 // bits with the background value.
-const TRleRun* RleLinesToPackedBits(const TRleRun* lines, unsigned char* out, int width, int foreground,
-	int alignment, int rowCount);
+const TRleRun* RleLinesToPackedBits(const TRleRun* lines, unsigned char* out, int width, int foreground, int alignment,
+									int rowCount);
 
 } // namespace PAVO4

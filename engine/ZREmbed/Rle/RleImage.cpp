@@ -50,7 +50,7 @@ inline TRleRun* appendJoined(TRleRun* rowStart, TRleRun* out, int start, int end
 void checkRectInside(const ZObj::CRect& rect, int width, int height)
 {
 	ZOBJ_ASSERT(rect.left >= 0 && rect.left <= rect.right && rect.right <= width && rect.top >= 0 &&
-		rect.top <= rect.bottom && rect.bottom <= height);
+				rect.top <= rect.bottom && rect.bottom <= height);
 }
 
 int roundedShift(long long value, int denominator)
@@ -216,7 +216,7 @@ uint32_t CRleImage::GetHash() const
 	for (int row = 0; row < body->Height; row++) {
 		for (; !IsRleTerminator(*p); p++) {
 			value = rotl5(rotl5(value ^ static_cast<uint32_t>(static_cast<int32_t>(p->Start))) ^
-				static_cast<uint32_t>(static_cast<int32_t>(p->End)));
+						  static_cast<uint32_t>(static_cast<int32_t>(p->End)));
 		}
 		p++;
 	}
@@ -329,7 +329,7 @@ CRleImage CRleImage::Transpose() const
 		TRleRun* out = result.body->Rows();
 		for (int x = 0; x < width; x++) {
 			for (int k = 0; k < lengths[x]; k += 2) {
-				*out++ = TRleRun{ lists[x][k], lists[x][k + 1] };
+				*out++ = TRleRun{lists[x][k], lists[x][k + 1]};
 			}
 			*out++ = RleTerminator();
 		}
@@ -568,8 +568,8 @@ void CRleImage::TrimToContent(int& topRemoved, int& leftRemoved)
 		extent.MaxEnd == body->Width) {
 		return;
 	}
-	*this = CropToRect(ZObj::CRect(extent.MinStart, extent.FirstNonEmptyRow, extent.MaxEnd,
-		body->Height - extent.EmptyRowsAtEnd));
+	*this = CropToRect(
+		ZObj::CRect(extent.MinStart, extent.FirstNonEmptyRow, extent.MaxEnd, body->Height - extent.EmptyRowsAtEnd));
 	topRemoved = extent.FirstNonEmptyRow;
 	leftRemoved = extent.MinStart;
 }

@@ -59,22 +59,26 @@ const TRleRun* RleNextRow(const TRleRun* row)
 
 TRleRun* RleLinesUnion(const TRleRun* a, const TRleRun* b, TRleRun* out)
 {
-	return mergeRows(a, b, out, [](bool x, bool y) { return x || y; }, TRleSameColumns());
+	return mergeRows(
+		a, b, out, [](bool x, bool y) { return x || y; }, TRleSameColumns());
 }
 
 TRleRun* RleLinesIntersection(const TRleRun* a, const TRleRun* b, TRleRun* out)
 {
-	return mergeRows(a, b, out, [](bool x, bool y) { return x && y; }, TRleSameColumns());
+	return mergeRows(
+		a, b, out, [](bool x, bool y) { return x && y; }, TRleSameColumns());
 }
 
 TRleRun* RleLinesXor(const TRleRun* a, const TRleRun* b, TRleRun* out)
 {
-	return mergeRows(a, b, out, [](bool x, bool y) { return x != y; }, TRleSameColumns());
+	return mergeRows(
+		a, b, out, [](bool x, bool y) { return x != y; }, TRleSameColumns());
 }
 
 TRleRun* RleLinesUnionHalved(const TRleRun* a, const TRleRun* b, TRleRun* out)
 {
-	return mergeRows(a, b, out, [](bool x, bool y) { return x || y; }, THalved());
+	return mergeRows(
+		a, b, out, [](bool x, bool y) { return x || y; }, THalved());
 }
 
 TRleRun* CopyRleLine(const TRleRun* rows, int count, TRleRun* out)
@@ -285,7 +289,7 @@ int RleLinesCountBlackInColumns(const TRleRun* rows, int count, int left, int ri
 
 TRleExtent RleLinesExtent(const TRleRun* rows, int count)
 {
-	TRleExtent extent{ count, 0, INT_MAX, 0 };
+	TRleExtent extent{count, 0, INT_MAX, 0};
 	int lastNonEmpty = -1;
 	for (int row = 0; row < count; row++) {
 		if (!IsRleTerminator(*rows)) {
@@ -342,8 +346,7 @@ int RleLinesCountCompleteRows(const void* begin, int byteLength, const TRleRun**
 
 namespace {
 
-template <class TField>
-void medianFilter(TRleLineProfile* records, int count, TField field)
+template <class TField> void medianFilter(TRleLineProfile* records, int count, TField field)
 {
 	int previous = 0;
 	for (int i = 0; i < count; i++) {
@@ -358,7 +361,7 @@ void medianFilter(TRleLineProfile* records, int count, TField field)
 } // namespace
 
 void RleLinesProfile(const TRleRun* rows, int count, int width, TRleLineProfile* records, bool smoothMargins,
-	bool zeroEnds)
+					 bool zeroEnds)
 {
 	int shift = 0;
 	if (width >= 256) {
@@ -372,7 +375,7 @@ void RleLinesProfile(const TRleRun* rows, int count, int width, TRleLineProfile*
 	}
 	for (int row = 0; row < count; row++) {
 		TRleLineProfile& record = records[row];
-		record = TRleLineProfile{ static_cast<uint16_t>(width), static_cast<uint16_t>(width), 0, 0, 0 };
+		record = TRleLineProfile{static_cast<uint16_t>(width), static_cast<uint16_t>(width), 0, 0, 0};
 		if (!IsRleTerminator(*rows)) {
 			record.LeftMargin = static_cast<uint16_t>(rows->Start);
 		}

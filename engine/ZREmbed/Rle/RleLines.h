@@ -31,7 +31,7 @@ inline bool IsRleTerminator(const TRleRun& run)
 }
 inline TRleRun RleTerminator()
 {
-	return TRleRun{ RleTerminatorStart, RleTerminatorEnd };
+	return TRleRun{RleTerminatorStart, RleTerminatorEnd};
 }
 // The run just behind a row's terminator.
 const TRleRun* RleNextRow(const TRleRun* row);
@@ -83,8 +83,7 @@ void RleForEachKeptRange(const TRleRun* a, const TRleRun* b, TKeep keep, TMap ma
 
 // Walks the row pairs (y - 1, y) from an empty row above the first to an empty row below the last and hands
 // every column range where exactly one of the two rows is black, with the row y, to `changed(from, to, y)`.
-template <class TChanged>
-void RleForEachVerticalChange(const TRleRun* rows, int height, TChanged changed)
+template <class TChanged> void RleForEachVerticalChange(const TRleRun* rows, int height, TChanged changed)
 {
 	const TRleRun emptyRow = RleTerminator();
 	const TRleRun* above = &emptyRow;
@@ -150,7 +149,7 @@ struct TRleLineProfile {
 };
 static_assert(sizeof(TRleLineProfile) == 12, "profile records are 12 bytes");
 void RleLinesProfile(const TRleRun* rows, int count, int width, TRleLineProfile* records, bool smoothMargins,
-	bool zeroEnds);
+					 bool zeroEnds);
 // Vertical runs per column over `count` rows; `counts` has `width` + 1 entries (the last is scratch).
 void RleColumnRunCounts(const TRleRun* rows, int16_t* counts, int width, int count);
 void RleLinesToColumnHistogram(const TRleRun* rows, int count, int16_t* histogram, int size, int extension);

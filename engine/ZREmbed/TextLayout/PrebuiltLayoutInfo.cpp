@@ -17,7 +17,7 @@ int rectArrayBytes(int count)
 }
 
 void writeRects(const CFlatBufferWriter& writer, int& runningOffset, const ZObj::CArray<ZObj::CRect>& rects,
-	TPavoRect*& pointer, int& count, bool pointerWhenEmpty)
+				TPavoRect*& pointer, int& count, bool pointerWhenEmpty)
 {
 	static_assert(sizeof(ZObj::CRect) == sizeof(TPavoRect), "rectangles keep the four-int layout");
 	const int at = writer.Reserve(runningOffset, static_cast<long long>(RectBytes) * rects.Size());
@@ -101,7 +101,7 @@ void CPrebuiltTextLineInfo::Export(COutputBufferHolder& holder, int recordOffset
 	CFlatBufferWriter writer(holder);
 	TPavoPrebuiltLine* record = writer.Record<TPavoPrebuiltLine>(recordOffset);
 	TPavoPrebuiltLine line{};
-	line.Rect = TPavoRect{ Rect.left, Rect.top, Rect.right, Rect.bottom };
+	line.Rect = TPavoRect{Rect.left, Rect.top, Rect.right, Rect.bottom};
 	writeRects(writer, runningOffset, WordRects, line.WordRects, line.WordRectCount, false);
 	*record = line;
 }

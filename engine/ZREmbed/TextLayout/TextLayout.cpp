@@ -40,12 +40,9 @@ ZObj::CRect UniteRects(const ZObj::CRect& a, const ZObj::CRect& b)
 
 // ---- CTextChar
 
-CTextChar::CTextChar(const CTextChar& other) :
-	SmallLetterHeight(other.SmallLetterHeight),
-	Rect(other.Rect),
-	Attributes(other.Attributes),
-	TextColor(other.TextColor),
-	BackgroundColor(other.BackgroundColor)
+CTextChar::CTextChar(const CTextChar& other)
+	: SmallLetterHeight(other.SmallLetterHeight), Rect(other.Rect), Attributes(other.Attributes),
+	  TextColor(other.TextColor), BackgroundColor(other.BackgroundColor)
 {
 	other.Variants.CopyTo(Variants);
 }
@@ -58,13 +55,9 @@ CTextChar& CTextChar::operator=(const CTextChar& other)
 	return *this;
 }
 
-CTextChar::CTextChar(CTextChar&& other) noexcept :
-	SmallLetterHeight(other.SmallLetterHeight),
-	Rect(other.Rect),
-	Attributes(other.Attributes),
-	TextColor(other.TextColor),
-	BackgroundColor(other.BackgroundColor),
-	Variants(std::move(other.Variants))
+CTextChar::CTextChar(CTextChar&& other) noexcept
+	: SmallLetterHeight(other.SmallLetterHeight), Rect(other.Rect), Attributes(other.Attributes),
+	  TextColor(other.TextColor), BackgroundColor(other.BackgroundColor), Variants(std::move(other.Variants))
 {
 	copyQuadrangle(other.Quadrangle, Quadrangle);
 }
@@ -112,12 +105,9 @@ CWordVariant& CWordVariant::operator=(const CWordVariant& other)
 	return *this;
 }
 
-CWordVariant::CWordVariant(CWordVariant&& other) noexcept :
-	Text(std::move(other.Text)),
-	Type(other.Type),
-	Languages(std::move(other.Languages))
-{
-}
+CWordVariant::CWordVariant(CWordVariant&& other) noexcept
+	: Text(std::move(other.Text)), Type(other.Type), Languages(std::move(other.Languages))
+{}
 
 void CWordVariant::Assign(CWordVariant& target) const
 {
@@ -142,13 +132,9 @@ CTextWord& CTextWord::operator=(const CTextWord& other)
 	return *this;
 }
 
-CTextWord::CTextWord(CTextWord&& other) noexcept :
-	Rect(other.Rect),
-	Variants(std::move(other.Variants)),
-	Chars(std::move(other.Chars)),
-	Attributes(other.Attributes)
-{
-}
+CTextWord::CTextWord(CTextWord&& other) noexcept
+	: Rect(other.Rect), Variants(std::move(other.Variants)), Chars(std::move(other.Chars)), Attributes(other.Attributes)
+{}
 
 void CTextWord::Assign(CTextWord& target) const
 {
@@ -299,9 +285,8 @@ ZObj::CUnicodeString CTextBlock::GetText() const
 
 // ---- CBarcodeTextLine
 
-CBarcodeTextLine::CBarcodeTextLine(const ZObj::CRect& rect, int type, const TPavoChar* records, int count) :
-	Type(type),
-	Rect(rect)
+CBarcodeTextLine::CBarcodeTextLine(const ZObj::CRect& rect, int type, const TPavoChar* records, int count)
+	: Type(type), Rect(rect)
 {
 	Chars.SetBufferSize(count);
 	for (int i = 0; i < count; i++) {

@@ -25,8 +25,7 @@ class CPrebuiltTextLayoutInfo;
 class CPrebuiltTextBlockInfo;
 
 // An array of pointers whose objects it owns.
-template <class T>
-class COwnedPtrArray {
+template <class T> class COwnedPtrArray {
 public:
 	COwnedPtrArray() {}
 	~COwnedPtrArray() { DeleteAll(); }
@@ -262,8 +261,7 @@ class CFlatBufferWriter {
 public:
 	explicit CFlatBufferWriter(COutputBufferHolder& holder);
 	// The record of type T at `offset`: aligned and inside the buffer (internal error otherwise).
-	template <class T>
-	T* Record(int offset) const
+	template <class T> T* Record(int offset) const
 	{
 		checkRange(offset, static_cast<long long>(sizeof(T)));
 		return reinterpret_cast<T*>(base + offset);

@@ -17,7 +17,7 @@ const int RectBytes = static_cast<int>(sizeof(TPavoRect));
 
 TPavoRect toRecord(const ZObj::CRect& r)
 {
-	return TPavoRect{ r.left, r.top, r.right, r.bottom };
+	return TPavoRect{r.left, r.top, r.right, r.bottom};
 }
 
 ZObj::CRect fromRecord(const TPavoRect& r)
@@ -27,12 +27,11 @@ ZObj::CRect fromRecord(const TPavoRect& r)
 
 TPavoPoint toRecord(const ZObj::CPoint& p)
 {
-	return TPavoPoint{ p.x, p.y };
+	return TPavoPoint{p.x, p.y};
 }
 
 // Record corner order differs from the model's (bottom-left, top-left, top-right, bottom-right).
-template <class TRecord>
-void writeQuadrangle(TRecord& record, const TQuadrangle& q)
+template <class TRecord> void writeQuadrangle(TRecord& record, const TQuadrangle& q)
 {
 	record.TopLeft = toRecord(q[1]);
 	record.TopRight = toRecord(q[2]);
@@ -40,8 +39,7 @@ void writeQuadrangle(TRecord& record, const TQuadrangle& q)
 	record.BottomRight = toRecord(q[3]);
 }
 
-template <class T>
-int arrayBytes(int count)
+template <class T> int arrayBytes(int count)
 {
 	return AlignFlatOffset(static_cast<int>(sizeof(T)) * count);
 }
@@ -50,9 +48,8 @@ int arrayBytes(int count)
 
 // ---- writer
 
-CFlatBufferWriter::CFlatBufferWriter(COutputBufferHolder& holder) :
-	base(static_cast<char*>(holder.Buffer())),
-	size(holder.Size())
+CFlatBufferWriter::CFlatBufferWriter(COutputBufferHolder& holder)
+	: base(static_cast<char*>(holder.Buffer())), size(holder.Size())
 {
 	ZOBJ_ASSERT(base != nullptr);
 }
@@ -82,7 +79,7 @@ int CTextChar::GetExportSize() const
 int CWordVariant::GetExportSize() const
 {
 	return static_cast<int>(sizeof(TPavoWordVariant)) + arrayBytes<int>(Languages.Size()) +
-		arrayBytes<wchar_t>(Text.Length() + 1);
+		   arrayBytes<wchar_t>(Text.Length() + 1);
 }
 
 int CTextWord::GetExportSize() const
@@ -153,7 +150,7 @@ void CTextChar::Export(COutputBufferHolder& holder, int recordOffset, int& runni
 		TPavoCharVariant* variants = reinterpret_cast<TPavoCharVariant*>(writer.Address(at));
 		for (int i = 0; i < extra; i++) {
 			const CCharVariant& variant = Variants.GetPtr()[i + 1];
-			variants[i] = TPavoCharVariant{ variant.Code, variant.Confidence & 0xFF };
+			variants[i] = TPavoCharVariant{variant.Code, variant.Confidence & 0xFF};
 		}
 		record.ExtraVariants = variants;
 		record.ExtraVariantCount = extra;
@@ -196,8 +193,7 @@ void CTextWord::Export(COutputBufferHolder& holder, int recordOffset, int& runni
 	record.Rect = toRecord(Rect);
 	record.SmallLetterHeight = GetSmallLetterHeight();
 	for (int i = 0; i < Variants.Size(); i++) {
-		Variants.GetPtr()[i].Export(holder, variants + i * static_cast<int>(sizeof(TPavoWordVariant)),
-			runningOffset);
+		Variants.GetPtr()[i].Export(holder, variants + i * static_cast<int>(sizeof(TPavoWordVariant)), runningOffset);
 	}
 	*target = record;
 }
@@ -269,13 +265,11 @@ void CTextLayout::Export(COutputBufferHolder& holder, int recordOffset, int& run
 	CFlatBufferWriter writer(holder);
 	TPavoLayout* target = writer.Record<TPavoLayout>(recordOffset);
 	TPavoLayout record{};
-	const int blocks =
-		writer.Reserve(runningOffset, static_cast<long long>(sizeof(TPavoTextBlock)) * Blocks.Size());
+	const int blocks = writer.Reserve(runningOffset, static_cast<long long>(sizeof(TPavoTextBlock)) * Blocks.Size());
 	for (int i = 0; i < Blocks.Size(); i++) {
 		Blocks[i].Export(holder, blocks + i * static_cast<int>(sizeof(TPavoTextBlock)), runningOffset);
 	}
-	const int barcodes =
-		writer.Reserve(runningOffset, static_cast<long long>(sizeof(TPavoBarcode)) * Barcodes.Size());
+	const int barcodes = writer.Reserve(runningOffset, static_cast<long long>(sizeof(TPavoBarcode)) * Barcodes.Size());
 	for (int i = 0; i < Barcodes.Size(); i++) {
 		Barcodes[i].Export(holder, barcodes + i * static_cast<int>(sizeof(TPavoBarcode)), runningOffset);
 	}
@@ -296,8 +290,7 @@ void allocateCleared(COutputBufferHolder& holder, int size)
 	std::memset(holder.Buffer(), 0, static_cast<size_t>(holder.Size()));
 }
 
-template <class TElement>
-void exportSingle(const TElement& element, COutputBufferHolder& holder, int recordSize)
+template <class TElement> void exportSingle(const TElement& element, COutputBufferHolder& holder, int recordSize)
 {
 	allocateCleared(holder, element.GetExportSize());
 	int runningOffset = AlignFlatOffset(recordSize);
@@ -358,8 +351,7 @@ class CLayoutReader {
 public:
 	CLayoutReader(const void* buffer, int size) : base(static_cast<const char*>(buffer)), size(size), budget(size) {}
 
-	template <class T>
-	const T* Array(const T* pointer, int count)
+	template <class T> const T* Array(const T* pointer, int count)
 	{
 		if (count == 0) {
 			return nullptr;
@@ -384,8 +376,7 @@ private:
 	long long budget;
 };
 
-template <class T>
-bool isMisaligned(const T* pointer)
+template <class T> bool isMisaligned(const T* pointer)
 {
 	return reinterpret_cast<uintptr_t>(pointer) % alignof(T) != 0;
 }
@@ -402,7 +393,7 @@ void checkCount(int count, const wchar_t* negativeMessage)
 // messages given, records outside the buffer or overlapping others by the reader.
 template <class T>
 const T* readArray(CLayoutReader& reader, const T* pointer, int count, const wchar_t* nullMessage,
-	const wchar_t* misalignedMessage)
+				   const wchar_t* misalignedMessage)
 {
 	if (count > 0 && pointer == nullptr) {
 		ZObj::GenerateCheck(ERR_BAD_POINTER, nullMessage);
@@ -417,12 +408,13 @@ CTextChar importChar(CLayoutReader& reader, const TPavoChar& record)
 {
 	CTextChar character;
 	checkCount(record.ExtraVariantCount, L"Number of character variants is negative.");
-	const TPavoCharVariant* extra = readArray(reader, record.ExtraVariants, record.ExtraVariantCount,
-		L"Pointer to character variants array is zero.", L"Character variants array is misaligned.");
+	const TPavoCharVariant* extra =
+		readArray(reader, record.ExtraVariants, record.ExtraVariantCount,
+				  L"Pointer to character variants array is zero.", L"Character variants array is misaligned.");
 	character.Variants.SetBufferSize(record.ExtraVariantCount + 1);
-	character.Variants.Add(CCharVariant{ record.Code, record.Confidence });
+	character.Variants.Add(CCharVariant{record.Code, record.Confidence});
 	for (int i = 0; i < record.ExtraVariantCount; i++) {
-		character.Variants.Add(CCharVariant{ extra[i].Code, extra[i].Confidence & 0xFF });
+		character.Variants.Add(CCharVariant{extra[i].Code, extra[i].Confidence & 0xFF});
 	}
 	character.SmallLetterHeight = record.SmallLetterHeight;
 	character.Rect = fromRecord(record.Rect);
@@ -435,8 +427,9 @@ CTextChar importChar(CLayoutReader& reader, const TPavoChar& record)
 CTextLine* importLine(CLayoutReader& reader, const TPavoTextLine& record)
 {
 	checkCount(record.CharCount, L"Number of chars in line is negative");
-	const TPavoChar* chars = readArray(reader, record.Chars, record.CharCount,
-		L"Pointer to line characters array is zero.", L"Line characters array is misaligned.");
+	const TPavoChar* chars =
+		readArray(reader, record.Chars, record.CharCount, L"Pointer to line characters array is zero.",
+				  L"Line characters array is misaligned.");
 	CTextLine* line = new CTextLine(fromRecord(record.Rect), record.Baseline);
 	try {
 		line->Chars.SetBufferSize(record.CharCount);
@@ -454,7 +447,7 @@ void importBlock(CLayoutReader& reader, const TPavoTextBlock& record, CTextBlock
 {
 	checkCount(record.RegionRectCount, L"Number of block region rectangles is negative.");
 	const TPavoRect* rects = readArray(reader, record.RegionRects, record.RegionRectCount,
-		L"Pointer to block region array is zero.", L"Block region array is misaligned.");
+									   L"Pointer to block region array is zero.", L"Block region array is misaligned.");
 	block.Region.Empty();
 	for (int i = 0; i < record.RegionRectCount; i++) {
 		const TPavoRect& r = rects[i];
@@ -471,7 +464,7 @@ void importBlock(CLayoutReader& reader, const TPavoTextBlock& record, CTextBlock
 	checkCount(record.LineCount, L"Number of block lines is negative.");
 	block.Lines.DeleteAll();
 	const TPavoTextLine* lines = readArray(reader, record.Lines, record.LineCount,
-		L"Pointer to block lines array is zero.", L"Lines array is misaligned.");
+										   L"Pointer to block lines array is zero.", L"Lines array is misaligned.");
 	for (int i = 0; i < record.LineCount; i++) {
 		block.Lines.Add(importLine(reader, lines[i]));
 	}
@@ -484,8 +477,8 @@ void importBarcode(CLayoutReader& reader, const TPavoBarcode& record, CTextLayou
 	}
 	const int count = record.Line.CharCount;
 	checkCount(count, L"Number of barcode characters is negative.");
-	const TPavoChar* chars = readArray(reader, record.Line.Chars, count,
-		L"Pointer to barcode characters array is zero", L"Charaacters array is misaligned.");
+	const TPavoChar* chars = readArray(reader, record.Line.Chars, count, L"Pointer to barcode characters array is zero",
+									   L"Charaacters array is misaligned.");
 	CBarcodeTextLine& barcode = layout.Barcodes.Add(new CBarcodeTextLine());
 	barcode.Type = record.Type;
 	barcode.Rect = fromRecord(record.Rect);
@@ -516,14 +509,16 @@ void CTextLayout::ImportFromBuffer(const void* buffer, int size)
 	const TPavoLayout& header = *reader.Array(static_cast<const TPavoLayout*>(buffer), 1);
 	checkCount(header.BlockCount, L"Number of layout blocks is negative.");
 	Blocks.DeleteAll();
-	const TPavoTextBlock* blocks = readArray(reader, header.Blocks, header.BlockCount,
-		L"Pointer to text blocks array is zero.", L"Text blocks array is misaligned.");
+	const TPavoTextBlock* blocks =
+		readArray(reader, header.Blocks, header.BlockCount, L"Pointer to text blocks array is zero.",
+				  L"Text blocks array is misaligned.");
 	for (int i = 0; i < header.BlockCount; i++) {
 		importBlock(reader, blocks[i], Blocks.Add(new CTextBlock()));
 	}
 	checkCount(header.BarcodeCount, L"Number of barcode blocks is negative.");
-	const TPavoBarcode* barcodes = readArray(reader, header.Barcodes, header.BarcodeCount,
-		L"Pointer to barcode blocks array is zero.", L"Barcode blocks array is misaligned.");
+	const TPavoBarcode* barcodes =
+		readArray(reader, header.Barcodes, header.BarcodeCount, L"Pointer to barcode blocks array is zero.",
+				  L"Barcode blocks array is misaligned.");
 	for (int i = 0; i < header.BarcodeCount; i++) {
 		importBarcode(reader, barcodes[i], *this);
 	}

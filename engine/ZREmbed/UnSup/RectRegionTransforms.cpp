@@ -42,8 +42,7 @@ int scaleDown(int value, const ZObj::rational& factor)
 
 // Scales every rectangle's columns with `scaleX` and rows with `scaleY`. A rectangle whose rows scale to
 // none keeps one, unless that row lies past the scaled region's end.
-template <class TScaleX, class TScaleY>
-void scaleRects(CRectRegion& region, TScaleX scaleX, TScaleY scaleY)
+template <class TScaleX, class TScaleY> void scaleRects(CRectRegion& region, TScaleX scaleX, TScaleY scaleY)
 {
 	const int scaledBottom = scaleY(region.LastBottom());
 	CRectRegion result;
@@ -337,12 +336,12 @@ void CRectRegion::FillProfileDips(TEdgeProfileEntry* p, int n, int maxHeight)
 		int hi = k;
 		for (;;) {
 			while (hi + 2 < n && p[hi + 2].Top - p[lo - 1].Bottom <= maxHeight &&
-				p[hi + 1].Value <= std::min(p[lo - 1].Value, p[hi + 2].Value)) {
+				   p[hi + 1].Value <= std::min(p[lo - 1].Value, p[hi + 2].Value)) {
 				hi++;
 			}
 			bool movedLeft = false;
 			while (lo > 1 && p[hi + 1].Top - p[lo - 2].Bottom <= maxHeight &&
-				p[lo - 1].Value <= std::min(p[lo - 2].Value, p[hi + 1].Value)) {
+				   p[lo - 1].Value <= std::min(p[lo - 2].Value, p[hi + 1].Value)) {
 				lo--;
 				movedLeft = true;
 			}
@@ -371,7 +370,7 @@ void CRectRegion::FillNotches(int maxHeight)
 	CRect* r = rects.GetPtr();
 	TEdgeProfileEntry* p = profile.GetPtr();
 	for (int k = 0; k < n; k++) {
-		p[k] = TEdgeProfileEntry{ r[k].top, r[k].bottom, r[k].right };
+		p[k] = TEdgeProfileEntry{r[k].top, r[k].bottom, r[k].right};
 	}
 	FillProfileDips(p, n, maxHeight);
 	for (int k = 0; k < n; k++) {
@@ -397,10 +396,10 @@ void CRectRegion::CutSpikes(int maxHeight)
 	TEdgeProfileEntry* p = profile.GetPtr();
 	const int first = r[0].top;
 	const int last = r[n - 1].bottom;
-	p[0] = TEdgeProfileEntry{ first - 1, first, INT_MAX };
-	p[n + 1] = TEdgeProfileEntry{ last, last + 1, INT_MAX };
+	p[0] = TEdgeProfileEntry{first - 1, first, INT_MAX};
+	p[n + 1] = TEdgeProfileEntry{last, last + 1, INT_MAX};
 	for (int k = 0; k < n; k++) {
-		p[k + 1] = TEdgeProfileEntry{ r[k].top, r[k].bottom, r[k].left };
+		p[k + 1] = TEdgeProfileEntry{r[k].top, r[k].bottom, r[k].left};
 	}
 	FillProfileDips(p, n + 2, maxHeight);
 	for (int k = 0; k < n; k++) {

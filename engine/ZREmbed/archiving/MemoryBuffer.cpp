@@ -9,12 +9,8 @@ const int PageRounding = 4096;
 
 } // namespace
 
-CMemoryBuffer::CMemoryBuffer(ZObj::IMemoryManager* manager_, int initialCapacity, bool roundToPages_) :
-	manager(manager_),
-	data(nullptr),
-	length(0),
-	capacity(0),
-	roundToPages(roundToPages_)
+CMemoryBuffer::CMemoryBuffer(ZObj::IMemoryManager* manager_, int initialCapacity, bool roundToPages_)
+	: manager(manager_), data(nullptr), length(0), capacity(0), roundToPages(roundToPages_)
 {
 	ZOBJ_ASSERT(manager != nullptr);
 	if (initialCapacity != 0) {

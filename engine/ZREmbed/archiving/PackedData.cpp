@@ -23,7 +23,7 @@ const long long MaxDeflateRatio = 1032;
 std::uint32_t readUint32(const unsigned char* bytes)
 {
 	return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-		static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+		   static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
 int readInt32(const unsigned char* bytes)
@@ -38,16 +38,10 @@ int readUint16(const unsigned char* bytes)
 
 } // namespace
 
-CPackedDataReader::CPackedDataReader(const void* data_, int size_) :
-	data(static_cast<const unsigned char*>(data_)),
-	size(size_),
-	method(-1),
-	headerSize(0),
-	packedSize(0),
-	unpackedSize(0),
-	valid(false)
-{
-}
+CPackedDataReader::CPackedDataReader(const void* data_, int size_)
+	: data(static_cast<const unsigned char*>(data_)), size(size_), method(-1), headerSize(0), packedSize(0),
+	  unpackedSize(0), valid(false)
+{}
 
 bool CPackedDataReader::ReadHeader()
 {
@@ -119,7 +113,7 @@ bool CPackedDataReader::extractZlib(CMemoryBuffer& buffer) const
 	buffer.SetCapacity(unpackedSize);
 	uLongf inflatedLength = static_cast<uLongf>(unpackedSize);
 	const int result = uncompress(static_cast<Bytef*>(buffer.Data()), &inflatedLength, data + headerSize,
-		static_cast<uLong>(packedSize));
+								  static_cast<uLong>(packedSize));
 	if (result == Z_MEM_ERROR) {
 		ZObj::ThrowMemoryException();
 	}

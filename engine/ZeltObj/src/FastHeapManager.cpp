@@ -60,13 +60,9 @@ constexpr int PageHeaderSize =
 
 } // namespace
 
-CFastHeapManager::CFastHeapManager(int pageSize_, ZObj::IMemoryManager* parent_) :
-	parent(parent_ != nullptr ? parent_ : ZObj::DefaultManager()),
-	pages(nullptr),
-	totalPageBytes(0),
-	pageSize(pageSize_),
-	freeList(nullptr),
-	allocatedBytes(0)
+CFastHeapManager::CFastHeapManager(int pageSize_, ZObj::IMemoryManager* parent_)
+	: parent(parent_ != nullptr ? parent_ : ZObj::DefaultManager()), pages(nullptr), totalPageBytes(0),
+	  pageSize(pageSize_), freeList(nullptr), allocatedBytes(0)
 {
 	ZOBJ_ASSERT(pageSize > 0 && pageSize <= MaxRequestSize);
 }

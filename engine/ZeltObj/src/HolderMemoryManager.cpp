@@ -13,8 +13,8 @@ struct alignas(ZObj::BlockAlignment) CHolderMemoryManager::CBlockHeader {
 
 namespace {
 
-const int HeaderSize = static_cast<int>(sizeof(void*) * 2 <= ZObj::BlockAlignment ? ZObj::BlockAlignment
-																				   : sizeof(void*) * 2);
+const int HeaderSize =
+	static_cast<int>(sizeof(void*) * 2 <= ZObj::BlockAlignment ? ZObj::BlockAlignment : sizeof(void*) * 2);
 
 } // namespace
 

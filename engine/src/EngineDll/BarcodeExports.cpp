@@ -31,7 +31,7 @@ extern "C" PAVO_API int ZeltRecognizeBarcode(const CZeltImage* image, int barcod
 											 int barcodeOption3, int codePage, int unknownLetter, void** resultBuff,
 											 TZeltProgressCallback progressCallback)
 {
-	return CallOnGlobalSession1(PavoRecognizeBarcode, image, barcodeTypes, orientations, linearModes, barcodeOption1, barcodeOption2,
-								barcodeOption3, codePage, unknownLetter, resultBuff,
+	return CallOnGlobalSession1(PavoRecognizeBarcode, image, barcodeTypes, orientations, linearModes, barcodeOption1,
+								barcodeOption2, barcodeOption3, codePage, unknownLetter, resultBuff,
 								ZeltProgressUserData(progressCallback), ForwardZeltProgress);
 }

@@ -69,8 +69,8 @@ void checkQualityArguments(int percentile, int sparse, const int* quality)
 
 } // namespace
 
-extern "C" PAVO_API int PavoFrameQuality(CEngineSession* session, const CZeltImage* image, int percentile,
-	int sparse, int borderPercent, int* quality)
+extern "C" PAVO_API int PavoFrameQuality(CEngineSession* session, const CZeltImage* image, int percentile, int sparse,
+										 int borderPercent, int* quality)
 {
 	return RunInCallFrame(session, "PavoFrameQuality", [&] {
 		PAVO4::PrecheckZeltImage(image, false);
@@ -83,7 +83,7 @@ extern "C" PAVO_API int PavoFrameQuality(CEngineSession* session, const CZeltIma
 }
 
 extern "C" PAVO_API int PavoFrameQualityNv21(CEngineSession* session, const CNV21Image* image, int percentile,
-	int sparse, const TPavoRect* textRect, int* quality)
+											 int sparse, const TPavoRect* textRect, int* quality)
 {
 	return RunInCallFrame(session, "PavoFrameQualityNv21", [&] {
 		if (image == nullptr) {
@@ -154,7 +154,8 @@ PAVO4::CMotionCorrectionContext** contextHandle(TPavoMotionCorrectionContext** c
 } // namespace
 
 extern "C" PAVO_API int PavoMotionCorrection(CEngineSession* session, const CZeltImage* image,
-	const CZeltImage* reference, TPavoQuadrangleList* quadrangles, int* corrected)
+											 const CZeltImage* reference, TPavoQuadrangleList* quadrangles,
+											 int* corrected)
 {
 	return RunInCallFrame(session, "PavoMotionCorrection", [&] {
 		checkGreyImage(image, L"`image` argument is null.");
@@ -173,7 +174,8 @@ extern "C" PAVO_API int PavoMotionCorrection(CEngineSession* session, const CZel
 }
 
 extern "C" PAVO_API int PavoMotionCorrectionNv21(CEngineSession* session, const CNV21Image* image,
-	const CNV21Image* reference, TPavoTextAreasOnPhoto* zeltTextAreas, int* corrected)
+												 const CNV21Image* reference, TPavoTextAreasOnPhoto* zeltTextAreas,
+												 int* corrected)
 {
 	return RunInCallFrame(session, "PavoMotionCorrectionNv21", [&] {
 		checkFrame(image, L"`image` argument is null.");
@@ -188,8 +190,10 @@ extern "C" PAVO_API int PavoMotionCorrectionNv21(CEngineSession* session, const 
 }
 
 extern "C" PAVO_API int PavoMotionCorrectionWithContextNv21(CEngineSession* session, const CNV21Image* image,
-	const CNV21Image* reference, TPavoTextAreasOnPhoto* zeltTextAreas, TPavoMotionCorrectionContext** context,
-	int /*reserved*/, int* corrected)
+															const CNV21Image* reference,
+															TPavoTextAreasOnPhoto* zeltTextAreas,
+															TPavoMotionCorrectionContext** context, int /*reserved*/,
+															int* corrected)
 {
 	return RunInCallFrame(session, "PavoMotionCorrectionWithContextNv21", [&] {
 		checkFrame(image, L"`image` argument is null.");
@@ -206,13 +210,15 @@ extern "C" PAVO_API int PavoMotionCorrectionWithContextNv21(CEngineSession* sess
 		*corrected = 0;
 		// The context and the frames it keeps outlive the call: they come from the session's manager.
 		ZObj::CMemoryManagerSwitcher sessionMemory(&CurrentSession().PlatformManager);
-		*corrected = PAVO4::CMotionEstimationManager::MotionCorrectionWithContextNv21(image, reference,
-			zeltTextAreas, contextHandle(context)) ? 1 : 0;
+		*corrected = PAVO4::CMotionEstimationManager::MotionCorrectionWithContextNv21(image, reference, zeltTextAreas,
+																					  contextHandle(context))
+						 ? 1
+						 : 0;
 	});
 }
 
 extern "C" PAVO_API int PavoMotionCorrectionSetCurrentImageAsNewReference(CEngineSession* session,
-	TPavoMotionCorrectionContext** context)
+																		  TPavoMotionCorrectionContext** context)
 {
 	return RunInCallFrame(session, "PavoMotionCorrectionSetCurrentImageAsNewReference", [&] {
 		checkNotNull(context, L"`context` argument is null.");
@@ -221,8 +227,7 @@ extern "C" PAVO_API int PavoMotionCorrectionSetCurrentImageAsNewReference(CEngin
 	});
 }
 
-extern "C" PAVO_API int PavoMotionCorrectionFreeContext(CEngineSession* session,
-	TPavoMotionCorrectionContext** context)
+extern "C" PAVO_API int PavoMotionCorrectionFreeContext(CEngineSession* session, TPavoMotionCorrectionContext** context)
 {
 	return RunInCallFrame(session, "PavoMotionCorrectionFreeContext", [&] {
 		checkNotNull(context, L"`context` argument is null.");
@@ -232,7 +237,7 @@ extern "C" PAVO_API int PavoMotionCorrectionFreeContext(CEngineSession* session,
 }
 
 extern "C" PAVO_API int PavoFastMotionEstimation(CEngineSession* session, const CZeltImage* image,
-	const CZeltImage* reference, int* horizontalShift, int* verticalShift)
+												 const CZeltImage* reference, int* horizontalShift, int* verticalShift)
 {
 	return RunInCallFrame(session, "PavoFastMotionEstimation", [&] {
 		checkGreyImage(image, L"`image` argument is null.");
@@ -248,7 +253,8 @@ extern "C" PAVO_API int PavoFastMotionEstimation(CEngineSession* session, const 
 }
 
 extern "C" PAVO_API int PavoFastMotionEstimationNv21(CEngineSession* session, const CNV21Image* image,
-	const CNV21Image* reference, int* horizontalShift, int* verticalShift)
+													 const CNV21Image* reference, int* horizontalShift,
+													 int* verticalShift)
 {
 	return RunInCallFrame(session, "PavoFastMotionEstimationNv21", [&] {
 		checkFrame(image, L"`image` argument is null.");
@@ -266,7 +272,7 @@ extern "C" PAVO_API int PavoFastMotionEstimationNv21(CEngineSession* session, co
 }
 
 extern "C" PAVO_API int PavoDetectColorInTextAreas(CEngineSession* session, const CZeltImage* image,
-	TPavoTextAreasOnPhoto* textAreas)
+												   TPavoTextAreasOnPhoto* textAreas)
 {
 	return RunInCallFrame(session, "PavoDetectColorInTextAreas", [&] {
 		checkGreyImage(image, L"`image` argument is null.");
@@ -290,34 +296,36 @@ extern "C" PAVO_API int ZeltCropImage(const CZeltImage* image, const int* docume
 }
 
 extern "C" PAVO_API int ZeltFrameQuality(const CZeltImage* image, int percentile, int sparse, int borderPercent,
-	int* quality)
+										 int* quality)
 {
 	return CallOnGlobalSession1(PavoFrameQuality, image, percentile, sparse, borderPercent, quality);
 }
 
 extern "C" PAVO_API int ZeltFrameQualityNv21(const CNV21Image* image, int percentile, int sparse,
-	const TPavoRect* textRect, int* quality)
+											 const TPavoRect* textRect, int* quality)
 {
 	return CallOnGlobalSession1(PavoFrameQualityNv21, image, percentile, sparse, textRect, quality);
 }
 
 extern "C" PAVO_API int ZeltMotionCorrection(const CZeltImage* image, const CZeltImage* reference,
-	TPavoQuadrangleList* quadrangles, int* corrected)
+											 TPavoQuadrangleList* quadrangles, int* corrected)
 {
 	return CallOnGlobalSession1(PavoMotionCorrection, image, reference, quadrangles, corrected);
 }
 
 extern "C" PAVO_API int ZeltMotionCorrectionNv21(const CNV21Image* image, const CNV21Image* reference,
-	TPavoTextAreasOnPhoto* zeltTextAreas, int* corrected)
+												 TPavoTextAreasOnPhoto* zeltTextAreas, int* corrected)
 {
 	return CallOnGlobalSession1(PavoMotionCorrectionNv21, image, reference, zeltTextAreas, corrected);
 }
 
 extern "C" PAVO_API int ZeltMotionCorrectionWithContextNv21(const CNV21Image* image, const CNV21Image* reference,
-	TPavoTextAreasOnPhoto* zeltTextAreas, TPavoMotionCorrectionContext** context, int reserved, int* corrected)
+															TPavoTextAreasOnPhoto* zeltTextAreas,
+															TPavoMotionCorrectionContext** context, int reserved,
+															int* corrected)
 {
 	return CallOnGlobalSession1(PavoMotionCorrectionWithContextNv21, image, reference, zeltTextAreas, context, reserved,
-		corrected);
+								corrected);
 }
 
 extern "C" PAVO_API int ZeltMotionCorrectionSetCurrentImageAsNewReference(TPavoMotionCorrectionContext** context)
@@ -331,13 +339,13 @@ extern "C" PAVO_API int ZeltMotionCorrectionFreeContext(TPavoMotionCorrectionCon
 }
 
 extern "C" PAVO_API int ZeltFastMotionEstimation(const CZeltImage* image, const CZeltImage* reference,
-	int* horizontalShift, int* verticalShift)
+												 int* horizontalShift, int* verticalShift)
 {
 	return CallOnGlobalSession1(PavoFastMotionEstimation, image, reference, horizontalShift, verticalShift);
 }
 
 extern "C" PAVO_API int ZeltFastMotionEstimationNv21(const CNV21Image* image, const CNV21Image* reference,
-	int* horizontalShift, int* verticalShift)
+													 int* horizontalShift, int* verticalShift)
 {
 	return CallOnGlobalSession1(PavoFastMotionEstimationNv21, image, reference, horizontalShift, verticalShift);
 }

@@ -9,7 +9,7 @@
 #include <ZREmbed/Recognizer/Manager/RecognizerPool.h>
 
 extern "C" PAVO_API int PavoUnpackDataFromMemory(CEngineSession* session, const void* dataPtr, int dataSize,
-	void** outputPtr)
+												 void** outputPtr)
 {
 	return RunInCallFrame(session, "PavoUnpackDataFromMemory", [&] {
 		if (dataPtr == nullptr) {

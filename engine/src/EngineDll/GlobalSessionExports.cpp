@@ -12,8 +12,7 @@ namespace {
 CEngineSession* globalSession1 = nullptr;
 CEngineSession* globalSession2 = nullptr;
 
-template <class TFunction>
-TFunction callbackFromUserData(void* userData)
+template <class TFunction> TFunction callbackFromUserData(void* userData)
 {
 	TFunction callback;
 	static_assert(sizeof(callback) == sizeof(userData), "callbacks travel as user data");
@@ -21,8 +20,7 @@ TFunction callbackFromUserData(void* userData)
 	return callback;
 }
 
-template <class TFunction>
-void* userDataFromCallback(TFunction callback)
+template <class TFunction> void* userDataFromCallback(TFunction callback)
 {
 	void* userData;
 	std::memcpy(&userData, &callback, sizeof(userData));
@@ -77,7 +75,7 @@ void* ZeltEventUserData(TZeltEventCallback callback)
 }
 
 extern "C" PAVO_API int ZeltInitialize(TPavoAllocCallback allocCallback, TPavoFreeCallback freeCallback,
-	TPavoLogCallback logCallback)
+									   TPavoLogCallback logCallback)
 {
 	if (globalSession1 != nullptr) {
 		return PAVO_RESULT_SESSION_EXISTS;
@@ -94,7 +92,7 @@ extern "C" PAVO_API int ZeltDeinitialize(void)
 }
 
 extern "C" PAVO_API int ZeltInitialize2Session(TPavoAllocCallback allocCallback, TPavoFreeCallback freeCallback,
-	TPavoLogCallback logCallback)
+											   TPavoLogCallback logCallback)
 {
 	if (globalSession2 != nullptr) {
 		return PAVO_RESULT_SESSION_EXISTS;

@@ -47,7 +47,7 @@ extern "C" PAVO_API int ZeltPreprocessImage(const CZeltImage* image, int flags, 
 											void** transformationInfo, TZeltProgressCallback progressCallback)
 {
 	return CallOnGlobalSession1(PavoPreprocessImage, image, flags, preprocessedImageBuff, transformationInfo,
-							   ZeltProgressUserData(progressCallback), ForwardZeltProgress);
+								ZeltProgressUserData(progressCallback), ForwardZeltProgress);
 }
 
 extern "C" PAVO_API int ZeltPreprocessPassportImage(const CZeltImage* image, CZeltImage** preprocessedImageBuff)

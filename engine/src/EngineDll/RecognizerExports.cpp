@@ -41,6 +41,6 @@ extern "C" PAVO_API int ZeltInitializeRecognizer(int threadsCount, const int* la
 												 const void* const* extraPatterns, const void* const* dictionaries,
 												 int recognitionMode, int confidenceLevel)
 {
-	return CallOnGlobalSession1(PavoInitializeRecognizer, threadsCount, languages, patterns, extraPatterns, dictionaries,
-									recognitionMode, confidenceLevel);
+	return CallOnGlobalSession1(PavoInitializeRecognizer, threadsCount, languages, patterns, extraPatterns,
+								dictionaries, recognitionMode, confidenceLevel);
 }

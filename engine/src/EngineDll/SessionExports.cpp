@@ -20,7 +20,7 @@ const int VersionBuild = PAVO_VERSION_BUILD;
 } // namespace
 
 extern "C" PAVO_API int PavoCreateSession(TPavoAllocCallback allocCallback, TPavoFreeCallback freeCallback,
-	TPavoLogCallback logCallback, CEngineSession** session)
+										  TPavoLogCallback logCallback, CEngineSession** session)
 {
 	// 1. Nothing is handed out unless everything below succeeds.
 	if (session == nullptr) {

@@ -46,7 +46,7 @@ void CColorDetectionManager::DetectLayoutColors(CTextLayout* layout, const CImag
 			for (const CTextChar& letter : block.Lines[l].Chars) {
 				const ZObj::CRect& r = letter.Rect;
 				ZObj::CRect grown(r.left - 1, r.top - 1, std::max(r.right + 1, r.left - 1),
-					std::max(r.bottom + 1, r.top - 1));
+								  std::max(r.bottom + 1, r.top - 1));
 				mapping.UnmapRect(grown);
 				ZObj::CRect onImage;
 				onImage.IntersectRect(grown, clip);
@@ -106,7 +106,8 @@ void CColorDetectionManager::DetectColorInTextAreas(TPavoTextAreasOnPhoto& areas
 	ZObj::CArray<CColorAreaDescription> regions;
 	for (int i = 0; i < areas.Count; i++) {
 		const TPavoTextAreaOnPhoto* area = areas.Areas[i];
-		ZOBJ_ASSERT(area != nullptr && area->SegmentCount >= 0 && (area->SegmentCount == 0 || area->Segments != nullptr));
+		ZOBJ_ASSERT(area != nullptr && area->SegmentCount >= 0 &&
+					(area->SegmentCount == 0 || area->Segments != nullptr));
 		addArea(regions, CColorRegion::Polygon(area->Quadrangle, 4, clip), PhotoAreaFlags);
 		for (int j = 0; j < area->SegmentCount; j++) {
 			const TPavoPoint* c = area->Segments[j].Quadrangle;

@@ -23,7 +23,7 @@ void checkRecord(const CZeltImage& image)
 {
 	ZOBJ_ASSERT(image.ImageWidth > 0 && image.ImageHeight > 0 && image.Image != nullptr);
 	ZOBJ_ASSERT(static_cast<long long>(image.ImageByteWidth) * 8 >=
-		static_cast<long long>(image.ImageWidth) * image.BitsPerPixel);
+				static_cast<long long>(image.ImageWidth) * image.BitsPerPixel);
 }
 
 } // namespace
@@ -52,8 +52,7 @@ ZObj::CPtr<Image_PAVO4::CMemoryImage> DownscaleGrayImage(const CZeltImage& image
 	checkRecord(image);
 	const int width = std::max(1, image.ImageWidth / k);
 	const int height = std::max(1, image.ImageHeight / k);
-	ZObj::CPtr<Image_PAVO4::CMemoryImage> result(
-		new Image_PAVO4::CMemoryImage(width, height, 8, image.Resolution / k));
+	ZObj::CPtr<Image_PAVO4::CMemoryImage> result(new Image_PAVO4::CMemoryImage(width, height, 8, image.Resolution / k));
 	const CZeltImage& target = *result->GetConstZeltImage();
 	// An image smaller than one block averages the part it has.
 	const int blockWidth = std::min(k, image.ImageWidth);

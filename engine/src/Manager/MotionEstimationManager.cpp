@@ -56,7 +56,7 @@ void checkGreyPair(const CZeltImage* image, const CZeltImage* reference)
 	ZOBJ_ASSERT(image->BitsPerPixel == 8 && reference->BitsPerPixel == 8);
 	ZOBJ_ASSERT(image->ImageWidth == reference->ImageWidth && image->ImageHeight == reference->ImageHeight);
 	ZOBJ_ASSERT(image->ImageWidth > 0 && image->ImageHeight > 0 && image->Image != nullptr &&
-		reference->Image != nullptr);
+				reference->Image != nullptr);
 }
 
 const unsigned char* imageRow(const CZeltImage& image, int y)
@@ -156,7 +156,7 @@ ZObj::CPoint CMotionTransformation::TransformPoint(const ZObj::CPoint& point) co
 	const double X = (m[0][0] * x + m[0][1] * y + m[0][2]) / w;
 	const double Y = (m[1][0] * x + m[1][1] * y + m[1][2]) / w;
 	return ZObj::CPoint(roundToInt(static_cast<double>(roundToInt(X)) + originX),
-		roundToInt(static_cast<double>(roundToInt(Y)) + originY));
+						roundToInt(static_cast<double>(roundToInt(Y)) + originY));
 }
 
 ZObj::CPoint PictureToSensor(const ZObj::CPoint& point, int orientation, int width, int height)
@@ -192,7 +192,7 @@ ZObj::CPoint SensorToPicture(const ZObj::CPoint& point, int orientation, int wid
 }
 
 ZObj::CPoint CMotionTransformation::TransformOrientedPoint(const ZObj::CPoint& point, int orientation, int width,
-	int height) const
+														   int height) const
 {
 	const ZObj::CPoint sensor = PictureToSensor(point, orientation, width, height);
 	return SensorToPicture(TransformPoint(sensor), orientation, width, height);
@@ -266,7 +266,7 @@ void ComputeProjectionProfile(const CZeltImage& image, const ZObj::CRect& rect, 
 }
 
 int FindBestProfileShift(const ZObj::CArray<int>& current, const ZObj::CArray<int>& reference, int maxShift,
-	ZObj::CArray<double>& errors)
+						 ZObj::CArray<double>& errors)
 {
 	const int lenA = current.Size();
 	const int lenB = reference.Size();
@@ -309,7 +309,7 @@ int FindBestProfileShift(const ZObj::CArray<int>& current, const ZObj::CArray<in
 }
 
 bool MeasureAxisShift(const CZeltImage& image, const CZeltImage& reference, const ZObj::CRect& rect, bool vertical,
-	int crossShift, int& shift, ZObj::CArray<double>& errors)
+					  int crossShift, int& shift, ZObj::CArray<double>& errors)
 {
 	// 1. Widen along the measured axis; the far edge never before the near one.
 	long long left = rect.left, top = rect.top, right = rect.right, bottom = rect.bottom;
@@ -331,7 +331,7 @@ bool MeasureAxisShift(const CZeltImage& image, const CZeltImage& reference, cons
 	}
 	// 4. The current window moved across the axis.
 	const ZObj::CRect referenceWindow(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
-		static_cast<int>(bottom));
+									  static_cast<int>(bottom));
 	ZObj::CRect currentWindow = referenceWindow;
 	// The move is kept within what the clamped profiles can read.
 	const int cross = clampInt(crossShift, -(1 << 28), 1 << 28);
@@ -351,7 +351,7 @@ bool MeasureAxisShift(const CZeltImage& image, const CZeltImage& reference, cons
 }
 
 void MeasureLocalShift(const CZeltImage& image, const CZeltImage& reference, const ZObj::CRect& currentRect,
-	const ZObj::CRect& referenceRect, int maxShift, ZObj::CArray<double>& errors, int& sx, int& sy)
+					   const ZObj::CRect& referenceRect, int maxShift, ZObj::CArray<double>& errors, int& sx, int& sy)
 {
 	ZObj::CArray<int> currentProfile;
 	ZObj::CArray<int> referenceProfile;
@@ -388,7 +388,7 @@ int GetQuadranglesBoundsAndOrientation(const TPavoQuadrangleList& list, ZObj::CR
 }
 
 bool EstimateMotion(const CZeltImage* image, const CZeltImage* reference, CMotionTransformation& result,
-	const TPavoQuadrangleList& list)
+					const TPavoQuadrangleList& list)
 {
 	// 1-2. A reset record; nothing to measure without quadrangles.
 	result.Reset();
@@ -419,7 +419,7 @@ bool EstimateMotion(const CZeltImage* image, const CZeltImage* reference, CMotio
 	const int cy = (T + B) / 2;
 	// 7. The quarters.
 	const ZObj::CRect quarters[4] = {ZObj::CRect(L, T, cx, cy), ZObj::CRect(cx, T, R, cy), ZObj::CRect(L, cy, cx, B),
-		ZObj::CRect(cx, cy, R, B)};
+									 ZObj::CRect(cx, cy, R, B)};
 	// 8. The origin: the top-left quarter's centre, moved.
 	result.originX = (L + cx) / 2 + result.dx;
 	result.originY = (T + cy) / 2 + result.dy;
@@ -435,7 +435,7 @@ bool EstimateMotion(const CZeltImage* image, const CZeltImage* reference, CMotio
 		int ry = 0;
 		MeasureLocalShift(*image, *reference, moved, quarters[k], LocalSearchRange, result.errors, rx, ry);
 		targets[k] = ZObj::CPoint((moved.left + moved.right) / 2 + result.dx + rx - result.originX,
-			(moved.top + moved.bottom) / 2 + result.dy + ry - result.originY);
+								  (moved.top + moved.bottom) / 2 + result.dy + ry - result.originY);
 		to[k][0] = targets[k].x;
 		to[k][1] = targets[k].y;
 	}
@@ -483,7 +483,8 @@ int quadranglesOf(const TPavoTextAreasOnPhoto& areas)
 	long long count = 0;
 	for (int i = 0; i < areas.Count; i++) {
 		const TPavoTextAreaOnPhoto* area = areas.Areas[i];
-		ZOBJ_ASSERT(area != nullptr && area->SegmentCount >= 0 && (area->SegmentCount == 0 || area->Segments != nullptr));
+		ZOBJ_ASSERT(area != nullptr && area->SegmentCount >= 0 &&
+					(area->SegmentCount == 0 || area->Segments != nullptr));
 		count += 1 + area->SegmentCount;
 	}
 	ZOBJ_ASSERT(count <= INT_MAX / static_cast<int>(sizeof(TPavoQuadrangle)));
@@ -554,14 +555,14 @@ void correctArea(const CMotionTransformation& t, TPavoTextAreaOnPhoto& area, int
 	for (int j = 0; j < area.SegmentCount; j++) {
 		TPavoTranslationSegment& segment = area.Segments[j];
 		const double oldSides = sideLength(segment.Quadrangle[0], segment.Quadrangle[2]) +
-			sideLength(segment.Quadrangle[1], segment.Quadrangle[3]);
+								sideLength(segment.Quadrangle[1], segment.Quadrangle[3]);
 		for (TPavoPoint& point : segment.Quadrangle) {
 			point = moved(t, point, orientation, width, height);
 		}
 		segment.BaselineStart = moved(t, segment.BaselineStart, orientation, width, height);
 		segment.BaselineEnd = moved(t, segment.BaselineEnd, orientation, width, height);
 		const double newSides = sideLength(segment.Quadrangle[0], segment.Quadrangle[2]) +
-			sideLength(segment.Quadrangle[1], segment.Quadrangle[3]);
+								sideLength(segment.Quadrangle[1], segment.Quadrangle[3]);
 		// A segment without height sides has no scale to follow: its letter height stays.
 		if (oldSides > 0) {
 			segment.SmallLetterHeight = roundToInt(segment.SmallLetterHeight * newSides / oldSides);
@@ -597,7 +598,7 @@ void copyLuma(const CNV21Image& frame, ZObj::CArray<unsigned char>& pixels)
 } // namespace
 
 void CMotionEstimationManager::FastMotionEstimation(const CZeltImage* image, const CZeltImage* reference, int& dx,
-	int& dy)
+													int& dy)
 {
 	checkGreyPair(image, reference);
 	const ZObj::CRect whole(0, 0, image->ImageWidth, image->ImageHeight);
@@ -610,7 +611,7 @@ void CMotionEstimationManager::FastMotionEstimation(const CZeltImage* image, con
 }
 
 void CMotionEstimationManager::FastMotionEstimationNv21(const CNV21Image* frame, const CNV21Image* reference, int& dx,
-	int& dy)
+														int& dy)
 {
 	ZOBJ_ASSERT(frame != nullptr && reference != nullptr);
 	ZOBJ_ASSERT(frame->Width == reference->Width && frame->Height == reference->Height);
@@ -622,7 +623,7 @@ void CMotionEstimationManager::FastMotionEstimationNv21(const CNV21Image* frame,
 }
 
 bool CMotionEstimationManager::MotionCorrection(const CZeltImage* image, const CZeltImage* reference,
-	TPavoQuadrangleList* list)
+												TPavoQuadrangleList* list)
 {
 	ZOBJ_ASSERT(image != nullptr && reference != nullptr && list != nullptr);
 	if (list->Count == 0) {
@@ -640,7 +641,7 @@ bool CMotionEstimationManager::MotionCorrection(const CZeltImage* image, const C
 }
 
 bool CMotionEstimationManager::MotionCorrectionNv21(const CNV21Image* frame, const CNV21Image* reference,
-	TPavoTextAreasOnPhoto* areas)
+													TPavoTextAreasOnPhoto* areas)
 {
 	ZOBJ_ASSERT(frame != nullptr && reference != nullptr && areas != nullptr);
 	if (areas->Count == 0) {
@@ -672,7 +673,8 @@ bool CMotionEstimationManager::MotionCorrectionNv21(const CNV21Image* frame, con
 }
 
 bool CMotionEstimationManager::MotionCorrectionWithContextNv21(const CNV21Image* frame, const CNV21Image* reference,
-	TPavoTextAreasOnPhoto* areas, CMotionCorrectionContext** handle)
+															   TPavoTextAreasOnPhoto* areas,
+															   CMotionCorrectionContext** handle)
 {
 	// 1. Nothing to correct: the context is not even made.
 	ZOBJ_ASSERT(handle != nullptr && frame != nullptr && areas != nullptr);

@@ -47,19 +47,19 @@ void ComputeProjectionProfile(const CZeltImage& image, const ZObj::CRect& rect, 
 // The shift s in -maxShift..maxShift at which current[s + j] best matches reference[j] (squared error,
 // slightly penalised for large shifts, ties to the larger s); appends the match error.
 int FindBestProfileShift(const ZObj::CArray<int>& current, const ZObj::CArray<int>& reference, int maxShift,
-	ZObj::CArray<double>& errors);
+						 ZObj::CArray<double>& errors);
 // The whole-frame shift along one axis over `rect` widened along that axis; the current window is moved
 // by `crossShift` across it. False when the window on the image is below the minimum side.
 bool MeasureAxisShift(const CZeltImage& image, const CZeltImage& reference, const ZObj::CRect& rect, bool vertical,
-	int crossShift, int& shift, ZObj::CArray<double>& errors);
+					  int crossShift, int& shift, ZObj::CArray<double>& errors);
 // The residual shift of one quarter: columns first, then rows.
 void MeasureLocalShift(const CZeltImage& image, const CZeltImage& reference, const ZObj::CRect& currentRect,
-	const ZObj::CRect& referenceRect, int maxShift, ZObj::CArray<double>& errors, int& sx, int& sy);
+					   const ZObj::CRect& referenceRect, int maxShift, ZObj::CArray<double>& errors, int& sx, int& sy);
 // The union of the quadrangles' boxes; 1 when most quadrangles are wider than high, else 2.
 int GetQuadranglesBoundsAndOrientation(const TPavoQuadrangleList& list, ZObj::CRect& bounds);
 // Fills `result` and returns whether it can be trusted (true for an empty list).
 bool EstimateMotion(const CZeltImage* image, const CZeltImage* reference, CMotionTransformation& result,
-	const TPavoQuadrangleList& list);
+					const TPavoQuadrangleList& list);
 
 class CMotionCorrectionContext;
 
@@ -75,12 +75,12 @@ public:
 	// The geometry is moved in every case; the result says whether the estimate can be trusted.
 	static bool MotionCorrection(const CZeltImage* image, const CZeltImage* reference, TPavoQuadrangleList* list);
 	static bool MotionCorrectionNv21(const CNV21Image* frame, const CNV21Image* reference,
-		TPavoTextAreasOnPhoto* areas);
+									 TPavoTextAreasOnPhoto* areas);
 	// As MotionCorrectionNv21, always from the geometry the areas had when the context stored them. The
 	// context is created when `*context` is null; it keeps the reference frame, so later calls may pass a
 	// null reference. It must be created, grown and freed with the session's manager current.
 	static bool MotionCorrectionWithContextNv21(const CNV21Image* frame, const CNV21Image* reference,
-		TPavoTextAreasOnPhoto* areas, CMotionCorrectionContext** context);
+												TPavoTextAreasOnPhoto* areas, CMotionCorrectionContext** context);
 	// The last frame becomes the reference and the next call stores the areas it is given.
 	static void SetCurrentImageAsNewReference(CMotionCorrectionContext* context);
 	// Null does nothing.

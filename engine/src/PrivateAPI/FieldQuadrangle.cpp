@@ -51,7 +51,7 @@ bool isDegenerate(const ZObj::CPoint& p0, const ZObj::CPoint& p1, const ZObj::CP
 } // namespace
 
 bool CalcFieldQuadrangle(CFieldQuadrangleMapping& mapping, const ZObj::CPoint& p0, const ZObj::CPoint& p1,
-	const ZObj::CPoint& p2, const ZObj::CPoint& p3, int width, int height)
+						 const ZObj::CPoint& p2, const ZObj::CPoint& p3, int width, int height)
 {
 	if (width <= 0 || height <= 0 || isDegenerate(p0, p1, p2, p3)) {
 		return false;

@@ -21,7 +21,7 @@ const int FieldQuadrangleSide = 4095;
 // Fills the mapping that takes the rectangle corners (0, 0), (W, 0), (W, H), (0, H) to P0, P3, P2, P1 and
 // returns true; false for a degenerate quadrangle (the mapping's contents are then unspecified).
 bool CalcFieldQuadrangle(CFieldQuadrangleMapping& mapping, const ZObj::CPoint& p0, const ZObj::CPoint& p1,
-	const ZObj::CPoint& p2, const ZObj::CPoint& p3, int width, int height);
+						 const ZObj::CPoint& p2, const ZObj::CPoint& p3, int width, int height);
 
 // The two maps applied to one point.
 void MapImageToField(const CFieldQuadrangleMapping& mapping, double x, double y, double& s, double& t);

@@ -19,7 +19,7 @@ int smallest(int a, int b, int c)
 } // namespace
 
 void CalculateEditDistanceTable(const ZObj::CUnicodeString& first, const ZObj::CUnicodeString& second,
-	CEditDistanceTable& table)
+								CEditDistanceTable& table)
 {
 	const int firstLength = first.Length();
 	const int secondLength = second.Length();
@@ -51,7 +51,7 @@ void CalculateEditDistanceTable(const ZObj::CUnicodeString& first, const ZObj::C
 }
 
 void MarkStringDifferences(ZObj::CUnicodeString& firstMarks, ZObj::CUnicodeString& secondMarks,
-	const CEditDistanceTable& table)
+						   const CEditDistanceTable& table)
 {
 	ZOBJ_ASSERT(table.Rows >= 1 && table.Width >= 1 && table.Cells.Size() == table.Rows * table.Width);
 	const int firstLength = table.Rows - 1;

@@ -19,7 +19,7 @@ struct CEditDistanceTable {
 
 // Resizes and fills the table; characters are compared as 32-bit values.
 void CalculateEditDistanceTable(const ZObj::CUnicodeString& first, const ZObj::CUnicodeString& second,
-	CEditDistanceTable& table);
+								CEditDistanceTable& table);
 // From a filled table, the difference marks of the two strings (of the two strings' lengths).
 void MarkStringDifferences(ZObj::CUnicodeString& firstMarks, ZObj::CUnicodeString& secondMarks,
-	const CEditDistanceTable& table);
+						   const CEditDistanceTable& table);

@@ -149,9 +149,9 @@ void CRecognitionRequest::CreateRecognizersManager()
 		recognizersManager = new CGrayscaleRecognizersManager(externalRecognizer.Ptr(), inner.get());
 		inner.release();
 	} else {
-		recognizersManager = new CMultiThreadingRecognizersManager(
-			recognitionParams.get(), resolution.Resolution(), cjkRecognizer, flag200, flag100, businessCardMode,
-			CurrentSession().RecognizerThreadsCount);
+		recognizersManager = new CMultiThreadingRecognizersManager(recognitionParams.get(), resolution.Resolution(),
+																   cjkRecognizer, flag200, flag100, businessCardMode,
+																   CurrentSession().RecognizerThreadsCount);
 	}
 	context.SetRecognizersManager(recognizersManager);
 }

@@ -34,13 +34,9 @@ CExportCall::CSessionSwitch::~CSessionSwitch()
 	RestoreCurrentSession(saved);
 }
 
-CExportCall::CExportCall(CEngineSession* session_, const char* name_) :
-	session(session_),
-	name(name_),
-	sessionSwitch(session_, name_),
-	guard(session_)
-{
-}
+CExportCall::CExportCall(CEngineSession* session_, const char* name_)
+	: session(session_), name(name_), sessionSwitch(session_, name_), guard(session_)
+{}
 
 int CExportCall::Succeed()
 {

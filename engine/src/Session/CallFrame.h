@@ -54,8 +54,7 @@ private:
 	bool abortGuard();
 };
 
-template <class TWork>
-int RunInCallFrame(CEngineSession* session, const char* name, TWork&& work)
+template <class TWork> int RunInCallFrame(CEngineSession* session, const char* name, TWork&& work)
 {
 	if (session == nullptr) {
 		return 1;

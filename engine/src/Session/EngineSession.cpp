@@ -11,15 +11,10 @@
 #include <Ocr/RecPage/OcrCjkModule.h>
 #include <ZeltObjects/Src/CurrentSession.h>
 
-CEngineSession::CEngineSession(const CPlatformSpecificMemoryManager& platformManager, TPavoLogCallback logCallback) :
-	ActiveCalls(nullptr),
-	PlatformManager(platformManager),
-	HolderManager(&PlatformManager),
-	LogCallback(logCallback),
-	RecognizerThreadsCount(DefaultRecognizerThreadsCount),
-	ZObjModule(LastErrorText, LastErrorTextSize)
-{
-}
+CEngineSession::CEngineSession(const CPlatformSpecificMemoryManager& platformManager, TPavoLogCallback logCallback)
+	: ActiveCalls(nullptr), PlatformManager(platformManager), HolderManager(&PlatformManager), LogCallback(logCallback),
+	  RecognizerThreadsCount(DefaultRecognizerThreadsCount), ZObjModule(LastErrorText, LastErrorTextSize)
+{}
 
 CEngineSession::~CEngineSession() {}
 

@@ -57,9 +57,8 @@ void CSlotModuleBase::SetExtraBuffer(void* buffer)
 	extraBuffer = buffer;
 }
 
-CSlotModuleBase::CSlotContextBase::CSlotContextBase(CSlotModuleBase* module) :
-	CContextBase(module),
-	previousSlotValue(slotValue(module->slot))
+CSlotModuleBase::CSlotContextBase::CSlotContextBase(CSlotModuleBase* module)
+	: CContextBase(module), previousSlotValue(slotValue(module->slot))
 {
 	setSlotValue(module->slot, this);
 }

@@ -88,8 +88,7 @@ private:
 };
 
 // The current context of a module as the module's own context class; an internal error outside calls.
-template <class TContext, class TModule>
-TContext& CurrentContextOf(const TModule& module)
+template <class TContext, class TModule> TContext& CurrentContextOf(const TModule& module)
 {
 	CModuleBase::CContextBase* context = module.CurrentContext();
 	if (context == nullptr) {

@@ -3,8 +3,7 @@
 
 #include <ZObj/Exceptions.h>
 
-template <class TModule>
-class CModuleOwner {
+template <class TModule> class CModuleOwner {
 public:
 	CModuleOwner() : module(nullptr) {}
 	~CModuleOwner() { Reset(); }

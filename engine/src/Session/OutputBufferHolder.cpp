@@ -12,11 +12,8 @@ PAVO4::CQuentaEngineModule::CContext& currentQuentaContext()
 
 } // namespace
 
-COutputBufferHolder::COutputBufferHolder() :
-	size(-1),
-	buffer(nullptr),
-	start(nullptr),
-	platformManager(&CurrentSession().PlatformManager)
+COutputBufferHolder::COutputBufferHolder()
+	: size(-1), buffer(nullptr), start(nullptr), platformManager(&CurrentSession().PlatformManager)
 {
 	currentQuentaContext().Holders().AddLast(this);
 }

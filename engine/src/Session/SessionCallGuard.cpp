@@ -14,11 +14,8 @@
 
 #include <cstring>
 
-CSessionCallGuard::CSessionCallGuard(CEngineSession* session_) :
-	session(session_),
-	next(session_->ActiveCalls),
-	callHolderManager(&session_->PlatformManager),
-	aborted(false)
+CSessionCallGuard::CSessionCallGuard(CEngineSession* session_)
+	: session(session_), next(session_->ActiveCalls), callHolderManager(&session_->PlatformManager), aborted(false)
 {
 	for (int i = 0; i < CI_Count; i++) {
 		contexts[i] = nullptr;

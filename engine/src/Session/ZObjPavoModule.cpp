@@ -9,11 +9,8 @@ CZObjPavoModule::CZObjPavoModule(wchar_t* lastErrorText, int lastErrorTextSize)
 
 CZObjPavoModule::~CZObjPavoModule() {}
 
-CZObjPavoModule::CContext::CContext(CZObjPavoModule* module) :
-	CContextBase(module),
-	heap(PAVO4::FastHeapPageSize, ZObj::DefaultManager()),
-	switcher(&heap)
-{
-}
+CZObjPavoModule::CContext::CContext(CZObjPavoModule* module)
+	: CContextBase(module), heap(PAVO4::FastHeapPageSize, ZObj::DefaultManager()), switcher(&heap)
+{}
 
 CZObjPavoModule::CContext::~CContext() {}

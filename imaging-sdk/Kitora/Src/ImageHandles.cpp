@@ -74,17 +74,17 @@ Velmora::Kitora::TResultCode CImageImpl::GetResult(Velmora::Kitora::CPtr<Velmora
 		ZOBJ_ASSERT(info != nullptr);
 		int bitsPerPixel = 0;
 		switch (source->GetColorType()) {
-			case Image::CT_BW:
-				bitsPerPixel = 1;
-				break;
-			case Image::CT_Gray:
-				bitsPerPixel = 8;
-				break;
-			case Image::CT_RGB:
-				bitsPerPixel = 24;
-				break;
-			default:
-				ZOBJ_INTERNAL_ERROR();
+		case Image::CT_BW:
+			bitsPerPixel = 1;
+			break;
+		case Image::CT_Gray:
+			bitsPerPixel = 8;
+			break;
+		case Image::CT_RGB:
+			bitsPerPixel = 24;
+			break;
+		default:
+			ZOBJ_INTERNAL_ERROR();
 		}
 		CImageResultImpl* made = new (static_cast<size_t>(needed)) CImageResultImpl();
 		Velmora::Kitora::CPtr<Velmora::Pixolo::CImageResult> held(made);
@@ -118,7 +118,7 @@ namespace CoreAPI {
 using ::Kitora::CheckArgument;
 
 Velmora::Kitora::TResultCode LoadImageW(const Velmora::Kitora::CImage* image, int angle, IImage::PixelFormat format,
-	Velmora::Kitora::CPtr<IImage>& result)
+										Velmora::Kitora::CPtr<IImage>& result)
 {
 	return ::Kitora::RunSdkCall("LoadImageW", [&] {
 		if (image == nullptr) {
@@ -130,35 +130,37 @@ Velmora::Kitora::TResultCode LoadImageW(const Velmora::Kitora::CImage* image, in
 		// The caller's rows, measured against the sizes given.
 		int bytesPerPixel = 0;
 		switch (format) {
-			case IImage::PF_BGR888:
-				bytesPerPixel = 3;
-				break;
-			case IImage::PF_Gray8:
-				bytesPerPixel = 1;
-				break;
-			case IImage::PF_BGRA8888:
-			case IImage::PF_RGBA8888:
-				bytesPerPixel = 4;
-				break;
-			default:
-				ZObj::GenerateInternalError(0, L"Unknown pixel format.", L"", __FILE__, __LINE__, 0);
+		case IImage::PF_BGR888:
+			bytesPerPixel = 3;
+			break;
+		case IImage::PF_Gray8:
+			bytesPerPixel = 1;
+			break;
+		case IImage::PF_BGRA8888:
+		case IImage::PF_RGBA8888:
+			bytesPerPixel = 4;
+			break;
+		default:
+			ZObj::GenerateInternalError(0, L"Unknown pixel format.", L"", __FILE__, __LINE__, 0);
 		}
 		CheckArgument(image->Width >= 1 && image->Height >= 1, L"image size");
 		CheckArgument(image->BitsPerPixel == (bytesPerPixel == 4 ? 32 : 8 * bytesPerPixel), L"bits per pixel");
-		CheckArgument(static_cast<long long>(image->BytesPerLine) >= static_cast<long long>(image->Width) * bytesPerPixel,
-			L"bytes per line");
+		CheckArgument(static_cast<long long>(image->BytesPerLine) >=
+						  static_cast<long long>(image->Width) * bytesPerPixel,
+					  L"bytes per line");
 		CheckArgument(image->Data != nullptr, L"pixel data");
 		CheckArgument(image->IsNv21 == 0 || (image->IsNv21 == 1 && bytesPerPixel != 4 && image->ExtraDataSize >= 0),
-			L"frame kind");
+					  L"frame kind");
 		if (bytesPerPixel == 4) {
 			// Four-byte pixels become BGR888 rows without padding; the fourth byte is dropped.
 			own.BitsPerPixel = 24;
 			own.BytesPerLine = ::Kitora::checkedBytes(3LL * image->Width, L"image size");
-			handle->pixels.resize(static_cast<size_t>(::Kitora::checkedBytes(3LL * image->Width * image->Height,
-				L"image size")));
+			handle->pixels.resize(
+				static_cast<size_t>(::Kitora::checkedBytes(3LL * image->Width * image->Height, L"image size")));
 			const bool bgra = format == IImage::PF_BGRA8888;
 			for (int y = 0; y < image->Height; y++) {
-				const unsigned char* from = image->Data + static_cast<size_t>(y) * static_cast<size_t>(image->BytesPerLine);
+				const unsigned char* from =
+					image->Data + static_cast<size_t>(y) * static_cast<size_t>(image->BytesPerLine);
 				unsigned char* to = handle->pixels.data() + static_cast<size_t>(y) * own.BytesPerLine;
 				for (int x = 0; x < image->Width; x++, from += 4, to += 3) {
 					to[0] = bgra ? from[0] : from[2];
@@ -171,8 +173,7 @@ Velmora::Kitora::TResultCode LoadImageW(const Velmora::Kitora::CImage* image, in
 			if (image->IsNv21 == 1) {
 				bytes += image->ExtraDataSize;
 			}
-			handle->pixels.assign(image->Data,
-				image->Data + ::Kitora::checkedBytes(bytes, L"image size"));
+			handle->pixels.assign(image->Data, image->Data + ::Kitora::checkedBytes(bytes, L"image size"));
 		}
 		own.Data = handle->pixels.data();
 		handle->current = ::Kitora::converter()->ConvertToImage(own);
@@ -181,15 +182,15 @@ Velmora::Kitora::TResultCode LoadImageW(const Velmora::Kitora::CImage* image, in
 }
 
 Velmora::Kitora::TResultCode LoadImageNv21(const unsigned char* data, int width, int height, int angle,
-	Velmora::Kitora::CPtr<IImage>& result)
+										   Velmora::Kitora::CPtr<IImage>& result)
 {
 	return ::Kitora::RunSdkCall("LoadImageNv21", [&] {
 		if (data == nullptr) {
 			ZObj::GenerateCheck(::Kitora::MsgBadPointer(), L"Invalid pointer: %1.", L"data");
 		}
 		CheckArgument(width >= 1 && height >= 1, L"frame size");
-		const long long bytes = static_cast<long long>(width) * height +
-			2LL * ((width + 1LL) / 2) * ((height + 1LL) / 2);
+		const long long bytes =
+			static_cast<long long>(width) * height + 2LL * ((width + 1LL) / 2) * ((height + 1LL) / 2);
 		Velmora::Kitora::CPtr<::Kitora::CImageImpl> handle(new ::Kitora::CImageImpl(angle));
 		Kitora::CImage& own = handle->image;
 		own.Width = width;

@@ -17,7 +17,7 @@ public:
 	}
 
 	Velmora::Kitora::TResultCode AddPage(int pageWidth, int pageHeight, int imageWidth, int imageHeight,
-		const unsigned char* data, int byteCount, int encoding) override
+										 const unsigned char* data, int byteCount, int encoding) override
 	{
 		return RunSdkCall("AddPage", [&] {
 			if (encoding != Velmora::Pixolo::PPE_Jpeg && encoding != Velmora::Pixolo::PPE_Jpeg2000) {
@@ -36,8 +36,8 @@ public:
 			if (info == nullptr) {
 				ZObj::GenerateCheck(MsgBadPointer(), L"Invalid pointer: %1.", L"info");
 			}
-			const ::Pixolo::CPdfInfo copy = {info->Title, info->Subject, info->Keywords, info->Author, info->Company,
-				info->Creator, info->Producer};
+			const ::Pixolo::CPdfInfo copy = {info->Title,	info->Subject, info->Keywords, info->Author,
+											 info->Company, info->Creator, info->Producer};
 			writer->SetInfo(copy);
 		});
 	}
@@ -59,8 +59,9 @@ private:
 
 } // namespace Kitora
 
-extern "C" Velmora::Kitora::TResultCode CreateImagePdfWriter(Velmora::Pixolo::IWriteStream* stream,
-	Velmora::Kitora::CPtr<Velmora::Pixolo::IImagePdfWriter>& writer)
+extern "C" Velmora::Kitora::TResultCode
+CreateImagePdfWriter(Velmora::Pixolo::IWriteStream* stream,
+					 Velmora::Kitora::CPtr<Velmora::Pixolo::IImagePdfWriter>& writer)
 {
 	return Kitora::RunSdkCall("CreateImagePdfWriter", [&] {
 		if (stream == nullptr) {

@@ -14,15 +14,14 @@ using Velmora::Kitora::TResultCode;
 TResultCode MapExceptionToResultCode(const ZObj::CException* exception);
 
 const ZObj::CMessage& MsgBadArgument(); // "ERR_BAD_ARGUMENT"
-const ZObj::CMessage& MsgBadPointer();  // "ERR_BAD_POINTER"
+const ZObj::CMessage& MsgBadPointer();	// "ERR_BAD_POINTER"
 
 // A caller's argument that cannot be used: the check error "ERR_BAD_ARGUMENT" naming it.
 void CheckArgument(bool condition, const wchar_t* what);
 
 // Runs `body` with "Begin <name>" and, on success, "End <name>" traced; a foundation exception becomes the
 // thread's last error text and its result code.
-template <class TBody>
-TResultCode RunSdkCall(const char* name, TBody body)
+template <class TBody> TResultCode RunSdkCall(const char* name, TBody body)
 {
 	ZObj::Trace(L"Begin %S\n", name);
 	try {

@@ -74,31 +74,31 @@ TResultCode MapExceptionToResultCode(const ZObj::CException* exception)
 		return Velmora::Kitora::RC_Failed;
 	}
 	switch (exception->Kind()) {
-		case ZObj::EK_Memory:
-			return Velmora::Kitora::RC_OutOfMemory;
-		case ZObj::EK_User:
-			return Velmora::Kitora::RC_Cancelled;
-		case ZObj::EK_Internal:
-			return Velmora::Kitora::RC_InternalFailure;
-		case ZObj::EK_Check: {
-			const ZObj::CMessage& message = static_cast<const ZObj::CCheckException*>(exception)->Message();
-			const CMessages& known = messages();
-			const struct {
-				const ZObj::CMessage& Message;
-				TResultCode Code;
-			} table[] = {{known.BadArgument, Velmora::Kitora::RC_InvalidArgument},
-				{known.BadPointer, Velmora::Kitora::RC_InvalidPointer},
-				{known.OperationCanceled, Velmora::Kitora::RC_Cancelled},
-				{known.InvalidBlockType, Velmora::Kitora::RC_InvalidArgument}};
-			for (const auto& entry : table) {
-				if (entry.Message == message) {
-					return entry.Code;
-				}
+	case ZObj::EK_Memory:
+		return Velmora::Kitora::RC_OutOfMemory;
+	case ZObj::EK_User:
+		return Velmora::Kitora::RC_Cancelled;
+	case ZObj::EK_Internal:
+		return Velmora::Kitora::RC_InternalFailure;
+	case ZObj::EK_Check: {
+		const ZObj::CMessage& message = static_cast<const ZObj::CCheckException*>(exception)->Message();
+		const CMessages& known = messages();
+		const struct {
+			const ZObj::CMessage& Message;
+			TResultCode Code;
+		} table[] = {{known.BadArgument, Velmora::Kitora::RC_InvalidArgument},
+					 {known.BadPointer, Velmora::Kitora::RC_InvalidPointer},
+					 {known.OperationCanceled, Velmora::Kitora::RC_Cancelled},
+					 {known.InvalidBlockType, Velmora::Kitora::RC_InvalidArgument}};
+		for (const auto& entry : table) {
+			if (entry.Message == message) {
+				return entry.Code;
 			}
-			return Velmora::Kitora::RC_Failed;
 		}
-		default:
-			return Velmora::Kitora::RC_Failed;
+		return Velmora::Kitora::RC_Failed;
+	}
+	default:
+		return Velmora::Kitora::RC_Failed;
 	}
 }
 

@@ -11,14 +11,12 @@ const char* const ArrayExtSource = "Morvane/Core/../inc/Morvane.ArrayExt";
 
 namespace {
 
-template <class TPoint>
-using CPointList = ZObj::CFastArray<TPoint, 4>;
+template <class TPoint> using CPointList = ZObj::CFastArray<TPoint, 4>;
 
 // A merge sort that stays within its bounds whatever the comparator answers: near-equal double points
 // may not be strictly ordered by the angular comparator, and an unguarded sort could then run off the
 // array.
-template <class TPoint, class TLess>
-void sortPoints(TPoint* points, int count, TLess less)
+template <class TPoint, class TLess> void sortPoints(TPoint* points, int count, TLess less)
 {
 	if (count < 2) {
 		return;
@@ -58,16 +56,15 @@ void sortPoints(TPoint* points, int count, TLess less)
 // Puts the points in angular order around the pivot, nearer points first along one direction.
 template <class TPolygon>
 void SortAroundPivot(const typename CPolygonTraits<TPolygon>::TPoint& pivot,
-	CPointList<typename CPolygonTraits<TPolygon>::TPoint>& points)
+					 CPointList<typename CPolygonTraits<TPolygon>::TPoint>& points)
 {
 	typedef typename CPolygonTraits<TPolygon>::TPoint TPoint;
 	sortPoints(points.GetPtr(), points.Size(),
-		[&pivot](const TPoint& a, const TPoint& b) { return PrecedesAroundPivot<TPolygon>(pivot, a, b); });
+			   [&pivot](const TPoint& a, const TPoint& b) { return PrecedesAroundPivot<TPolygon>(pivot, a, b); });
 }
 
 // Keeps only strictly positive turns; the list is in angular order around its first point.
-template <class TPolygon>
-void GrahamScan(CPointList<typename CPolygonTraits<TPolygon>::TPoint>& points)
+template <class TPolygon> void GrahamScan(CPointList<typename CPolygonTraits<TPolygon>::TPoint>& points)
 {
 	typedef CPolygonTraits<TPolygon> T;
 	if (points.Size() <= 2) {
@@ -85,14 +82,12 @@ void GrahamScan(CPointList<typename CPolygonTraits<TPolygon>::TPoint>& points)
 	points = std::move(stack);
 }
 
-template <class TPolygon>
-TPolygon makePolygon(const CPointList<typename CPolygonTraits<TPolygon>::TPoint>& points)
+template <class TPolygon> TPolygon makePolygon(const CPointList<typename CPolygonTraits<TPolygon>::TPoint>& points)
 {
 	return TPolygon(points.GetPtr(), points.Size());
 }
 
-template <class TPolygon>
-TPolygon convexHull(const typename CPolygonTraits<TPolygon>::TPoint* input, int count)
+template <class TPolygon> TPolygon convexHull(const typename CPolygonTraits<TPolygon>::TPoint* input, int count)
 {
 	typedef CPolygonTraits<TPolygon> T;
 	typedef typename T::TPoint TPoint;
@@ -131,7 +126,7 @@ TPolygon convexHull(const typename CPolygonTraits<TPolygon>::TPoint* input, int 
 // Cuts the hull to the run of consecutive vertices whose angle around the pivot increases.
 template <class TPolygon>
 void CutToIncreasingRun(const typename CPolygonTraits<TPolygon>::TPoint& pivot,
-	CPointList<typename CPolygonTraits<TPolygon>::TPoint>& run)
+						CPointList<typename CPolygonTraits<TPolygon>::TPoint>& run)
 {
 	const int n = run.Size();
 	if (n < 2) {
@@ -163,7 +158,7 @@ void CutToIncreasingRun(const typename CPolygonTraits<TPolygon>::TPoint& pivot,
 // vertex that both share is kept once.
 template <class TPolygon>
 void MergeAroundPivot(const TPolygon& owner, const CPointList<typename CPolygonTraits<TPolygon>::TPoint>& run,
-	CPointList<typename CPolygonTraits<TPolygon>::TPoint>& merged)
+					  CPointList<typename CPolygonTraits<TPolygon>::TPoint>& merged)
 {
 	typedef CPolygonTraits<TPolygon> T;
 	const typename T::TPoint& pivot = owner[0];
@@ -188,8 +183,7 @@ void MergeAroundPivot(const TPolygon& owner, const CPointList<typename CPolygonT
 	}
 }
 
-template <class TPolygon>
-void uniteHulls(TPolygon& hull, const TPolygon& other)
+template <class TPolygon> void uniteHulls(TPolygon& hull, const TPolygon& other)
 {
 	typedef CPolygonTraits<TPolygon> T;
 	typedef typename T::TPoint TPoint;
@@ -218,8 +212,7 @@ void uniteHulls(TPolygon& hull, const TPolygon& other)
 	hull = makePolygon<TPolygon>(merged);
 }
 
-template <class TPolygon>
-bool isSameHull(const TPolygon& hull1, const TPolygon& hull2)
+template <class TPolygon> bool isSameHull(const TPolygon& hull1, const TPolygon& hull2)
 {
 	if (hull1.GetVertexCount() != hull2.GetVertexCount()) {
 		return false;
@@ -232,16 +225,14 @@ bool isSameHull(const TPolygon& hull1, const TPolygon& hull2)
 	return true;
 }
 
-template <class TPolygon>
-bool containsHull(const TPolygon& hull, const TPolygon& inner)
+template <class TPolygon> bool containsHull(const TPolygon& hull, const TPolygon& inner)
 {
 	TPolygon united = hull;
 	uniteHulls(united, inner);
 	return isSameHull(hull, united);
 }
 
-template <class TPolygon>
-void transposeHull(TPolygon& hull)
+template <class TPolygon> void transposeHull(TPolygon& hull)
 {
 	hull.Transpose();
 	const int n = hull.GetVertexCount();

@@ -43,7 +43,8 @@ namespace HullDetail {
 // and of two points in one direction the nearer comes first.
 template <class TPolygon>
 bool PrecedesAroundPivot(const typename CPolygonTraits<TPolygon>::TPoint& pivot,
-	const typename CPolygonTraits<TPolygon>::TPoint& a, const typename CPolygonTraits<TPolygon>::TPoint& b)
+						 const typename CPolygonTraits<TPolygon>::TPoint& a,
+						 const typename CPolygonTraits<TPolygon>::TPoint& b)
 {
 	typedef CPolygonTraits<TPolygon> T;
 	if (T::Equal(b, pivot)) {

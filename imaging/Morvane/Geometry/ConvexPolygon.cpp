@@ -27,8 +27,7 @@ bool isOnSegment(const CSPoint& point, const CSPoint& from, const CSPoint& to)
 }
 
 template <class TPolygon>
-bool isPointInConvexPolygon(const typename CPolygonTraits<TPolygon>::TPoint& point, const TPolygon& hull,
-	bool strict)
+bool isPointInConvexPolygon(const typename CPolygonTraits<TPolygon>::TPoint& point, const TPolygon& hull, bool strict)
 {
 	typedef CPolygonTraits<TPolygon> T;
 	const int n = hull.GetVertexCount();
@@ -60,14 +59,12 @@ bool isPointInConvexPolygon(const typename CPolygonTraits<TPolygon>::TPoint& poi
 	return !strict && isOnSegment(point, from, to);
 }
 
-template <class TPolygon, class TSegment>
-bool isSegmentInConvexPolygon(const TPolygon& hull, const TSegment& segment)
+template <class TPolygon, class TSegment> bool isSegmentInConvexPolygon(const TPolygon& hull, const TSegment& segment)
 {
 	return isPointInConvexPolygon(segment.start, hull, false) && isPointInConvexPolygon(segment.end, hull, false);
 }
 
-template <class TPolygon>
-TPolygon reflect(const TPolygon& hull)
+template <class TPolygon> TPolygon reflect(const TPolygon& hull)
 {
 	typedef CPolygonTraits<TPolygon> T;
 	ZObj::CFastArray<typename T::TPoint, 4> vertices;
@@ -85,8 +82,7 @@ TPolygon reflect(const TPolygon& hull)
 }
 
 // 0: y >= 0, x >= 0; 1: y >= 0, x < 0; 2: y < 0, x <= 0; 3: y < 0, x > 0.
-template <class TPoint>
-int GetQuadrant(const TPoint& vector)
+template <class TPoint> int GetQuadrant(const TPoint& vector)
 {
 	if (vector.y >= 0) {
 		return vector.x >= 0 ? 0 : 1;
@@ -94,8 +90,7 @@ int GetQuadrant(const TPoint& vector)
 	return vector.x <= 0 ? 2 : 3;
 }
 
-template <class TPolygon>
-TPolygon minkowskiSum(const TPolygon& hull1, const TPolygon& hull2)
+template <class TPolygon> TPolygon minkowskiSum(const TPolygon& hull1, const TPolygon& hull2)
 {
 	typedef CPolygonTraits<TPolygon> T;
 	typedef typename T::TPoint TPoint;
@@ -150,8 +145,7 @@ TPolygon minkowskiSum(const TPolygon& hull1, const TPolygon& hull2)
 	return TPolygon(sum.GetPtr(), sum.Size());
 }
 
-template <class TPolygon>
-bool hullsIntersect(const TPolygon& hull1, const TPolygon& hull2)
+template <class TPolygon> bool hullsIntersect(const TPolygon& hull1, const TPolygon& hull2)
 {
 	if (hull1.IsEmpty() || hull2.IsEmpty()) {
 		return false;

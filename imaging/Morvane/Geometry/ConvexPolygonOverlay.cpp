@@ -100,7 +100,8 @@ bool CConvexPolygonOverlay::Run()
 		}
 		const bool pWrapped = walk.WorkFlags[0];
 		const bool qWrapped = walk.WorkFlags[1];
-		if ((walk.StepP > 0 && pWrapped && walk.Output.IsEmpty()) || (walk.StepQ > 0 && qWrapped && walk.Output.IsEmpty())) {
+		if ((walk.StepP > 0 && pWrapped && walk.Output.IsEmpty()) ||
+			(walk.StepQ > 0 && qWrapped && walk.Output.IsEmpty())) {
 			walk.Finished = true;
 		}
 	}
@@ -378,7 +379,8 @@ bool CConvexPolygonOverlay::enclosesBoth() const
 		for (int i = 0; i < outline.GetVertexCount(); i++) {
 			const CFSegment side = outline.GetSide(i);
 			if ((side.start.y > point.y) != (side.end.y > point.y) &&
-				point.x < side.start.x + (point.y - side.start.y) * (side.end.x - side.start.x) / (side.end.y - side.start.y)) {
+				point.x < side.start.x +
+							  (point.y - side.start.y) * (side.end.x - side.start.x) / (side.end.y - side.start.y)) {
 				odd = !odd;
 			}
 		}

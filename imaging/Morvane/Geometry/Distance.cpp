@@ -22,7 +22,7 @@ namespace {
 bool isLessCrossMultiplied(uint64 numerator1, uint64 denominator1, uint64 numerator2, uint64 denominator2)
 {
 	return static_cast<unsigned __int128>(numerator1) * denominator2 <
-		static_cast<unsigned __int128>(numerator2) * denominator1;
+		   static_cast<unsigned __int128>(numerator2) * denominator1;
 }
 
 } // namespace
@@ -90,8 +90,7 @@ struct CDoubleDistance {
 
 // What the two exact arithmetics share: rational distances, integer lines and the nearer end of a segment
 // that stays on one side of a line.
-template <class TDistance_, class TPoint_, class TSegment_, class TLine_, class TPolygon_>
-struct CExactDistance {
+template <class TDistance_, class TPoint_, class TSegment_, class TLine_, class TPolygon_> struct CExactDistance {
 	typedef TDistance_ TDistance;
 	typedef TPoint_ TPoint;
 	typedef TSegment_ TSegment;
@@ -105,8 +104,7 @@ struct CExactDistance {
 	static int Side(const TLine& line, const TPoint& p) { return line.Side(p); }
 };
 
-template <class A>
-typename A::TDistance nearerEndOrZero(const typename A::TSegment& s, const typename A::TLine& line)
+template <class A> typename A::TDistance nearerEndOrZero(const typename A::TSegment& s, const typename A::TLine& line)
 {
 	if (line.Side(s.start) != line.Side(s.end)) {
 		return A::Zero();
@@ -124,7 +122,7 @@ struct CIntegerDistance : CExactDistance<CSquaredDistance, CPoint, CSegment, CLi
 	static TDistance PointLine(const TPoint& p, const TLine& line)
 	{
 		const uint32 denominator = static_cast<uint32>(line.a) * static_cast<uint32>(line.a) +
-			static_cast<uint32>(line.b) * static_cast<uint32>(line.b);
+								   static_cast<uint32>(line.b) * static_cast<uint32>(line.b);
 		MORVANE_GEOMETRY_CHECK(denominator != 0, DistanceSource);
 		return TDistance(squareOf(line.Value(p)), denominator);
 	}
@@ -180,8 +178,7 @@ struct CShortDistance : CExactDistance<CShortSquaredDistance, CSPoint, CSSegment
 // --- the forms, told once
 
 // The least of count distances, the first of equal ones.
-template <class A, class TDistanceOf>
-typename A::TDistance smallestOf(int count, TDistanceOf distanceOf)
+template <class A, class TDistanceOf> typename A::TDistance smallestOf(int count, TDistanceOf distanceOf)
 {
 	typename A::TDistance best = distanceOf(0);
 	for (int i = 1; i < count; i++) {
@@ -193,8 +190,7 @@ typename A::TDistance smallestOf(int count, TDistanceOf distanceOf)
 	return best;
 }
 
-template <class A>
-typename A::TSegment sideOf(const typename A::TPolygon& polygon, int i)
+template <class A> typename A::TSegment sideOf(const typename A::TPolygon& polygon, int i)
 {
 	const int n = polygon.GetVertexCount();
 	return typename A::TSegment(polygon[i], polygon[i + 1 < n ? i + 1 : 0]);
@@ -207,7 +203,7 @@ typename A::TDistance segmentToSegment(const typename A::TSegment& s1, const typ
 		return A::Zero();
 	}
 	const typename A::TDistance candidates[] = {A::PointSegment(s2.start, s1), A::PointSegment(s2.end, s1),
-		A::PointSegment(s1.start, s2), A::PointSegment(s1.end, s2)};
+												A::PointSegment(s1.start, s2), A::PointSegment(s1.end, s2)};
 	return smallestOf<A>(4, [&candidates](int i) { return candidates[i]; });
 }
 
@@ -257,7 +253,7 @@ typename A::TDistance segmentToPolygon(const typename A::TSegment& segment, cons
 		return A::Zero();
 	}
 	return smallestOf<A>(polygon.GetVertexCount(),
-		[&](int i) { return segmentToSegment<A>(segment, sideOf<A>(polygon, i)); });
+						 [&](int i) { return segmentToSegment<A>(segment, sideOf<A>(polygon, i)); });
 }
 
 template <class A>
@@ -283,30 +279,30 @@ typename A::TDistance polygonToPolygon(const typename A::TPolygon& polygon1, con
 } // namespace
 
 // One form of one pair of shapes, and of two different shapes in either order.
-#define MORVANE_DISTANCE_FORM(A, T1, name1, T2, name2, distance)                                              \
-	A::TDistance SquaredDistance(const T1& name1, const T2& name2)                                            \
-	{                                                                                                         \
-		return distance;                                                                                      \
+#define MORVANE_DISTANCE_FORM(A, T1, name1, T2, name2, distance)                                                       \
+	A::TDistance SquaredDistance(const T1& name1, const T2& name2)                                                     \
+	{                                                                                                                  \
+		return distance;                                                                                               \
 	}
 
-#define MORVANE_DISTANCE_FORMS(A, T1, name1, T2, name2, distance)                                             \
-	MORVANE_DISTANCE_FORM(A, T1, name1, T2, name2, distance)                                                  \
+#define MORVANE_DISTANCE_FORMS(A, T1, name1, T2, name2, distance)                                                      \
+	MORVANE_DISTANCE_FORM(A, T1, name1, T2, name2, distance)                                                           \
 	MORVANE_DISTANCE_FORM(A, T2, name2, T1, name1, distance)
 
-#define MORVANE_DEFINE_SQUARED_DISTANCES(A, TRect)                                                            \
-	MORVANE_DISTANCE_FORM(A, A::TPoint, point1, A::TPoint, point2, A::PointPoint(point1, point2))             \
-	MORVANE_DISTANCE_FORMS(A, A::TPoint, point, A::TSegment, segment, A::PointSegment(point, segment))        \
-	MORVANE_DISTANCE_FORMS(A, A::TPoint, point, A::TLine, line, A::PointLine(point, line))                    \
-	MORVANE_DISTANCE_FORMS(A, A::TPoint, point, TRect, rect, pointToPolygon<A>(point, A::TPolygon(rect)))     \
-	MORVANE_DISTANCE_FORMS(A, A::TPoint, point, A::TPolygon, polygon, pointToPolygon<A>(point, polygon))      \
-	MORVANE_DISTANCE_FORM(A, A::TSegment, segment1, A::TSegment, segment2, segmentToSegment<A>(segment1, segment2)) \
-	MORVANE_DISTANCE_FORMS(A, A::TSegment, segment, A::TLine, line, A::SegmentLine(segment, line))            \
-	MORVANE_DISTANCE_FORMS(A, A::TLine, line, TRect, rect, lineToPolygon<A>(line, A::TPolygon(rect)))         \
-	MORVANE_DISTANCE_FORMS(A, A::TLine, line, A::TPolygon, polygon, lineToPolygon<A>(line, polygon))          \
-	MORVANE_DISTANCE_FORMS(A, A::TSegment, segment, TRect, rect, segmentToPolygon<A>(segment, A::TPolygon(rect))) \
-	MORVANE_DISTANCE_FORMS(A, A::TSegment, segment, A::TPolygon, polygon, segmentToPolygon<A>(segment, polygon)) \
-	MORVANE_DISTANCE_FORM(A, TRect, rect1, TRect, rect2, polygonToPolygon<A>(A::TPolygon(rect1), A::TPolygon(rect2))) \
-	MORVANE_DISTANCE_FORMS(A, TRect, rect, A::TPolygon, polygon, polygonToPolygon<A>(A::TPolygon(rect), polygon)) \
+#define MORVANE_DEFINE_SQUARED_DISTANCES(A, TRect)                                                                     \
+	MORVANE_DISTANCE_FORM(A, A::TPoint, point1, A::TPoint, point2, A::PointPoint(point1, point2))                      \
+	MORVANE_DISTANCE_FORMS(A, A::TPoint, point, A::TSegment, segment, A::PointSegment(point, segment))                 \
+	MORVANE_DISTANCE_FORMS(A, A::TPoint, point, A::TLine, line, A::PointLine(point, line))                             \
+	MORVANE_DISTANCE_FORMS(A, A::TPoint, point, TRect, rect, pointToPolygon<A>(point, A::TPolygon(rect)))              \
+	MORVANE_DISTANCE_FORMS(A, A::TPoint, point, A::TPolygon, polygon, pointToPolygon<A>(point, polygon))               \
+	MORVANE_DISTANCE_FORM(A, A::TSegment, segment1, A::TSegment, segment2, segmentToSegment<A>(segment1, segment2))    \
+	MORVANE_DISTANCE_FORMS(A, A::TSegment, segment, A::TLine, line, A::SegmentLine(segment, line))                     \
+	MORVANE_DISTANCE_FORMS(A, A::TLine, line, TRect, rect, lineToPolygon<A>(line, A::TPolygon(rect)))                  \
+	MORVANE_DISTANCE_FORMS(A, A::TLine, line, A::TPolygon, polygon, lineToPolygon<A>(line, polygon))                   \
+	MORVANE_DISTANCE_FORMS(A, A::TSegment, segment, TRect, rect, segmentToPolygon<A>(segment, A::TPolygon(rect)))      \
+	MORVANE_DISTANCE_FORMS(A, A::TSegment, segment, A::TPolygon, polygon, segmentToPolygon<A>(segment, polygon))       \
+	MORVANE_DISTANCE_FORM(A, TRect, rect1, TRect, rect2, polygonToPolygon<A>(A::TPolygon(rect1), A::TPolygon(rect2)))  \
+	MORVANE_DISTANCE_FORMS(A, TRect, rect, A::TPolygon, polygon, polygonToPolygon<A>(A::TPolygon(rect), polygon))      \
 	MORVANE_DISTANCE_FORM(A, A::TPolygon, polygon1, A::TPolygon, polygon2, polygonToPolygon<A>(polygon1, polygon2))
 
 MORVANE_DEFINE_SQUARED_DISTANCES(CDoubleDistance, CFRect)

@@ -37,30 +37,30 @@ struct CShortSquaredDistance {
 	bool operator<(const CShortSquaredDistance& other) const;
 };
 
-#define MORVANE_DECLARE_SQUARED_DISTANCES(TDistance, TPoint, TSegment, TLine, TRect, TPolygon)                \
-	TDistance SquaredDistance(const TPoint& point1, const TPoint& point2);                                    \
-	TDistance SquaredDistance(const TPoint& point, const TSegment& segment);                                  \
-	TDistance SquaredDistance(const TSegment& segment, const TPoint& point);                                  \
-	TDistance SquaredDistance(const TPoint& point, const TLine& line);                                         \
-	TDistance SquaredDistance(const TLine& line, const TPoint& point);                                        \
-	TDistance SquaredDistance(const TPoint& point, const TRect& rect);                                        \
-	TDistance SquaredDistance(const TRect& rect, const TPoint& point);                                        \
-	TDistance SquaredDistance(const TPoint& point, const TPolygon& polygon);                                  \
-	TDistance SquaredDistance(const TPolygon& polygon, const TPoint& point);                                  \
-	TDistance SquaredDistance(const TSegment& segment1, const TSegment& segment2);                            \
-	TDistance SquaredDistance(const TSegment& segment, const TLine& line);                                    \
-	TDistance SquaredDistance(const TLine& line, const TSegment& segment);                                    \
-	TDistance SquaredDistance(const TLine& line, const TRect& rect);                                          \
-	TDistance SquaredDistance(const TRect& rect, const TLine& line);                                          \
-	TDistance SquaredDistance(const TLine& line, const TPolygon& polygon);                                    \
-	TDistance SquaredDistance(const TPolygon& polygon, const TLine& line);                                    \
-	TDistance SquaredDistance(const TSegment& segment, const TRect& rect);                                    \
-	TDistance SquaredDistance(const TRect& rect, const TSegment& segment);                                    \
-	TDistance SquaredDistance(const TSegment& segment, const TPolygon& polygon);                              \
-	TDistance SquaredDistance(const TPolygon& polygon, const TSegment& segment);                              \
-	TDistance SquaredDistance(const TRect& rect1, const TRect& rect2);                                        \
-	TDistance SquaredDistance(const TRect& rect, const TPolygon& polygon);                                    \
-	TDistance SquaredDistance(const TPolygon& polygon, const TRect& rect);                                    \
+#define MORVANE_DECLARE_SQUARED_DISTANCES(TDistance, TPoint, TSegment, TLine, TRect, TPolygon)                         \
+	TDistance SquaredDistance(const TPoint& point1, const TPoint& point2);                                             \
+	TDistance SquaredDistance(const TPoint& point, const TSegment& segment);                                           \
+	TDistance SquaredDistance(const TSegment& segment, const TPoint& point);                                           \
+	TDistance SquaredDistance(const TPoint& point, const TLine& line);                                                 \
+	TDistance SquaredDistance(const TLine& line, const TPoint& point);                                                 \
+	TDistance SquaredDistance(const TPoint& point, const TRect& rect);                                                 \
+	TDistance SquaredDistance(const TRect& rect, const TPoint& point);                                                 \
+	TDistance SquaredDistance(const TPoint& point, const TPolygon& polygon);                                           \
+	TDistance SquaredDistance(const TPolygon& polygon, const TPoint& point);                                           \
+	TDistance SquaredDistance(const TSegment& segment1, const TSegment& segment2);                                     \
+	TDistance SquaredDistance(const TSegment& segment, const TLine& line);                                             \
+	TDistance SquaredDistance(const TLine& line, const TSegment& segment);                                             \
+	TDistance SquaredDistance(const TLine& line, const TRect& rect);                                                   \
+	TDistance SquaredDistance(const TRect& rect, const TLine& line);                                                   \
+	TDistance SquaredDistance(const TLine& line, const TPolygon& polygon);                                             \
+	TDistance SquaredDistance(const TPolygon& polygon, const TLine& line);                                             \
+	TDistance SquaredDistance(const TSegment& segment, const TRect& rect);                                             \
+	TDistance SquaredDistance(const TRect& rect, const TSegment& segment);                                             \
+	TDistance SquaredDistance(const TSegment& segment, const TPolygon& polygon);                                       \
+	TDistance SquaredDistance(const TPolygon& polygon, const TSegment& segment);                                       \
+	TDistance SquaredDistance(const TRect& rect1, const TRect& rect2);                                                 \
+	TDistance SquaredDistance(const TRect& rect, const TPolygon& polygon);                                             \
+	TDistance SquaredDistance(const TPolygon& polygon, const TRect& rect);                                             \
 	TDistance SquaredDistance(const TPolygon& polygon1, const TPolygon& polygon2);
 
 MORVANE_DECLARE_SQUARED_DISTANCES(double, CFPoint, CFSegment, CFloatLine, CFRect, CFPolygon)

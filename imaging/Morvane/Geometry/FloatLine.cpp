@@ -29,7 +29,7 @@ CFPoint ToCartesian(const CHomogeneousPoint& point)
 CHomogeneousPoint Cross(const CFloatLine& line1, const CFloatLine& line2)
 {
 	const CHomogeneousPoint point(line1.b * line2.c - line1.c * line2.b, line1.c * line2.a - line2.c * line1.a,
-		line2.b * line1.a - line1.b * line2.a);
+								  line2.b * line1.a - line1.b * line2.a);
 	if (isSmall(point.X) && isSmall(point.Y) && isSmall(point.W)) {
 		return CHomogeneousPoint(-line1.b, line1.a, 0);
 	}
@@ -53,8 +53,7 @@ CFloatLine::CFloatLine(const CFPoint& p1, const CFPoint& p2) : a(p1.y - p2.y), b
 
 CFloatLine::CFloatLine(const CFPoint& point, const CFloatVector& direction)
 	: CFloatLine(point, CFPoint(point.x + direction.x, point.y + direction.y))
-{
-}
+{}
 
 CFloatLine::CFloatLine(const CFSegment& segment) : CFloatLine(segment.start, segment.end) {}
 
@@ -71,8 +70,7 @@ CFloatLine::CFloatLine(const CHomogeneousPoint& p, const CHomogeneousPoint& q)
 
 CFloatLine::CFloatLine(const CLine& line)
 	: CFloatLine(static_cast<double>(line.a), static_cast<double>(line.b), static_cast<double>(line.c))
-{
-}
+{}
 
 void CFloatLine::Normalize()
 {
@@ -259,7 +257,7 @@ bool FindIntersection(const CFloatLine& line1, const CFloatLine& line2, CFPoint&
 {
 	// The raw product, without the replacement Cross makes for a line given twice: w decides alone.
 	const CHomogeneousPoint meeting(line1.b * line2.c - line1.c * line2.b, line1.c * line2.a - line2.c * line1.a,
-		line2.b * line1.a - line1.b * line2.a);
+									line2.b * line1.a - line1.b * line2.a);
 	if (!(meeting.W > GeometryTolerance)) {
 		return false;
 	}

@@ -20,10 +20,10 @@ extern const char* const GeometrySource;
 extern const char* const FloatVectorSource;
 
 // Raises the library's internal error for a broken precondition, naming the source it belongs to.
-#define MORVANE_GEOMETRY_CHECK(condition, source)                                                        \
-	do {                                                                                                 \
-		if (!(condition))                                                                                \
-			::ZObj::GenerateInternalError(0, L"" #condition, L"", source, __LINE__, 0);                 \
+#define MORVANE_GEOMETRY_CHECK(condition, source)                                                                      \
+	do {                                                                                                               \
+		if (!(condition))                                                                                              \
+			::ZObj::GenerateInternalError(0, L"" #condition, L"", source, __LINE__, 0);                                \
 	} while (0)
 
 // Wrapping integer arithmetic: coordinate sums of the integer and 16-bit forms wrap by design.

@@ -12,15 +12,13 @@ using ZObj::int64;
 
 namespace {
 
-template <class TValue>
-bool bothSameStrictSign(TValue c1, TValue c2)
+template <class TValue> bool bothSameStrictSign(TValue c1, TValue c2)
 {
 	return (c1 > 0 && c2 > 0) || (c1 < 0 && c2 < 0);
 }
 
 // The closed coordinate ranges of the two segments overlap on both axes.
-template <class TPoint>
-bool rangesOverlap(const TPoint& a, const TPoint& b, const TPoint& c, const TPoint& d)
+template <class TPoint> bool rangesOverlap(const TPoint& a, const TPoint& b, const TPoint& c, const TPoint& d)
 {
 	const double minX1 = std::fmin(a.x, b.x), maxX1 = std::fmax(a.x, b.x);
 	const double minX2 = std::fmin(c.x, d.x), maxX2 = std::fmax(c.x, d.x);
@@ -52,8 +50,7 @@ int sideOf(const CShortLine& line, const CSPoint& point)
 	return line.Side(point);
 }
 
-template <class TLine, class TPolygon>
-bool lineMeetsPolygon(const TLine& line, const TPolygon& polygon)
+template <class TLine, class TPolygon> bool lineMeetsPolygon(const TLine& line, const TPolygon& polygon)
 {
 	const int n = polygon.GetVertexCount();
 	if (n == 0) {
@@ -78,8 +75,7 @@ CFPoint midPoint(const CFPoint& p, const CFPoint& q)
 
 bool isDegenerate(const CFSegment& segment)
 {
-	return std::fabs(segment.end.x - segment.start.x) + std::fabs(segment.end.y - segment.start.y) <=
-		GeometryTolerance;
+	return std::fabs(segment.end.x - segment.start.x) + std::fabs(segment.end.y - segment.start.y) <= GeometryTolerance;
 }
 
 // The homogeneous product of two lines with the replacement Cross makes for a line given twice.
@@ -405,8 +401,7 @@ bool IntersectWithRect(const CFPolygon& polygon, const CFRect& rect, CFPolygon& 
 
 namespace {
 
-template <class TSideAt>
-bool countCrossings(const CFPoint& point, const CFloatLine& ray, int n, TSideAt sideAt)
+template <class TSideAt> bool countCrossings(const CFPoint& point, const CFloatLine& ray, int n, TSideAt sideAt)
 {
 	int count = 0;
 	for (int i = 0; i < n; i++) {
@@ -422,8 +417,7 @@ bool countCrossings(const CFPoint& point, const CFloatLine& ray, int n, TSideAt 
 	return count % 2 == 1;
 }
 
-template <class TPolygon>
-CFSegment doubleSide(const TPolygon& polygon, int i)
+template <class TPolygon> CFSegment doubleSide(const TPolygon& polygon, int i)
 {
 	const int n = polygon.GetVertexCount();
 	const auto& start = polygon[i];
@@ -448,7 +442,7 @@ bool IsPointInside(const CPoint& point, const CPolygon& polygon)
 {
 	const CFloatLine ray(CLine::FromDirection(point, CPoint(1, 0)));
 	return countCrossings(CFPoint(point), ray, polygon.GetVertexCount(),
-		[&polygon](int i) { return doubleSide(polygon, i); });
+						  [&polygon](int i) { return doubleSide(polygon, i); });
 }
 
 bool IsPointInside(const CPolygon& polygon, const CPoint& point)
@@ -461,7 +455,7 @@ bool IsPointInside(const CSPoint& point, const CSPolygon& polygon)
 	const CShortLine horizontal = CShortLine::FromDirection(point, CSPoint(1, 0));
 	const CFloatLine ray(horizontal.a, horizontal.b, horizontal.c);
 	return countCrossings(CFPoint(point.x, point.y), ray, polygon.GetVertexCount(),
-		[&polygon](int i) { return doubleSide(polygon, i); });
+						  [&polygon](int i) { return doubleSide(polygon, i); });
 }
 
 bool IsPointInside(const CSPolygon& polygon, const CSPoint& point)

@@ -48,8 +48,10 @@ double AngleCosine(const CPoint& u, const CPoint& v)
 	MORVANE_GEOMETRY_CHECK(u.x != 0 || u.y != 0, VectorSource);
 	MORVANE_GEOMETRY_CHECK(v.x != 0 || v.y != 0, VectorSource);
 	const double d = static_cast<double>(DotProduct(u, v));
-	const uint64 uu = static_cast<uint64>(static_cast<int64>(u.x) * u.x) + static_cast<uint64>(static_cast<int64>(u.y) * u.y);
-	const uint64 vv = static_cast<uint64>(static_cast<int64>(v.x) * v.x) + static_cast<uint64>(static_cast<int64>(v.y) * v.y);
+	const uint64 uu =
+		static_cast<uint64>(static_cast<int64>(u.x) * u.x) + static_cast<uint64>(static_cast<int64>(u.y) * u.y);
+	const uint64 vv =
+		static_cast<uint64>(static_cast<int64>(v.x) * v.x) + static_cast<uint64>(static_cast<int64>(v.y) * v.y);
 	const double r = std::sqrt(static_cast<double>(uu) * static_cast<double>(vv));
 	return clampCosine(d / r);
 }

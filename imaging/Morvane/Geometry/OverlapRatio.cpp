@@ -19,15 +19,13 @@ double multiply(double height, double width)
 	return height * width;
 }
 
-template <class TRect, class TArea>
-TArea areaOf(const TRect& rect)
+template <class TRect, class TArea> TArea areaOf(const TRect& rect)
 {
 	const TArea area = multiply(static_cast<TArea>(rect.bottom - rect.top), static_cast<TArea>(rect.right - rect.left));
 	return area < 0 ? -area : area;
 }
 
-template <class TRect>
-TRect commonPart(const TRect& rect1, const TRect& rect2)
+template <class TRect> TRect commonPart(const TRect& rect1, const TRect& rect2)
 {
 	TRect common = rect1;
 	common.left = rect1.left > rect2.left ? rect1.left : rect2.left;
@@ -40,18 +38,16 @@ TRect commonPart(const TRect& rect1, const TRect& rect2)
 	return common;
 }
 
-template <class TArea, class TRect>
-double overlapRatio(const TRect& rect1, const TRect& rect2, const TRect& common)
+template <class TArea, class TRect> double overlapRatio(const TRect& rect1, const TRect& rect2, const TRect& common)
 {
 	const TArea area1 = areaOf<TRect, TArea>(rect1);
 	const TArea area2 = areaOf<TRect, TArea>(rect2);
 	const TArea areaCommon = areaOf<TRect, TArea>(common);
 	return static_cast<double>(areaCommon) /
-		(static_cast<double>(area1) + static_cast<double>(area2) - static_cast<double>(areaCommon));
+		   (static_cast<double>(area1) + static_cast<double>(area2) - static_cast<double>(areaCommon));
 }
 
-template <class TRect>
-bool checkEmpty(const TRect& rect1, const TRect& rect2)
+template <class TRect> bool checkEmpty(const TRect& rect1, const TRect& rect2)
 {
 	MORVANE_GEOMETRY_CHECK(!rect1.IsEmpty() || !rect2.IsEmpty(), GeometrySource);
 	return rect1.IsEmpty() || rect2.IsEmpty();

@@ -16,7 +16,7 @@ namespace {
 
 template <class TPoint, class TCoordinate>
 void findExtremes(const TPoint* vertices, int count, TCoordinate& minX, TCoordinate& minY, TCoordinate& maxX,
-	TCoordinate& maxY)
+				  TCoordinate& maxY)
 {
 	minX = maxX = count > 0 ? vertices[0].x : 0;
 	minY = maxY = count > 0 ? vertices[0].y : 0;

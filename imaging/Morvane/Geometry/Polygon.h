@@ -17,13 +17,11 @@ namespace Morvane {
 namespace Geometry {
 
 // The part shared by the three polygon classes; TRect is the cached rectangle type.
-template <class TPoint, class TRect>
-class CPolygonBase {
+template <class TPoint, class TRect> class CPolygonBase {
 public:
 	typedef TPoint TVertex;
 
-	class CBody : public ZObj::CFastArray<TPoint, 4, ZObj::CurrentMemoryManager>, public ZObj::CFastObject {
-	};
+	class CBody : public ZObj::CFastArray<TPoint, 4, ZObj::CurrentMemoryManager>, public ZObj::CFastObject {};
 
 	int GetVertexCount() const { return GetBody().Size(); }
 	const TPoint& GetVertex(int index) const { return GetBody()[index]; }
@@ -73,8 +71,7 @@ protected:
 	// polygons without vertices.
 	bool isEqualCycle(const CPolygonBase& other) const;
 	void transposeVertices();
-	template <class TDelta>
-	void offsetVertices(const TDelta& delta);
+	template <class TDelta> void offsetVertices(const TDelta& delta);
 };
 
 template <class TPoint, class TRect>
@@ -97,8 +94,7 @@ typename CPolygonBase<TPoint, TRect>::CBody& CPolygonBase<TPoint, TRect>::CopyOn
 	return *body;
 }
 
-template <class TPoint, class TRect>
-bool CPolygonBase<TPoint, TRect>::isEqualCycle(const CPolygonBase& other) const
+template <class TPoint, class TRect> bool CPolygonBase<TPoint, TRect>::isEqualCycle(const CPolygonBase& other) const
 {
 	const int n = GetVertexCount();
 	if (n != other.GetVertexCount()) {
@@ -121,8 +117,7 @@ bool CPolygonBase<TPoint, TRect>::isEqualCycle(const CPolygonBase& other) const
 	return false;
 }
 
-template <class TPoint, class TRect>
-void CPolygonBase<TPoint, TRect>::transposeVertices()
+template <class TPoint, class TRect> void CPolygonBase<TPoint, TRect>::transposeVertices()
 {
 	CBody& vertices = modify();
 	for (int i = 0; i < vertices.Size(); i++) {
@@ -230,7 +225,7 @@ inline CSPoint OffsetPoint(const CSPoint& point, const CSPoint& delta)
 inline ZObj::CRect OffsetRectangle(const ZObj::CRect& rect, const ZObj::CPoint& delta)
 {
 	return ZObj::CRect(WrapAdd(rect.left, delta.x), WrapAdd(rect.top, delta.y), WrapAdd(rect.right, delta.x),
-		WrapAdd(rect.bottom, delta.y));
+					   WrapAdd(rect.bottom, delta.y));
 }
 inline CFRect OffsetRectangle(const CFRect& rect, const CFPoint& delta)
 {
@@ -239,7 +234,7 @@ inline CFRect OffsetRectangle(const CFRect& rect, const CFPoint& delta)
 inline CSRect OffsetRectangle(const CSRect& rect, const CSPoint& delta)
 {
 	return CSRect(Low16(rect.left + delta.x), Low16(rect.top + delta.y), Low16(rect.right + delta.x),
-		Low16(rect.bottom + delta.y));
+				  Low16(rect.bottom + delta.y));
 }
 
 template <class TPoint, class TRect>

@@ -9,11 +9,9 @@
 namespace Morvane {
 namespace Geometry {
 
-template <class TPolygon>
-struct CPolygonTraits;
+template <class TPolygon> struct CPolygonTraits;
 
-template <>
-struct CPolygonTraits<CPolygon> {
+template <> struct CPolygonTraits<CPolygon> {
 	typedef ZObj::CPoint TPoint;
 	typedef CSegment TSegment;
 	typedef ZObj::int64 TSquare;
@@ -36,8 +34,7 @@ struct CPolygonTraits<CPolygon> {
 	static TPoint Negate(const TPoint& p) { return TPoint(WrapSub(0, p.x), WrapSub(0, p.y)); }
 };
 
-template <>
-struct CPolygonTraits<CFPolygon> {
+template <> struct CPolygonTraits<CFPolygon> {
 	typedef CFPoint TPoint;
 	typedef CFSegment TSegment;
 	typedef double TSquare;
@@ -62,8 +59,7 @@ struct CPolygonTraits<CFPolygon> {
 	static TPoint Negate(const TPoint& p) { return -p; }
 };
 
-template <>
-struct CPolygonTraits<CSPolygon> {
+template <> struct CPolygonTraits<CSPolygon> {
 	typedef CSPoint TPoint;
 	typedef CSSegment TSegment;
 	typedef ZObj::int32 TSquare;
@@ -89,8 +85,7 @@ struct CPolygonTraits<CSPolygon> {
 };
 
 // Lower: smaller y, or equal y and smaller x; exact comparisons in every class.
-template <class TPoint>
-bool IsLowerPoint(const TPoint& p, const TPoint& q)
+template <class TPoint> bool IsLowerPoint(const TPoint& p, const TPoint& q)
 {
 	return p.y < q.y || (p.y == q.y && p.x < q.x);
 }
@@ -99,8 +94,7 @@ extern const char* const ArrayExtSource;
 
 // Rotates the array left by k (taken modulo the size) so that element k comes first; a negative k or an
 // empty array is an internal error.
-template <class TArray>
-void RotateLeft(TArray& array, int k)
+template <class TArray> void RotateLeft(TArray& array, int k)
 {
 	MORVANE_GEOMETRY_CHECK(k >= 0 && array.Size() > 0, ArrayExtSource);
 	const int n = array.Size();

@@ -211,8 +211,7 @@ CRotation::CRotation(double s_, double c_, const CFPoint& shift) : s(s_), c(c_),
 	checkUnitPair(s, c);
 }
 
-CRotation::CRotation(double s_, double c_, const CFPoint& centre, const CFPoint& target)
-	: s(s_), c(c_), tx(0), ty(0)
+CRotation::CRotation(double s_, double c_, const CFPoint& centre, const CFPoint& target) : s(s_), c(c_), tx(0), ty(0)
 {
 	checkUnitPair(s, c);
 	const CFPoint turned = ApplyToVector(centre);
@@ -248,7 +247,7 @@ CFPoint CRotation::ApplyInverseToVector(const CFPoint& vector) const
 CLine CRotation::Apply(const CLine& line) const
 {
 	CLine image(c * line.a + s * line.b, c * line.b - s * line.a,
-		line.c - line.a * (c * tx - s * ty) - line.b * (c * ty + s * tx));
+				line.c - line.a * (c * tx - s * ty) - line.b * (c * ty + s * tx));
 	image.Normalize(false);
 	return image;
 }

@@ -6,9 +6,9 @@ namespace Morvane {
 namespace TwoDimensionalGeometry {
 namespace Fixed {
 
+using Plane::CFixedPlane;
 using ZObj::int64;
 using ZObj::uint64;
-using Plane::CFixedPlane;
 
 #define FIXED_CHECK(condition) MORVANE_GEOMETRY_CHECK(condition, TwoDimensionalGeometrySource)
 
@@ -92,7 +92,7 @@ bool CFixedPoint3::IsAtInfinity() const
 		return true;
 	}
 	return CFixedPlane::Absolute(FixedDiv(x, w)) > FixedInfinityLimit ||
-		CFixedPlane::Absolute(FixedDiv(y, w)) > FixedInfinityLimit;
+		   CFixedPlane::Absolute(FixedDiv(y, w)) > FixedInfinityLimit;
 }
 
 CFixedPoint CFixedPoint3::ToCartesian() const
@@ -104,7 +104,7 @@ CFixedPoint CFixedPoint3::ToCartesian() const
 CFixedRotation::CFixedRotation(TFixed s_, TFixed c_, const CFixedPoint& shift) : s(s_), c(c_), tx(shift.x), ty(shift.y)
 {
 	FIXED_CHECK(CFixedPlane::Absolute(s) <= FixedOne && CFixedPlane::Absolute(c) <= FixedOne &&
-		CFixedPlane::IsSmall(FixedMul(s, s) + FixedMul(c, c) - FixedOne));
+				CFixedPlane::IsSmall(FixedMul(s, s) + FixedMul(c, c) - FixedOne));
 }
 
 CFixedRotation CFixedRotation::AroundCentre(TFixed s, TFixed c, const CFixedPoint& centre)
@@ -135,7 +135,7 @@ bool IsUnitVector(TFixed x, TFixed y)
 {
 	const TFixed limit = 2 * FixedOne;
 	return CFixedPlane::Absolute(x) <= limit && CFixedPlane::Absolute(y) <= limit &&
-		CFixedPlane::IsSmall(FixedMul(x, x) + FixedMul(y, y) - FixedOne);
+		   CFixedPlane::IsSmall(FixedMul(x, x) + FixedMul(y, y) - FixedOne);
 }
 
 CFixedLine LineThroughPoints(const CFixedPoint& p1, const CFixedPoint& p2)
@@ -166,7 +166,7 @@ CFixedPoint3 Cross(const CFixedLine& line1, const CFixedLine& line2)
 CFixedPoint MidPoint(const CFixedPoint& p1, const CFixedPoint& p2)
 {
 	return CFixedPoint(static_cast<TFixed>((static_cast<int64>(p1.x) + p2.x) / 2),
-		static_cast<TFixed>((static_cast<int64>(p1.y) + p2.y) / 2));
+					   static_cast<TFixed>((static_cast<int64>(p1.y) + p2.y) / 2));
 }
 
 double SquaredDistance(const CFixedPoint& p1, const CFixedPoint& p2)

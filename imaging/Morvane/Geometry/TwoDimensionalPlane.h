@@ -72,8 +72,7 @@ struct CFixedPlane {
 	static bool IsSmall(TNumber value) { return value > -Fixed::FixedTolerance && value < Fixed::FixedTolerance; }
 };
 
-template <class TNumber>
-void negate(TNumber& x, TNumber& y, TNumber& z)
+template <class TNumber> void negate(TNumber& x, TNumber& y, TNumber& z)
 {
 	x = -x;
 	y = -y;
@@ -82,8 +81,7 @@ void negate(TNumber& x, TNumber& y, TNumber& z)
 
 // --- lines, points, segments
 
-template <class P>
-void normalize(typename P::TLine& line, bool flip)
+template <class P> void normalize(typename P::TLine& line, bool flip)
 {
 	const typename P::TNumber length = P::Length(line.a, line.b);
 	MORVANE_GEOMETRY_CHECK(length > 0, TwoDimensionalGeometrySource);
@@ -95,8 +93,7 @@ void normalize(typename P::TLine& line, bool flip)
 	}
 }
 
-template <class P>
-typename P::TLine lineThroughPoints(const typename P::TPoint& p1, const typename P::TPoint& p2)
+template <class P> typename P::TLine lineThroughPoints(const typename P::TPoint& p1, const typename P::TPoint& p2)
 {
 	typename P::TLine line(p1.y - p2.y, p2.x - p1.x, 0);
 	MORVANE_GEOMETRY_CHECK(!P::IsSmall(P::Absolute(line.a) + P::Absolute(line.b)), TwoDimensionalGeometrySource);
@@ -105,55 +102,48 @@ typename P::TLine lineThroughPoints(const typename P::TPoint& p1, const typename
 	return line;
 }
 
-template <class P>
-typename P::TNumber signedDistance(const typename P::TPoint& point, const typename P::TLine& line)
+template <class P> typename P::TNumber signedDistance(const typename P::TPoint& point, const typename P::TLine& line)
 {
 	return P::Mul(line.a, point.x) + P::Mul(line.b, point.y) + line.c;
 }
 
-template <class P>
-typename P::TPoint projectOnLine(const typename P::TPoint& point, const typename P::TLine& line)
+template <class P> typename P::TPoint projectOnLine(const typename P::TPoint& point, const typename P::TLine& line)
 {
 	const typename P::TNumber t = P::Mul(line.b, point.x) - P::Mul(line.a, point.y);
 	return typename P::TPoint(P::Mul(line.b, t) - P::Mul(line.a, line.c), -P::Mul(line.b, line.c) - P::Mul(line.a, t));
 }
 
-template <class P>
-typename P::TPoint3 cross(const typename P::TPoint3& u, const typename P::TPoint3& v)
+template <class P> typename P::TPoint3 cross(const typename P::TPoint3& u, const typename P::TPoint3& v)
 {
 	const typename P::TPoint3 r(P::Mul(u.y, v.w) - P::Mul(u.w, v.y), P::Mul(u.w, v.x) - P::Mul(u.x, v.w),
-		P::Mul(u.x, v.y) - P::Mul(u.y, v.x), true);
+								P::Mul(u.x, v.y) - P::Mul(u.y, v.x), true);
 	if (P::IsSmall(r.x) && P::IsSmall(r.y) && P::IsSmall(r.w)) {
 		return typename P::TPoint3(-u.y, u.x, 0, false);
 	}
 	return r;
 }
 
-template <class P>
-typename P::TPoint3 cross(const typename P::TLine& line1, const typename P::TLine& line2)
+template <class P> typename P::TPoint3 cross(const typename P::TLine& line1, const typename P::TLine& line2)
 {
 	typedef typename P::TPoint3 TPoint3;
 	return cross<P>(TPoint3(line1.a, line1.b, line1.c, false), TPoint3(line2.a, line2.b, line2.c, false));
 }
 
-template <class P>
-bool areEqual(const typename P::TPoint& p1, const typename P::TPoint& p2)
+template <class P> bool areEqual(const typename P::TPoint& p1, const typename P::TPoint& p2)
 {
 	return P::IsSmall(P::Absolute(p1.x - p2.x) + P::Absolute(p1.y - p2.y));
 }
 
 // --- rotations: M = [[c, s], [−s, c]], then the shift
 
-template <class P>
-typename P::TPoint turn(const typename P::TRotation& rotation, const typename P::TPoint& vector)
+template <class P> typename P::TPoint turn(const typename P::TRotation& rotation, const typename P::TPoint& vector)
 {
 	const typename P::TNumber s = rotation.s;
 	const typename P::TNumber c = rotation.c;
 	return typename P::TPoint(P::Mul(c, vector.x) + P::Mul(s, vector.y), -P::Mul(s, vector.x) + P::Mul(c, vector.y));
 }
 
-template <class P>
-typename P::TPoint turnBack(const typename P::TRotation& rotation, const typename P::TPoint& vector)
+template <class P> typename P::TPoint turnBack(const typename P::TRotation& rotation, const typename P::TPoint& vector)
 {
 	const typename P::TNumber s = rotation.s;
 	const typename P::TNumber c = rotation.c;
@@ -189,8 +179,7 @@ bool findIntersection(const typename P::TLine& line, const typename P::TSegment&
 	return true;
 }
 
-template <class P>
-bool hasIntersection(const typename P::TSegment& segment1, const typename P::TSegment& segment2)
+template <class P> bool hasIntersection(const typename P::TSegment& segment1, const typename P::TSegment& segment2)
 {
 	const typename P::TLine line1 = LineThroughPoints(segment1.start, segment1.end);
 	if (P::Product(SignedDistance(segment2.start, line1), SignedDistance(segment2.end, line1)) > 0) {
@@ -219,8 +208,7 @@ typename P::TNumber distanceToSegment(const typename P::TPoint& point, const typ
 
 // --- polygons
 
-template <class P>
-typename P::TSegment sideOf(const typename P::TPolygon& polygon, int i)
+template <class P> typename P::TSegment sideOf(const typename P::TPolygon& polygon, int i)
 {
 	const int n = polygon.Size();
 	return typename P::TSegment(polygon[i], polygon[i + 1 < n ? i + 1 : 0]);
@@ -265,8 +253,7 @@ bool chordOf(const typename P::TLine& line, const typename P::TPolygon& polygon,
 	return true;
 }
 
-template <class P>
-bool isPointInside(const typename P::TPoint& point, const typename P::TPolygon& polygon)
+template <class P> bool isPointInside(const typename P::TPoint& point, const typename P::TPolygon& polygon)
 {
 	typedef typename P::TNumber TNumber;
 	const int n = polygon.Size();
@@ -282,7 +269,7 @@ bool isPointInside(const typename P::TPoint& point, const typename P::TPolygon& 
 		if (point.x <= vi.x && point.x <= vj.x) {
 			count++;
 		} else if (!(point.x > vi.x && point.x > vj.x) &&
-			point.x <= P::Div(P::Mul(vi.x, dyj) - P::Mul(vj.x, dyi), dyj - dyi)) {
+				   point.x <= P::Div(P::Mul(vi.x, dyj) - P::Mul(vj.x, dyi), dyj - dyi)) {
 			count++;
 		}
 	}
@@ -303,8 +290,8 @@ template <class P>
 bool quadranglesOverlap(const typename P::TPolygon& quadrangle1, const typename P::TPolygon& quadrangle2)
 {
 	const int corners = 4;
-	MORVANE_GEOMETRY_CHECK(
-		quadrangle1.Size() == corners && quadrangle2.Size() == corners, TwoDimensionalGeometrySource);
+	MORVANE_GEOMETRY_CHECK(quadrangle1.Size() == corners && quadrangle2.Size() == corners,
+						   TwoDimensionalGeometrySource);
 	for (int i = 0; i < corners; i++) {
 		if (IsPointInside(quadrangle1[i], quadrangle2) || IsPointInside(quadrangle2[i], quadrangle1)) {
 			return true;
@@ -322,8 +309,7 @@ bool quadranglesOverlap(const typename P::TPolygon& quadrangle1, const typename 
 }
 
 // (least x, least y, greatest x, greatest y) of a polygon with at least one vertex.
-template <class TRect, class TPolygon>
-TRect extremesOf(const TPolygon& polygon)
+template <class TRect, class TPolygon> TRect extremesOf(const TPolygon& polygon)
 {
 	TRect rect(polygon[0].x, polygon[0].y, polygon[0].x, polygon[0].y);
 	for (int i = 1; i < polygon.Size(); i++) {

@@ -246,9 +246,9 @@ ZObj::CRect GetBoundingRect(const CDoublePolygon& polygon)
 	}
 	CFRect extremes;
 	GetBoundingRect(polygon, extremes);
-	return Plane::nonEmptyOrZero(ZObj::CRect(static_cast<int32>(std::floor(extremes.left)),
-		static_cast<int32>(std::floor(extremes.top)), static_cast<int32>(std::ceil(extremes.right)),
-		static_cast<int32>(std::ceil(extremes.bottom))));
+	return Plane::nonEmptyOrZero(
+		ZObj::CRect(static_cast<int32>(std::floor(extremes.left)), static_cast<int32>(std::floor(extremes.top)),
+					static_cast<int32>(std::ceil(extremes.right)), static_cast<int32>(std::ceil(extremes.bottom))));
 }
 
 void GetBoundingRect(const CDoublePolygon& polygon, CFRect& rect)
@@ -332,7 +332,7 @@ void OrientPositively(const CIntegerPolygon& polygon, CIntegerPolygon& result)
 }
 
 void MinkowskiDifference(const CIntegerPolygon& polygonA, const CIntegerPolygon& polygonB, CIntegerPolygon& result,
-	ZObj::CArray<int>& provenance)
+						 ZObj::CArray<int>& provenance)
 {
 	const int nA = polygonA.Size();
 	const int nB = polygonB.Size();

@@ -63,7 +63,7 @@ void OrientPositively(const CIntegerPolygon& polygon, CIntegerPolygon& result);
 // The vertices of A ⊕ (−B), nA + nB of them, collinear ones kept; provenance[k] tells the edge leaving
 // vertex k: v < nA is edge v of A, v >= nA edge v − nA of −B.
 void MinkowskiDifference(const CIntegerPolygon& polygonA, const CIntegerPolygon& polygonB, CIntegerPolygon& result,
-	ZObj::CArray<int>& provenance);
+						 ZObj::CArray<int>& provenance);
 bool ConvexPolygonsOverlap(const CIntegerPolygon& polygonA, const CIntegerPolygon& polygonB);
 
 } // namespace TwoDimensionalGeometry

@@ -8,8 +8,7 @@ const char* const ConvexPolygonIntersectorSource = "Morvane/src/Geometry.ConvexP
 CConvexPolygonIntersector::CConvexPolygonIntersector(const CFPolygon& p, const CFPolygon& q)
 	: P(p), Q(q), Exchanged(false), StepP(0), StepQ(0), Inside(I_Unknown), WorkValues{0, 0},
 	  Finished(false), WorkFlags{false, false}
-{
-}
+{}
 
 void CConvexPolygonIntersector::Restart()
 {

@@ -57,9 +57,9 @@ namespace TwoDimensionalGeometry {
 // the smallest a·x + b·y + c when every vertex lies on the positive side, the largest (nearest, 0 or
 // negative) when none does; 0 for no vertices.
 MORVANE_API double GetDistanceToPolygon(const ZObj::CArray<ZObj::CPoint>& polygon,
-	const Geometry::CHomogeneousPoint& line);
+										const Geometry::CHomogeneousPoint& line);
 MORVANE_API double GetDistanceToPolygon(const ZObj::CArray<Geometry::CFPoint>& polygon,
-	const Geometry::CHomogeneousPoint& line);
+										const Geometry::CHomogeneousPoint& line);
 
 } // namespace TwoDimensionalGeometry
 } // namespace Morvane

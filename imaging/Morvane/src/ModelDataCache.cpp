@@ -167,17 +167,17 @@ ZObj::CUnicodeString CModelDataCache::LoadMutexName(const ZObj::CUnicodeString& 
 	ZObj::CUnicodeString slashed(name);
 	slashed.ReplaceAll(L"\\", L"/");
 	const ZObj::CUnicodeString format(L"Velmora.Scrivo.RecPage.ModelDataLoad.%x.%p.%s");
-	ZObj::CUnicodeString result = ZObj::CUnicodeString::Format(format.Ptr(),
-		static_cast<unsigned>(GetCurrentProcessId()), static_cast<const void*>(this), slashed.Ptr());
+	ZObj::CUnicodeString result = ZObj::CUnicodeString::Format(
+		format.Ptr(), static_cast<unsigned>(GetCurrentProcessId()), static_cast<const void*>(this), slashed.Ptr());
 	if (result.Length() > MaxMutexNameLength) {
 		result = ZObj::CUnicodeString::Format(format.Ptr(), static_cast<unsigned>(GetCurrentProcessId()),
-			static_cast<const void*>(this), hexDigest(slashed).Ptr());
+											  static_cast<const void*>(this), hexDigest(slashed).Ptr());
 	}
 	return result;
 }
 
 void CModelDataCache::GetModelData(const ZObj::CUnicodeString& name, int flags, const CModelDataReader& reader,
-	ZObj::CPtr<ZObj::IObject>& result, int age)
+								   ZObj::CPtr<ZObj::IObject>& result, int age)
 {
 	// 1. The creator's memory manager is current for the call.
 	ZObj::CMemoryManagerSwitcher switcher(creatorMemory);
@@ -253,7 +253,7 @@ void CModelDataCache::recordUsage(ZObj::IObject* object, int age)
 }
 
 void CModelDataCache::LoadModelData(const ZObj::CUnicodeString& name, const CModelDataReader& reader,
-	ZObj::IMemoryManager* memory, ZObj::CPtr<ZObj::IObject>& result)
+									ZObj::IMemoryManager* memory, ZObj::CPtr<ZObj::IObject>& result)
 {
 	ZObj::CPtr<CModelDataLocator::ILocation> location = Locate(name);
 	if (location.IsNull()) {

@@ -41,12 +41,11 @@ public:
 	CModelDataReader(TFunction _function, void* _context) : function(_function), context(_context) {}
 	// A reader over any callable taking (ZObj::CBaseFile&, ZObj::CPtr<ZObj::IObject>&); the callable must
 	// outlive the reader.
-	template <class F>
-	static CModelDataReader Of(F& callable)
+	template <class F> static CModelDataReader Of(F& callable)
 	{
-		return CModelDataReader(
-			[](void* c, ZObj::CBaseFile& file, ZObj::CPtr<ZObj::IObject>& result) { (*static_cast<F*>(c))(file, result); },
-			&callable);
+		return CModelDataReader([](void* c, ZObj::CBaseFile& file,
+								   ZObj::CPtr<ZObj::IObject>& result) { (*static_cast<F*>(c))(file, result); },
+								&callable);
 	}
 
 	bool IsEmpty() const { return function == nullptr; }
@@ -72,12 +71,12 @@ public:
 	virtual void RegisterLocations(CModelDataLocator& locator);
 	// Finds the name and lets the reader read it with the given memory manager current.
 	virtual void LoadModelData(const ZObj::CUnicodeString& name, const CModelDataReader& reader,
-		ZObj::IMemoryManager* memory, ZObj::CPtr<ZObj::IObject>& result);
+							   ZObj::IMemoryManager* memory, ZObj::CPtr<ZObj::IObject>& result);
 
 	// The model of the name, or null when no location holds it (cached as a miss). `age` is the usage age
 	// recorded for the calling thread.
 	void GetModelData(const ZObj::CUnicodeString& name, int flags, const CModelDataReader& reader,
-		ZObj::CPtr<ZObj::IObject>& result, int age);
+					  ZObj::CPtr<ZObj::IObject>& result, int age);
 
 	ZObj::CPtr<CModelDataLocator> GetLocator();
 	ZObj::CPtr<CModelDataLocator::ILocation> Locate(const ZObj::CUnicodeString& name);

@@ -9,7 +9,6 @@
 #include <Zlib/ZipArchive.h>
 #include <Zlib/ZlibFile.h>
 
-
 namespace Morvane {
 
 namespace {
@@ -63,8 +62,7 @@ class CContainerLocation : public CModelDataLocator::ILocation {
 public:
 	CContainerLocation(const ZObj::CUnicodeString& archivePath, const ZObj::CUnicodeString& name)
 		: archive(archivePath, ZObj::CFile::OpenForReading), member(archive.OpenFile(name))
-	{
-	}
+	{}
 	~CContainerLocation() override { delete member; }
 	ZObj::CBaseFile& GetFile() override
 	{
@@ -164,7 +162,7 @@ void CModelDataLocator::AddPackage(const ZObj::CUnicodeString& path, const ZObj:
 	for (int i = 0; i < packagesInProgress.Size(); i++) {
 		if (ZObj::FileSystem::CmpNames(packagesInProgress[i], package->Path) == 0) {
 			ZObj::GenerateCheck(msgBadPackage(), L"Model data package %1 lists itself as a package.",
-				package->Path.Ptr());
+								package->Path.Ptr());
 		}
 	}
 	packagesInProgress.Add(package->Path);
@@ -182,7 +180,7 @@ void CModelDataLocator::AddPackage(const ZObj::CUnicodeString& path, const ZObj:
 }
 
 ZObj::CUnicodeString CModelDataLocator::resolvePath(const ZObj::CUnicodeString& path,
-	const ZObj::CUnicodeString& baseFolder) const
+													const ZObj::CUnicodeString& baseFolder) const
 {
 	if (path.IsEmpty()) {
 		return ZObj::CUnicodeString();
@@ -240,7 +238,7 @@ void CModelDataLocator::readDescriptionFile(CPackage* package)
 }
 
 void CModelDataLocator::parseDescription(const ZObj::CUnicodeString& text, const ZObj::CUnicodeString& baseFolder,
-	CPackage* package)
+										 CPackage* package)
 {
 	ZOBJ_ASSERT(package != nullptr);
 	const CYamlHelperNode root = OpenYamlString(text);
@@ -310,7 +308,7 @@ void CModelDataLocator::AddDescriptionText(const ZObj::CUnicodeString& text)
 }
 
 void CModelDataLocator::AddSharedFilesFolders(const ZObj::CUnicodeString& group,
-	const ZObj::CUnicodeString& relativePath)
+											  const ZObj::CUnicodeString& relativePath)
 {
 	ZObj::CArray<ZObj::CUnicodeString> folders;
 	ZObj::GetSharedFilesFolders(ZObj::FileSystem::GetResourcesDir(), folders, group, relativePath);
@@ -335,12 +333,12 @@ ZObj::CPtr<CModelDataLocator::ILocation> CModelDataLocator::Find(const ZObj::CUn
 		for (int i = 0; i < chain.Size(); i++) {
 			if (ZObj::FileSystem::CmpNames(chain[i], *target) == 0) {
 				ZObj::GenerateCheck(msgBadRedirect(), L"Model data redirects of %1 form a cycle through %2.",
-					requested.Ptr(), target->Ptr());
+									requested.Ptr(), target->Ptr());
 			}
 		}
 		if (chain.Size() >= MaxRedirects) {
 			ZObj::GenerateCheck(msgBadRedirect(), L"Model data redirects of %1 are chained too deeply.",
-				requested.Ptr());
+								requested.Ptr());
 		}
 		name = *target;
 	}
@@ -370,8 +368,8 @@ ZObj::CPtr<CModelDataLocator::ILocation> CModelDataLocator::Find(const ZObj::CUn
 	return nullptr;
 }
 
-ZObj::CPtr<CModelDataLocator::ILocation> CModelDataLocator::createStringBlobLocation(
-	const ZObj::CUnicodeString& name, const ZObj::CUnicodeString& blob) const
+ZObj::CPtr<CModelDataLocator::ILocation>
+CModelDataLocator::createStringBlobLocation(const ZObj::CUnicodeString& name, const ZObj::CUnicodeString& blob) const
 {
 	ZObj::CPtr<CStringBlobLocation> location(new CStringBlobLocation);
 	const CBase64Coder coder(CBase64Coder::StandardAlphabet(), CBase64Coder::StandardPadding);
@@ -385,8 +383,9 @@ ZObj::CPtr<CModelDataLocator::ILocation> CModelDataLocator::createStringBlobLoca
 	return ZObj::CPtr<ILocation>(location.Ptr());
 }
 
-ZObj::CPtr<CModelDataLocator::ILocation> CModelDataLocator::createContainerLocation(
-	const ZObj::CUnicodeString& archivePath, const ZObj::CUnicodeString& name) const
+ZObj::CPtr<CModelDataLocator::ILocation>
+CModelDataLocator::createContainerLocation(const ZObj::CUnicodeString& archivePath,
+										   const ZObj::CUnicodeString& name) const
 {
 	return ZObj::CPtr<ILocation>(new CContainerLocation(archivePath, name));
 }
@@ -414,7 +413,7 @@ void CModelDataLocator::GetTags(const ZObj::CUnicodeString& name, ZObj::CArray<Z
 }
 
 void CModelDataLocator::GetNamesWithTag(const ZObj::CUnicodeString& tag,
-	ZObj::CArray<ZObj::CUnicodeString>& names) const
+										ZObj::CArray<ZObj::CUnicodeString>& names) const
 {
 	names.DeleteAll();
 	for (const auto& entry : tags) {
@@ -442,7 +441,8 @@ ZObj::CUnicodeString CModelDataLocator::MakeStringBlob(ZObj::CBaseFile& file)
 		stream.Close();
 	}
 	memory.SeekToBegin();
-	const ZObj::CString text = CBase64Coder(CBase64Coder::StandardAlphabet(), CBase64Coder::StandardPadding).Encode(memory);
+	const ZObj::CString text =
+		CBase64Coder(CBase64Coder::StandardAlphabet(), CBase64Coder::StandardPadding).Encode(memory);
 	return ZObj::CUnicodeString(text.Ptr(), text.Length(), ZObj::CP_UTF8_);
 }
 

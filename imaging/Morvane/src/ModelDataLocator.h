@@ -36,11 +36,7 @@ public:
 		~ILocation() override;
 	};
 
-	enum TPackageType {
-		PT_Folder = 0,
-		PT_Archive = 1,
-		PT_Description = 2
-	};
+	enum TPackageType { PT_Folder = 0, PT_Archive = 1, PT_Description = 2 };
 
 	// One package; never changed once read, so copies of a locator share packages.
 	class MORVANE_API CPackage : public virtual ZObj::IObject {
@@ -99,14 +95,13 @@ private:
 	ZObj::CUnicodeString resolvePath(const ZObj::CUnicodeString& path, const ZObj::CUnicodeString& baseFolder) const;
 	void readArchiveContents(CPackage* package);
 	void readDescriptionFile(CPackage* package);
-	void parseDescription(const ZObj::CUnicodeString& text, const ZObj::CUnicodeString& baseFolder,
-		CPackage* package);
+	void parseDescription(const ZObj::CUnicodeString& text, const ZObj::CUnicodeString& baseFolder, CPackage* package);
 	void addTag(const ZObj::CUnicodeString& tag, const ZObj::CUnicodeString& name);
 
 	ZObj::CPtr<ILocation> createStringBlobLocation(const ZObj::CUnicodeString& name,
-		const ZObj::CUnicodeString& blob) const;
+												   const ZObj::CUnicodeString& blob) const;
 	ZObj::CPtr<ILocation> createContainerLocation(const ZObj::CUnicodeString& archivePath,
-		const ZObj::CUnicodeString& name) const;
+												  const ZObj::CUnicodeString& name) const;
 	ZObj::CPtr<ILocation> createFileLocation(const ZObj::CUnicodeString& path) const;
 };
 

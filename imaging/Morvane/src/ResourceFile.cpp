@@ -96,8 +96,7 @@ void UnregisterModuleResources(void* module)
 
 CResourceFile::CResourceFile()
 	: module(nullptr), information(nullptr), loaded(nullptr), data(nullptr), size(-1), position(-1)
-{
-}
+{}
 
 CResourceFile::CResourceFile(const wchar_t* name, const wchar_t* type, void* _module) : CResourceFile()
 {

@@ -14,7 +14,7 @@ namespace Morvane {
 // Registers a block as the resource (name, type) of a module; the block must stay valid until it is
 // unregistered. A later registration of the same module, name and type replaces the earlier one.
 MORVANE_API void RegisterModuleResource(void* module, const wchar_t* name, const wchar_t* type, const void* data,
-	int size);
+										int size);
 MORVANE_API void UnregisterModuleResources(void* module);
 
 class MORVANE_API CResourceFile : public ZObj::CBaseFile {

@@ -114,7 +114,7 @@ void CSha1HashAlgorithm::compress()
 	ZObj::uint32 w[80];
 	for (int t = 0; t < 16; t++) {
 		w[t] = (ZObj::uint32(block[4 * t]) << 24) | (ZObj::uint32(block[4 * t + 1]) << 16) |
-			(ZObj::uint32(block[4 * t + 2]) << 8) | ZObj::uint32(block[4 * t + 3]);
+			   (ZObj::uint32(block[4 * t + 2]) << 8) | ZObj::uint32(block[4 * t + 3]);
 	}
 	for (int t = 16; t < 80; t++) {
 		w[t] = rotateLeft(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);

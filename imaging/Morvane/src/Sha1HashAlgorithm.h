@@ -29,7 +29,7 @@ private:
 	ZObj::uint32 state[5];
 	ZObj::uint8 block[BlockSize];
 	int blockLength;
-	ZObj::uint32 lengthLow;  // message bytes added, low half
+	ZObj::uint32 lengthLow;	 // message bytes added, low half
 	ZObj::uint32 lengthHigh; // message bytes added, high half
 
 	void compress();

@@ -301,8 +301,7 @@ ZObj::CUnicodeString DoubleToString(double value, int precision, bool trimZeros)
 		static const ZObj::int32 powers[FastPathMaxPrecision + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 		const ZObj::int32 p = powers[precision];
 		const double scaled = value * p;
-		const ZObj::int32 n = static_cast<ZObj::int32>(
-			std::fabs(std::trunc(scaled > 0 ? scaled + 0.5 : scaled - 0.5)));
+		const ZObj::int32 n = static_cast<ZObj::int32>(std::fabs(std::trunc(scaled > 0 ? scaled + 0.5 : scaled - 0.5)));
 		if (precision == 0 || trimZeros) {
 			if (n == 0) {
 				return value < 0 ? textMinusZero : textZero;
@@ -405,7 +404,7 @@ ZObj::CUnicodeString DecodeText(const ZObj::uint8* data, int size, int defaultCo
 			if (unit == 0) {
 				out[written++] = L' ';
 			} else if (unit >= 0xD800 && unit <= 0xDBFF && k + 1 < units && unitAt(k + 1) >= 0xDC00 &&
-				unitAt(k + 1) <= 0xDFFF) {
+					   unitAt(k + 1) <= 0xDFFF) {
 				out[written++] = static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (unitAt(k + 1) - 0xDC00));
 				k++;
 			} else {

@@ -13,10 +13,7 @@ namespace Morvane {
 namespace TextTools {
 
 // Flags of Split.
-enum TSplitFlags {
-	SF_TrimParts = 0x1,
-	SF_SkipEmptyParts = 0x2
-};
+enum TSplitFlags { SF_TrimParts = 0x1, SF_SkipEmptyParts = 0x2 };
 
 MORVANE_API void SplitIntoLines(const wchar_t* text, ZObj::CArray<ZObj::CUnicodeString>& lines);
 MORVANE_API ZObj::CUnicodeString WrapText(const wchar_t* text, const wchar_t* separator, int maxLineLength);
@@ -24,11 +21,11 @@ MORVANE_API ZObj::CUnicodeString PrefixLines(const wchar_t* text, const wchar_t*
 MORVANE_API ZObj::CUnicodeString Trimmed(const ZObj::CUnicodeString& text);
 MORVANE_API ZObj::CUnicodeString Join(const ZObj::CArray<ZObj::CUnicodeString>& parts, const wchar_t* separator);
 MORVANE_API void Split(const wchar_t* text, const wchar_t* delimiter, ZObj::CArray<ZObj::CUnicodeString>& parts,
-	int flags);
+					   int flags);
 // Control characters, the escape character and the given ones become the escape character and four (or
 // more) upper-case hexadecimal digits.
 MORVANE_API ZObj::CUnicodeString EscapeChars(const ZObj::CUnicodeString& text, const wchar_t* charsToEscape,
-	wchar_t escapeChar);
+											 wchar_t escapeChar);
 MORVANE_API ZObj::CUnicodeString UnescapeChars(const ZObj::CUnicodeString& text, wchar_t escapeChar);
 MORVANE_API ZObj::CUnicodeString DoubleToString(double value, int precision, bool trimZeros);
 
@@ -41,7 +38,7 @@ MORVANE_API ZObj::CUnicodeString ReadText(ZObj::CBaseFile* file, int defaultCode
 MORVANE_API ZObj::CUnicodeString ReadTextStream(ZObj::CBaseFile* file, int defaultCodePage);
 MORVANE_API ZObj::CUnicodeString LoadTextFile(const ZObj::CUnicodeString& path, int defaultCodePage);
 MORVANE_API ZObj::CUnicodeString LoadTextResource(const wchar_t* name, const wchar_t* type, int defaultCodePage,
-	void* module);
+												  void* module);
 // UTF-16 and UTF-8 start with a byte-order mark when the file is at position 0.
 MORVANE_API void WriteText(ZObj::CBaseFile* file, const ZObj::CUnicodeString& text, int codePage);
 MORVANE_API void SaveTextFile(const ZObj::CUnicodeString& path, const ZObj::CUnicodeString& text, int codePage);

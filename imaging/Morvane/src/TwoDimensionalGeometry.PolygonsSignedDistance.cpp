@@ -110,8 +110,8 @@ double farthestValue(const CIntegerPolygon& polygon, const CLine& line)
 
 } // namespace
 
-double PolygonsSignedDistance(
-	const CIntegerPolygon& polygonA, const CIntegerPolygon& polygonB, Geometry::CHomogeneousPoint& separatingLine)
+double PolygonsSignedDistance(const CIntegerPolygon& polygonA, const CIntegerPolygon& polygonB,
+							  Geometry::CHomogeneousPoint& separatingLine)
 {
 	const int countA = polygonA.Size();
 	const int countB = polygonB.Size();
@@ -181,7 +181,7 @@ double PolygonsSignedDistance(
 }
 
 double PolygonsSignedDistance(const ZObj::CArray<ZObj::CPoint>& polygonA, const ZObj::CArray<ZObj::CPoint>& polygonB,
-	Geometry::CHomogeneousPoint& separatingLine)
+							  Geometry::CHomogeneousPoint& separatingLine)
 {
 	CIntegerPolygon a;
 	a.AddArray(polygonA);

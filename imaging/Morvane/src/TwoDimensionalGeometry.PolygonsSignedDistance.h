@@ -19,10 +19,11 @@ extern const char* const PolygonsSignedDistanceSource;
 // receives a unit line (a, b, c), a² + b² = 1, through the middle of the closest pair of boundary points;
 // its normal points to A's side, so polygons that are apart have A on the positive side and B on the
 // negative one.
-MORVANE_API double PolygonsSignedDistance(
-	const CIntegerPolygon& polygonA, const CIntegerPolygon& polygonB, Geometry::CHomogeneousPoint& separatingLine);
+MORVANE_API double PolygonsSignedDistance(const CIntegerPolygon& polygonA, const CIntegerPolygon& polygonB,
+										  Geometry::CHomogeneousPoint& separatingLine);
 MORVANE_API double PolygonsSignedDistance(const ZObj::CArray<ZObj::CPoint>& polygonA,
-	const ZObj::CArray<ZObj::CPoint>& polygonB, Geometry::CHomogeneousPoint& separatingLine);
+										  const ZObj::CArray<ZObj::CPoint>& polygonB,
+										  Geometry::CHomogeneousPoint& separatingLine);
 
 } // namespace TwoDimensionalGeometry
 } // namespace Morvane

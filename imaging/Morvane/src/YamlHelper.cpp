@@ -96,14 +96,15 @@ CYamlHelperNode OpenYamlString(const ZObj::CUnicodeString& text)
 CYamlHelperNode::CYamlHelperNode() : path(L"/"), includeDepth(0) {}
 
 CYamlHelperNode::CYamlHelperNode(IYamlBaseNode* _node, const ZObj::CUnicodeString& _fileName,
-	const ZObj::CUnicodeString& _path)
+								 const ZObj::CUnicodeString& _path)
 	: node(_node), fileName(_fileName), path(_path), includeDepth(0)
 {
 	resolveIncludes();
 }
 
 CYamlHelperNode::CYamlHelperNode(IYamlBaseNode* _node, const ZObj::CUnicodeString& _fileName,
-	const ZObj::CUnicodeString& _path, const ZObj::CUnicodeString& _includeChain, int _includeDepth)
+								 const ZObj::CUnicodeString& _path, const ZObj::CUnicodeString& _includeChain,
+								 int _includeDepth)
 	: node(_node), fileName(_fileName), path(_path), includeChain(_includeChain), includeDepth(_includeDepth)
 {
 	resolveIncludes();
@@ -129,12 +130,11 @@ void CYamlHelperNode::resolveIncludes()
 		const ZObj::CUnicodeString key = ZObj::FileSystem::CanonicalizePath(includedFile) + L"\n";
 		if (includeDepth >= MaxIncludeDepth) {
 			ZObj::GenerateCheck(msgBadInclude(), L"YAML includes nested too deeply in %1 at %2", fileName.Ptr(),
-				path.Ptr());
+								path.Ptr());
 		}
 		const ZObj::CUnicodeString marked = ZObj::CUnicodeString(L"\n") + includeChain;
 		if (marked.Find(ZObj::CUnicodeString(L"\n") + key) >= 0) {
-			ZObj::GenerateCheck(msgBadInclude(), L"YAML file %1 includes itself at %2", includedFile.Ptr(),
-				path.Ptr());
+			ZObj::GenerateCheck(msgBadInclude(), L"YAML file %1 includes itself at %2", includedFile.Ptr(), path.Ptr());
 		}
 		includeChain += key;
 		includeDepth++;
@@ -162,7 +162,8 @@ void CYamlHelperNode::GetKeys(ZObj::CArray<ZObj::CUnicodeString>& keys) const
 	}
 	ZObj::CPtr<const CYamlMappingNode> mapping = node->AsMappingNode();
 	if (mapping.IsNull()) {
-		ZObj::GenerateCheck(msgMappingExpected(), L"A YAML mapping is expected in %1 at %2", fileName.Ptr(), path.Ptr());
+		ZObj::GenerateCheck(msgMappingExpected(), L"A YAML mapping is expected in %1 at %2", fileName.Ptr(),
+							path.Ptr());
 	}
 	keys.SetBufferSize(mapping->GetElementsCount());
 	for (int i = 0; i < mapping->GetElementsCount(); i++) {
@@ -178,7 +179,8 @@ CYamlHelperNode CYamlHelperNode::GetChild(const ZObj::CUnicodeString& key) const
 	}
 	ZObj::CPtr<const CYamlMappingNode> mapping = node->AsMappingNode();
 	if (mapping.IsNull()) {
-		ZObj::GenerateCheck(msgMappingExpected(), L"A YAML mapping is expected in %1 at %2", fileName.Ptr(), path.Ptr());
+		ZObj::GenerateCheck(msgMappingExpected(), L"A YAML mapping is expected in %1 at %2", fileName.Ptr(),
+							path.Ptr());
 	}
 	return step(mapping->GetElement(key), childPath);
 }

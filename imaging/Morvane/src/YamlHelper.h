@@ -20,7 +20,7 @@ public:
 	CYamlHelperNode();
 	// Stores the three and resolves includes.
 	CYamlHelperNode(ZeltFormats::IYamlBaseNode* node, const ZObj::CUnicodeString& fileName,
-		const ZObj::CUnicodeString& path);
+					const ZObj::CUnicodeString& path);
 
 	bool IsMissing() const { return node.IsNull(); }
 	ZeltFormats::IYamlBaseNode* GetNode() const { return node.Ptr(); }
@@ -51,7 +51,7 @@ private:
 	int includeDepth;
 
 	CYamlHelperNode(ZeltFormats::IYamlBaseNode* node, const ZObj::CUnicodeString& fileName,
-		const ZObj::CUnicodeString& path, const ZObj::CUnicodeString& includeChain, int includeDepth);
+					const ZObj::CUnicodeString& path, const ZObj::CUnicodeString& includeChain, int includeDepth);
 	CYamlHelperNode step(ZeltFormats::IYamlBaseNode* child, const ZObj::CUnicodeString& childPath) const;
 	void resolveIncludes();
 };

@@ -31,9 +31,9 @@ public:
 		const int width = info->GetWidth();
 		const int height = info->GetHeight();
 		const Image::TColorType colorType = image->GetColorType();
-		const long long rowBytes = colorType == Image::CT_RGB ? 3LL * width
-			: colorType == Image::CT_BW                       ? (width + 7LL) / 8
-															  : static_cast<long long>(width);
+		const long long rowBytes = colorType == Image::CT_RGB  ? 3LL * width
+								   : colorType == Image::CT_BW ? (width + 7LL) / 8
+															   : static_cast<long long>(width);
 		const long long needed = rowBytes * height;
 		ZOBJ_ASSERT(width >= 1 && height >= 1 && needed <= 0x7FFFFFFF);
 		if (size == 0) {
@@ -80,11 +80,12 @@ public:
 			if (file.Read(bytes, 4) < 4) {
 				ZObj::ThrowFileException(ZObj::FEK_EndOfFile, fileName);
 			}
-			word = static_cast<int>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<unsigned>(bytes[3]) << 24));
+			word = static_cast<int>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
+									(static_cast<unsigned>(bytes[3]) << 24));
 		}
 		if (header[0] != DumpVersion) {
 			ZObj::GenerateInternalError(0, L"The frame dump has an unknown version.", fileName.Ptr(), __FILE__,
-				__LINE__, 0);
+										__LINE__, 0);
 		}
 		CImage record = {header[1], header[2], header[3], header[4], 0, nullptr, 0, 0};
 		// The rows must lie inside the file: the view reads height x bytes per line bytes.
@@ -92,7 +93,7 @@ public:
 		if (record.Height < 1 || record.BytesPerLine < 1 || rest > 0x7FFFFFFF ||
 			static_cast<ZObj::int64>(record.Height) * record.BytesPerLine > rest) {
 			ZObj::GenerateInternalError(0, L"The frame dump holds fewer rows than its header says.", fileName.Ptr(),
-				__FILE__, __LINE__, 0);
+										__FILE__, __LINE__, 0);
 		}
 		ZObj::CPtr<CBufferHolder> holder(new CBufferHolder());
 		holder->Bytes.resize(static_cast<size_t>(rest));
@@ -113,8 +114,7 @@ private:
 			ZOBJ_INTERNAL_ERROR();
 		}
 		if (image.BitsPerPixel != 24 && image.BitsPerPixel != 8) {
-			ZObj::GenerateInternalError(0, L"Unknown bits per pixel of an image record.", L"", __FILE__, __LINE__,
-				0);
+			ZObj::GenerateInternalError(0, L"Unknown bits per pixel of an image record.", L"", __FILE__, __LINE__, 0);
 		}
 		return ZObj::CPtr<Image::IImage>(new CImageOverMobileImage(image, owner));
 	}

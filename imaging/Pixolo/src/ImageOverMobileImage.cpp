@@ -35,10 +35,9 @@ private:
 // Gray rows inverted into copies made on demand; a row's copy lives until the row is given back.
 class CGrayReaderOverPavoImage : public Image::IGrayImageReader {
 public:
-	CGrayReaderOverPavoImage(const CImage& record, const ZObj::IObject* image) :
-		record(record), image(image), rows(static_cast<size_t>(record.Height))
-	{
-	}
+	CGrayReaderOverPavoImage(const CImage& record, const ZObj::IObject* image)
+		: record(record), image(image), rows(static_cast<size_t>(record.Height))
+	{}
 	const Image::CGrayColor* GetLine(int y) override
 	{
 		checkRow(y, record.Height);
@@ -74,17 +73,15 @@ void CheckRecord(const CImage& image)
 	if (image.IsNv21 == 1) {
 		return;
 	}
-	const long long rowBytes = image.BitsPerPixel == 24 ? 3LL * image.Width
-		: image.BitsPerPixel == 8                       ? static_cast<long long>(image.Width)
-														: -1;
+	const long long rowBytes = image.BitsPerPixel == 24	 ? 3LL * image.Width
+							   : image.BitsPerPixel == 8 ? static_cast<long long>(image.Width)
+														 : -1;
 	if (rowBytes < 0 || image.BytesPerLine < rowBytes) {
-		ZObj::GenerateInternalError(0, L"The image record's rows do not hold its pixels.", L"", __FILE__, __LINE__,
-			0);
+		ZObj::GenerateInternalError(0, L"The image record's rows do not hold its pixels.", L"", __FILE__, __LINE__, 0);
 	}
 }
 
-CImageOverMobileImage::CImageOverMobileImage(const CImage& record, ZObj::IObject* owner) :
-	record(record), owner(owner)
+CImageOverMobileImage::CImageOverMobileImage(const CImage& record, ZObj::IObject* owner) : record(record), owner(owner)
 {
 	CheckRecord(record);
 }
@@ -92,12 +89,12 @@ CImageOverMobileImage::CImageOverMobileImage(const CImage& record, ZObj::IObject
 Image::TColorType CImageOverMobileImage::GetColorType() const
 {
 	switch (record.BitsPerPixel) {
-		case 8:
-			return Image::CT_Gray;
-		case 24:
-			return Image::CT_RGB;
-		default:
-			ZOBJ_INTERNAL_ERROR();
+	case 8:
+		return Image::CT_Gray;
+	case 24:
+		return Image::CT_RGB;
+	default:
+		ZOBJ_INTERNAL_ERROR();
 	}
 }
 

@@ -63,20 +63,20 @@ int readWord(const unsigned char* at)
 uint32_t readLong(const unsigned char* at)
 {
 	return (static_cast<uint32_t>(at[0]) << 24) | (static_cast<uint32_t>(at[1]) << 16) |
-		(static_cast<uint32_t>(at[2]) << 8) | at[3];
+		   (static_cast<uint32_t>(at[2]) << 8) | at[3];
 }
 
 TPdfColorSpace colorSpaceOfComponents(int components)
 {
 	switch (components) {
-		case 1:
-			return PCS_Gray;
-		case 3:
-			return PCS_RGB;
-		case 4:
-			return PCS_CMYK;
-		default:
-			return PCS_Unknown;
+	case 1:
+		return PCS_Gray;
+	case 3:
+		return PCS_RGB;
+	case 4:
+		return PCS_CMYK;
+	default:
+		return PCS_Unknown;
 	}
 }
 
@@ -202,8 +202,8 @@ std::vector<char> FormatPdfDate(const CPdfClock& clock)
 	const char sign = clock.OffsetSeconds >= 1 ? '+' : '-';
 	std::vector<char> text;
 	appendFormat(text, "D:%04d%02d%02d%02d%02d%02d%c%02d'%02d'", clock.Year, clock.Month, clock.Day, clock.Hour,
-		clock.Minute, clock.Second, sign, static_cast<int>(offsetMinutes / 60 % 100),
-		static_cast<int>(offsetMinutes % 60));
+				 clock.Minute, clock.Second, sign, static_cast<int>(offsetMinutes / 60 % 100),
+				 static_cast<int>(offsetMinutes % 60));
 	return text;
 }
 
@@ -217,34 +217,34 @@ void CImagePdfWriter::SetStream(ImagePdfWriter::IWriteStream* newStream)
 	pagesObject = makeObject();
 }
 
-void CImagePdfWriter::AddPage(int pageWidth, int pageHeight, int imageWidth, int imageHeight,
-	const unsigned char* data, int byteCount, int format)
+void CImagePdfWriter::AddPage(int pageWidth, int pageHeight, int imageWidth, int imageHeight, const unsigned char* data,
+							  int byteCount, int format)
 {
 	checkStream();
 	if (data == nullptr || byteCount < 0 || (format != PIF_Jpeg && format != PIF_Jpeg2000)) {
-		ZObj::GenerateInternalError(0, L"The page image is missing or of an unknown format.", L"", __FILE__,
-			__LINE__, 0);
+		ZObj::GenerateInternalError(0, L"The page image is missing or of an unknown format.", L"", __FILE__, __LINE__,
+									0);
 	}
 	// Page object and its reference in the page tree.
 	ZObj::CPtr<CXObject> page = makeObject();
 	appendFormat(page->Text,
-		"%d 0 obj<</Type /Page/Parent %d 0 R/Rotate 0/MediaBox [0 0 %d %d]/CropBox [0 0 %d %d]\r\n"
-		"/Resources<</ProcSet[/PDF/Text]\r\n",
-		page->Number, pagesObject->Number, pageWidth, pageHeight, pageWidth, pageHeight);
+				 "%d 0 obj<</Type /Page/Parent %d 0 R/Rotate 0/MediaBox [0 0 %d %d]/CropBox [0 0 %d %d]\r\n"
+				 "/Resources<</ProcSet[/PDF/Text]\r\n",
+				 page->Number, pagesObject->Number, pageWidth, pageHeight, pageWidth, pageHeight);
 	appendFormat(pagesObject->Text, "%d 0 R ", page->Number);
 
 	// Content and image objects, the image's header naming the filter and the colour space it holds.
 	ZObj::CPtr<CXObject> content = makeObject();
 	const char* filter = format == PIF_Jpeg ? "DCTDecode" : "JPXDecode";
 	const CEncodedImageColor color = FindEncodedImageColor(data, byteCount, format);
-	const char* colorSpace = color.ColorSpace == PCS_Gray ? "DeviceGray"
-		: color.ColorSpace == PCS_CMYK                    ? "DeviceCMYK"
-														  : "DeviceRGB";
+	const char* colorSpace = color.ColorSpace == PCS_Gray	? "DeviceGray"
+							 : color.ColorSpace == PCS_CMYK ? "DeviceCMYK"
+															: "DeviceRGB";
 	ZObj::CPtr<CXObject> image = makeObject();
 	appendFormat(image->Text,
-		"%d 0 obj<</Name /%d\r\n /Type /XObject\r\n /Subtype /Image\r\n /Width %d\r\n /Height %d\r\n"
-		" /Length %d\r\n /Filter /%s\r\n /ColorSpace /%s\r\n",
-		image->Number, image->Number, imageWidth, imageHeight, byteCount, filter, colorSpace);
+				 "%d 0 obj<</Name /%d\r\n /Type /XObject\r\n /Subtype /Image\r\n /Width %d\r\n /Height %d\r\n"
+				 " /Length %d\r\n /Filter /%s\r\n /ColorSpace /%s\r\n",
+				 image->Number, image->Number, imageWidth, imageHeight, byteCount, filter, colorSpace);
 	if (color.InvertedInks) {
 		appendFormat(image->Text, " /Decode [1 0 1 0 1 0 1 0]\r\n");
 	}
@@ -253,10 +253,10 @@ void CImagePdfWriter::AddPage(int pageWidth, int pageHeight, int imageWidth, int
 	appendFormat(page->Text, "\r\n/XObject <</%d %d 0 R>>", image->Number, image->Number);
 	appendFormat(page->Text, ">>/Contents %d 0 R>>\rendobj\r", content->Number);
 	std::vector<char> drawing;
-	appendFormat(drawing, "q\r\n%d 0 0 %d %d %d cm\r\n1 0 0 1 0 0 cm\r\n/%d Do\r\nQ\r\n", pageWidth, pageHeight, 0,
-		0, image->Number);
+	appendFormat(drawing, "q\r\n%d 0 0 %d %d %d cm\r\n1 0 0 1 0 0 cm\r\n/%d Do\r\nQ\r\n", pageWidth, pageHeight, 0, 0,
+				 image->Number);
 	appendFormat(content->Text, "%d 0 obj<</Length %d\r\n>>stream\r\n", content->Number,
-		static_cast<int>(drawing.size()));
+				 static_cast<int>(drawing.size()));
 	appendText(content->Text, drawing);
 	appendFormat(content->Text, "\r\n\nendstream\rendobj\r");
 
@@ -276,8 +276,13 @@ void CImagePdfWriter::SetInfo(const CPdfInfo& info)
 	const time_t now = std::time(nullptr);
 	tm local;
 	ZOBJ_ASSERT(localtime_r(&now, &local) != nullptr);
-	const CPdfClock clock = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-		local.tm_sec, static_cast<int64_t>(timegm(&local) - now)};
+	const CPdfClock clock = {local.tm_year + 1900,
+							 local.tm_mon + 1,
+							 local.tm_mday,
+							 local.tm_hour,
+							 local.tm_min,
+							 local.tm_sec,
+							 static_cast<int64_t>(timegm(&local) - now)};
 	SetInfo(info, clock);
 }
 
@@ -287,13 +292,13 @@ void CImagePdfWriter::SetInfo(const CPdfInfo& info, const CPdfClock& clock)
 	infoObject = makeObject();
 	const std::vector<char> date = FormatPdfDate(clock);
 	appendFormat(infoObject->Text, "%d 0 obj<</ModDate(%.*s)/CreationDate(%.*s)", infoObject->Number,
-		static_cast<int>(date.size()), date.data(), static_cast<int>(date.size()), date.data());
+				 static_cast<int>(date.size()), date.data(), static_cast<int>(date.size()), date.data());
 	const struct {
 		const char* Key;
 		const wchar_t* Value;
-	} entries[] = {{"/Title", info.Title}, {"/Subject", info.Subject}, {"/Keywords", info.Keywords},
-		{"/Author", info.Author}, {"/Company", info.Company}, {"/Creator", info.Creator},
-		{"/Producer", info.Producer}};
+	} entries[] = {{"/Title", info.Title},		{"/Subject", info.Subject}, {"/Keywords", info.Keywords},
+				   {"/Author", info.Author},	{"/Company", info.Company}, {"/Creator", info.Creator},
+				   {"/Producer", info.Producer}};
 	for (const auto& entry : entries) {
 		if (entry.Value != nullptr) {
 			appendFormat(infoObject->Text, "%s", entry.Key);
@@ -316,10 +321,10 @@ void CImagePdfWriter::Close()
 	std::vector<char> kids;
 	kids.swap(pagesObject->Text);
 	appendFormat(catalogObject->Text, "%d 0 obj<</Type /Catalog/Lang(EN-US)/Pages %d 0 R>>\rendobj\r",
-		catalogObject->Number, pagesObject->Number);
+				 catalogObject->Number, pagesObject->Number);
 	writeObject(catalogObject);
 	appendFormat(pagesObject->Text, "%d 0 obj<</Count %d/Kids [%.*s]/Type/Pages>>\rendobj\r", pagesObject->Number,
-		pageCount, static_cast<int>(kids.size()), kids.data());
+				 pageCount, static_cast<int>(kids.size()), kids.data());
 	writeObject(pagesObject);
 	if (infoObject != nullptr) {
 		writeObject(infoObject);
@@ -330,7 +335,7 @@ void CImagePdfWriter::Close()
 	marker->Offset = bytesWritten;
 	writtenObjects.Add(marker);
 	std::sort(writtenObjects.begin(), writtenObjects.end(),
-		[](const ZObj::CPtr<CXObject>& a, const ZObj::CPtr<CXObject>& b) { return a->Number < b->Number; });
+			  [](const ZObj::CPtr<CXObject>& a, const ZObj::CPtr<CXObject>& b) { return a->Number < b->Number; });
 	const int entryCount = writtenObjects.Size();
 	std::vector<char> table;
 	appendFormat(table, "xref\r\n%d %d\r\n0000000000 65535 f\r\n", 0, entryCount);
@@ -344,8 +349,8 @@ void CImagePdfWriter::Close()
 		appendFormat(infoEntry, "/Info %d 0 R", infoObject->Number);
 	}
 	appendFormat(table, "trailer\n<</Size %d/Root %d 0 R %.*s>>\r\nstartxref\r\n%lld\r\n%%%%EOF\r\n", entryCount,
-		catalogObject->Number, static_cast<int>(infoEntry.size()), infoEntry.data(),
-		static_cast<long long>(marker->Offset));
+				 catalogObject->Number, static_cast<int>(infoEntry.size()), infoEntry.data(),
+				 static_cast<long long>(marker->Offset));
 	writeBytes(table.data(), static_cast<int64_t>(table.size()));
 	bytesWritten = 0;
 	nextObjectNumber = 1;
@@ -374,8 +379,8 @@ void CImagePdfWriter::writeBytes(const void* data, int64_t size)
 		const int chunk = static_cast<int>(std::min<int64_t>(size, 1 << 30));
 		if (bytesWritten + chunk > LargestFileOffset) {
 			failed = true;
-			ZObj::GenerateInternalError(0, L"The PDF file grows beyond the offsets its table can hold.", L"",
-				__FILE__, __LINE__, 0);
+			ZObj::GenerateInternalError(0, L"The PDF file grows beyond the offsets its table can hold.", L"", __FILE__,
+										__LINE__, 0);
 		}
 		if (!stream->Write(at, chunk)) {
 			failed = true;

@@ -43,7 +43,7 @@ public:
 
 	void SetStream(ImagePdfWriter::IWriteStream* stream) override;
 	void AddPage(int pageWidth, int pageHeight, int imageWidth, int imageHeight, const unsigned char* data,
-		int byteCount, int format) override;
+				 int byteCount, int format) override;
 	void SetInfo(const CPdfInfo& info) override;
 	void Close() override;
 

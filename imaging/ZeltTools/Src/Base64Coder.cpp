@@ -83,8 +83,8 @@ ZObj::CString CBase64Coder::Encode(ZObj::CBaseFile& input) const
 		const int chunk = chunkGroups * 3;
 		ZOBJ_ASSERT(input.Read(buffer, chunk) == chunk);
 		for (int i = 0; i < chunk; i += 3) {
-			const ZObj::uint32 bits = (ZObj::uint32(buffer[i]) << 16) | (ZObj::uint32(buffer[i + 1]) << 8) |
-				ZObj::uint32(buffer[i + 2]);
+			const ZObj::uint32 bits =
+				(ZObj::uint32(buffer[i]) << 16) | (ZObj::uint32(buffer[i + 1]) << 8) | ZObj::uint32(buffer[i + 2]);
 			out[written++] = chars[(bits >> 18) & 0x3F];
 			out[written++] = chars[(bits >> 12) & 0x3F];
 			out[written++] = chars[(bits >> 6) & 0x3F];
@@ -134,8 +134,8 @@ bool CBase64Coder::Decode(const ZObj::CString& text, ZObj::CBaseFile& output) co
 			writer.Flush();
 			return false;
 		}
-		const ZObj::uint32 bits = (ZObj::uint32(v0) << 18) | (ZObj::uint32(v1) << 12) | (ZObj::uint32(v2) << 6) |
-			ZObj::uint32(v3);
+		const ZObj::uint32 bits =
+			(ZObj::uint32(v0) << 18) | (ZObj::uint32(v1) << 12) | (ZObj::uint32(v2) << 6) | ZObj::uint32(v3);
 		writer.Put(static_cast<ZObj::uint8>(bits >> 16));
 		writer.Put(static_cast<ZObj::uint8>(bits >> 8));
 		writer.Put(static_cast<ZObj::uint8>(bits));

@@ -11,8 +11,7 @@ CORVIN_API void InitializeCriticalSection(LPCRITICAL_SECTION section)
 	pthread_mutexattr_t attributes;
 	pthread_mutexattr_init(&attributes);
 	pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
-	if (pthread_mutex_init(&section->mutex, &attributes) != 0)
-	{
+	if (pthread_mutex_init(&section->mutex, &attributes) != 0) {
 		// A recursive mutex needs no resources here; the static form cannot fail.
 		section->mutex = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
 	}

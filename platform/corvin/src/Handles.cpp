@@ -32,21 +32,17 @@ std::unordered_set<CHandleObject*>& HandleTable()
 
 void CHandleObject::Release()
 {
-	if (references.fetch_sub(1, std::memory_order_acq_rel) == 1)
-	{
+	if (references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
 		delete this;
 	}
 }
 
 HANDLE EnterHandle(CHandleObject* object)
 {
-	try
-	{
+	try {
 		std::lock_guard<std::mutex> guard(HandleTableLock());
 		HandleTable().insert(object);
-	}
-	catch (const std::bad_alloc&)
-	{
+	} catch (const std::bad_alloc&) {
 		object->Release();
 		SetLastError(ERROR_NOT_ENOUGH_MEMORY);
 		return nullptr;
@@ -58,8 +54,7 @@ CHandleObject* ReferenceHandle(HANDLE handle)
 {
 	CHandleObject* object = static_cast<CHandleObject*>(handle);
 	std::lock_guard<std::mutex> guard(HandleTableLock());
-	if (HandleTable().count(object) == 0)
-	{
+	if (HandleTable().count(object) == 0) {
 		SetLastError(ERROR_INVALID_HANDLE);
 		return nullptr;
 	}
@@ -71,8 +66,7 @@ static CHandleObject* RemoveHandle(HANDLE handle)
 {
 	CHandleObject* object = static_cast<CHandleObject*>(handle);
 	std::lock_guard<std::mutex> guard(HandleTableLock());
-	if (HandleTable().erase(object) == 0)
-	{
+	if (HandleTable().erase(object) == 0) {
 		return nullptr;
 	}
 	return object;
@@ -80,15 +74,13 @@ static CHandleObject* RemoveHandle(HANDLE handle)
 
 CDeadline::CDeadline(DWORD milliseconds) : infinite(milliseconds == INFINITE), time()
 {
-	if (infinite)
-	{
+	if (infinite) {
 		return;
 	}
 	clock_gettime(CLOCK_MONOTONIC, &time);
 	time.tv_sec += milliseconds / 1000;
 	time.tv_nsec += static_cast<long>(milliseconds % 1000) * NanosecondsPerMillisecond;
-	if (time.tv_nsec >= NanosecondsPerSecond)
-	{
+	if (time.tv_nsec >= NanosecondsPerSecond) {
 		time.tv_sec++;
 		time.tv_nsec -= NanosecondsPerSecond;
 	}
@@ -96,8 +88,7 @@ CDeadline::CDeadline(DWORD milliseconds) : infinite(milliseconds == INFINITE), t
 
 bool CDeadline::HasPassed() const
 {
-	if (infinite)
-	{
+	if (infinite) {
 		return false;
 	}
 	timespec now;
@@ -121,8 +112,7 @@ CMonotonicCondition::~CMonotonicCondition()
 
 bool CMonotonicCondition::Wait(pthread_mutex_t* mutex, const CDeadline& deadline)
 {
-	if (deadline.IsInfinite())
-	{
+	if (deadline.IsInfinite()) {
 		pthread_cond_wait(&condition, mutex);
 		return true;
 	}
@@ -139,8 +129,7 @@ extern "C" {
 CORVIN_API DWORD WaitForSingleObjectEx(HANDLE handle, DWORD milliseconds, BOOL /*alertable*/)
 {
 	CHandleObject* object = Corvin::Internal::ReferenceHandle(handle);
-	if (object == nullptr)
-	{
+	if (object == nullptr) {
 		return WAIT_FAILED;
 	}
 	const DWORD result = object->Wait(milliseconds);
@@ -156,8 +145,7 @@ CORVIN_API DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
 CORVIN_API BOOL CloseHandle(HANDLE handle)
 {
 	CHandleObject* object = Corvin::Internal::RemoveHandle(handle);
-	if (object == nullptr)
-	{
+	if (object == nullptr) {
 		SetLastError(ERROR_INVALID_HANDLE);
 		return FALSE;
 	}

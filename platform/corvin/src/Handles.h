@@ -10,10 +10,7 @@
 namespace Corvin {
 namespace Internal {
 
-enum THandleKind {
-	HK_Thread,
-	HK_Mutex
-};
+enum THandleKind { HK_Thread, HK_Mutex };
 
 class CHandleObject {
 public:

@@ -20,27 +20,10 @@ struct CErrnoCode {
 
 // The first entry for a code is the errno that SetLastError stores for it.
 const CErrnoCode ErrnoCodes[] = {
-	{ENOENT, 2},
-	{ENOTDIR, 3},
-	{EMFILE, 4},
-	{ENFILE, 4},
-	{EACCES, 5},
-	{EPERM, 5},
-	{EBADF, 6},
-	{ENOMEM, 8},
-	{EXDEV, 17},
-	{EROFS, 19},
-	{ENOTSUP, 50},
-	{ENOSYS, 50},
-	{EEXIST, 80},
-	{EINVAL, 87},
-	{ENOSPC, 112},
-	{ENOTEMPTY, 145},
-	{EBUSY, 170},
-	{ENAMETOOLONG, 206},
-	{EIO, 1117},
-	{EDEADLK, 1131},
-	{ETIMEDOUT, 1460},
+	{ENOENT, 2},  {ENOTDIR, 3},	   {EMFILE, 4},		  {ENFILE, 4},		{EACCES, 5},   {EPERM, 5},
+	{EBADF, 6},	  {ENOMEM, 8},	   {EXDEV, 17},		  {EROFS, 19},		{ENOTSUP, 50}, {ENOSYS, 50},
+	{EEXIST, 80}, {EINVAL, 87},	   {ENOSPC, 112},	  {ENOTEMPTY, 145}, {EBUSY, 170},  {ENAMETOOLONG, 206},
+	{EIO, 1117},  {EDEADLK, 1131}, {ETIMEDOUT, 1460},
 };
 
 } // namespace
@@ -49,14 +32,11 @@ extern "C" {
 
 CORVIN_API DWORD CorvinErrnoToLastError(int errorNumber)
 {
-	if (errorNumber == 0)
-	{
+	if (errorNumber == 0) {
 		return 0;
 	}
-	for (const CErrnoCode& entry : ErrnoCodes)
-	{
-		if (entry.errorNumber == errorNumber)
-		{
+	for (const CErrnoCode& entry : ErrnoCodes) {
+		if (entry.errorNumber == errorNumber) {
 			return entry.code;
 		}
 	}
@@ -66,8 +46,7 @@ CORVIN_API DWORD CorvinErrnoToLastError(int errorNumber)
 CORVIN_API DWORD GetLastError(void)
 {
 	const int errorNumber = errno;
-	if (errorNumber == ExtraCodeErrno)
-	{
+	if (errorNumber == ExtraCodeErrno) {
 		return ExtraLastError;
 	}
 	return CorvinErrnoToLastError(errorNumber);
@@ -75,23 +54,19 @@ CORVIN_API DWORD GetLastError(void)
 
 CORVIN_API void SetLastError(DWORD code)
 {
-	if (code == 0)
-	{
+	if (code == 0) {
 		errno = 0;
 		return;
 	}
-	for (const CErrnoCode& entry : ErrnoCodes)
-	{
-		if (entry.code == code)
-		{
+	for (const CErrnoCode& entry : ErrnoCodes) {
+		if (entry.code == code) {
 			errno = entry.errorNumber;
 			return;
 		}
 	}
 	if ((code & ForeignErrnoFlag) != 0 && (code & ~ForeignErrnoFlag) != 0 &&
 		(code & ~ForeignErrnoFlag) < static_cast<DWORD>(ExtraCodeErrno) &&
-		CorvinErrnoToLastError(static_cast<int>(code & ~ForeignErrnoFlag)) == code)
-	{
+		CorvinErrnoToLastError(static_cast<int>(code & ~ForeignErrnoFlag)) == code) {
 		errno = static_cast<int>(code & ~ForeignErrnoFlag);
 		return;
 	}

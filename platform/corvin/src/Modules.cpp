@@ -35,10 +35,8 @@ std::vector<CModuleEntry>& Registry()
 
 CModuleEntry* FindEntry(HMODULE handle)
 {
-	for (CModuleEntry& entry : Registry())
-	{
-		if (entry.handle == handle)
-		{
+	for (CModuleEntry& entry : Registry()) {
+		if (entry.handle == handle) {
 			return &entry;
 		}
 	}
@@ -58,13 +56,11 @@ extern "C" {
 
 CORVIN_API HMODULE GetModuleHandleA(LPCSTR moduleName)
 {
-	if (moduleName == nullptr)
-	{
+	if (moduleName == nullptr) {
 		return MainProgram();
 	}
 	HMODULE handle = dlopen(moduleName, RTLD_LAZY | RTLD_NOLOAD);
-	if (handle == nullptr)
-	{
+	if (handle == nullptr) {
 		SetLastError(ERROR_MOD_NOT_FOUND);
 		return nullptr;
 	}
@@ -75,15 +71,13 @@ CORVIN_API HMODULE GetModuleHandleA(LPCSTR moduleName)
 
 CORVIN_API FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
 {
-	if (module == nullptr || procName == nullptr)
-	{
+	if (module == nullptr || procName == nullptr) {
 		SetLastError(ERROR_INVALID_PARAMETER);
 		return nullptr;
 	}
 	dlerror();
 	void* address = dlsym(module, procName);
-	if (address == nullptr)
-	{
+	if (address == nullptr) {
 		SetLastError(ERROR_PROC_NOT_FOUND);
 		return nullptr;
 	}
@@ -96,14 +90,12 @@ namespace Corvin {
 
 CORVIN_API BOOL AddModuleW(HMODULE handle, LPCWSTR fileName, BOOL errorFlag)
 {
-	if (handle == nullptr)
-	{
+	if (handle == nullptr) {
 		SetLastError(ERROR_INVALID_PARAMETER);
 		return FALSE;
 	}
 	std::lock_guard<std::mutex> guard(RegistryLock());
-	if (CModuleEntry* entry = FindEntry(handle))
-	{
+	if (CModuleEntry* entry = FindEntry(handle)) {
 		entry->additions++;
 		entry->errorFlag = entry->errorFlag || errorFlag;
 		return TRUE;
@@ -111,18 +103,14 @@ CORVIN_API BOOL AddModuleW(HMODULE handle, LPCWSTR fileName, BOOL errorFlag)
 	const wchar_t* name = fileName != nullptr ? fileName : L"";
 	const std::size_t length = std::wcslen(name);
 	wchar_t* copy = static_cast<wchar_t*>(std::malloc((length + 1) * sizeof(wchar_t)));
-	if (copy == nullptr)
-	{
+	if (copy == nullptr) {
 		SetLastError(ERROR_NOT_ENOUGH_MEMORY);
 		return FALSE;
 	}
 	std::wmemcpy(copy, name, length + 1);
-	try
-	{
+	try {
 		Registry().push_back(CModuleEntry{handle, copy, errorFlag != FALSE ? TRUE : FALSE, 1});
-	}
-	catch (const std::bad_alloc&)
-	{
+	} catch (const std::bad_alloc&) {
 		std::free(copy);
 		SetLastError(ERROR_NOT_ENOUGH_MEMORY);
 		return FALSE;
@@ -134,13 +122,11 @@ CORVIN_API BOOL DeleteModule(HMODULE handle)
 {
 	std::lock_guard<std::mutex> guard(RegistryLock());
 	CModuleEntry* entry = FindEntry(handle);
-	if (entry == nullptr)
-	{
+	if (entry == nullptr) {
 		SetLastError(ERROR_MOD_NOT_FOUND);
 		return FALSE;
 	}
-	if (--entry->additions == 0)
-	{
+	if (--entry->additions == 0) {
 		std::free(entry->fileName);
 		*entry = Registry().back();
 		Registry().pop_back();
@@ -152,8 +138,7 @@ CORVIN_API BOOL FindModule(HMODULE handle, BOOL* errorFlag)
 {
 	std::lock_guard<std::mutex> guard(RegistryLock());
 	const CModuleEntry* entry = FindEntry(handle);
-	if (entry != nullptr && errorFlag != nullptr)
-	{
+	if (entry != nullptr && errorFlag != nullptr) {
 		*errorFlag = entry->errorFlag;
 	}
 	return entry != nullptr ? TRUE : FALSE;
@@ -163,14 +148,12 @@ CORVIN_API DWORD GetModuleFileName(HMODULE handle, WCHAR* buffer, DWORD size)
 {
 	std::lock_guard<std::mutex> guard(RegistryLock());
 	const CModuleEntry* entry = FindEntry(handle);
-	if (entry == nullptr)
-	{
+	if (entry == nullptr) {
 		SetLastError(ERROR_MOD_NOT_FOUND);
 		return 0;
 	}
 	const std::size_t length = std::wcslen(entry->fileName);
-	if (buffer != nullptr && size > 0)
-	{
+	if (buffer != nullptr && size > 0) {
 		const std::size_t copied = length < size ? length : size - 1;
 		std::wmemcpy(buffer, entry->fileName, copied);
 		buffer[copied] = L'\0';

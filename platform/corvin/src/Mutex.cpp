@@ -52,18 +52,15 @@ const unsigned char FreeMark = 0;
 
 bool IsPlainNameCharacter(wchar_t c)
 {
-	return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'.' ||
-		c == L'-';
+	return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'.' || c == L'-';
 }
 
 std::uint64_t HashName(const wchar_t* name, std::size_t length)
 {
 	// FNV-1a over the 32-bit characters.
 	std::uint64_t hash = 14695981039346656037ull;
-	for (std::size_t i = 0; i < length; i++)
-	{
-		for (int shift = 0; shift < 32; shift += 8)
-		{
+	for (std::size_t i = 0; i < length; i++) {
+		for (int shift = 0; shift < 32; shift += 8) {
 			hash ^= (static_cast<std::uint32_t>(name[i]) >> shift) & 0xFFu;
 			hash *= 1099511628211ull;
 		}
@@ -77,42 +74,32 @@ bool EncodeName(const wchar_t* name, char* key)
 {
 	const wchar_t GlobalPrefix[] = L"Global\\";
 	const wchar_t LocalPrefix[] = L"Local\\";
-	if (std::wcsncmp(name, GlobalPrefix, 7) == 0)
-	{
+	if (std::wcsncmp(name, GlobalPrefix, 7) == 0) {
 		name += 7;
-	}
-	else if (std::wcsncmp(name, LocalPrefix, 6) == 0)
-	{
+	} else if (std::wcsncmp(name, LocalPrefix, 6) == 0) {
 		name += 6;
 	}
 	const std::size_t length = std::wcslen(name);
-	if (length > MaxMutexNameLength)
-	{
+	if (length > MaxMutexNameLength) {
 		return false;
 	}
 	char encoded[MaxMutexNameLength * EscapeLength + 1];
 	std::size_t size = 0;
-	for (std::size_t i = 0; i < length; i++)
-	{
-		if (IsPlainNameCharacter(name[i]))
-		{
+	for (std::size_t i = 0; i < length; i++) {
+		if (IsPlainNameCharacter(name[i])) {
 			encoded[size++] = static_cast<char>(name[i]);
-		}
-		else
-		{
+		} else {
 			std::snprintf(encoded + size, EscapeLength + 1, "_%06x", static_cast<unsigned>(name[i]) & 0xFFFFFFu);
 			size += EscapeLength;
 		}
 	}
 	encoded[size] = '\0';
-	if (size > MaxEncodedNameLength)
-	{
+	if (size > MaxEncodedNameLength) {
 		std::snprintf(encoded + EncodedNamePrefixLength, MaxKeyLength - EncodedNamePrefixLength, "~%016llx",
-			static_cast<unsigned long long>(HashName(name, length)));
+					  static_cast<unsigned long long>(HashName(name, length)));
 	}
 	const std::size_t keyLength = std::strlen(encoded);
-	if (keyLength >= MaxKeyLength)
-	{
+	if (keyLength >= MaxKeyLength) {
 		return false;
 	}
 	std::memcpy(key, encoded, keyLength + 1);
@@ -124,29 +111,24 @@ bool EncodeName(const wchar_t* name, char* key)
 bool GetMutexFolder(char* path, std::size_t size)
 {
 	const char* base = std::getenv("TMPDIR");
-	if (base == nullptr || base[0] != '/')
-	{
+	if (base == nullptr || base[0] != '/') {
 		base = "/tmp";
 	}
 	const int written = std::snprintf(path, size, "%s/corvin-mutex-%u", base, static_cast<unsigned>(geteuid()));
-	if (written < 0 || static_cast<std::size_t>(written) >= size)
-	{
+	if (written < 0 || static_cast<std::size_t>(written) >= size) {
 		SetLastError(ERROR_FILENAME_EXCED_RANGE);
 		return false;
 	}
-	if (mkdir(path, 0700) != 0 && errno != EEXIST)
-	{
+	if (mkdir(path, 0700) != 0 && errno != EEXIST) {
 		SetLastError(CorvinErrnoToLastError(errno));
 		return false;
 	}
 	struct stat status;
-	if (lstat(path, &status) != 0)
-	{
+	if (lstat(path, &status) != 0) {
 		SetLastError(CorvinErrnoToLastError(errno));
 		return false;
 	}
-	if (!S_ISDIR(status.st_mode) || status.st_uid != geteuid())
-	{
+	if (!S_ISDIR(status.st_mode) || status.st_uid != geteuid()) {
 		SetLastError(ERROR_ACCESS_DENIED);
 		return false;
 	}
@@ -157,8 +139,7 @@ int OpenMutexFile(const char* folder, const char* key, const char* extension)
 {
 	char path[PATH_MAX];
 	const int written = std::snprintf(path, sizeof(path), "%s/%s%s", folder, key, extension);
-	if (written < 0 || static_cast<std::size_t>(written) >= sizeof(path))
-	{
+	if (written < 0 || static_cast<std::size_t>(written) >= sizeof(path)) {
 		errno = ENAMETOOLONG;
 		return -1;
 	}
@@ -169,8 +150,7 @@ int OpenMutexFile(const char* folder, const char* key, const char* extension)
 bool WriteMark(int fd, unsigned char mark)
 {
 	const ssize_t written = pwrite(fd, &mark, 1, 0);
-	if (written != 1 && written >= 0)
-	{
+	if (written != 1 && written >= 0) {
 		errno = EIO;
 	}
 	return written == 1;
@@ -179,8 +159,7 @@ bool WriteMark(int fd, unsigned char mark)
 int FlockRetrying(int fd, int operation)
 {
 	int result;
-	do
-	{
+	do {
 		result = flock(fd, operation);
 	} while (result != 0 && errno == EINTR);
 	return result;
@@ -188,7 +167,8 @@ int FlockRetrying(int fd, int operation)
 
 class CMutexCore {
 public:
-	explicit CMutexCore(bool named) : named(named), handles(1), owner(0), recursion(0), lockFd(-1), refFd(-1), stale(false), next(nullptr)
+	explicit CMutexCore(bool named)
+		: named(named), handles(1), owner(0), recursion(0), lockFd(-1), refFd(-1), stale(false), next(nullptr)
 	{
 		key[0] = '\0';
 		pthread_mutex_init(&stateLock, nullptr);
@@ -196,12 +176,10 @@ public:
 
 	~CMutexCore()
 	{
-		if (lockFd >= 0)
-		{
+		if (lockFd >= 0) {
 			close(lockFd);
 		}
-		if (refFd >= 0)
-		{
+		if (refFd >= 0) {
 			close(refFd);
 		}
 		pthread_mutex_destroy(&stateLock);
@@ -236,26 +214,19 @@ private:
 
 DWORD CMutexCore::LockFile(const CDeadline& deadline)
 {
-	if (deadline.IsInfinite())
-	{
-		if (FlockRetrying(lockFd, LOCK_EX) != 0)
-		{
+	if (deadline.IsInfinite()) {
+		if (FlockRetrying(lockFd, LOCK_EX) != 0) {
 			SetLastError(CorvinErrnoToLastError(errno));
 			return WAIT_FAILED;
 		}
-	}
-	else
-	{
+	} else {
 		long pause = FirstPollMicroseconds;
-		while (FlockRetrying(lockFd, LOCK_EX | LOCK_NB) != 0)
-		{
-			if (errno != EWOULDBLOCK)
-			{
+		while (FlockRetrying(lockFd, LOCK_EX | LOCK_NB) != 0) {
+			if (errno != EWOULDBLOCK) {
 				SetLastError(CorvinErrnoToLastError(errno));
 				return WAIT_FAILED;
 			}
-			if (deadline.HasPassed())
-			{
+			if (deadline.HasPassed()) {
 				return WAIT_TIMEOUT;
 			}
 			usleep(static_cast<useconds_t>(pause));
@@ -271,26 +242,22 @@ DWORD CMutexCore::LockFile(const CDeadline& deadline)
 
 DWORD CMutexCore::Acquire(DWORD milliseconds)
 {
-	if (stale.load())
-	{
+	if (stale.load()) {
 		SetLastError(ERROR_INVALID_HANDLE);
 		return WAIT_FAILED;
 	}
 	const CDeadline deadline(milliseconds);
 	const DWORD self = GetCurrentThreadId();
 	pthread_mutex_lock(&stateLock);
-	if (owner == self)
-	{
+	if (owner == self) {
 		// recursion is 0 only while this thread is between claiming the core and locking the file, which it
 		// cannot be while calling here.
 		recursion++;
 		pthread_mutex_unlock(&stateLock);
 		return WAIT_OBJECT_0;
 	}
-	while (owner != 0)
-	{
-		if (!freed.Wait(&stateLock, deadline) && owner != 0)
-		{
+	while (owner != 0) {
+		if (!freed.Wait(&stateLock, deadline) && owner != 0) {
 			pthread_mutex_unlock(&stateLock);
 			return WAIT_TIMEOUT;
 		}
@@ -301,12 +268,9 @@ DWORD CMutexCore::Acquire(DWORD milliseconds)
 	const DWORD result = lockFd >= 0 ? LockFile(deadline) : WAIT_OBJECT_0;
 
 	pthread_mutex_lock(&stateLock);
-	if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED)
-	{
+	if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) {
 		recursion = 1;
-	}
-	else
-	{
+	} else {
 		owner = 0;
 		freed.Signal();
 	}
@@ -318,16 +282,13 @@ BOOL CMutexCore::ReleaseOwnership()
 {
 	const DWORD self = GetCurrentThreadId();
 	pthread_mutex_lock(&stateLock);
-	if (stale.load() || owner != self || recursion == 0)
-	{
+	if (stale.load() || owner != self || recursion == 0) {
 		pthread_mutex_unlock(&stateLock);
 		SetLastError(ERROR_NOT_OWNER);
 		return FALSE;
 	}
-	if (--recursion == 0)
-	{
-		if (lockFd >= 0)
-		{
+	if (--recursion == 0) {
+		if (lockFd >= 0) {
 			// A mark left behind makes the next owner read the mutex as abandoned, which is the safe side.
 			WriteMark(lockFd, FreeMark);
 			FlockRetrying(lockFd, LOCK_UN);
@@ -343,8 +304,7 @@ void CMutexCore::TakeInitialOwnership()
 {
 	owner = GetCurrentThreadId();
 	recursion = 1;
-	if (lockFd >= 0)
-	{
+	if (lockFd >= 0) {
 		WriteMark(lockFd, OwnedMark);
 	}
 }
@@ -368,8 +328,7 @@ void UnlockRegistryInParent()
 // use nor unlock them. Its handles of named mutexes become invalid, and it opens the names anew.
 void ForgetNamedCoresInChild()
 {
-	for (CMutexCore* core = NamedCores; core != nullptr; core = core->next)
-	{
+	for (CMutexCore* core = NamedCores; core != nullptr; core = core->next) {
 		core->stale.store(true);
 		close(core->lockFd);
 		close(core->refFd);
@@ -389,16 +348,13 @@ void InstallForkHandlers()
 bool OpenNamedCore(CMutexCore* core, bool initialOwner, bool* created)
 {
 	char folder[PATH_MAX];
-	if (!GetMutexFolder(folder, sizeof(folder)))
-	{
+	if (!GetMutexFolder(folder, sizeof(folder))) {
 		return false;
 	}
 	const int folderFd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-	if (folderFd < 0 || FlockRetrying(folderFd, LOCK_EX) != 0)
-	{
+	if (folderFd < 0 || FlockRetrying(folderFd, LOCK_EX) != 0) {
 		SetLastError(CorvinErrnoToLastError(errno));
-		if (folderFd >= 0)
-		{
+		if (folderFd >= 0) {
 			close(folderFd);
 		}
 		return false;
@@ -406,25 +362,20 @@ bool OpenNamedCore(CMutexCore* core, bool initialOwner, bool* created)
 	bool ok = false;
 	core->refFd = OpenMutexFile(folder, core->key, ".ref");
 	core->lockFd = core->refFd >= 0 ? OpenMutexFile(folder, core->key, ".lock") : -1;
-	if (core->lockFd >= 0 && FlockRetrying(core->refFd, LOCK_EX | LOCK_NB) == 0)
-	{
+	if (core->lockFd >= 0 && FlockRetrying(core->refFd, LOCK_EX | LOCK_NB) == 0) {
 		// No process has the mutex open: this one creates it, fresh even if an owner once died holding it.
 		// Nobody else can hold the lock file then, so taking it does not wait.
 		*created = true;
 		ok = WriteMark(core->lockFd, FreeMark) && FlockRetrying(core->refFd, LOCK_SH) == 0 &&
-			(!initialOwner || FlockRetrying(core->lockFd, LOCK_EX) == 0);
-		if (ok && initialOwner)
-		{
+			 (!initialOwner || FlockRetrying(core->lockFd, LOCK_EX) == 0);
+		if (ok && initialOwner) {
 			core->TakeInitialOwnership();
 		}
-	}
-	else if (core->lockFd >= 0 && errno == EWOULDBLOCK)
-	{
+	} else if (core->lockFd >= 0 && errno == EWOULDBLOCK) {
 		*created = false;
 		ok = FlockRetrying(core->refFd, LOCK_SH) == 0;
 	}
-	if (!ok)
-	{
+	if (!ok) {
 		SetLastError(CorvinErrnoToLastError(errno));
 	}
 	FlockRetrying(folderFd, LOCK_UN);
@@ -435,18 +386,15 @@ bool OpenNamedCore(CMutexCore* core, bool initialOwner, bool* created)
 // Drops one handle's hold on a core; the last one closes the core.
 void ReleaseCore(CMutexCore* core)
 {
-	if (!core->named)
-	{
+	if (!core->named) {
 		delete core;
 		return;
 	}
 	pthread_mutex_lock(&RegistryLock);
 	const bool last = --core->handles == 0;
-	if (last && !core->stale.load())
-	{
+	if (last && !core->stale.load()) {
 		CMutexCore** link = &NamedCores;
-		while (*link != core)
-		{
+		while (*link != core) {
 			link = &(*link)->next;
 		}
 		*link = core->next;
@@ -457,8 +405,7 @@ void ReleaseCore(CMutexCore* core)
 		core->lockFd = -1;
 	}
 	pthread_mutex_unlock(&RegistryLock);
-	if (last)
-	{
+	if (last) {
 		delete core;
 	}
 }
@@ -487,58 +434,47 @@ extern "C" {
 
 CORVIN_API HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES /*attributes*/, BOOL initialOwner, LPCWSTR name)
 {
-	if (name == nullptr || name[0] == L'\0')
-	{
+	if (name == nullptr || name[0] == L'\0') {
 		CMutexCore* core = new (std::nothrow) CMutexCore(false);
 		CMutexHandle* handle = core != nullptr ? new (std::nothrow) CMutexHandle(core) : nullptr;
-		if (handle == nullptr)
-		{
+		if (handle == nullptr) {
 			delete core;
 			SetLastError(ERROR_NOT_ENOUGH_MEMORY);
 			return nullptr;
 		}
-		if (initialOwner)
-		{
+		if (initialOwner) {
 			core->TakeInitialOwnership();
 		}
 		HANDLE result = EnterHandle(handle);
-		if (result != nullptr)
-		{
+		if (result != nullptr) {
 			SetLastError(ERROR_SUCCESS);
 		}
 		return result;
 	}
 
 	char key[MaxKeyLength];
-	if (!EncodeName(name, key))
-	{
+	if (!EncodeName(name, key)) {
 		SetLastError(ERROR_FILENAME_EXCED_RANGE);
 		return nullptr;
 	}
 	pthread_once(&ForkHandlersOnce, InstallForkHandlers);
 	pthread_mutex_lock(&RegistryLock);
 	CMutexCore* core = NamedCores;
-	while (core != nullptr && std::strcmp(core->key, key) != 0)
-	{
+	while (core != nullptr && std::strcmp(core->key, key) != 0) {
 		core = core->next;
 	}
 	bool created = false;
-	if (core != nullptr)
-	{
+	if (core != nullptr) {
 		core->handles++;
-	}
-	else
-	{
+	} else {
 		core = new (std::nothrow) CMutexCore(true);
-		if (core == nullptr)
-		{
+		if (core == nullptr) {
 			pthread_mutex_unlock(&RegistryLock);
 			SetLastError(ERROR_NOT_ENOUGH_MEMORY);
 			return nullptr;
 		}
 		std::memcpy(core->key, key, sizeof(key));
-		if (!OpenNamedCore(core, initialOwner != FALSE, &created))
-		{
+		if (!OpenNamedCore(core, initialOwner != FALSE, &created)) {
 			pthread_mutex_unlock(&RegistryLock);
 			const DWORD error = GetLastError();
 			delete core;
@@ -551,15 +487,13 @@ CORVIN_API HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES /*attributes*/, BOOL initia
 	pthread_mutex_unlock(&RegistryLock);
 
 	CMutexHandle* handle = new (std::nothrow) CMutexHandle(core);
-	if (handle == nullptr)
-	{
+	if (handle == nullptr) {
 		ReleaseCore(core);
 		SetLastError(ERROR_NOT_ENOUGH_MEMORY);
 		return nullptr;
 	}
 	HANDLE result = EnterHandle(handle);
-	if (result != nullptr)
-	{
+	if (result != nullptr) {
 		SetLastError(created ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS);
 	}
 	return result;
@@ -568,17 +502,13 @@ CORVIN_API HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES /*attributes*/, BOOL initia
 CORVIN_API BOOL ReleaseMutex(HANDLE mutex)
 {
 	CHandleObject* object = ReferenceHandle(mutex);
-	if (object == nullptr)
-	{
+	if (object == nullptr) {
 		return FALSE;
 	}
 	BOOL result = FALSE;
-	if (object->Kind() == HK_Mutex)
-	{
+	if (object->Kind() == HK_Mutex) {
 		result = static_cast<CMutexHandle*>(object)->Core()->ReleaseOwnership();
-	}
-	else
-	{
+	} else {
 		SetLastError(ERROR_INVALID_HANDLE);
 	}
 	object->Release();

@@ -20,32 +20,24 @@ const SIZE_T DefaultAddressSpace = sizeof(void*) == 8 ? (static_cast<SIZE_T>(1) 
 bool ReadRandom(void* buffer, std::size_t size)
 {
 	unsigned char* bytes = static_cast<unsigned char*>(buffer);
-	while (size > 0)
-	{
+	while (size > 0) {
 		const ssize_t got = getrandom(bytes, size, 0);
-		if (got < 0)
-		{
-			if (errno == EINTR)
-			{
+		if (got < 0) {
+			if (errno == EINTR) {
 				continue;
 			}
-			if (errno != ENOSYS)
-			{
+			if (errno != ENOSYS) {
 				return false;
 			}
 			// Kernels without getrandom: the device gives the same bytes.
 			const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-			if (fd < 0)
-			{
+			if (fd < 0) {
 				return false;
 			}
-			while (size > 0)
-			{
+			while (size > 0) {
 				const ssize_t read = ::read(fd, bytes, size);
-				if (read <= 0)
-				{
-					if (read < 0 && errno == EINTR)
-					{
+				if (read <= 0) {
+					if (read < 0 && errno == EINTR) {
 						continue;
 					}
 					close(fd);
@@ -68,19 +60,16 @@ bool ReadRandom(void* buffer, std::size_t size)
 bool ReadMemInfo(const char* key, SIZE_T* bytes)
 {
 	std::FILE* file = std::fopen("/proc/meminfo", "re");
-	if (file == nullptr)
-	{
+	if (file == nullptr) {
 		return false;
 	}
 	const std::size_t keyLength = std::strlen(key);
 	char line[256];
 	bool found = false;
-	while (!found && std::fgets(line, sizeof(line), file) != nullptr)
-	{
+	while (!found && std::fgets(line, sizeof(line), file) != nullptr) {
 		unsigned long long kilobytes = 0;
 		if (std::strncmp(line, key, keyLength) == 0 && line[keyLength] == ':' &&
-			std::sscanf(line + keyLength + 1, "%llu", &kilobytes) == 1)
-		{
+			std::sscanf(line + keyLength + 1, "%llu", &kilobytes) == 1) {
 			*bytes = static_cast<SIZE_T>(kilobytes * 1024);
 			found = true;
 		}
@@ -93,8 +82,7 @@ bool ReadMemInfo(const char* key, SIZE_T* bytes)
 SIZE_T MappedBytes()
 {
 	std::FILE* file = std::fopen("/proc/self/statm", "re");
-	if (file == nullptr)
-	{
+	if (file == nullptr) {
 		return 0;
 	}
 	unsigned long long pages = 0;
@@ -109,13 +97,11 @@ extern "C" {
 
 CORVIN_API HRESULT CoCreateGuid(GUID* guid)
 {
-	if (guid == nullptr)
-	{
+	if (guid == nullptr) {
 		return E_INVALIDARG;
 	}
 	unsigned char bytes[16];
-	if (!ReadRandom(bytes, sizeof(bytes)))
-	{
+	if (!ReadRandom(bytes, sizeof(bytes))) {
 		const DWORD error = CorvinErrnoToLastError(errno);
 		return error == ERROR_NOT_ENOUGH_MEMORY ? E_OUTOFMEMORY : HRESULT_FROM_WIN32(error);
 	}
@@ -131,16 +117,14 @@ CORVIN_API HRESULT CoCreateGuid(GUID* guid)
 
 CORVIN_API void GlobalMemoryStatus(LPMEMORYSTATUS status)
 {
-	if (status == nullptr)
-	{
+	if (status == nullptr) {
 		return;
 	}
 	std::memset(status, 0, sizeof(*status));
 	status->dwLength = sizeof(*status);
 	struct sysinfo info;
 	SIZE_T freeSwap = 0;
-	if (sysinfo(&info) == 0)
-	{
+	if (sysinfo(&info) == 0) {
 		const SIZE_T unit = info.mem_unit != 0 ? info.mem_unit : 1;
 		status->dwTotalPhys = static_cast<SIZE_T>(info.totalram) * unit;
 		status->dwAvailPhys = static_cast<SIZE_T>(info.freeram + info.bufferram) * unit;
@@ -149,22 +133,19 @@ CORVIN_API void GlobalMemoryStatus(LPMEMORYSTATUS status)
 	}
 	// The kernel's own estimate also counts the page cache it can drop; free memory alone undercounts.
 	SIZE_T available = 0;
-	if (ReadMemInfo("MemAvailable", &available) && available <= status->dwTotalPhys)
-	{
+	if (ReadMemInfo("MemAvailable", &available) && available <= status->dwTotalPhys) {
 		status->dwAvailPhys = available;
 	}
 	status->dwAvailPageFile = status->dwAvailPhys + freeSwap;
-	if (status->dwTotalPhys > 0)
-	{
-		const SIZE_T used = status->dwTotalPhys - (status->dwAvailPhys < status->dwTotalPhys ? status->dwAvailPhys
-																						   : status->dwTotalPhys);
+	if (status->dwTotalPhys > 0) {
+		const SIZE_T used = status->dwTotalPhys -
+							(status->dwAvailPhys < status->dwTotalPhys ? status->dwAvailPhys : status->dwTotalPhys);
 		status->dwMemoryLoad = static_cast<DWORD>(static_cast<double>(used) * 100.0 / status->dwTotalPhys);
 	}
 	SIZE_T addressSpace = DefaultAddressSpace;
 	struct rlimit limit;
 	if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-		static_cast<SIZE_T>(limit.rlim_cur) < addressSpace)
-	{
+		static_cast<SIZE_T>(limit.rlim_cur) < addressSpace) {
 		addressSpace = static_cast<SIZE_T>(limit.rlim_cur);
 	}
 	const SIZE_T mapped = MappedBytes();

@@ -24,23 +24,19 @@ thread_local DWORD CurrentThreadId = 0;
 
 class CThread : public CHandleObject {
 public:
-	CThread(LPTHREAD_START_ROUTINE start, LPVOID argument, DWORD id) :
-		CHandleObject(HK_Thread), start(start), argument(argument), id(id), thread(), started(false), finished(false),
-		exitCode(0)
+	CThread(LPTHREAD_START_ROUTINE start, LPVOID argument, DWORD id)
+		: CHandleObject(HK_Thread), start(start), argument(argument), id(id), thread(), started(false), finished(false),
+		  exitCode(0)
 	{
 		pthread_mutex_init(&stateLock, nullptr);
 	}
 
 	~CThread() override
 	{
-		if (started)
-		{
-			if (CurrentThreadId == id)
-			{
+		if (started) {
+			if (CurrentThreadId == id) {
 				pthread_detach(pthread_self());
-			}
-			else
-			{
+			} else {
 				pthread_join(thread, nullptr);
 			}
 		}
@@ -52,8 +48,7 @@ public:
 	{
 		pthread_attr_t attributes;
 		pthread_attr_init(&attributes);
-		if (stackSize != 0)
-		{
+		if (stackSize != 0) {
 			const SIZE_T minimum = static_cast<SIZE_T>(PTHREAD_STACK_MIN);
 			pthread_attr_setstacksize(&attributes, stackSize < minimum ? minimum : stackSize);
 		}
@@ -61,8 +56,7 @@ public:
 		started = true;
 		const int result = pthread_create(&thread, &attributes, &CThread::Run, this);
 		pthread_attr_destroy(&attributes);
-		if (result != 0)
-		{
+		if (result != 0) {
 			started = false;
 			Release();
 		}
@@ -73,10 +67,8 @@ public:
 	{
 		const CDeadline deadline(milliseconds);
 		pthread_mutex_lock(&stateLock);
-		while (!finished)
-		{
-			if (!ended.Wait(&stateLock, deadline))
-			{
+		while (!finished) {
+			if (!ended.Wait(&stateLock, deadline)) {
 				break;
 			}
 		}
@@ -130,36 +122,31 @@ using Corvin::Internal::CThread;
 extern "C" {
 
 CORVIN_API HANDLE CreateThread(LPSECURITY_ATTRIBUTES /*attributes*/, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
-	LPVOID argument, DWORD flags, LPDWORD threadId)
+							   LPVOID argument, DWORD flags, LPDWORD threadId)
 {
-	if (start == nullptr || (flags & ~STACK_SIZE_PARAM_IS_A_RESERVATION) != 0)
-	{
+	if (start == nullptr || (flags & ~STACK_SIZE_PARAM_IS_A_RESERVATION) != 0) {
 		SetLastError(ERROR_INVALID_PARAMETER);
 		return nullptr;
 	}
 	const DWORD id = Corvin::Internal::NextThreadId.fetch_add(1, std::memory_order_relaxed);
 	CThread* thread = new (std::nothrow) CThread(start, argument, id);
-	if (thread == nullptr)
-	{
+	if (thread == nullptr) {
 		SetLastError(ERROR_NOT_ENOUGH_MEMORY);
 		return nullptr;
 	}
 	// The handle is entered first, so a start routine that closes or waits on it finds it.
 	HANDLE handle = Corvin::Internal::EnterHandle(thread);
-	if (handle == nullptr)
-	{
+	if (handle == nullptr) {
 		return nullptr;
 	}
 	const int result = thread->Start(stackSize);
-	if (result != 0)
-	{
+	if (result != 0) {
 		CloseHandle(handle);
 		// The system's refusal for lack of resources (EAGAIN) is the out-of-memory failure of the caller.
 		SetLastError(result == EAGAIN ? ERROR_NOT_ENOUGH_MEMORY : CorvinErrnoToLastError(result));
 		return nullptr;
 	}
-	if (threadId != nullptr)
-	{
+	if (threadId != nullptr) {
 		*threadId = id;
 	}
 	return handle;
@@ -168,8 +155,7 @@ CORVIN_API HANDLE CreateThread(LPSECURITY_ATTRIBUTES /*attributes*/, SIZE_T stac
 CORVIN_API DWORD GetCurrentThreadId(void)
 {
 	DWORD id = Corvin::Internal::CurrentThreadId;
-	if (id == 0)
-	{
+	if (id == 0) {
 		id = Corvin::Internal::NextThreadId.fetch_add(1, std::memory_order_relaxed);
 		Corvin::Internal::CurrentThreadId = id;
 	}
@@ -184,13 +170,12 @@ CORVIN_API DWORD GetCurrentProcessId(void)
 CORVIN_API BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode)
 {
 	CHandleObject* object = Corvin::Internal::ReferenceHandle(handle);
-	if (object == nullptr)
-	{
+	if (object == nullptr) {
 		return FALSE;
 	}
-	if (object->Kind() != Corvin::Internal::HK_Thread || exitCode == nullptr)
-	{
-		const DWORD error = object->Kind() != Corvin::Internal::HK_Thread ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER;
+	if (object->Kind() != Corvin::Internal::HK_Thread || exitCode == nullptr) {
+		const DWORD error =
+			object->Kind() != Corvin::Internal::HK_Thread ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER;
 		object->Release();
 		SetLastError(error);
 		return FALSE;
@@ -205,8 +190,7 @@ CORVIN_API void Sleep(DWORD milliseconds)
 	timespec duration;
 	duration.tv_sec = milliseconds / 1000;
 	duration.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
-	while (nanosleep(&duration, &duration) != 0 && errno == EINTR)
-	{
+	while (nanosleep(&duration, &duration) != 0 && errno == EINTR) {
 	}
 }
 

@@ -54,11 +54,9 @@ extern "C" {
 CORVIN_API DWORD TlsAlloc(void)
 {
 	std::lock_guard<std::mutex> guard(SlotTableLock);
-	for (DWORD index = FirstFreeCandidate; index < CORVIN_TLS_SLOT_COUNT; index++)
-	{
+	for (DWORD index = FirstFreeCandidate; index < CORVIN_TLS_SLOT_COUNT; index++) {
 		const std::uint32_t generation = SlotGenerations[index].load(std::memory_order_relaxed);
-		if (!IsAllocated(generation))
-		{
+		if (!IsAllocated(generation)) {
 			SlotGenerations[index].store(generation + 1, std::memory_order_release);
 			FirstFreeCandidate = index + 1;
 			SetLastError(ERROR_SUCCESS);
@@ -73,14 +71,12 @@ CORVIN_API DWORD TlsAlloc(void)
 CORVIN_API BOOL TlsFree(DWORD index)
 {
 	std::lock_guard<std::mutex> guard(SlotTableLock);
-	if (index >= CORVIN_TLS_SLOT_COUNT || !IsAllocated(SlotGenerations[index].load(std::memory_order_relaxed)))
-	{
+	if (index >= CORVIN_TLS_SLOT_COUNT || !IsAllocated(SlotGenerations[index].load(std::memory_order_relaxed))) {
 		SetLastError(ERROR_INVALID_PARAMETER);
 		return FALSE;
 	}
 	SlotGenerations[index].fetch_add(1, std::memory_order_release);
-	if (index < FirstFreeCandidate)
-	{
+	if (index < FirstFreeCandidate) {
 		FirstFreeCandidate = index;
 	}
 	return TRUE;
@@ -88,21 +84,18 @@ CORVIN_API BOOL TlsFree(DWORD index)
 
 CORVIN_API LPVOID TlsGetValue(DWORD index)
 {
-	if (index >= CORVIN_TLS_SLOT_COUNT)
-	{
+	if (index >= CORVIN_TLS_SLOT_COUNT) {
 		SetLastError(ERROR_INVALID_PARAMETER);
 		return nullptr;
 	}
 	const std::uint32_t generation = SlotGenerations[index].load(std::memory_order_acquire);
-	if (!IsAllocated(generation))
-	{
+	if (!IsAllocated(generation)) {
 		SetLastError(ERROR_INVALID_PARAMETER);
 		return nullptr;
 	}
 	SetLastError(ERROR_SUCCESS);
 	const CSlotValue* values = ThreadValues;
-	if (values == nullptr || values[index].generation != generation)
-	{
+	if (values == nullptr || values[index].generation != generation) {
 		return nullptr;
 	}
 	return values[index].value;
@@ -110,29 +103,24 @@ CORVIN_API LPVOID TlsGetValue(DWORD index)
 
 CORVIN_API BOOL TlsSetValue(DWORD index, LPVOID value)
 {
-	if (index >= CORVIN_TLS_SLOT_COUNT)
-	{
+	if (index >= CORVIN_TLS_SLOT_COUNT) {
 		SetLastError(ERROR_INVALID_PARAMETER);
 		return FALSE;
 	}
 	const std::uint32_t generation = SlotGenerations[index].load(std::memory_order_acquire);
-	if (!IsAllocated(generation))
-	{
+	if (!IsAllocated(generation)) {
 		SetLastError(ERROR_INVALID_PARAMETER);
 		return FALSE;
 	}
 	CSlotValue* values = ThreadValues;
-	if (values == nullptr && value == nullptr)
-	{
+	if (values == nullptr && value == nullptr) {
 		// Null is what the thread reads already.
 		return TRUE;
 	}
-	if (values == nullptr)
-	{
+	if (values == nullptr) {
 		pthread_once(&ThreadValuesKeyOnce, CreateThreadValuesKey);
 		values = static_cast<CSlotValue*>(std::calloc(CORVIN_TLS_SLOT_COUNT, sizeof(CSlotValue)));
-		if (values == nullptr || !ThreadValuesKeyCreated || pthread_setspecific(ThreadValuesKey, values) != 0)
-		{
+		if (values == nullptr || !ThreadValuesKeyCreated || pthread_setspecific(ThreadValuesKey, values) != 0) {
 			std::free(values);
 			SetLastError(ERROR_NOT_ENOUGH_MEMORY);
 			return FALSE;

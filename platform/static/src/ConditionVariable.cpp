@@ -17,8 +17,7 @@ const long NanosecondsPerMillisecond = 1000000L;
 {
 	errno = errorNumber;
 	const DWORD code = GetLastError();
-	if (code == ERROR_NOT_ENOUGH_MEMORY)
-	{
+	if (code == ERROR_NOT_ENOUGH_MEMORY) {
 		ZObj::ThrowMemoryException();
 	}
 	ZObj::GenerateCheckLastError(static_cast<int>(code));
@@ -26,8 +25,7 @@ const long NanosecondsPerMillisecond = 1000000L;
 
 void Check(int result)
 {
-	if (result != 0)
-	{
+	if (result != 0) {
 		RaisePosixError(result);
 	}
 }
@@ -40,8 +38,7 @@ void StaticPart::CConditionVariable::Init()
 	pthread_condattr_t attributes;
 	Check(pthread_condattr_init(&attributes));
 	int result = pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
-	if (result == 0)
-	{
+	if (result == 0) {
 		result = pthread_cond_init(&condition, &attributes);
 	}
 	pthread_condattr_destroy(&attributes);
@@ -58,8 +55,7 @@ void StaticPart::CConditionVariable::Wait(pthread_mutex_t* mutex)
 bool StaticPart::CConditionVariable::TimedWait(pthread_mutex_t* mutex, int milliseconds)
 {
 	ZOBJ_ASSERT(initialized && mutex != nullptr);
-	if (milliseconds < 0)
-	{
+	if (milliseconds < 0) {
 		Wait(mutex);
 		return true;
 	}
@@ -67,14 +63,12 @@ bool StaticPart::CConditionVariable::TimedWait(pthread_mutex_t* mutex, int milli
 	Check(clock_gettime(CLOCK_MONOTONIC, &deadline) == 0 ? 0 : errno);
 	deadline.tv_sec += milliseconds / 1000;
 	deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * NanosecondsPerMillisecond;
-	if (deadline.tv_nsec >= NanosecondsPerSecond)
-	{
+	if (deadline.tv_nsec >= NanosecondsPerSecond) {
 		deadline.tv_sec++;
 		deadline.tv_nsec -= NanosecondsPerSecond;
 	}
 	const int result = pthread_cond_timedwait(&condition, mutex, &deadline);
-	if (result == ETIMEDOUT)
-	{
+	if (result == ETIMEDOUT) {
 		return false;
 	}
 	Check(result);
@@ -95,8 +89,7 @@ void StaticPart::CConditionVariable::Broadcast()
 
 void StaticPart::CConditionVariable::Destroy()
 {
-	if (initialized)
-	{
+	if (initialized) {
 		pthread_cond_destroy(&condition);
 		initialized = false;
 	}

@@ -7,7 +7,7 @@
 namespace StaticPart {
 
 ZObj::CUnicodeString GetDataFilePath(const ZObj::CUnicodeString& fileName, const ZObj::CUnicodeString& group,
-	const ZObj::CUnicodeString& subKey)
+									 const ZObj::CUnicodeString& subKey)
 {
 	return ZObj::GetSharedFilePath(ZObj::FileSystem::GetResourcesDir(), fileName, group, subKey);
 }
@@ -18,7 +18,7 @@ ZObj::CUnicodeString GetSharedFilesFolder(const ZObj::CUnicodeString& group, con
 }
 
 void GetSharedFilesFolders(ZObj::CArray<ZObj::CUnicodeString>& folders, const ZObj::CUnicodeString& group,
-	const ZObj::CUnicodeString& subKey)
+						   const ZObj::CUnicodeString& subKey)
 {
 	ZObj::GetSharedFilesFolders(ZObj::FileSystem::GetResourcesDir(), folders, group, subKey);
 }

@@ -42,9 +42,8 @@ TDllMain FindOwnEntry(HMODULE handle)
 	void* symbol = dlsym(handle, "DllMain");
 	Dl_info own;
 	Dl_info found;
-	if (symbol == nullptr || dladdr(reinterpret_cast<void*>(&ModuleAnchor), &own) == 0 ||
-		dladdr(symbol, &found) == 0 || own.dli_fbase != found.dli_fbase)
-	{
+	if (symbol == nullptr || dladdr(reinterpret_cast<void*>(&ModuleAnchor), &own) == 0 || dladdr(symbol, &found) == 0 ||
+		own.dli_fbase != found.dli_fbase) {
 		return nullptr;
 	}
 	return reinterpret_cast<TDllMain>(symbol);
@@ -54,53 +53,45 @@ void RegisterModule()
 {
 	Dl_info info;
 	if (dladdr(reinterpret_cast<void*>(&ModuleAnchor), &info) == 0 || info.dli_fname == nullptr ||
-		info.dli_fname[0] == '\0')
-	{
+		info.dli_fname[0] == '\0') {
 		ZObj::GenerateInternalError(0, L"The library's file name is unknown.", L"", __FILE__, __LINE__, 0);
 	}
 	HMODULE handle = GetModuleHandleA(info.dli_fname);
 	HMODULE mainProgram = GetModuleHandleA(nullptr);
-	if (handle == nullptr)
-	{
+	if (handle == nullptr) {
 		handle = mainProgram;
 	}
-	if (handle == nullptr)
-	{
+	if (handle == nullptr) {
 		ZObj::GenerateInternalError(0, L"The library's module handle is unknown.", L"", __FILE__, __LINE__, 0);
 	}
 	moduleFileName = new ZObj::CUnicodeString(info.dli_fname, -1, ZObj::CP_UTF8_);
 	moduleHandle = handle;
 
 	bool errorMark = startupError;
-	if (handle != mainProgram)
-	{
+	if (handle != mainProgram) {
 		moduleEntry = FindOwnEntry(handle);
-		if (moduleEntry != nullptr && moduleEntry(handle, ReasonLoad, nullptr) == FALSE)
-		{
+		if (moduleEntry != nullptr && moduleEntry(handle, ReasonLoad, nullptr) == FALSE) {
 			errorMark = true;
 		}
 	}
 	startupError = startupError || errorMark;
-	if (!Corvin::AddModuleW(handle, moduleFileName->Ptr(), errorMark ? TRUE : FALSE))
-	{
+	if (!Corvin::AddModuleW(handle, moduleFileName->Ptr(), errorMark ? TRUE : FALSE)) {
 		ZObj::GenerateInternalError(0, L"The library could not be registered.", L"", __FILE__, __LINE__, 0);
 	}
 	ZObj::AddNotUnloadingResourceModule(handle);
-	if (ZObj::GetZeltObjectsVersion() != RequiredZeltObjectsVersion)
-	{
+	if (ZObj::GetZeltObjectsVersion() != RequiredZeltObjectsVersion) {
 		// Undone here: the runner ends only completed items.
 		ZObj::RemoveResourceModule(handle);
 		Corvin::DeleteModule(handle);
 		ZObj::GenerateInternalError(0, L"The foundation library has another version than 12014.", L"", __FILE__,
-			__LINE__, 0);
+									__LINE__, 0);
 	}
 }
 
 void UnregisterModule()
 {
 	ZObj::RemoveResourceModule(moduleHandle);
-	if (moduleEntry != nullptr)
-	{
+	if (moduleEntry != nullptr) {
 		moduleEntry(moduleHandle, ReasonUnload, nullptr);
 	}
 	Corvin::DeleteModule(moduleHandle);
@@ -113,18 +104,13 @@ STATIC_PART_ITEM(StaticPartModulePriority, RegisterModule, UnregisterModule);
 // Runs one init or term, reporting a foundation exception; false when it failed.
 bool RunStep(void (*step)())
 {
-	try
-	{
+	try {
 		step();
 		return true;
-	}
-	catch (ZObj::CException* exception)
-	{
+	} catch (ZObj::CException* exception) {
 		ZObj::Warning(exception);
 		exception->Delete();
-	}
-	catch (...)
-	{
+	} catch (...) {
 	}
 	return false;
 }
@@ -134,10 +120,8 @@ int NextPriority(long long after)
 {
 	long long next = 1LL << 40;
 	for (const CStaticPartItem* item = __start_lectra_static_part_items; item != __stop_lectra_static_part_items;
-		 item++)
-	{
-		if (item->priority > after && item->priority < next)
-		{
+		 item++) {
+		if (item->priority > after && item->priority < next) {
 			next = item->priority;
 		}
 	}
@@ -148,10 +132,8 @@ int PreviousPriority(long long before)
 {
 	long long previous = -(1LL << 40);
 	for (const CStaticPartItem* item = __start_lectra_static_part_items; item != __stop_lectra_static_part_items;
-		 item++)
-	{
-		if (item->priority < before && item->priority > previous)
-		{
+		 item++) {
+		if (item->priority < before && item->priority > previous) {
 			previous = item->priority;
 		}
 	}
@@ -164,15 +146,13 @@ class CBracket {
 public:
 	CBracket() : opened(!ZObj::IsInsideStaticPart())
 	{
-		if (opened)
-		{
+		if (opened) {
 			ZObj::BeginStaticPart();
 		}
 	}
 	~CBracket()
 	{
-		if (opened)
-		{
+		if (opened) {
 			ZObj::EndStaticPart();
 		}
 	}
@@ -191,13 +171,10 @@ public:
 	{
 		CBracket bracket;
 		// Priorities are not negative, so -1 marks the start and the end of the walk.
-		for (int priority = NextPriority(-1); priority >= 0; priority = NextPriority(priority))
-		{
+		for (int priority = NextPriority(-1); priority >= 0; priority = NextPriority(priority)) {
 			for (CStaticPartItem* item = __start_lectra_static_part_items; item != __stop_lectra_static_part_items;
-				 item++)
-			{
-				if (item->priority != priority)
-				{
+				 item++) {
+				if (item->priority != priority) {
 					continue;
 				}
 				item->done = item->init == nullptr || RunStep(item->init);
@@ -209,17 +186,13 @@ public:
 	~CStartupRunner()
 	{
 		CBracket bracket;
-		for (int priority = PreviousPriority(1LL << 40); priority >= 0; priority = PreviousPriority(priority))
-		{
-			for (CStaticPartItem* item = __stop_lectra_static_part_items; item != __start_lectra_static_part_items;)
-			{
+		for (int priority = PreviousPriority(1LL << 40); priority >= 0; priority = PreviousPriority(priority)) {
+			for (CStaticPartItem* item = __stop_lectra_static_part_items; item != __start_lectra_static_part_items;) {
 				item--;
-				if (item->priority != priority)
-				{
+				if (item->priority != priority) {
 					continue;
 				}
-				if (item->done && item->term != nullptr)
-				{
+				if (item->done && item->term != nullptr) {
 					RunStep(item->term);
 				}
 				item->done = false;
@@ -260,39 +233,27 @@ extern "C" __attribute__((visibility("default"))) BOOL DllMain(HMODULE module, D
 	const bool wasInside = ZObj::IsInsideStaticPart();
 	ZObj::EndStaticPart();
 	BOOL answer = FALSE;
-	try
-	{
-		if (reason == StaticPart::ReasonLoad)
-		{
+	try {
+		if (reason == StaticPart::ReasonLoad) {
 			ZObj::RegisterModule(module, StaticPart::NoNotification, StaticPart::NoNotification);
-			if (!ZObj::HasStaticPartError())
-			{
+			if (!ZObj::HasStaticPartError()) {
 				answer = StaticPartLibraryEntry != nullptr ? StaticPartLibraryEntry(module, reason, reserved) : TRUE;
 			}
-		}
-		else if (reason == StaticPart::ReasonUnload)
-		{
+		} else if (reason == StaticPart::ReasonUnload) {
 			answer = StaticPartLibraryEntry != nullptr ? StaticPartLibraryEntry(module, reason, reserved) : TRUE;
 			// Unregistered whatever the bracket: the notifications point into this library, which is going away.
 			ZObj::UnregisterModule(module);
-		}
-		else
-		{
+		} else {
 			answer = StaticPartLibraryEntry != nullptr ? StaticPartLibraryEntry(module, reason, reserved) : TRUE;
 		}
-	}
-	catch (ZObj::CException* exception)
-	{
+	} catch (ZObj::CException* exception) {
 		ZObj::Warning(exception);
 		exception->Delete();
 		answer = FALSE;
 	}
-	if (wasInside)
-	{
+	if (wasInside) {
 		ZObj::BeginStaticPart();
-	}
-	else
-	{
+	} else {
 		ZObj::EndStaticPart();
 	}
 	return answer;

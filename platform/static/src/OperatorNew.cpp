@@ -18,12 +18,9 @@ void* Allocate(std::size_t size)
 
 void* AllocateNoThrow(std::size_t size) noexcept
 {
-	try
-	{
+	try {
 		return ZObj::doAlloc(size);
-	}
-	catch (ZObj::CException* exception)
-	{
+	} catch (ZObj::CException* exception) {
 		exception->Delete();
 		return nullptr;
 	}
@@ -33,12 +30,9 @@ void* AllocateNoThrow(std::size_t size) noexcept
 // alone: handing it to some allocator would corrupt that allocator.
 void Free(void* block) noexcept
 {
-	try
-	{
+	try {
 		ZObj::doFree(block);
-	}
-	catch (ZObj::CException* exception)
-	{
+	} catch (ZObj::CException* exception) {
 		ZObj::Warning(exception);
 		exception->Delete();
 	}
@@ -49,12 +43,10 @@ void Free(void* block) noexcept
 void* AllocateAligned(std::size_t size, std::align_val_t alignment)
 {
 	const std::size_t align = static_cast<std::size_t>(alignment);
-	if (align <= static_cast<std::size_t>(ZObj::BlockAlignment))
-	{
+	if (align <= static_cast<std::size_t>(ZObj::BlockAlignment)) {
 		return Allocate(size);
 	}
-	if (size > SIZE_MAX - align)
-	{
+	if (size > SIZE_MAX - align) {
 		ZObj::ThrowMemoryException();
 	}
 	// The raw block is BlockAlignment-aligned, so rounding raw + one pointer up stays within align bytes.
@@ -67,12 +59,9 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment)
 
 void* AllocateAlignedNoThrow(std::size_t size, std::align_val_t alignment) noexcept
 {
-	try
-	{
+	try {
 		return AllocateAligned(size, alignment);
-	}
-	catch (ZObj::CException* exception)
-	{
+	} catch (ZObj::CException* exception) {
 		exception->Delete();
 		return nullptr;
 	}
@@ -80,12 +69,10 @@ void* AllocateAlignedNoThrow(std::size_t size, std::align_val_t alignment) noexc
 
 void FreeAligned(void* block, std::align_val_t alignment) noexcept
 {
-	if (block == nullptr)
-	{
+	if (block == nullptr) {
 		return;
 	}
-	if (static_cast<std::size_t>(alignment) <= static_cast<std::size_t>(ZObj::BlockAlignment))
-	{
+	if (static_cast<std::size_t>(alignment) <= static_cast<std::size_t>(ZObj::BlockAlignment)) {
 		Free(block);
 		return;
 	}

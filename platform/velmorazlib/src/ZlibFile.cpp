@@ -23,7 +23,7 @@ const int SkipChunk = 16384;
 [[noreturn]] void raiseDamaged(const ZObj::CUnicodeString& fileName, const char* reason)
 {
 	ZObj::GenerateCheck(ZObj::MsgBadArchive(), L"Damaged compressed data in %1: %2", fileName.Ptr(),
-		ZObj::CUnicodeString(reason, static_cast<int>(std::strlen(reason)), ZObj::CP_UTF8_).Ptr());
+						ZObj::CUnicodeString(reason, static_cast<int>(std::strlen(reason)), ZObj::CP_UTF8_).Ptr());
 }
 
 // Inflates from the inner file; used both by the stream itself and by the length measurement.

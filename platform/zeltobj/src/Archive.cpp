@@ -14,9 +14,9 @@ const wchar_t BadArchiveVersionText[] = L"The archive %1 was written by a newer 
 
 } // namespace
 
-CArchive::CArchive(CBaseFile* file_, TDirection direction_, int bufferSize_) :
-	file(file_), direction(direction_), buffer(nullptr), bufferSize(bufferSize_), readCur(nullptr),
-	readEnd(nullptr), writeCur(nullptr), writeEnd(nullptr)
+CArchive::CArchive(CBaseFile* file_, TDirection direction_, int bufferSize_)
+	: file(file_), direction(direction_), buffer(nullptr), bufferSize(bufferSize_), readCur(nullptr), readEnd(nullptr),
+	  writeCur(nullptr), writeEnd(nullptr)
 {
 	ZOBJ_ASSERT(file != nullptr);
 	ZOBJ_ASSERT(direction == D_Load || direction == D_Store);
@@ -351,7 +351,7 @@ void CArchive::WriteObject(const IObject* object)
 	const CString className = GetObjectClassName(*object);
 	if (className.IsEmpty()) {
 		GenerateInternalError(0, L"the class of the object is not registered for archives", name.Ptr(), __FILE__,
-			__LINE__, 0);
+							  __LINE__, 0);
 	}
 	WriteString(className);
 	// Storing only reads the object; Serialize serves both directions and so cannot be const.
@@ -472,13 +472,11 @@ CPtr<IObject> DoDuplicateObject(const IObject* source)
 	ZOBJ_ASSERT(source != nullptr);
 	const CString className = GetObjectClassName(*source);
 	if (className.IsEmpty()) {
-		GenerateInternalError(0, L"the class of the object is not registered for archives", L"", __FILE__,
-			__LINE__, 0);
+		GenerateInternalError(0, L"the class of the object is not registered for archives", L"", __FILE__, __LINE__, 0);
 	}
 	CPtr<IObject> copy = DoCreateObject(className.Ptr());
 	if (copy.IsNull()) {
-		GenerateInternalError(0, L"the class of the object has no factory registration", L"", __FILE__, __LINE__,
-			0);
+		GenerateInternalError(0, L"the class of the object has no factory registration", L"", __FILE__, __LINE__, 0);
 	}
 	CopyObject(source, copy);
 	return copy;

@@ -37,7 +37,7 @@ void* AllocateElements(IMemoryManager* manager, int count, std::size_t elementSi
 	if (reinterpret_cast<std::uintptr_t>(block) % static_cast<std::uintptr_t>(alignment) != 0) {
 		doFree(block);
 		GenerateInternalError(0, L"memory manager block misaligned for array elements", L"", __FILE__, __LINE__,
-			alignment);
+							  alignment);
 	}
 	return block;
 }

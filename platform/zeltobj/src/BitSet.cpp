@@ -39,23 +39,23 @@ constexpr CElementCounts elementCounts;
 
 } // namespace
 
-const uint32 BitSetNextMaskTable[32] = {0xFFFFFFFE, 0xFFFFFFFC, 0xFFFFFFF8, 0xFFFFFFF0, 0xFFFFFFE0, 0xFFFFFFC0,
-	0xFFFFFF80, 0xFFFFFF00, 0xFFFFFE00, 0xFFFFFC00, 0xFFFFF800, 0xFFFFF000, 0xFFFFE000, 0xFFFFC000, 0xFFFF8000,
-	0xFFFF0000, 0xFFFE0000, 0xFFFC0000, 0xFFF80000, 0xFFF00000, 0xFFE00000, 0xFFC00000, 0xFF800000, 0xFF000000,
+const uint32 BitSetNextMaskTable[32] = {
+	0xFFFFFFFE, 0xFFFFFFFC, 0xFFFFFFF8, 0xFFFFFFF0, 0xFFFFFFE0, 0xFFFFFFC0, 0xFFFFFF80, 0xFFFFFF00,
+	0xFFFFFE00, 0xFFFFFC00, 0xFFFFF800, 0xFFFFF000, 0xFFFFE000, 0xFFFFC000, 0xFFFF8000, 0xFFFF0000,
+	0xFFFE0000, 0xFFFC0000, 0xFFF80000, 0xFFF00000, 0xFFE00000, 0xFFC00000, 0xFF800000, 0xFF000000,
 	0xFE000000, 0xFC000000, 0xF8000000, 0xF0000000, 0xE0000000, 0xC0000000, 0x80000000, 0x00000000};
 
-#define ZOBJ_ROW16(table, row)                                                                                   \
-	table.values[row * 16 + 0], table.values[row * 16 + 1], table.values[row * 16 + 2],                         \
-		table.values[row * 16 + 3], table.values[row * 16 + 4], table.values[row * 16 + 5],                     \
-		table.values[row * 16 + 6], table.values[row * 16 + 7], table.values[row * 16 + 8],                     \
-		table.values[row * 16 + 9], table.values[row * 16 + 10], table.values[row * 16 + 11],                   \
-		table.values[row * 16 + 12], table.values[row * 16 + 13], table.values[row * 16 + 14],                  \
-		table.values[row * 16 + 15]
-#define ZOBJ_TABLE256(table)                                                                                     \
-	ZOBJ_ROW16(table, 0), ZOBJ_ROW16(table, 1), ZOBJ_ROW16(table, 2), ZOBJ_ROW16(table, 3),                     \
-		ZOBJ_ROW16(table, 4), ZOBJ_ROW16(table, 5), ZOBJ_ROW16(table, 6), ZOBJ_ROW16(table, 7),                 \
-		ZOBJ_ROW16(table, 8), ZOBJ_ROW16(table, 9), ZOBJ_ROW16(table, 10), ZOBJ_ROW16(table, 11),               \
-		ZOBJ_ROW16(table, 12), ZOBJ_ROW16(table, 13), ZOBJ_ROW16(table, 14), ZOBJ_ROW16(table, 15)
+#define ZOBJ_ROW16(table, row)                                                                                         \
+	table.values[row * 16 + 0], table.values[row * 16 + 1], table.values[row * 16 + 2], table.values[row * 16 + 3],    \
+		table.values[row * 16 + 4], table.values[row * 16 + 5], table.values[row * 16 + 6],                            \
+		table.values[row * 16 + 7], table.values[row * 16 + 8], table.values[row * 16 + 9],                            \
+		table.values[row * 16 + 10], table.values[row * 16 + 11], table.values[row * 16 + 12],                         \
+		table.values[row * 16 + 13], table.values[row * 16 + 14], table.values[row * 16 + 15]
+#define ZOBJ_TABLE256(table)                                                                                           \
+	ZOBJ_ROW16(table, 0), ZOBJ_ROW16(table, 1), ZOBJ_ROW16(table, 2), ZOBJ_ROW16(table, 3), ZOBJ_ROW16(table, 4),      \
+		ZOBJ_ROW16(table, 5), ZOBJ_ROW16(table, 6), ZOBJ_ROW16(table, 7), ZOBJ_ROW16(table, 8), ZOBJ_ROW16(table, 9),  \
+		ZOBJ_ROW16(table, 10), ZOBJ_ROW16(table, 11), ZOBJ_ROW16(table, 12), ZOBJ_ROW16(table, 13),                    \
+		ZOBJ_ROW16(table, 14), ZOBJ_ROW16(table, 15)
 
 const int8 BitSetFirstElementsTable[256] = {ZOBJ_TABLE256(firstElements)};
 const uint8 BitSetElementsTable[256] = {ZOBJ_TABLE256(elementCounts)};
@@ -215,7 +215,7 @@ bool CDynamicBitSetBase::operator==(const CDynamicBitSetBase& other) const
 		}
 	}
 	return BitSetWords::IsEmpty(words + common, wordCount - common) &&
-		BitSetWords::IsEmpty(other.words + common, other.wordCount - common);
+		   BitSetWords::IsEmpty(other.words + common, other.wordCount - common);
 }
 
 CDynamicBitSetBase& CDynamicBitSetBase::operator|=(const CDynamicBitSetBase& other)

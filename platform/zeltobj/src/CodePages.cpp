@@ -367,7 +367,7 @@ void RegisterCodePageConverter(int codePage, const CCodePageConverter* converter
 	ZOBJ_ASSERT(converter != nullptr && converter->Decode != nullptr && converter->Encode != nullptr);
 	if (isBuiltIn(codePage)) {
 		GenerateCheck(StringDetail::MsgBadArgument(), L"Code page %1 is built in and cannot be replaced.",
-			UnicodeStr(codePage).Ptr());
+					  UnicodeStr(codePage).Ptr());
 	}
 	std::lock_guard<std::mutex> guard(registryLock);
 	for (int i = 0; i < registryCount; i++) {

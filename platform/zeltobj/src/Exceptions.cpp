@@ -57,36 +57,36 @@ const wchar_t* orEmpty(const wchar_t* text)
 const wchar_t* fileKindText(TFileExceptionKind kind)
 {
 	switch (kind) {
-		case FEK_None:
-			return L"No error";
-		case FEK_Generic:
-			return L"File error";
-		case FEK_FileNotFound:
-			return L"File not found";
-		case FEK_BadPath:
-			return L"Bad path";
-		case FEK_TooManyOpenFiles:
-			return L"Too many open files";
-		case FEK_AccessDenied:
-			return L"Access denied";
-		case FEK_InvalidFile:
-			return L"Invalid file";
-		case FEK_RemoveCurrentDir:
-			return L"Cannot remove the current directory";
-		case FEK_DirectoryFull:
-			return L"Directory full";
-		case FEK_BadSeek:
-			return L"Bad seek";
-		case FEK_HardIO:
-			return L"Hardware input/output error";
-		case FEK_SharingViolation:
-			return L"Sharing violation";
-		case FEK_LockViolation:
-			return L"Lock violation";
-		case FEK_DiskFull:
-			return L"Disk full";
-		case FEK_EndOfFile:
-			return L"Attempt to read past the end of file";
+	case FEK_None:
+		return L"No error";
+	case FEK_Generic:
+		return L"File error";
+	case FEK_FileNotFound:
+		return L"File not found";
+	case FEK_BadPath:
+		return L"Bad path";
+	case FEK_TooManyOpenFiles:
+		return L"Too many open files";
+	case FEK_AccessDenied:
+		return L"Access denied";
+	case FEK_InvalidFile:
+		return L"Invalid file";
+	case FEK_RemoveCurrentDir:
+		return L"Cannot remove the current directory";
+	case FEK_DirectoryFull:
+		return L"Directory full";
+	case FEK_BadSeek:
+		return L"Bad seek";
+	case FEK_HardIO:
+		return L"Hardware input/output error";
+	case FEK_SharingViolation:
+		return L"Sharing violation";
+	case FEK_LockViolation:
+		return L"Lock violation";
+	case FEK_DiskFull:
+		return L"Disk full";
+	case FEK_EndOfFile:
+		return L"Attempt to read past the end of file";
 	}
 	return L"File error";
 }
@@ -130,8 +130,7 @@ CUnicodeString processHeapText(const wchar_t* text)
 
 CException::CException(TExceptionKind kind_, const CUnicodeString& text_)
 	: kind(kind_), shared(false), text(onProcessHeap(text_))
-{
-}
+{}
 
 CException::~CException() {}
 
@@ -177,13 +176,11 @@ CUnicodeString internalErrorText(const CUnicodeString& text, const char* sourceF
 CInternalError::CInternalError(int type_, const CUnicodeString& text, const char* sourceFile_, int line_, int code_)
 	: CException(EK_Internal, internalErrorText(text, sourceFile_, line_)), type(type_),
 	  sourceFile(sourceFile_ != nullptr ? sourceFile_ : ""), line(line_), code(code_)
-{
-}
+{}
 
 CCheckException::CCheckException(const CMessage& message_, const CUnicodeString& text)
 	: CException(EK_Check, text), message(message_)
-{
-}
+{}
 
 namespace {
 CUnicodeString fileErrorText(TFileExceptionKind kind, const CUnicodeString& fileName)
@@ -209,21 +206,19 @@ CUnicodeString lastErrorText(int systemCode)
 } // namespace
 
 CFileException::CFileException(TFileExceptionKind fileKind_, const CUnicodeString& fileName_, int systemCode_)
-	: CException(EK_File, fileErrorText(fileKind_, fileName_)), fileKind(fileKind_),
-	  fileName(onProcessHeap(fileName_)), systemCode(systemCode_)
-{
-}
+	: CException(EK_File, fileErrorText(fileKind_, fileName_)), fileKind(fileKind_), fileName(onProcessHeap(fileName_)),
+	  systemCode(systemCode_)
+{}
 
 CLastErrorException::CLastErrorException(int systemCode_)
 	: CException(EK_LastError, lastErrorText(systemCode_)), systemCode(systemCode_)
-{
-}
+{}
 
 // ---------------------------------------------------------------------------------------------------------
 // Raisers
 
 void GenerateInternalError(int type, const wchar_t* text1, const wchar_t* text2, const char* sourceFile, int line,
-	int code)
+						   int code)
 {
 	CException* exception;
 	{

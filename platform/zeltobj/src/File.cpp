@@ -65,16 +65,16 @@ int64 CBaseFile::SeekTarget(int64 offset, TSeekPosition origin, int64 current) c
 {
 	int64 base = 0;
 	switch (origin) {
-		case SP_Begin:
-			break;
-		case SP_Current:
-			base = current;
-			break;
-		case SP_End:
-			base = GetLength();
-			break;
-		default:
-			GenerateInternalError(0, L"unknown seek origin", GetFileName().Ptr(), __FILE__, __LINE__, origin);
+	case SP_Begin:
+		break;
+	case SP_Current:
+		base = current;
+		break;
+	case SP_End:
+		base = GetLength();
+		break;
+	default:
+		GenerateInternalError(0, L"unknown seek origin", GetFileName().Ptr(), __FILE__, __LINE__, origin);
 	}
 	// The base is never negative, so only a positive offset can overflow.
 	if ((offset < 0 && base + offset < 0) || (offset > 0 && base > INT64_MAX - offset)) {
@@ -267,13 +267,12 @@ void CFile::Close()
 // ---------------------------------------------------------------------------------------------------------
 // CMemoryFile
 
-CMemoryFile::CMemoryFile(int grow) :
-	data(nullptr), size(0), capacity(0), position(0), growBytes(grow > 0 ? grow : DefaultGrowBytes), readOnly(false)
-{
-}
+CMemoryFile::CMemoryFile(int grow)
+	: data(nullptr), size(0), capacity(0), position(0), growBytes(grow > 0 ? grow : DefaultGrowBytes), readOnly(false)
+{}
 
-CMemoryFile::CMemoryFile(const void* block, int blockSize) :
-	data(nullptr), size(0), capacity(0), position(0), growBytes(DefaultGrowBytes), readOnly(false)
+CMemoryFile::CMemoryFile(const void* block, int blockSize)
+	: data(nullptr), size(0), capacity(0), position(0), growBytes(DefaultGrowBytes), readOnly(false)
 {
 	Attach(block, blockSize);
 }

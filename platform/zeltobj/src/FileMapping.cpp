@@ -6,8 +6,8 @@
 
 namespace ZObj {
 
-CFileMapping::CFileMapping(const CUnicodeString& fileName, TMappingMode mappingMode, int64 mappedLength) :
-	mode(mappingMode), length(0)
+CFileMapping::CFileMapping(const CUnicodeString& fileName, TMappingMode mappingMode, int64 mappedLength)
+	: mode(mappingMode), length(0)
 {
 	ZOBJ_ASSERT(mode == MM_ReadOnly || mode == MM_ReadWrite);
 	ZOBJ_ASSERT(mappedLength >= -1);
@@ -74,8 +74,7 @@ const uint8* CFileMapping::GetReadView(int64 offset, int64 size)
 uint8* CFileMapping::GetWriteView(int64 offset, int64 size)
 {
 	if (mode != MM_ReadWrite) {
-		GenerateInternalError(0, L"write view of a read-only mapping", file.UnicodeName().Ptr(), __FILE__,
-			__LINE__, 0);
+		GenerateInternalError(0, L"write view of a read-only mapping", file.UnicodeName().Ptr(), __FILE__, __LINE__, 0);
 	}
 	return mapView(offset, size, true);
 }

@@ -195,7 +195,7 @@ bool IsVirtualObject(const CUnicodeString& path)
 	// The root "/" already ends with its separator.
 	const int nameStart = rootLength == 1 ? 1 : rootLength + 1;
 	return full.Length() > nameStart && (rootLength == 1 || full[rootLength] == L'/') &&
-		CmpNames(full.Left(rootLength), root) == 0;
+		   CmpNames(full.Left(rootLength), root) == 0;
 }
 
 bool IsSeparator(wchar_t ch)
@@ -295,8 +295,8 @@ CUnicodeString CanonicalizePath(const CUnicodeString& path)
 		if (partLength == 1 && chars[start] == L'.') {
 			// "." names the folder itself
 		} else if (partLength == 2 && chars[start] == L'.' && chars[start + 1] == L'.') {
-			const bool lastIsName = !parts.empty() &&
-				!(parts.back().second == 2 && chars[parts.back().first] == L'.' && chars[parts.back().first + 1] == L'.');
+			const bool lastIsName = !parts.empty() && !(parts.back().second == 2 && chars[parts.back().first] == L'.' &&
+														chars[parts.back().first + 1] == L'.');
 			if (lastIsName) {
 				parts.pop_back();
 			} else if (!absolute) {
@@ -441,7 +441,7 @@ void RemoveSharedFilesPaths(const CUnicodeString& group)
 }
 
 void GetSharedFilesFolders(const CUnicodeString& resourcesDir, CArray<CUnicodeString>& folders,
-	const CUnicodeString& group, const CUnicodeString& subKey)
+						   const CUnicodeString& group, const CUnicodeString& subKey)
 {
 	folders.DeleteAll();
 	{
@@ -468,7 +468,7 @@ void GetSharedFilesFolders(CArray<CUnicodeString>& folders, const CUnicodeString
 }
 
 CUnicodeString GetSharedFilesFolder(const CUnicodeString& resourcesDir, const CUnicodeString& group,
-	const CUnicodeString& subKey)
+									const CUnicodeString& subKey)
 {
 	CArray<CUnicodeString> folders;
 	GetSharedFilesFolders(resourcesDir, folders, group, subKey);
@@ -481,7 +481,7 @@ CUnicodeString GetSharedFilesFolder(const CUnicodeString& group, const CUnicodeS
 }
 
 CUnicodeString GetSharedFilePath(const CUnicodeString& resourcesDir, const CUnicodeString& fileName,
-	const CUnicodeString& group, const CUnicodeString& subKey)
+								 const CUnicodeString& group, const CUnicodeString& subKey)
 {
 	CArray<CUnicodeString> folders;
 	GetSharedFilesFolders(resourcesDir, folders, group, subKey);

@@ -187,7 +187,7 @@ private:
 	{
 		if (value > MaxFormatField) {
 			GenerateCheck(StringDetail::MsgBadArgument(), L"Format width or precision %1 is too large.",
-				UnicodeStr(static_cast<int64>(value)).Ptr());
+						  UnicodeStr(static_cast<int64>(value)).Ptr());
 		}
 		return static_cast<int>(value);
 	}
@@ -600,10 +600,9 @@ private:
 		int size = sizeof(small);
 		StringDetail::CCLocaleScope cLocale;
 		for (;;) {
-			const int written = isLong ? std::snprintf(buffer, static_cast<std::size_t>(size), format, spec.width,
-											  precision, longValue)
-									   : std::snprintf(buffer, static_cast<std::size_t>(size), format, spec.width,
-											  precision, value);
+			const int written =
+				isLong ? std::snprintf(buffer, static_cast<std::size_t>(size), format, spec.width, precision, longValue)
+					   : std::snprintf(buffer, static_cast<std::size_t>(size), format, spec.width, precision, value);
 			if (written < 0) {
 				return;
 			}

@@ -134,7 +134,7 @@ void doFree(void* block)
 	IMemoryManager* manager = header->manager;
 	if (header->check != (reinterpret_cast<std::uintptr_t>(manager) ^ CheckMask)) {
 		GenerateInternalError(0, L"freed block was not allocated by doAlloc or was freed twice", L"", __FILE__,
-			__LINE__, 0);
+							  __LINE__, 0);
 	}
 	header->check = 0;
 	manager->Free(header);

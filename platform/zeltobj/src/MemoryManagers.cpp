@@ -12,8 +12,7 @@ inline std::size_t roundUp(std::size_t size)
 }
 
 // Headers in front of the caller's part take a multiple of the alignment so the caller's part keeps it.
-template <class T>
-constexpr std::size_t headerRoom()
+template <class T> constexpr std::size_t headerRoom()
 {
 	return (sizeof(T) + BlockAlignment - 1) / BlockAlignment * BlockAlignment;
 }
@@ -47,8 +46,7 @@ struct CHeapManager::CBlockHeader {
 
 CHeapManager::CHeapManager(IMemoryManager* parent_)
 	: parent(parentOrDefault(parent_)), first(nullptr), blockCount(0), bytesInUse(0)
-{
-}
+{}
 
 CHeapManager::~CHeapManager()
 {
@@ -61,8 +59,7 @@ void* CHeapManager::Alloc(int size)
 		ThrowMemoryException();
 	}
 	const std::size_t room = headerRoom<CBlockHeader>();
-	CBlockHeader* header =
-		static_cast<CBlockHeader*>(parent->Alloc(parentSize(room + static_cast<std::size_t>(size))));
+	CBlockHeader* header = static_cast<CBlockHeader*>(parent->Alloc(parentSize(room + static_cast<std::size_t>(size))));
 	header->size = static_cast<std::size_t>(size);
 	header->previous = nullptr;
 	header->next = first;
@@ -128,9 +125,8 @@ CBlockManager::CBlockManager(int cellSize_, int pageSize, IMemoryManager* parent
 	ZOBJ_ASSERT(cellSize_ > 0 && cellSize_ <= MaxCellSize);
 	ZOBJ_ASSERT(pageSize >= 0 && pageSize <= MaxCellSize);
 	// A free cell holds the link of the free list.
-	cellSize = static_cast<int>(roundUp(cellSize_ < static_cast<int>(sizeof(CFreeCell))
-			? static_cast<int>(sizeof(CFreeCell))
-			: cellSize_));
+	cellSize = static_cast<int>(
+		roundUp(cellSize_ < static_cast<int>(sizeof(CFreeCell)) ? static_cast<int>(sizeof(CFreeCell)) : cellSize_));
 	const int usable = pageSize - static_cast<int>(headerRoom<CPage>());
 	cellsPerPage = usable >= cellSize ? usable / cellSize : 1;
 }
@@ -217,8 +213,8 @@ CStackManager::CStackManager(int pageSize_, IMemoryManager* parent_)
 {
 	ZOBJ_ASSERT(pageSize_ >= 0);
 	pageSize = roundUp(static_cast<std::size_t>(pageSize_) > headerRoom<CPage>()
-			? static_cast<std::size_t>(pageSize_) - headerRoom<CPage>()
-			: BlockAlignment);
+						   ? static_cast<std::size_t>(pageSize_) - headerRoom<CPage>()
+						   : BlockAlignment);
 }
 
 CStackManager::~CStackManager()

@@ -19,7 +19,7 @@ public:
 	{
 		std::lock_guard<std::mutex> guard(lock);
 		auto place = std::lower_bound(sorted.begin(), sorted.end(), name,
-			[this](int id, const char* key) { return std::strcmp(names[id - 1], key) < 0; });
+									  [this](int id, const char* key) { return std::strcmp(names[id - 1], key) < 0; });
 		if (place != sorted.end() && std::strcmp(names[*place - 1], name) == 0) {
 			return *place;
 		}

@@ -83,7 +83,7 @@ void UnregisterModule(TModuleHandle module)
 	{
 		std::lock_guard<std::mutex> guard(s.lock);
 		auto found = std::find_if(s.modules.begin(), s.modules.end(),
-			[module](const CModuleEntry& entry) { return entry.module == module; });
+								  [module](const CModuleEntry& entry) { return entry.module == module; });
 		if (found == s.modules.end()) {
 			return;
 		}
@@ -104,7 +104,7 @@ bool IsModuleRegistered(TModuleHandle module)
 	CModuleState& s = state();
 	std::lock_guard<std::mutex> guard(s.lock);
 	return std::any_of(s.modules.begin(), s.modules.end(),
-		[module](const CModuleEntry& entry) { return entry.module == module; });
+					   [module](const CModuleEntry& entry) { return entry.module == module; });
 }
 
 // ---------------------------------------------------------------------------------------------------------

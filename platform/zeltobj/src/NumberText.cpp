@@ -56,7 +56,7 @@ void trimmedRange(const CUnicodeString& text, const wchar_t*& begin, const wchar
 // Parses an optionally signed integer whose magnitude may reach `maxPositive` (or `maxNegative` with a
 // minus sign; 0 forbids the sign).
 bool parseInteger(const CUnicodeString& text, int radix, uint64 maxPositive, uint64 maxNegative, bool& negative,
-	uint64& magnitude)
+				  uint64& magnitude)
 {
 	ZOBJ_ASSERT(radix >= MinRadix && radix <= MaxRadix);
 	const wchar_t* p;

@@ -37,8 +37,8 @@ public:
 		if (place != entries.end() && std::strcmp(place->name, name) == 0) {
 			if (place->type != type) {
 				guard.unlock();
-				GenerateInternalError(0, L"a class name is registered by two different types", L"", __FILE__,
-					__LINE__, 0);
+				GenerateInternalError(0, L"a class name is registered by two different types", L"", __FILE__, __LINE__,
+									  0);
 			}
 			// A library that registers its own class again (reloaded, or two registration objects of one
 			// type) takes the newer create function.
@@ -92,8 +92,9 @@ private:
 
 	CProcessHeapVector<CRegistration>::iterator lowerBound(const char* name)
 	{
-		return std::lower_bound(entries.begin(), entries.end(), name,
-			[](const CRegistration& entry, const char* key) { return std::strcmp(entry.name, key) < 0; });
+		return std::lower_bound(entries.begin(), entries.end(), name, [](const CRegistration& entry, const char* key) {
+			return std::strcmp(entry.name, key) < 0;
+		});
 	}
 };
 

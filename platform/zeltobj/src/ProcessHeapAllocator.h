@@ -12,26 +12,14 @@
 
 namespace ZObj {
 
-template <class T>
-struct CProcessHeapAllocator {
+template <class T> struct CProcessHeapAllocator {
 	typedef T value_type;
 	CProcessHeapAllocator() = default;
-	template <class U>
-	CProcessHeapAllocator(const CProcessHeapAllocator<U>&)
-	{
-	}
+	template <class U> CProcessHeapAllocator(const CProcessHeapAllocator<U>&) {}
 	T* allocate(std::size_t count) { return static_cast<T*>(ProcessHeap()->Alloc(checkedBytes(count))); }
 	void deallocate(T* block, std::size_t) { ProcessHeap()->Free(block); }
-	template <class U>
-	bool operator==(const CProcessHeapAllocator<U>&) const
-	{
-		return true;
-	}
-	template <class U>
-	bool operator!=(const CProcessHeapAllocator<U>&) const
-	{
-		return false;
-	}
+	template <class U> bool operator==(const CProcessHeapAllocator<U>&) const { return true; }
+	template <class U> bool operator!=(const CProcessHeapAllocator<U>&) const { return false; }
 
 private:
 	static int checkedBytes(std::size_t count)
@@ -43,12 +31,10 @@ private:
 	}
 };
 
-template <class T>
-using CProcessHeapVector = std::vector<T, CProcessHeapAllocator<T>>;
+template <class T> using CProcessHeapVector = std::vector<T, CProcessHeapAllocator<T>>;
 
 // A copy of a zero-terminated text on the process heap; free with ProcessHeap()->Free.
-template <class Char>
-Char* CopyToProcessHeap(const Char* text)
+template <class Char> Char* CopyToProcessHeap(const Char* text)
 {
 	std::size_t length = 0;
 	while (text[length] != 0) {

@@ -207,7 +207,8 @@ int32 rational::Ceil() const
 rational rational::Reduced() const
 {
 	const uint64 divisor = greatestCommonDivisor(magnitude(numerator), static_cast<uint64>(denominator));
-	return divisor <= 1 ? *this : rational(numerator / static_cast<int64>(divisor), denominator / static_cast<int64>(divisor));
+	return divisor <= 1 ? *this
+						: rational(numerator / static_cast<int64>(divisor), denominator / static_cast<int64>(divisor));
 }
 
 rational rational::operator-() const
@@ -223,14 +224,14 @@ rational rational::operator-() const
 rational& rational::operator+=(const rational& other)
 {
 	assign(static_cast<int64>(numerator) * other.denominator + static_cast<int64>(other.numerator) * denominator,
-		static_cast<int64>(denominator) * other.denominator);
+		   static_cast<int64>(denominator) * other.denominator);
 	return *this;
 }
 
 rational& rational::operator-=(const rational& other)
 {
 	assign(static_cast<int64>(numerator) * other.denominator - static_cast<int64>(other.numerator) * denominator,
-		static_cast<int64>(denominator) * other.denominator);
+		   static_cast<int64>(denominator) * other.denominator);
 	return *this;
 }
 

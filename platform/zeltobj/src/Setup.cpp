@@ -57,7 +57,7 @@ bool sameEntry(const CSetupEntry& entry, const CUnicodeString& section, const CU
 }
 
 const CSetupEntry* findEntry(const std::vector<CSetupEntry>& entries, const CUnicodeString& section,
-	const CUnicodeString& key)
+							 const CUnicodeString& key)
 {
 	for (const CSetupEntry& entry : entries) {
 		if (sameEntry(entry, section, key)) {
@@ -68,7 +68,7 @@ const CSetupEntry* findEntry(const std::vector<CSetupEntry>& entries, const CUni
 }
 
 void setEntry(std::vector<CSetupEntry>& entries, const CUnicodeString& section, const CUnicodeString& key,
-	const CUnicodeString& value)
+			  const CUnicodeString& value)
 {
 	for (CSetupEntry& entry : entries) {
 		if (sameEntry(entry, section, key)) {
@@ -219,8 +219,8 @@ void ResetSetupCache()
 // ---------------------------------------------------------------------------------------------------------
 // CSetupBase
 
-CSetupBase::CSetupBase(const wchar_t* section_, const wchar_t* key_, TSetupType type_, TSetupRegistryView view_) :
-	type(type_), view(view_), previousSetting(nullptr), nextSetting(nullptr)
+CSetupBase::CSetupBase(const wchar_t* section_, const wchar_t* key_, TSetupType type_, TSetupRegistryView view_)
+	: type(type_), view(view_), previousSetting(nullptr), nextSetting(nullptr)
 {
 	ZOBJ_ASSERT(section_ != nullptr && key_ != nullptr);
 	{
@@ -272,9 +272,9 @@ void CSetupBase::SetString(const CUnicodeString& text) const
 // ---------------------------------------------------------------------------------------------------------
 // CCacheSetupEnum
 
-CCacheSetupEnum::CCacheSetupEnum(const wchar_t* section, const wchar_t* key, int defaultValue_,
-	const CEnumItem* items_, TSetupType type, TSetupRegistryView view) :
-	CSetupBase(section, key, type, view), defaultValue(defaultValue_), items(items_), cachedValue(0), cached(false)
+CCacheSetupEnum::CCacheSetupEnum(const wchar_t* section, const wchar_t* key, int defaultValue_, const CEnumItem* items_,
+								 TSetupType type, TSetupRegistryView view)
+	: CSetupBase(section, key, type, view), defaultValue(defaultValue_), items(items_), cachedValue(0), cached(false)
 {
 	ZOBJ_ASSERT(items != nullptr);
 }

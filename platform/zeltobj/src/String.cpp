@@ -9,8 +9,7 @@ namespace ZObj {
 
 using namespace StringDetail;
 
-struct CString::CBody : TBody<char> {
-};
+struct CString::CBody : TBody<char> {};
 
 namespace {
 

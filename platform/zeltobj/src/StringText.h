@@ -72,8 +72,7 @@ template <class T> int ReverseFindChar(const T* text, int length, T ch)
 
 // Ordinal comparison; characters compare as unsigned values so that the order does not depend on the
 // signedness of the character type.
-template <class T, class Unsigned, class Map>
-int Compare(const T* a, int aLength, const T* b, int bLength, Map map)
+template <class T, class Unsigned, class Map> int Compare(const T* a, int aLength, const T* b, int bLength, Map map)
 {
 	const int common = aLength < bLength ? aLength : bLength;
 	for (int i = 0; i < common; i++) {

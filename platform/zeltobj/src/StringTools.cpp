@@ -6,8 +6,7 @@
 
 namespace ZObj {
 
-void SplitStringsByDelimiter(const CUnicodeString& text, const CUnicodeString& delimiter,
-	CArray<CUnicodeString>& parts)
+void SplitStringsByDelimiter(const CUnicodeString& text, const CUnicodeString& delimiter, CArray<CUnicodeString>& parts)
 {
 	parts.DeleteAll();
 	if (text.IsEmpty()) {

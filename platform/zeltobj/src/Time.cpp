@@ -32,8 +32,8 @@ CUnicodeString CTime::Format(bool localTime) const
 	// Room for a year of up to eleven digits and the rest of the pattern.
 	wchar_t buffer[64];
 	const int length = std::swprintf(buffer, sizeof(buffer) / sizeof(buffer[0]), L"%04d-%02d-%02d %02d:%02d:%02d.%03d",
-		parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
-		milliseconds);
+									 parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min,
+									 parts.tm_sec, milliseconds);
 	return length > 0 ? CUnicodeString(buffer, length) : CUnicodeString();
 }
 

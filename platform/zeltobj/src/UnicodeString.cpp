@@ -11,8 +11,7 @@ namespace ZObj {
 
 using namespace StringDetail;
 
-struct CUnicodeString::CBody : TBody<wchar_t> {
-};
+struct CUnicodeString::CBody : TBody<wchar_t> {};
 
 namespace {
 
@@ -163,8 +162,7 @@ void CUnicodeString::Delete(int position, int count)
 	}
 	makeUnique(oldLength);
 	wchar_t* buffer = body->Text();
-	std::wmemmove(buffer + position, buffer + position + count,
-		static_cast<std::size_t>(oldLength - position - count));
+	std::wmemmove(buffer + position, buffer + position + count, static_cast<std::size_t>(oldLength - position - count));
 	setLength(oldLength - count);
 }
 
@@ -249,7 +247,7 @@ int CUnicodeString::ReplaceAll(const CUnicodeString& what, const CUnicodeString&
 	const int length = body->length;
 	int found = 0;
 	for (int at = FindText(text, length, what.Ptr(), whatLength, 0); at >= 0;
-		at = FindText(text, length, what.Ptr(), whatLength, at + whatLength)) {
+		 at = FindText(text, length, what.Ptr(), whatLength, at + whatLength)) {
 		found++;
 	}
 	if (found == 0) {
@@ -264,7 +262,7 @@ int CUnicodeString::ReplaceAll(const CUnicodeString& what, const CUnicodeString&
 	wchar_t* out = result.GetBuffer(static_cast<int>(newLength));
 	int from = 0;
 	for (int at = FindText(text, length, what.Ptr(), whatLength, 0); at >= 0;
-		at = FindText(text, length, what.Ptr(), whatLength, from)) {
+		 at = FindText(text, length, what.Ptr(), whatLength, from)) {
 		std::wmemcpy(out, text + from, static_cast<std::size_t>(at - from));
 		out += at - from;
 		std::wmemcpy(out, with.Ptr(), static_cast<std::size_t>(with.Length()));
@@ -340,7 +338,7 @@ int CUnicodeString::CmpNoCase(const CUnicodeString& other) const
 	// Lower case of the upper case folds the letters with two lower-case forms (final sigma, micro sign,
 	// long s) onto one.
 	return Compare<wchar_t, uint32>(Ptr(), Length(), other.Ptr(), other.Length(),
-		[](wchar_t c) { return ToLower(ToUpper(c)); });
+									[](wchar_t c) { return ToLower(ToUpper(c)); });
 }
 
 CUnicodeString operator+(const CUnicodeString& a, const CUnicodeString& b)

@@ -18,8 +18,7 @@ using namespace EngineTest;
 
 namespace {
 
-template <class TWork>
-bool raisesInternalError(TWork work)
+template <class TWork> bool raisesInternalError(TWork work)
 {
 	try {
 		work();
@@ -32,8 +31,7 @@ bool raisesInternalError(TWork work)
 }
 
 // Runs work inside an engine call, where the letter-code module's context exists.
-template <class TWork>
-void inCall(TWork work)
+template <class TWork> void inCall(TWork work)
 {
 	CTestSession session;
 	ASSERT_EQ(0, RunInCallFrame(session.Get(), "GrinfoTest", work));
@@ -55,8 +53,8 @@ TEST(LetterCodes, ConversionsAndValidity)
 	const struct {
 		ZObj::uint32 ch;
 		int code;
-	} cases[] = {{0x0000, 0}, {0x00E9, 101}, {0x20AC, 645}, {0x0587, 738}, {0x0041, 35}, {0x005E, 1}, {0x4E00, 0},
-		{0x03A2, 0}, {0x05F4, 784}, {0x1F600, 0}, {0x10041, 0}};
+	} cases[] = {{0x0000, 0}, {0x00E9, 101}, {0x20AC, 645}, {0x0587, 738}, {0x0041, 35}, {0x005E, 1},
+				 {0x4E00, 0}, {0x03A2, 0},	 {0x05F4, 784}, {0x1F600, 0},  {0x10041, 0}};
 	for (const auto& c : cases) {
 		EXPECT_EQ(c.code, UnicodeToLetterCode(c.ch)) << std::hex << c.ch;
 		if (c.code != 0 || c.ch == 0) {
@@ -116,21 +114,16 @@ TEST(LetterCodes, CaseRules)
 	const struct {
 		int code, language, context, upper, lower;
 	} cases[] = {
-		{122, 1, 0, 122, 122},  // sharp s has no capital here
-		{484, 1, 0, 484, 484},  // long s keeps its form
-		{588, 20, 0, 608, 588}, // iota with dialytika and tonos
-		{547, 20, 0, 547, 548}, // capital sigma inside a word
-		{547, 20, 1, 547, 548},
-		{547, 20, 2, 547, 628}, // before a non-letter: final sigma
-		{547, 20, 3, 547, 628},
-		{43, 66, 0, 43, 411},   // Turkish I
-		{74, 66, 0, 410, 74},   // Turkish i
-		{43, 1, 0, 43, 74},
-		{123, 124, 0, 123, 123}, // Caucasian: the Byelorussian I has no small form
-		{123, 1, 0, 123, 124},
-		{64, 1, 0, 0, 0},       // vacant codes map to 0
-		{18, 1, 0, 18, 18},
-		{410, 1, 0, 410, 74},   // capital I with dot lower-cases to i
+		{122, 1, 0, 122, 122},							 // sharp s has no capital here
+		{484, 1, 0, 484, 484},							 // long s keeps its form
+		{588, 20, 0, 608, 588},							 // iota with dialytika and tonos
+		{547, 20, 0, 547, 548},							 // capital sigma inside a word
+		{547, 20, 1, 547, 548}, {547, 20, 2, 547, 628},	 // before a non-letter: final sigma
+		{547, 20, 3, 547, 628}, {43, 66, 0, 43, 411},	 // Turkish I
+		{74, 66, 0, 410, 74},							 // Turkish i
+		{43, 1, 0, 43, 74},		{123, 124, 0, 123, 123}, // Caucasian: the Byelorussian I has no small form
+		{123, 1, 0, 123, 124},	{64, 1, 0, 0, 0},		 // vacant codes map to 0
+		{18, 1, 0, 18, 18},		{410, 1, 0, 410, 74},	 // capital I with dot lower-cases to i
 	};
 	for (const auto& c : cases) {
 		EXPECT_EQ(c.upper, LetterToUpperCase(c.code, c.language, c.context)) << c.code << " " << c.language;
@@ -173,9 +166,10 @@ TEST(LetterLanguages, CodePageGroups)
 		unsigned char byte;
 		ZObj::uint32 ch;
 	} cases[] = {{1, 0x80, 0x20AC}, {1, 0x81, 0x0081}, {4, 0xA1, 0xF8FC}, {8, 0x28, 0x0028}, {8, 0xA5, 0x0028},
-		{9, 0xC8, 0x003F}, {7, 0x80, 0x04D8}, {6, 0xFF, 0xF8FB}, {2, 0xC6, 0x0416}};
+				 {9, 0xC8, 0x003F}, {7, 0x80, 0x04D8}, {6, 0xFF, 0xF8FB}, {2, 0xC6, 0x0416}};
 	for (const auto& c : cases) {
-		EXPECT_EQ(c.ch, LetterCodeToUnicode(CodePageByteToLetterCode(c.group, c.byte))) << c.group << " " << int(c.byte);
+		EXPECT_EQ(c.ch, LetterCodeToUnicode(CodePageByteToLetterCode(c.group, c.byte)))
+			<< c.group << " " << int(c.byte);
 	}
 	EXPECT_EQ(0x80, LetterCodeToCodePageByte(1, UnicodeToLetterCode(0x20AC)));
 	EXPECT_EQ(0xA1, LetterCodeToCodePageByte(4, UnicodeToLetterCode(0xF8FC)));
@@ -234,11 +228,14 @@ TEST(Utf8, EdgeCases)
 		std::vector<wchar_t> units;
 		int encoded;
 		std::string bytes;
-	} encodings[] = {{{0xD83D, 0xDE00}, 2, "\xF0\x9F\x98\x80"}, {{0xD83D, 0x41}, 0, ""}, {{0xDE00}, 0, ""},
-		{{0x41, 0}, 2, std::string("A\0", 2)}};
+	} encodings[] = {{{0xD83D, 0xDE00}, 2, "\xF0\x9F\x98\x80"},
+					 {{0xD83D, 0x41}, 0, ""},
+					 {{0xDE00}, 0, ""},
+					 {{0x41, 0}, 2, std::string("A\0", 2)}};
 	for (const auto& e : encodings) {
 		ZObj::CString bytes;
-		EXPECT_EQ(e.encoded, EncodeWideToUtf8(ZObj::CUnicodeString(e.units.data(), static_cast<int>(e.units.size())), bytes));
+		EXPECT_EQ(e.encoded,
+				  EncodeWideToUtf8(ZObj::CUnicodeString(e.units.data(), static_cast<int>(e.units.size())), bytes));
 		EXPECT_EQ(e.bytes, std::string(bytes.Ptr(), static_cast<size_t>(bytes.Length())));
 	}
 	// Caller text may hold a character above U+FFFF in one unit: four bytes from one unit, encoded as that
@@ -252,8 +249,9 @@ TEST(Utf8, EdgeCases)
 		int encoded;
 		std::string bytes;
 	} wholeUnits[] = {{std::vector<wchar_t>(16, 0x1F600), 16, sixteenFaces},
-		{{0x10FFFF}, 1, "\xF4\x8F\xBF\xBF"}, {{0x41, 0x110000, 0x42}, 1, "A"},
-		{{0x41, static_cast<wchar_t>(-1)}, 1, "A"}};
+					  {{0x10FFFF}, 1, "\xF4\x8F\xBF\xBF"},
+					  {{0x41, 0x110000, 0x42}, 1, "A"},
+					  {{0x41, static_cast<wchar_t>(-1)}, 1, "A"}};
 	for (const auto& e : wholeUnits) {
 		const ZObj::CUnicodeString wide(e.units.data(), static_cast<int>(e.units.size()));
 		ZObj::CString bytes;
@@ -264,7 +262,7 @@ TEST(Utf8, EdgeCases)
 		unsigned char out[64];
 		int outCount = -1;
 		EXPECT_EQ(e.encoded == static_cast<int>(e.units.size()),
-			UnicodeToBytes(e.units.data(), out, static_cast<int>(e.units.size()), outCount, Utf8CodePageGroup));
+				  UnicodeToBytes(e.units.data(), out, static_cast<int>(e.units.size()), outCount, Utf8CodePageGroup));
 		EXPECT_EQ(e.bytes, std::string(reinterpret_cast<const char*>(out), static_cast<size_t>(outCount)));
 	}
 	CCodePointArray points = {0x41, 0, 0x42};
@@ -304,7 +302,8 @@ TEST(Utf8, AgreesWithIconvOnEveryCodePoint)
 		ZObj::CString mine;
 		EncodeCodePointToUtf8(cp, mine);
 		if (standardAccepts) {
-			ASSERT_EQ(std::string(out, outPtr), std::string(mine.Ptr(), static_cast<size_t>(mine.Length()))) << std::hex << cp;
+			ASSERT_EQ(std::string(out, outPtr), std::string(mine.Ptr(), static_cast<size_t>(mine.Length())))
+				<< std::hex << cp;
 		}
 		CCodePointArray decoded;
 		ASSERT_EQ(mine.Length(), DecodeUtf8ToCodePoints(mine, decoded)) << std::hex << cp;
@@ -384,7 +383,8 @@ TEST(LetterString, EditingSearchingAndCase)
 		greek.MakeUpper(20, 3);
 		EXPECT_EQ(547, greek[2]);
 
-		CLetterString mixed = UnicodeToLetterString(ZObj::CUnicodeString(L"a\x4E00" L"b"));
+		CLetterString mixed = UnicodeToLetterString(ZObj::CUnicodeString(L"a\x4E00"
+																		 L"b"));
 		EXPECT_EQ(3, mixed.Length());
 		EXPECT_EQ(0, mixed[1]);
 		EXPECT_EQ(ZObj::CUnicodeString(L"abc"), LetterStringToUnicode(s));

@@ -19,8 +19,7 @@ using namespace EngineTest;
 namespace {
 
 // The source unit of an internal error, "" when the work raised none.
-template <class TWork>
-std::string internalErrorSource(TWork work)
+template <class TWork> std::string internalErrorSource(TWork work)
 {
 	try {
 		work();
@@ -35,16 +34,14 @@ std::string internalErrorSource(TWork work)
 	return "";
 }
 
-template <class TWork>
-void inCall(TWork work)
+template <class TWork> void inCall(TWork work)
 {
 	CTestSession session;
 	ASSERT_EQ(0, RunInCallFrame(session.Get(), "LangInfoTest", work));
 }
 
 // Runs work inside a call with the language tables built.
-template <class TWork>
-void withTables(TWork work)
+template <class TWork> void withTables(TWork work)
 {
 	inCall([&] {
 		InitializeLangInfo();
@@ -65,7 +62,7 @@ std::map<std::string, CCodecTable> pythonTables(const std::vector<const char*>& 
 		command += "seqs=[bytes([b]) for b in range(256)]\n";
 	}
 	command += "for c in sys.argv[1:]:\n for s in seqs:\n  try: print(c, s.hex(), '%x' % ord(s.decode(c)))\n"
-		"  except Exception: print(c, s.hex(), '-')\n\" -";
+			   "  except Exception: print(c, s.hex(), '-')\n\" -";
 	for (const char* codec : codecs) {
 		command += std::string(" ") + codec;
 	}
@@ -139,9 +136,10 @@ TEST(CodePages, SingleByteCodePagesMatchPythonCodecs)
 	const struct {
 		ZObj::uint32 number;
 		const char* codec;
-	} pages[] = {{437, "cp437"}, {1250, "cp1250"}, {1251, "cp1251"}, {1252, "cp1252"}, {1256, "cp1256"},
-		{28591, "latin_1"}, {28592, "iso8859_2"}, {28593, "iso8859_3"}, {28594, "iso8859_4"}, {28595, "iso8859_5"},
-		{28596, "iso8859_6"}, {28597, "iso8859_7"}, {28598, "iso8859_8"}, {28599, "iso8859_9"}};
+	} pages[] = {{437, "cp437"},	   {1250, "cp1250"},	 {1251, "cp1251"},	   {1252, "cp1252"},
+				 {1256, "cp1256"},	   {28591, "latin_1"},	 {28592, "iso8859_2"}, {28593, "iso8859_3"},
+				 {28594, "iso8859_4"}, {28595, "iso8859_5"}, {28596, "iso8859_6"}, {28597, "iso8859_7"},
+				 {28598, "iso8859_8"}, {28599, "iso8859_9"}};
 	std::vector<const char*> codecs;
 	for (const auto& page : pages) {
 		codecs.push_back(page.codec);
@@ -189,11 +187,13 @@ TEST(CodePages, ShiftJisMatchesPythonCodecOnTheJisRows)
 	int compared = 0;
 	for (const auto& entry : expected) {
 		const int lead = std::stoi(entry.first.substr(0, 2), nullptr, 16);
-		const bool jisRow = (lead >= 0x81 && lead <= 0x84) || (lead >= 0x88 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEA);
+		const bool jisRow =
+			(lead >= 0x81 && lead <= 0x84) || (lead >= 0x88 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEA);
 		if (!jisRow || entry.second < 0) {
 			continue;
 		}
-		const char bytes[2] = {static_cast<char>(lead), static_cast<char>(std::stoi(entry.first.substr(2), nullptr, 16))};
+		const char bytes[2] = {static_cast<char>(lead),
+							   static_cast<char>(std::stoi(entry.first.substr(2), nullptr, 16))};
 		const ZObj::CUnicodeString decoded = CodePageToWide(bytes, 2, 932);
 		ASSERT_EQ(1, decoded.Length());
 		ASSERT_EQ(entry.second, static_cast<long>(decoded[0])) << entry.first;
@@ -254,9 +254,10 @@ TEST(CodePages, EdgeCases)
 		wchar_t ch;
 		ZObj::uint32 number;
 		char byte;
-	} bestFit[] = {{0x0100, 437, 'A'}, {0x0100, 1251, 'A'}, {0x0100, 28592, 'A'}, {0x0100, 1256, '?'},
-		{0x2018, 28591, '\''}, {0x201C, 28591, '"'}, {0xFF01, 1252, '!'}, {0xFF21, 28595, 'A'}, {0x2026, 28595, '.'},
-		{0x2122, 28591, 'T'}, {0x00A9, 437, 'c'}, {0x00A9, 28595, 'C'}, {0x4E00, 1252, '?'}};
+	} bestFit[] = {{0x0100, 437, 'A'},	  {0x0100, 1251, 'A'},	{0x0100, 28592, 'A'}, {0x0100, 1256, '?'},
+				   {0x2018, 28591, '\''}, {0x201C, 28591, '"'}, {0xFF01, 1252, '!'},  {0xFF21, 28595, 'A'},
+				   {0x2026, 28595, '.'},  {0x2122, 28591, 'T'}, {0x00A9, 437, 'c'},	  {0x00A9, 28595, 'C'},
+				   {0x4E00, 1252, '?'}};
 	for (const auto& b : bestFit) {
 		EXPECT_EQ(b.byte, GetCharBytesBestFit(b.ch, b.number)[0]) << std::hex << b.ch << " " << std::dec << b.number;
 	}
@@ -281,8 +282,8 @@ TEST(CodePages, EdgeCases)
 	CCodePageList list;
 	list.FillAll();
 	EXPECT_EQ((std::vector<ZObj::uint32>{437, 28591, 28592, 28593, 28594, 28595, 28596, 28597, 932, 1250, 28598, 1251,
-				  28599, 1252, 1256}),
-		static_cast<std::vector<ZObj::uint32>&>(list));
+										 28599, 1252, 1256}),
+			  static_cast<std::vector<ZObj::uint32>&>(list));
 	// The foundation's strings reach these code pages by number.
 	EXPECT_EQ(ZObj::CUnicodeString(L"\x0416"), ZObj::CUnicodeString("\xC6", 1, 1251));
 }
@@ -296,10 +297,10 @@ TEST(UnicodeTables, CategoryCountsAndSets)
 	const struct {
 		int set;
 		int count;
-	} counts[] = {{UCS_Lu, 836}, {UCS_Lt, 31}, {UCS_Lo, 44680}, {UCS_Me, 10}, {UCS_Nd, 230}, {UCS_Nl, 51},
-		{UCS_No, 252}, {UCS_Pc, 10}, {UCS_Pd, 18}, {UCS_Ps, 66}, {UCS_Pe, 65}, {UCS_Pi, 11}, {UCS_Pf, 9}, {UCS_Sc, 41},
-		{UCS_Zs, 18}, {UCS_Zl, 1}, {UCS_Zp, 1}, {UCS_Cc, 65}, {UCS_Cs, 2048}, {UCS_Co, 6400}, {UCS_Cn, 5008},
-		{UCS_Assigned, 60528}};
+	} counts[] = {{UCS_Lu, 836},  {UCS_Lt, 31},	  {UCS_Lo, 44680}, {UCS_Me, 10},		 {UCS_Nd, 230}, {UCS_Nl, 51},
+				  {UCS_No, 252},  {UCS_Pc, 10},	  {UCS_Pd, 18},	   {UCS_Ps, 66},		 {UCS_Pe, 65},	{UCS_Pi, 11},
+				  {UCS_Pf, 9},	  {UCS_Sc, 41},	  {UCS_Zs, 18},	   {UCS_Zl, 1},			 {UCS_Zp, 1},	{UCS_Cc, 65},
+				  {UCS_Cs, 2048}, {UCS_Co, 6400}, {UCS_Cn, 5008},  {UCS_Assigned, 60528}};
 	for (const auto& c : counts) {
 		EXPECT_EQ(c.count, tables.Sets[c.set].Count()) << c.set;
 	}
@@ -388,7 +389,8 @@ TEST(Languages, TableLookups)
 		CLanguageIdList ids;
 		ids.FillAll();
 		ASSERT_EQ(302u, ids.size());
-		EXPECT_EQ((std::vector<ZObj::uint16>{1544, 1545, 32811, 1546}), std::vector<ZObj::uint16>(ids.begin(), ids.begin() + 4));
+		EXPECT_EQ((std::vector<ZObj::uint16>{1544, 1545, 32811, 1546}),
+				  std::vector<ZObj::uint16>(ids.begin(), ids.begin() + 4));
 		// Before the tables are built: the module error for listed ids, the table error for unlisted ones.
 		EXPECT_EQ("LangInfoLite.PtrOwner", internalErrorSource([] { GetLanguageAlphabet(1049); }));
 		EXPECT_EQ("Languages", internalErrorSource([] { GetLanguageAlphabet(1088); }));

@@ -14,8 +14,7 @@ struct TCaught {
 	std::string MessageName;
 };
 
-template <class TWork>
-TCaught Catch(TWork&& work)
+template <class TWork> TCaught Catch(TWork&& work)
 {
 	TCaught caught;
 	try {
@@ -32,8 +31,7 @@ TCaught Catch(TWork&& work)
 	return caught;
 }
 
-template <class TWork>
-bool RaisesInternalError(TWork&& work)
+template <class TWork> bool RaisesInternalError(TWork&& work)
 {
 	const TCaught caught = Catch(work);
 	return caught.Thrown && caught.Kind == ZObj::EK_Internal;
@@ -42,13 +40,13 @@ bool RaisesInternalError(TWork&& work)
 } // namespace ModelTest
 
 // A check error with the identifier and exact text.
-#define EXPECT_CHECK_ERROR(statement, identifier, text)                                                  \
-	do {                                                                                                 \
-		const ModelTest::TCaught caught_ = ModelTest::Catch([&] { statement; });                         \
-		EXPECT_TRUE(caught_.Thrown);                                                                     \
-		EXPECT_EQ(caught_.Kind, ZObj::EK_Check);                                                         \
-		EXPECT_EQ(caught_.MessageName, std::string(identifier));                                        \
-		EXPECT_EQ(caught_.Text, std::wstring(text));                                                     \
+#define EXPECT_CHECK_ERROR(statement, identifier, text)                                                                \
+	do {                                                                                                               \
+		const ModelTest::TCaught caught_ = ModelTest::Catch([&] { statement; });                                       \
+		EXPECT_TRUE(caught_.Thrown);                                                                                   \
+		EXPECT_EQ(caught_.Kind, ZObj::EK_Check);                                                                       \
+		EXPECT_EQ(caught_.MessageName, std::string(identifier));                                                       \
+		EXPECT_EQ(caught_.Text, std::wstring(text));                                                                   \
 	} while (0)
 
 #define EXPECT_INTERNAL_ERROR(statement) EXPECT_TRUE(ModelTest::RaisesInternalError([&] { statement; }))

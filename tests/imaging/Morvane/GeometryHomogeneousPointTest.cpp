@@ -85,7 +85,7 @@ TEST(HomogeneousPointTest, DistanceOfALineToAFloatPolygon)
 	} cases[] = {
 		{polygon({CFPoint(2, 2), CFPoint(3, 2), CFPoint(3, 3.5), CFPoint(2, 3.5)}), value(CFPoint(2, 2))},
 		{polygon({CFPoint(-2, -1.5), CFPoint(-1, -1.5), CFPoint(-1, -0.25), CFPoint(-2, -0.25)}),
-			value(CFPoint(-1, -0.25))},
+		 value(CFPoint(-1, -0.25))},
 		{polygon({CFPoint(0, 0), CFPoint(3, 0), CFPoint(3, 3), CFPoint(0, 3)}), 0},
 		// A vertex on the line, the others on the positive side.
 		{polygon({CFPoint(0, 1.25), CFPoint(4, 0), CFPoint(4, 4)}), 0},
@@ -104,10 +104,10 @@ TEST(HomogeneousPointTest, ArchiveHoldsTheThreeDoublesAsTheyLieInMemory)
 		ZObj::CArchive archive(&file, ZObj::CArchive::D_Store);
 		archive << point;
 		EXPECT_EQ(MorvaneTest::ErrorOf([&] {
-			CHomogeneousPoint loaded;
-			archive >> loaded;
-		}),
-			"internal");
+					  CHomogeneousPoint loaded;
+					  archive >> loaded;
+				  }),
+				  "internal");
 		archive.Close();
 	}
 	const double values[3] = {1.5, -2.25, 1e300};

@@ -97,8 +97,8 @@ TEST(HashingFileTest, ObjectsHashAsTheirSerialisedBytes)
 		thing->Serialize(archive);
 		archive.Close();
 	}
-	EXPECT_EQ(digestOf(hash),
-		sha1Of(std::string(reinterpret_cast<const char*>(memory.GetData()), static_cast<size_t>(memory.GetSize()))));
+	EXPECT_EQ(digestOf(hash), sha1Of(std::string(reinterpret_cast<const char*>(memory.GetData()),
+												 static_cast<size_t>(memory.GetSize()))));
 	ZObj::CPtr<ZObj::IObject> plain(new ZObj::IObject);
 	EXPECT_EQ(ErrorOf([&] { Morvane::CSha1HashAlgorithm().AddObject(plain); }), "internal");
 }

@@ -33,7 +33,7 @@ public:
 		locator.AddPackage(Wide(folder));
 	}
 	void LoadModelData(const ZObj::CUnicodeString& name, const CModelDataReader& reader, ZObj::IMemoryManager* memory,
-		ZObj::CPtr<ZObj::IObject>& result) override
+					   ZObj::CPtr<ZObj::IObject>& result) override
 	{
 		loads++;
 		CModelDataCache::LoadModelData(name, reader, memory, result);
@@ -125,8 +125,8 @@ TEST_F(ModelDataCacheTest, MissesAreCachedUntilReleased)
 	EXPECT_EQ(loader->loads, 1);
 	EXPECT_EQ(ErrorOf([&] { get(L"missing.model", Morvane::MDF_ThrowIfMissing); }), "file 2");
 	EXPECT_EQ(ErrorTextOf([&] { get(L"missing.model", Morvane::MDF_ThrowIfMissing); }).find("missing.model") !=
-			std::string::npos,
-		true);
+				  std::string::npos,
+			  true);
 	EXPECT_EQ(loader->loads, 1);
 	loader->ReleaseAllModelData();
 	EXPECT_TRUE(get(L"missing.model", 0).IsNull());
@@ -152,8 +152,10 @@ TEST_F(ModelDataCacheTest, TwoSpellingsOfOneFileNameCannotBothBeStored)
 		const wchar_t* first;
 		const wchar_t* second;
 		bool found;
-	} spellings[] = {{L"a.model", L"A.MODEL", true}, {L"\u00e9.model", L"\u00c9.MODEL", false},
-		{L"\u03c2.model", L"\u03a3.model", false}, {L"sub\\x.model", L"SUB/X.model/", false}};
+	} spellings[] = {{L"a.model", L"A.MODEL", true},
+					 {L"\u00e9.model", L"\u00c9.MODEL", false},
+					 {L"\u03c2.model", L"\u03a3.model", false},
+					 {L"sub\\x.model", L"SUB/X.model/", false}};
 	for (const auto& item : spellings) {
 		ASSERT_EQ(ZObj::FileSystem::CmpNames(item.first, item.second), 0);
 		loader = new CTestLoader(folder.Path());

@@ -144,7 +144,8 @@ TEST_F(ModelDataLocatorTest, DescriptionTextsAndTheirOrder)
 	{
 		// As text: the description's own blobs come first.
 		CModelDataLocator locator;
-		locator.AddDescriptionText(Wide(packages + "StringBlobs:\n  m.model: " + ReadBytes(folder.File("blob.txt")) + "\n"));
+		locator.AddDescriptionText(
+			Wide(packages + "StringBlobs:\n  m.model: " + ReadBytes(folder.File("blob.txt")) + "\n"));
 		EXPECT_EQ(found(locator, L"m.model"), "python made this");
 		locator.AddDescriptionText(L"StringBlobs:\n  other: ''\n");
 		EXPECT_EQ(locator.GetPackagesCount(), 4);
@@ -155,8 +156,9 @@ TEST_F(ModelDataLocatorTest, RedirectsAndTags)
 {
 	const std::string blob = ReadBytes(folder.File("blob.txt"));
 	CModelDataLocator locator;
-	locator.AddDescriptionText(Wide("Redirects: {a: b, c: d}\nStringBlobs: {b: " + blob + "}\n"
-		"Tags: {solo: a, ~gone: [nobody]}\n"));
+	locator.AddDescriptionText(Wide("Redirects: {a: b, c: d}\nStringBlobs: {b: " + blob +
+									"}\n"
+									"Tags: {solo: a, ~gone: [nobody]}\n"));
 	EXPECT_EQ(found(locator, L"a"), "python made this");
 	EXPECT_TRUE(locator.HasTag(L"a", L"solo"));
 	locator.AddDescriptionText(L"Redirects: {a: ''}\nTags: {~solo: a}\n");
@@ -177,14 +179,18 @@ TEST_F(ModelDataLocatorTest, NamesEqualAsFileNamesShareEntries)
 	const struct {
 		const char* stored;
 		const wchar_t* asked;
-	} names[] = {{"caf\u00e9.model", L"CAF\u00c9.MODEL"}, {"\u03c3\u03c2/x", L"\u03a3\u03a3\\X"},
-		{"Inner/Net.Model", L"inner\\net.model\\"}};
+	} names[] = {{"caf\u00e9.model", L"CAF\u00c9.MODEL"},
+				 {"\u03c3\u03c2/x", L"\u03a3\u03a3\\X"},
+				 {"Inner/Net.Model", L"inner\\net.model\\"}};
 	for (const auto& item : names) {
 		const ZObj::CUnicodeString stored = Wide(item.stored);
 		ASSERT_EQ(ZObj::FileSystem::CmpNames(stored, item.asked), 0) << item.stored;
 		CModelDataLocator locator;
-		locator.AddDescriptionText(Wide(std::string("StringBlobs: {'") + item.stored + "': " + blob + "}\n"
-			"Redirects: {'alias/" + item.stored + "': '" + item.stored + "'}\nTags: {t: ['" + item.stored + "']}\n"));
+		locator.AddDescriptionText(Wide(std::string("StringBlobs: {'") + item.stored + "': " + blob +
+										"}\n"
+										"Redirects: {'alias/" +
+										item.stored + "': '" + item.stored + "'}\nTags: {t: ['" + item.stored +
+										"']}\n"));
 		EXPECT_EQ(found(locator, item.asked), "python made this") << item.stored;
 		EXPECT_EQ(found(locator, ZObj::CUnicodeString(L"ALIAS\\") + item.asked), "python made this") << item.stored;
 		EXPECT_TRUE(locator.HasTag(item.asked, L"t")) << item.stored;
@@ -228,8 +234,12 @@ TEST_F(ModelDataLocatorTest, MadeStringBlobsReadBack)
 	EXPECT_EQ(found(locator, L"made"), data);
 	// python decodes it too.
 	folder.Write("made.txt", Narrow(blob));
-	EXPECT_EQ(std::system(("/usr/bin/python3 -c \"import base64,zlib,sys; d=zlib.decompress(base64.b64decode(open(sys.argv[1]).read()));"
-		" sys.exit(0 if len(d)==200000 and d[5:6]==b'x' else 1)\" '" + folder.File("made.txt") + "'").c_str()), 0);
+	EXPECT_EQ(std::system(("/usr/bin/python3 -c \"import base64,zlib,sys; "
+						   "d=zlib.decompress(base64.b64decode(open(sys.argv[1]).read()));"
+						   " sys.exit(0 if len(d)==200000 and d[5:6]==b'x' else 1)\" '" +
+						   folder.File("made.txt") + "'")
+							  .c_str()),
+			  0);
 }
 
 TEST_F(ModelDataLocatorTest, DescriptionsListingThemselvesAreRefused)
@@ -259,8 +269,10 @@ open(os.path.join(d, "mixed.yaml"), "w").write("Packages: [mixed.zip]\n")
 	}
 	// The same archive listed twice side by side is no cycle.
 	folder.Write("twice.yaml", "Packages: [pong.zip.copy, pong.zip.copy]\n");
-	std::system(("cd '" + folder.Path() + "' && /usr/bin/python3 -c \"import zipfile; zipfile.ZipFile('pong.zip.copy', 'w')"
-		".writestr('m.model', 'copy')\"").c_str());
+	std::system(("cd '" + folder.Path() +
+				 "' && /usr/bin/python3 -c \"import zipfile; zipfile.ZipFile('pong.zip.copy', 'w')"
+				 ".writestr('m.model', 'copy')\"")
+					.c_str());
 	CModelDataLocator twice;
 	twice.AddPackage(path("twice.yaml"));
 	EXPECT_EQ(twice.GetPackagesCount(), 2);
@@ -268,9 +280,9 @@ open(os.path.join(d, "mixed.yaml"), "w").write("Packages: [mixed.zip]\n")
 
 	CModelDataLocator locator;
 	EXPECT_EQ(ErrorOf([&] { locator.AddDescriptionText(L"Redirects: [not, a, mapping]\n"); }),
-		"ERR_MV_YAMLHELPER_MAPPING_EXPECTED");
+			  "ERR_MV_YAMLHELPER_MAPPING_EXPECTED");
 	EXPECT_EQ(ErrorOf([&] { locator.AddDescriptionText(L"Redirects: {a: [b]}\n"); }),
-		"ERR_MV_YAMLHELPER_SCALAR_EXPECTED");
+			  "ERR_MV_YAMLHELPER_SCALAR_EXPECTED");
 	EXPECT_EQ(ErrorOf([&] { locator.AddDescriptionText(L"[unclosed\n"); }), "ERR_ZF_YAML_PARSE_ERROR");
 }
 

@@ -41,7 +41,7 @@ TEST(Sha1HashAlgorithmTest, PublishedVectors)
 		{"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
 		{"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopq"
 		 "rstu",
-			"a49b2446a02c645bf419f995b67091253a04a259"},
+		 "a49b2446a02c645bf419f995b67091253a04a259"},
 		{std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
 	};
 	for (const auto& vector : vectors) {

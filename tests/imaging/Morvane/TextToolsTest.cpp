@@ -32,9 +32,13 @@ TEST(TextToolsTest, LinesAndWrapping)
 		const wchar_t* text;
 		int length;
 		const char* wrapped;
-	} wraps[] = {{L"aaa bbb ccc", 7, "aaa bbb|ccc"}, {L"aaa bbb ccc", 2, "aa|a|bb|b|cc|c"},
-		{L"ab cd\n\nef\n", 10, "ab cd||ef|"}, {L"  ab cd", 5, "  ab|cd"}, {L"", 3, ""},
-		{L"ab cd\nef gh", 2147483647, "ab cd|ef gh"}, {L"abc def", 2147483646, "abc def"}};
+	} wraps[] = {{L"aaa bbb ccc", 7, "aaa bbb|ccc"},
+				 {L"aaa bbb ccc", 2, "aa|a|bb|b|cc|c"},
+				 {L"ab cd\n\nef\n", 10, "ab cd||ef|"},
+				 {L"  ab cd", 5, "  ab|cd"},
+				 {L"", 3, ""},
+				 {L"ab cd\nef gh", 2147483647, "ab cd|ef gh"},
+				 {L"abc def", 2147483646, "abc def"}};
 	for (const auto& item : wraps) {
 		EXPECT_EQ(Narrow(WrapText(item.text, L"|", item.length)), item.wrapped) << item.length;
 	}
@@ -53,9 +57,12 @@ TEST(TextToolsTest, SplitAndJoin)
 		const wchar_t* delimiter;
 		int flags;
 		const char* parts;
-	} cases[] = {{L"a,,b", L",", 0, "<a><><b>"}, {L"a,", L",", 0, "<a><>"}, {L"", L",", 0, "<>"},
-		{L"", L",", SF_SkipEmptyParts, ""}, {L"a; b;", L";", SF_TrimParts | SF_SkipEmptyParts, "<a><b>"},
-		{L"one::two", L"::", 0, "<one><two>"}};
+	} cases[] = {{L"a,,b", L",", 0, "<a><><b>"},
+				 {L"a,", L",", 0, "<a><>"},
+				 {L"", L",", 0, "<>"},
+				 {L"", L",", SF_SkipEmptyParts, ""},
+				 {L"a; b;", L";", SF_TrimParts | SF_SkipEmptyParts, "<a><b>"},
+				 {L"one::two", L"::", 0, "<one><two>"}};
 	for (const auto& item : cases) {
 		Split(item.text, item.delimiter, parts, item.flags);
 		EXPECT_EQ(joined(parts), item.parts) << Narrow(item.text);
@@ -90,10 +97,20 @@ TEST(TextToolsTest, DoubleToString)
 		int precision;
 		bool trim;
 		const char* text;
-	} cases[] = {{0.5, 2, true, "0.5"}, {2.0, 2, true, "2"}, {0.125, 2, false, "0.13"}, {-0.004, 2, true, "-0"},
-		{-0.001, 2, false, "-0.00"}, {0.0, 0, false, "0"}, {-0.6, 0, false, "-1"}, {1.0, 2, false, "1.00"},
-		{12345.5, 3, true, "12345.5"}, {2500.0, 3, true, "2500"}, {-1999.999, 3, false, "-1999.999"},
-		{3.14159265, 6, false, "3.141593"}, {1.5, 8, true, "1.5"}, {1e300, 0, true, "1"}};
+	} cases[] = {{0.5, 2, true, "0.5"},
+				 {2.0, 2, true, "2"},
+				 {0.125, 2, false, "0.13"},
+				 {-0.004, 2, true, "-0"},
+				 {-0.001, 2, false, "-0.00"},
+				 {0.0, 0, false, "0"},
+				 {-0.6, 0, false, "-1"},
+				 {1.0, 2, false, "1.00"},
+				 {12345.5, 3, true, "12345.5"},
+				 {2500.0, 3, true, "2500"},
+				 {-1999.999, 3, false, "-1999.999"},
+				 {3.14159265, 6, false, "3.141593"},
+				 {1.5, 8, true, "1.5"},
+				 {1e300, 0, true, "1"}};
 	for (const auto& item : cases) {
 		if (item.value == 1e300) {
 			EXPECT_EQ(Narrow(DoubleToString(item.value, item.precision, item.trim)).size(), 301u);
@@ -112,9 +129,15 @@ TEST(TextToolsTest, DecodingByByteOrderMark)
 		std::wstring text;
 		int codePage;
 	} cases[] = {{std::string("\xFE\xFF\x00\x41\xD8\x3D\xDE\x00", 8), 0, L"A\U0001F600", 1201},
-		{std::string("\xEF\xBB\xBF\x41\x00\x42", 6), 0, L"A B", 65001}, {"\x41\x42", 1200, L"\x4241", 1200},
-		{std::string("\xFF\xFE\x41\x00\x00\xD8\x42\x00", 8), 0, L"A\xD800" L"B", 1200},
-		{"\x41\x42\x43", 1201, L"\x4142", 1201}, {"caf\xC3\xA9", 65001, L"caf\xE9", 65001}, {"", 0, L"", 0}};
+				 {std::string("\xEF\xBB\xBF\x41\x00\x42", 6), 0, L"A B", 65001},
+				 {"\x41\x42", 1200, L"\x4241", 1200},
+				 {std::string("\xFF\xFE\x41\x00\x00\xD8\x42\x00", 8), 0,
+				  L"A\xD800"
+				  L"B",
+				  1200},
+				 {"\x41\x42\x43", 1201, L"\x4142", 1201},
+				 {"caf\xC3\xA9", 65001, L"caf\xE9", 65001},
+				 {"", 0, L"", 0}};
 	for (const auto& item : cases) {
 		const ZObj::uint8* data = reinterpret_cast<const ZObj::uint8*>(item.bytes.data());
 		const int size = static_cast<int>(item.bytes.size());
@@ -140,7 +163,9 @@ TEST(TextToolsTest, TextFilesRoundTrip)
 	}
 	// iconv judges the UTF-16 bytes.
 	EXPECT_EQ(std::system(("tail -c +3 '" + folder.File("text1201") + "' | iconv -f UTF-16BE -t UTF-8 > '" +
-		folder.File("converted") + "'").c_str()), 0);
+						   folder.File("converted") + "'")
+							  .c_str()),
+			  0);
 	EXPECT_EQ(ReadBytes(folder.File("converted")), Narrow(text));
 	// No mark away from the start of a file.
 	ZObj::CMemoryFile memory;
@@ -154,7 +179,8 @@ TEST(TextToolsTest, TextFilesRoundTrip)
 
 TEST(TextToolsTest, TextResources)
 {
-	static const char resource[] = "\xFF\xFE" "r\0e\0s\0";
+	static const char resource[] = "\xFF\xFE"
+								   "r\0e\0s\0";
 	int module = 0;
 	Morvane::RegisterModuleResource(&module, L"NOTE", L"TEXT", resource, 8);
 	EXPECT_EQ(Narrow(LoadTextResource(L"NOTE", L"TEXT", 0, nullptr)), "res");

@@ -144,7 +144,7 @@ TVertices Shifted(const TVertices& vertices, double dx, double dy)
 // polygon through a point of contact. And shifting A by the signed distance against the normal brings the
 // polygons into contact, whether they were apart or overlapping.
 ::testing::AssertionResult HoldsLinePromises(const TIntegerVertices& a, const TIntegerVertices& b, double distance,
-	const CHomogeneousPoint& line, double tolerance)
+											 const CHomogeneousPoint& line, double tolerance)
 {
 	const double length = std::hypot(line.X, line.Y);
 	if (std::fabs(length - 1) > 1e-12) {
@@ -243,8 +243,11 @@ TEST(PolygonsSignedDistanceTest, KnownShapes)
 		{"squares touching at a corner", Box(0, 0, 1, 1), Box(1, 1, 2, 2), 0, {none, none, none}},
 		{"corners nearest", Box(0, 0, 1, 1), Box(4, 5, 5, 6), 5, {-0.6, -0.8, 3.9}},
 		{"diamond and square", {{0, -1}, {1, 0}, {0, 1}, {-1, 0}}, Box(3, -1, 5, 1), 2, {-1, 0, 2}},
-		{"triangle and square across the diagonal", {{0, 0}, {2, 0}, {0, 2}}, Box(2, 2, 3, 3), root2,
-			{-1 / root2, -1 / root2, 3 / root2}},
+		{"triangle and square across the diagonal",
+		 {{0, 0}, {2, 0}, {0, 2}},
+		 Box(2, 2, 3, 3),
+		 root2,
+		 {-1 / root2, -1 / root2, 3 / root2}},
 		{"collinear segments apart", {{0, 0}, {2, 0}}, {{5, 0}, {7, 0}}, 3, {-1, 0, 3.5}},
 		{"collinear segments overlapping", {{0, 0}, {4, 0}}, {{2, 0}, {6, 0}}, 0, {none, none, none}},
 		{"segment and square", {{0, 0}, {0, 4}}, Box(2, 1, 3, 2), 2, {-1, 0, 1}},
@@ -254,14 +257,23 @@ TEST(PolygonsSignedDistanceTest, KnownShapes)
 		{"equal squares", Box(0, 0, 2, 2), Box(0, 0, 2, 2), -2, {none, none, none}},
 		{"A nested, off centre", Box(7, 1, 9, 9), Box(0, 0, 10, 10), -3, {none, none, none}},
 		// The nearest vertices lie along the line of a side of B, which cannot tell the sides apart.
-		{"nearest vertices along a side", {{-3, 11}, {6, 12}, {-2, 12}},
-			{{-3, 8}, {-5, 8}, {-9, -4}, {-5, -2}, {-3, 6}}, 3, {0, 1, -9.5}},
+		{"nearest vertices along a side",
+		 {{-3, 11}, {6, 12}, {-2, 12}},
+		 {{-3, 8}, {-5, 8}, {-9, -4}, {-5, -2}, {-3, 6}},
+		 3,
+		 {0, 1, -9.5}},
 		// The nearest vertex of B ends a segment whose other side faces away from A.
-		{"nearest vertex at the end of a segment", {{11, -9}, {11, -10}, {12, -15}, {12, -12}}, {{1, -8}, {2, 7}},
-			std::sqrt(101.0), {10 / std::sqrt(101.0), -1 / std::sqrt(101.0), -68.5 / std::sqrt(101.0)}},
+		{"nearest vertex at the end of a segment",
+		 {{11, -9}, {11, -10}, {12, -15}, {12, -12}},
+		 {{1, -8}, {2, 7}},
+		 std::sqrt(101.0),
+		 {10 / std::sqrt(101.0), -1 / std::sqrt(101.0), -68.5 / std::sqrt(101.0)}},
 		// A vertex on a side, where a foot point computed in doubles misses the vertex by rounding.
-		{"touching at a vertex", {{-9, 8}, {-14, 9}, {-15, 9}, {-9, 7}}, {{-8, 14}, {-9, 13}, {-9, 8}, {-8, 12}}, 0,
-			{none, none, none}},
+		{"touching at a vertex",
+		 {{-9, 8}, {-14, 9}, {-15, 9}, {-9, 7}},
+		 {{-8, 14}, {-9, 13}, {-9, 8}, {-8, 12}},
+		 0,
+		 {none, none, none}},
 	};
 	for (const auto& item : cases) {
 		SCOPED_TRACE(item.name);

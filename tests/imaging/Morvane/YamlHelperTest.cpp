@@ -25,8 +25,7 @@ std::string keysOf(const CYamlHelperNode& node)
 
 TEST(YamlHelperTest, WalksByKeyAndIndex)
 {
-	const CYamlHelperNode root =
-		Morvane::OpenYamlString(L"Packages: [a, b, c]\nName: model\nMap: {x: 1, y: 2}\n");
+	const CYamlHelperNode root = Morvane::OpenYamlString(L"Packages: [a, b, c]\nName: model\nMap: {x: 1, y: 2}\n");
 	EXPECT_EQ(keysOf(root), "Map;Name;Packages;");
 	EXPECT_EQ(Narrow(root.GetChild(L"Name").GetScalarValue()), "model");
 	const CYamlHelperNode packages = root.GetChild(L"Packages");
@@ -106,7 +105,7 @@ TEST(YamlHelperTest, IncludesAreFollowedNextToTheIncludingFile)
 	EXPECT_EQ(second.GetSequenceSize(), 2);
 	EXPECT_EQ(Narrow(second.GetSequenceElement(1).GetScalarValue()), "y");
 	EXPECT_EQ(Narrow(second.GetSequenceElement(1).GetPath()),
-		"/models/@" + folder.File("main.yaml") + "->/first/@" + folder.File("sub/models.yaml") + "->/1/");
+			  "/models/@" + folder.File("main.yaml") + "->/first/@" + folder.File("sub/models.yaml") + "->/1/");
 }
 
 TEST(YamlHelperTest, IncludeCyclesAreRefused)
@@ -116,15 +115,11 @@ TEST(YamlHelperTest, IncludeCyclesAreRefused)
 	folder.Write("a.yaml", "next: !include b.yaml\n");
 	folder.Write("b.yaml", "back: !include a.yaml\n");
 	folder.Write("root.yaml", "!include a.yaml\n");
-	EXPECT_EQ(ErrorOf([&] { Morvane::OpenYamlFile(Wide(folder.File("self.yaml"))); }),
-		"ERR_MV_YAMLHELPER_BAD_INCLUDE");
-	EXPECT_EQ(ErrorOf([&] {
-		Morvane::OpenYamlFile(Wide(folder.File("a.yaml"))).GetChild(L"next").GetChild(L"back");
-	}),
-		"ERR_MV_YAMLHELPER_BAD_INCLUDE");
-	EXPECT_EQ(ErrorOf([&] {
-		Morvane::OpenYamlFile(Wide(folder.File("root.yaml"))).GetChild(L"next").GetChild(L"back");
-	}),
+	EXPECT_EQ(ErrorOf([&] { Morvane::OpenYamlFile(Wide(folder.File("self.yaml"))); }), "ERR_MV_YAMLHELPER_BAD_INCLUDE");
+	EXPECT_EQ(ErrorOf([&] { Morvane::OpenYamlFile(Wide(folder.File("a.yaml"))).GetChild(L"next").GetChild(L"back"); }),
+			  "ERR_MV_YAMLHELPER_BAD_INCLUDE");
+	EXPECT_EQ(
+		ErrorOf([&] { Morvane::OpenYamlFile(Wide(folder.File("root.yaml"))).GetChild(L"next").GetChild(L"back"); }),
 		"ERR_MV_YAMLHELPER_BAD_INCLUDE");
 	// A long chain of distinct files ends at the bound.
 	for (int i = 0; i < 40; i++) {
@@ -132,7 +127,7 @@ TEST(YamlHelperTest, IncludeCyclesAreRefused)
 	}
 	folder.Write("chain40.yaml", "end\n");
 	EXPECT_EQ(ErrorOf([&] { Morvane::OpenYamlFile(Wide(folder.File("chain0.yaml"))); }),
-		"ERR_MV_YAMLHELPER_BAD_INCLUDE");
+			  "ERR_MV_YAMLHELPER_BAD_INCLUDE");
 	// The same file included twice side by side is no cycle.
 	folder.Write("twice.yaml", "a: !include leaf.yaml\nb: !include leaf.yaml\n");
 	folder.Write("leaf.yaml", "v\n");

@@ -35,7 +35,8 @@ std::string runTool(const std::string& command)
 	FILE* pipe = popen(command.c_str(), "r");
 	std::string output;
 	char buffer[4096];
-	for (size_t read = std::fread(buffer, 1, sizeof(buffer), pipe); read > 0; read = std::fread(buffer, 1, sizeof(buffer), pipe)) {
+	for (size_t read = std::fread(buffer, 1, sizeof(buffer), pipe); read > 0;
+		 read = std::fread(buffer, 1, sizeof(buffer), pipe)) {
 		output.append(buffer, read);
 	}
 	pclose(pipe);
@@ -44,8 +45,13 @@ std::string runTool(const std::string& command)
 
 TEST(Base64CoderTest, Rfc4648Vectors)
 {
-	const std::pair<std::string, std::string> vectors[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-		{"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+	const std::pair<std::string, std::string> vectors[] = {{"", ""},
+														   {"f", "Zg=="},
+														   {"fo", "Zm8="},
+														   {"foo", "Zm9v"},
+														   {"foob", "Zm9vYg=="},
+														   {"fooba", "Zm9vYmE="},
+														   {"foobar", "Zm9vYmFy"}};
 	for (const auto& vector : vectors) {
 		EXPECT_EQ(encode(standardCoder(), vector.first), vector.second);
 		EXPECT_EQ(decode(standardCoder(), vector.second), vector.first);
@@ -56,8 +62,8 @@ TEST(Base64CoderTest, Rfc4648Vectors)
 TEST(Base64CoderTest, AgreesWithTheBase64Tool)
 {
 	std::mt19937 generator(9);
-	for (size_t size : {size_t(1), size_t(2), size_t(3), size_t(1000), size_t(3071), size_t(3072), size_t(3073),
-			 size_t(50000)}) {
+	for (size_t size :
+		 {size_t(1), size_t(2), size_t(3), size_t(1000), size_t(3071), size_t(3072), size_t(3073), size_t(50000)}) {
 		std::string bytes(size, '\0');
 		for (char& byte : bytes) {
 			byte = static_cast<char>(generator());
@@ -88,12 +94,12 @@ TEST(Base64CoderTest, UnpaddedCoderWritesAndReadsShortUnits)
 TEST(Base64CoderTest, BadTextDecodesToFalse)
 {
 	const std::pair<std::string, std::string> cases[] = {
-		{"Zm9vY", "<false>"},             // length 5
-		{"Zm9=v", "<false>"},             // length 5 as well
-		{"Zm9vZm=v", "<false>foo"},       // third character padding, fourth not
-		{"Zm9vZ m9", "<false>foo"},        // a space
-		{"Zm9vZm9v\n", "<false>"},        // a line break makes the length wrong
-		{"Zm==Zm9v", "<false>"},          // padding inside a unit that is not the last
+		{"Zm9vY", "<false>"},			  // length 5
+		{"Zm9=v", "<false>"},			  // length 5 as well
+		{"Zm9vZm=v", "<false>foo"},		  // third character padding, fourth not
+		{"Zm9vZ m9", "<false>foo"},		  // a space
+		{"Zm9vZm9v\n", "<false>"},		  // a line break makes the length wrong
+		{"Zm==Zm9v", "<false>"},		  // padding inside a unit that is not the last
 		{"Zm9vZm9vZ!9v", "<false>foofoo"} // a character outside the alphabet
 	};
 	for (const auto& item : cases) {

@@ -5,8 +5,8 @@
 
 int main()
 {
-	void (*const volatile makeName)(ZObj::CUnicodeString&, const ZObj::CUnicodeString&,
-		const ZObj::CUnicodeString&) = &Image::MakeTempFileName;
+	void (*const volatile makeName)(ZObj::CUnicodeString&, const ZObj::CUnicodeString&, const ZObj::CUnicodeString&) =
+		&Image::MakeTempFileName;
 	if (makeName == nullptr) {
 		return 1;
 	}

@@ -29,12 +29,9 @@ protected:
 	}
 	void TearDown() override
 	{
-		if (hadTmpDir)
-		{
+		if (hadTmpDir) {
 			setenv("TMPDIR", previousTmpDir.c_str(), 1);
-		}
-		else
-		{
+		} else {
 			unsetenv("TMPDIR");
 		}
 		std::filesystem::remove_all(folder);
@@ -160,8 +157,7 @@ TEST_F(CorvinMutex, ExcludesAnotherProcessAndReportsAbandonment)
 	ASSERT_EQ(0, pipe(fromParent));
 	const pid_t child = fork();
 	ASSERT_GE(child, 0);
-	if (child == 0)
-	{
+	if (child == 0) {
 		close(toParent[0]);
 		close(fromParent[1]);
 		ChildSide(name, toParent[1], fromParent[0]);

@@ -38,22 +38,18 @@ TEST(CorvinInterlocked, CountsUnderThreads)
 	volatile LONG counter = 0;
 	std::atomic<int> reachedZero(0);
 	std::vector<std::thread> threads;
-	for (int t = 0; t < Threads; t++)
-	{
+	for (int t = 0; t < Threads; t++) {
 		threads.emplace_back([&] {
-			for (int i = 0; i < Rounds; i++)
-			{
+			for (int i = 0; i < Rounds; i++) {
 				InterlockedIncrement(&counter);
 				InterlockedIncrement(&counter);
-				if (InterlockedDecrement(&counter) == 0)
-				{
+				if (InterlockedDecrement(&counter) == 0) {
 					reachedZero++;
 				}
 			}
 		});
 	}
-	for (std::thread& thread : threads)
-	{
+	for (std::thread& thread : threads) {
 		thread.join();
 	}
 	EXPECT_EQ(Threads * Rounds, counter);
@@ -103,8 +99,7 @@ TEST(CorvinCriticalSection, ConditionVariableWaitsOnIt)
 
 	std::thread waiter([&] {
 		EnterCriticalSection(&section);
-		while (!ready)
-		{
+		while (!ready) {
 			pthread_cond_wait(&condition, CorvinGetCriticalSectionMutex(&section));
 		}
 		seenByWaiter = 1;
@@ -124,21 +119,19 @@ TEST(CorvinCriticalSection, ConditionVariableWaitsOnIt)
 
 TEST(CorvinLastError, ErrnoAndCodes)
 {
-	struct
-	{
+	struct {
 		int errorNumber;
 		DWORD code;
-	} cases[] = {{0, 0}, {ENOMEM, 8}, {ENOENT, 2}, {EACCES, 5}, {EINVAL, 87}, {ETIMEDOUT, 1460}, {EILSEQ, 0x20000000u | EILSEQ}};
-	for (const auto& entry : cases)
-	{
+	} cases[] = {
+		{0, 0}, {ENOMEM, 8}, {ENOENT, 2}, {EACCES, 5}, {EINVAL, 87}, {ETIMEDOUT, 1460}, {EILSEQ, 0x20000000u | EILSEQ}};
+	for (const auto& entry : cases) {
 		errno = entry.errorNumber;
 		EXPECT_EQ(entry.code, GetLastError()) << entry.errorNumber;
 		EXPECT_EQ(entry.code, CorvinErrnoToLastError(entry.errorNumber));
 	}
 	// Every code survives a round trip, including those with no errno twin.
 	const DWORD codes[] = {0, 8, 87, 183, 259, 288, 0xFFFFFFFFu, 0x20000000u | EILSEQ, 0x12345678u};
-	for (DWORD code : codes)
-	{
+	for (DWORD code : codes) {
 		SetLastError(code);
 		EXPECT_EQ(code, GetLastError()) << code;
 	}

@@ -57,8 +57,7 @@ TEST(CorvinModules, Registry)
 TEST(CorvinGuid, RandomVersion4)
 {
 	std::set<std::string> seen;
-	for (int i = 0; i < 64; i++)
-	{
+	for (int i = 0; i < 64; i++) {
 		GUID guid;
 		ASSERT_EQ(S_OK, CoCreateGuid(&guid));
 		EXPECT_EQ(0x4000, guid.Data3 & 0xF000);
@@ -75,10 +74,8 @@ unsigned long long MemTotalFromProc()
 	std::ifstream file("/proc/meminfo");
 	std::string key;
 	unsigned long long kilobytes = 0;
-	while (file >> key >> kilobytes)
-	{
-		if (key == "MemTotal:")
-		{
+	while (file >> key >> kilobytes) {
+		if (key == "MemTotal:") {
 			return kilobytes * 1024;
 		}
 		file.ignore(256, '\n');

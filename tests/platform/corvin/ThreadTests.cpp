@@ -9,8 +9,7 @@
 
 namespace {
 
-struct CGate
-{
+struct CGate {
 	std::atomic<bool> open{false};
 	std::atomic<DWORD> seenId{0};
 };
@@ -19,8 +18,7 @@ DWORD WaitAtGate(LPVOID argument)
 {
 	CGate* gate = static_cast<CGate*>(argument);
 	gate->seenId = GetCurrentThreadId();
-	while (!gate->open)
-	{
+	while (!gate->open) {
 		Sleep(1);
 	}
 	return 42;
@@ -63,8 +61,7 @@ TEST(CorvinThread, HandleClosedWhileRunning)
 	EXPECT_EQ(ERROR_INVALID_HANDLE, GetLastError());
 	EXPECT_FALSE(CloseHandle(thread));
 	gate.open = true;
-	while (gate.seenId == 0)
-	{
+	while (gate.seenId == 0) {
 		Sleep(1);
 	}
 }
@@ -79,18 +76,16 @@ TEST(CorvinThread, ManyThreadsDistinctIdsAndStackSize)
 	const int Count = 16;
 	HANDLE threads[Count];
 	std::set<DWORD> ids;
-	for (int i = 0; i < Count; i++)
-	{
+	for (int i = 0; i < Count; i++) {
 		DWORD id = 0;
 		// A small explicit stack is raised to the system minimum.
 		threads[i] = CreateThread(nullptr, i % 2 == 0 ? 0 : 1024, ReturnArgument,
-			reinterpret_cast<LPVOID>(static_cast<uintptr_t>(i + 100)), 0, &id);
+								  reinterpret_cast<LPVOID>(static_cast<uintptr_t>(i + 100)), 0, &id);
 		ASSERT_NE(nullptr, threads[i]);
 		ids.insert(id);
 	}
 	EXPECT_EQ(static_cast<size_t>(Count), ids.size());
-	for (int i = 0; i < Count; i++)
-	{
+	for (int i = 0; i < Count; i++) {
 		EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObjectEx(threads[i], INFINITE, FALSE));
 		DWORD code = 0;
 		EXPECT_TRUE(GetExitCodeThread(threads[i], &code));

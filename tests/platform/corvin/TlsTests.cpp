@@ -55,8 +55,7 @@ TEST(CorvinTls, BadIndexes)
 	const DWORD slot = TlsAlloc();
 	ASSERT_TRUE(TlsFree(slot));
 	const DWORD bad[] = {slot, CORVIN_TLS_SLOT_COUNT, TLS_OUT_OF_INDEXES};
-	for (DWORD index : bad)
-	{
+	for (DWORD index : bad) {
 		EXPECT_EQ(nullptr, TlsGetValue(index));
 		EXPECT_EQ(ERROR_INVALID_PARAMETER, GetLastError());
 		EXPECT_FALSE(TlsSetValue(index, &index));
@@ -67,11 +66,9 @@ TEST(CorvinTls, BadIndexes)
 TEST(CorvinTls, Exhaustion)
 {
 	std::vector<DWORD> slots;
-	for (;;)
-	{
+	for (;;) {
 		const DWORD slot = TlsAlloc();
-		if (slot == TLS_OUT_OF_INDEXES)
-		{
+		if (slot == TLS_OUT_OF_INDEXES) {
 			EXPECT_EQ(ERROR_NO_MORE_ITEMS, GetLastError());
 			break;
 		}
@@ -84,8 +81,7 @@ TEST(CorvinTls, Exhaustion)
 	EXPECT_EQ(TLS_OUT_OF_INDEXES, TlsAlloc());
 	ASSERT_TRUE(TlsFree(slots[slots.size() / 2]));
 	EXPECT_EQ(slots[slots.size() / 2], TlsAlloc());
-	for (DWORD slot : slots)
-	{
+	for (DWORD slot : slots) {
 		EXPECT_TRUE(TlsFree(slot));
 	}
 }

@@ -10,11 +10,9 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
+namespace {
 
-class ConditionVariable : public ::testing::Test
-{
+class ConditionVariable : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
@@ -32,8 +30,7 @@ protected:
 	{
 		EnterCriticalSection(&section);
 		waiting++;
-		while (!ready)
-		{
+		while (!ready) {
 			variable.Wait(&section);
 		}
 		(*wokenCount)++;
@@ -43,13 +40,11 @@ protected:
 	// Spins until the given number of threads are waiting; they release the section inside Wait.
 	void AwaitWaiters(int count)
 	{
-		for (;;)
-		{
+		for (;;) {
 			EnterCriticalSection(&section);
 			const bool all = waiting == count;
 			LeaveCriticalSection(&section);
-			if (all)
-			{
+			if (all) {
 				return;
 			}
 			std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -80,8 +75,7 @@ TEST_F(ConditionVariable, BroadcastWakesAll)
 	const int Waiters = 4;
 	int woken = 0;
 	std::vector<std::thread> threads;
-	for (int i = 0; i < Waiters; i++)
-	{
+	for (int i = 0; i < Waiters; i++) {
 		threads.emplace_back([&] { WaitUntilReady(&woken); });
 	}
 	AwaitWaiters(Waiters);
@@ -89,8 +83,7 @@ TEST_F(ConditionVariable, BroadcastWakesAll)
 	ready = true;
 	variable.Broadcast();
 	LeaveCriticalSection(&section);
-	for (std::thread& thread : threads)
-	{
+	for (std::thread& thread : threads) {
 		thread.join();
 	}
 	EXPECT_EQ(Waiters, woken);
@@ -107,17 +100,14 @@ TEST_F(ConditionVariable, TimedWaitTimesOutAndIsWoken)
 
 	// A signal ends a long timed wait early.
 	bool result = false;
-	std::thread waiter(
-		[&]
-		{
-			EnterCriticalSection(&section);
-			waiting++;
-			while (!ready)
-			{
-				result = variable.TimedWait(&section, 60000);
-			}
-			LeaveCriticalSection(&section);
-		});
+	std::thread waiter([&] {
+		EnterCriticalSection(&section);
+		waiting++;
+		while (!ready) {
+			result = variable.TimedWait(&section, 60000);
+		}
+		LeaveCriticalSection(&section);
+	});
 	AwaitWaiters(1);
 	EnterCriticalSection(&section);
 	ready = true;
@@ -140,12 +130,9 @@ TEST(ConditionVariableErrors, PosixFailureBecomesCheckError)
 	StaticPart::CConditionVariable variable;
 	variable.Init();
 	bool raised = false;
-	try
-	{
+	try {
 		variable.Wait(&mutex);
-	}
-	catch (ZObj::CException* exception)
-	{
+	} catch (ZObj::CException* exception) {
 		raised = exception->Kind() != ZObj::EK_Memory;
 		exception->Delete();
 	}

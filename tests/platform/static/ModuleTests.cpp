@@ -16,8 +16,7 @@
 #include <string>
 #include <sys/stat.h>
 
-namespace
-{
+namespace {
 
 const char ProbePath[] = LECTRA_LIB_DIR "/libstaticprobe.so";
 
@@ -89,8 +88,7 @@ TEST(StaticPartModule, LoadAndUnloadRunItemsInOrder)
 }
 
 // A manager that counts what passes through it, over the C heap.
-class CCountingManager : public ZObj::IMemoryManager
-{
+class CCountingManager : public ZObj::IMemoryManager {
 public:
 	void* Alloc(int size) override
 	{
@@ -100,8 +98,7 @@ public:
 	}
 	void Free(void* block) override
 	{
-		if (block != nullptr)
-		{
+		if (block != nullptr) {
 			frees++;
 		}
 		std::free(block);
@@ -155,8 +152,7 @@ TEST(StaticPartModule, OperatorNewUsesCurrentManager)
 
 } // namespace
 
-namespace
-{
+namespace {
 
 typedef int (*TDataFilePath)(const wchar_t*, const wchar_t*, wchar_t*, int);
 typedef int (*TSharedFolders)(const wchar_t*, wchar_t*, int);

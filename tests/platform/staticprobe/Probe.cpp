@@ -11,8 +11,7 @@
 
 #define PROBE_API extern "C" __attribute__((visibility("default")))
 
-namespace
-{
+namespace {
 
 // The order in which the items and the entry code ran, one letter each: at load into events, at unload
 // into the test's own buffer (this library's memory is gone by the time the test reads it).
@@ -23,8 +22,7 @@ int sinkCount = 0;
 
 void Record(char event)
 {
-	if (sinkCount < MaxEvents)
-	{
+	if (sinkCount < MaxEvents) {
 		sink[sinkCount++] = event;
 		sink[sinkCount] = '\0';
 	}
@@ -67,8 +65,7 @@ STATIC_PART_ITEM(StaticPartModulePriority + 10, LateInit, LateTerm);
 STATIC_PART_ITEM(StaticPartFirstPriority + 5, EarlyInit, EarlyTerm);
 STATIC_PART_ITEM(StaticPartLastPriority, FailingInit, NeverTerm);
 
-struct alignas(64) CAligned
-{
+struct alignas(64) CAligned {
 	char bytes[64];
 };
 
@@ -148,8 +145,7 @@ PROBE_API void ProbeDeleteNoThrow(void* block)
 	delete[] static_cast<char*>(block);
 }
 
-namespace
-{
+namespace {
 
 int CopyOut(const ZObj::CUnicodeString& text, wchar_t* out, int size)
 {
@@ -171,8 +167,7 @@ PROBE_API int ProbeSharedFolders(const wchar_t* group, wchar_t* out, int size)
 	ZObj::CArray<ZObj::CUnicodeString> folders;
 	StaticPart::GetSharedFilesFolders(folders, group, L"");
 	ZObj::CUnicodeString joined;
-	for (int i = 0; i < folders.Size(); i++)
-	{
+	for (int i = 0; i < folders.Size(); i++) {
 		joined += (i > 0 ? L"|" : L"");
 		joined += folders[i];
 	}

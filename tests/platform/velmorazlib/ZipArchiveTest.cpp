@@ -121,8 +121,9 @@ TEST_F(ZipArchiveTest, ReadsEveryMemberThatPythonWrote)
 	ZObj::CArray<ZObj::CUnicodeString> names;
 	archive.GetContents(names);
 	// Members whose names lead out of the archive's tree are not listed.
-	const std::vector<std::wstring> expectedNames = {L"Description", L"model.bin", L"text/compressible.txt",
-		L"stored.bin", L"empty.bin", L"folder/", L"dossier/\u00e9t\u00e9.txt"};
+	const std::vector<std::wstring> expectedNames = {
+		L"Description", L"model.bin", L"text/compressible.txt",	   L"stored.bin",
+		L"empty.bin",	L"folder/",	  L"dossier/\u00e9t\u00e9.txt"};
 	ASSERT_EQ(names.Size(), static_cast<int>(expectedNames.size()));
 	for (int i = 0; i < names.Size(); i++) {
 		EXPECT_EQ(std::wstring(names[i].Ptr()), expectedNames[static_cast<size_t>(i)]);
@@ -164,9 +165,8 @@ TEST_F(ZipArchiveTest, MembersSeekBothWays)
 	const std::string expected = ZipTest::ReadBytes(folder.File("expected1"));
 	for (const wchar_t* name : {L"model.bin", L"stored.bin"}) {
 		std::unique_ptr<ZObj::CBaseFile> member(archive.OpenFile(name));
-		const std::string& bytes = std::wstring(name) == L"model.bin"
-			? expected
-			: ZipTest::ReadBytes(folder.File("expected3"));
+		const std::string& bytes =
+			std::wstring(name) == L"model.bin" ? expected : ZipTest::ReadBytes(folder.File("expected3"));
 		for (ZObj::int64 at : {ZObj::int64(3000), ZObj::int64(10), ZObj::int64(4990), ZObj::int64(0)}) {
 			EXPECT_EQ(member->Seek(at, ZObj::CBaseFile::SP_Begin), at);
 			char chunk[10];
@@ -203,10 +203,23 @@ TEST_F(ZipArchiveTest, IsArchiveTellsZipFilesApart)
 
 TEST_F(ZipArchiveTest, DamagedArchivesAreRefused)
 {
-	const char* const damaged[] = {"truncated.zip", "directory_beyond.zip", "too_many_entries.zip",
-		"local_header_beyond.zip", "compressed_size_beyond.zip", "bad_crc.zip", "size_too_big.zip",
-		"size_too_small.zip", "size_huge.zip", "corrupt_data.zip", "encrypted.zip", "bzip2.zip",
-		"bad_local_signature.zip", "multi_part.zip", "zip64_marker.zip", "garbage.zip", "tiny.zip"};
+	const char* const damaged[] = {"truncated.zip",
+								   "directory_beyond.zip",
+								   "too_many_entries.zip",
+								   "local_header_beyond.zip",
+								   "compressed_size_beyond.zip",
+								   "bad_crc.zip",
+								   "size_too_big.zip",
+								   "size_too_small.zip",
+								   "size_huge.zip",
+								   "corrupt_data.zip",
+								   "encrypted.zip",
+								   "bzip2.zip",
+								   "bad_local_signature.zip",
+								   "multi_part.zip",
+								   "zip64_marker.zip",
+								   "garbage.zip",
+								   "tiny.zip"};
 	for (const char* name : damaged) {
 		EXPECT_EQ(CheckErrorOf([&] { readEverything(folder.File(name)); }), "ERR_BAD_ARCHIVE") << name;
 	}
@@ -221,8 +234,10 @@ TEST_F(ZipArchiveTest, ArchivesOfTheZipToolOpen)
 	}
 	const std::string source = folder.File("tree");
 	ASSERT_EQ(std::system(("mkdir -p '" + source + "/inner' && printf 'hello zip' > '" + source +
-		"/inner/note.txt' && head -c 70000 /dev/urandom > '" + source + "/blob.bin' && cd '" + source +
-		"' && zip -q -r ../tool.zip .").c_str()), 0);
+						   "/inner/note.txt' && head -c 70000 /dev/urandom > '" + source + "/blob.bin' && cd '" +
+						   source + "' && zip -q -r ../tool.zip .")
+							  .c_str()),
+			  0);
 	Zlib::CZipArchive archive(Wide(folder.File("tool.zip")), ZObj::CFile::OpenForReading);
 	std::unique_ptr<ZObj::CBaseFile> note(archive.OpenFile(L"inner/note.txt"));
 	ASSERT_NE(note, nullptr);

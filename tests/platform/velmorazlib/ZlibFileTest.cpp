@@ -77,7 +77,7 @@ plain = open(os.path.join(d, "plain"), "rb").read()
 assert zlib.decompress(open(os.path.join(d, "ours.z"), "rb").read()) == plain
 open(os.path.join(d, "theirs.z"), "wb").write(zlib.compress(plain, 9))
 )PY",
-		folder.Path()));
+								   folder.Path()));
 	EXPECT_EQ(inflateThrough(ZipTest::ReadBytes(folder.File("theirs.z")), 5000), data);
 }
 
@@ -115,16 +115,16 @@ TEST(ZlibFileTest, DamagedStreamsAreRefused)
 	std::string badChecksum = compressed;
 	badChecksum[badChecksum.size() - 1] = static_cast<char>(badChecksum.back() ^ 1);
 	const std::string cases[] = {compressed.substr(0, compressed.size() / 2), flipped, badChecksum,
-		std::string("not a zlib stream at all"), std::string()};
+								 std::string("not a zlib stream at all"), std::string()};
 	for (const std::string& bad : cases) {
 		EXPECT_EQ(CheckErrorOf([&] { inflateThrough(bad, 4096); }), "ERR_BAD_ARCHIVE") << bad.size();
 		EXPECT_EQ(CheckErrorOf([&] {
-			ZObj::CMemoryFile memory(bad.data(), static_cast<int>(bad.size()));
-			Zlib::CZlibFile stream;
-			stream.Open(memory, Zlib::CZlibFile::D_Read);
-			stream.GetLength();
-		}),
-			"ERR_BAD_ARCHIVE");
+					  ZObj::CMemoryFile memory(bad.data(), static_cast<int>(bad.size()));
+					  Zlib::CZlibFile stream;
+					  stream.Open(memory, Zlib::CZlibFile::D_Read);
+					  stream.GetLength();
+				  }),
+				  "ERR_BAD_ARCHIVE");
 	}
 }
 

@@ -43,8 +43,7 @@ std::string bytesOf(const CMemoryFile& file)
 }
 
 // Stores through `write` and returns the archive's bytes.
-template <class F>
-std::string store(F&& write, int bufferSize = CArchive::DefaultBufferSize)
+template <class F> std::string store(F&& write, int bufferSize = CArchive::DefaultBufferSize)
 {
 	CMemoryFile file;
 	CArchive archive(&file, CArchive::D_Store, bufferSize);
@@ -55,8 +54,7 @@ std::string store(F&& write, int bufferSize = CArchive::DefaultBufferSize)
 
 // Loads `bytes` through `read`, from a block of exactly their size so that any read beyond them is seen by
 // the address sanitizer.
-template <class F>
-void load(const std::string& bytes, F&& read, int bufferSize = CArchive::DefaultBufferSize)
+template <class F> void load(const std::string& bytes, F&& read, int bufferSize = CArchive::DefaultBufferSize)
 {
 	std::unique_ptr<char[]> block(new char[bytes.size() + 1]);
 	std::memcpy(block.get(), bytes.data(), bytes.size());
@@ -100,31 +98,30 @@ struct CStep {
 	std::function<void(CArchive&)> read;
 };
 
-template <class T>
-CStep simple(const char* what, T value)
+template <class T> CStep simple(const char* what, T value)
 {
 	return CStep{what, [value](CArchive& a) { a << value; },
-		[value, what](CArchive& a) {
-			T read{};
-			a >> read;
-			EXPECT_EQ(std::memcmp(&read, &value, sizeof(T)), 0) << what;
-		}};
+				 [value, what](CArchive& a) {
+					 T read{};
+					 a >> read;
+					 EXPECT_EQ(std::memcmp(&read, &value, sizeof(T)), 0) << what;
+				 }};
 }
 
 CStep smallValue(int value)
 {
 	return CStep{"small value", [value](CArchive& a) { a.WriteSmallValue(value); },
-		[value](CArchive& a) { EXPECT_EQ(a.ReadSmallValue(), value); }};
+				 [value](CArchive& a) { EXPECT_EQ(a.ReadSmallValue(), value); }};
 }
 
 CStep wideText(const std::string& utf8)
 {
 	return CStep{"wide string", [utf8](CArchive& a) { a << Wide(utf8); },
-		[utf8](CArchive& a) {
-			CUnicodeString read;
-			a >> read;
-			EXPECT_EQ(Utf8(read), utf8);
-		}};
+				 [utf8](CArchive& a) {
+					 CUnicodeString read;
+					 a >> read;
+					 EXPECT_EQ(Utf8(read), utf8);
+				 }};
 }
 
 std::vector<CStep> everyKind()
@@ -146,109 +143,116 @@ std::vector<CStep> everyKind()
 		simple<bool>("true", true),
 		simple<bool>("false", false),
 		CStep{"version", [](CArchive& a) { a.SerializeVersion(7); },
-			[](CArchive& a) { EXPECT_EQ(a.SerializeVersion(9), 7); }},
+			  [](CArchive& a) { EXPECT_EQ(a.SerializeVersion(9), 7); }},
 		wideText(""),
 		wideText("plain"),
-		wideText("Gr\xC3\xBC\xC3\x9F" "e \xE4\xB8\x96\xE7\x95\x8C \xF0\x9D\x84\x9E"),
+		wideText("Gr\xC3\xBC\xC3\x9F"
+				 "e \xE4\xB8\x96\xE7\x95\x8C \xF0\x9D\x84\x9E"),
 		CStep{"narrow string", [](CArchive& a) { a << CString("a\0b\xFF", 4); },
-			[](CArchive& a) {
-				CString read;
-				a >> read;
-				EXPECT_EQ(std::string(read.Ptr(), static_cast<std::size_t>(read.Length())), std::string("a\0b\xFF", 4));
-			}},
+			  [](CArchive& a) {
+				  CString read;
+				  a >> read;
+				  EXPECT_EQ(std::string(read.Ptr(), static_cast<std::size_t>(read.Length())),
+							std::string("a\0b\xFF", 4));
+			  }},
 		CStep{"geometry", [](CArchive& a) { a << CPoint(-1, 2) << CSize(3, 4) << CRect(5, 6, 7, 8); },
-			[](CArchive& a) {
-				CPoint point;
-				CSize size;
-				CRect rect;
-				a >> point >> size >> rect;
-				EXPECT_EQ(point, CPoint(-1, 2));
-				EXPECT_EQ(size, CSize(3, 4));
-				EXPECT_TRUE(rect.left == 5 && rect.top == 6 && rect.right == 7 && rect.bottom == 8);
-			}},
+			  [](CArchive& a) {
+				  CPoint point;
+				  CSize size;
+				  CRect rect;
+				  a >> point >> size >> rect;
+				  EXPECT_EQ(point, CPoint(-1, 2));
+				  EXPECT_EQ(size, CSize(3, 4));
+				  EXPECT_TRUE(rect.left == 5 && rect.top == 6 && rect.right == 7 && rect.bottom == 8);
+			  }},
 		CStep{"rational", [](CArchive& a) { a << rational(-3, 4); },
-			[](CArchive& a) {
-				rational read;
-				a >> read;
-				EXPECT_TRUE(read.IsSameRepresentation(rational(-3, 4)));
-			}},
-		CStep{"int array", [](CArchive& a) {
-				CArray<int32> values;
-				values.Add(1);
-				values.Add(-2);
-				values.Add(INT_MAX);
-				a << values;
-			},
-			[](CArchive& a) {
-				CArray<int32> values;
-				a >> values;
-				ASSERT_EQ(values.Size(), 3);
-				EXPECT_EQ(values[0], 1);
-				EXPECT_EQ(values[1], -2);
-				EXPECT_EQ(values[2], INT_MAX);
-			}},
-		CStep{"long double array", [](CArchive& a) {
-				CArray<double> values;
-				for (int i = 0; i < 3000; i++) {
-					values.Add(i * 0.5);
-				}
-				Serialize(a, values);
-			},
-			[](CArchive& a) {
-				CArray<double> values;
-				Serialize(a, values);
-				ASSERT_EQ(values.Size(), 3000);
-				for (int i = 0; i < 3000; i++) {
-					ASSERT_EQ(values[i], i * 0.5);
-				}
-			}},
-		CStep{"string array", [](CArchive& a) {
-				CArray<CUnicodeString> values;
-				values.Add(L"one");
-				values.Add(L"");
-				values.Add(L"three");
-				a << values;
-			},
-			[](CArchive& a) {
-				CArray<CUnicodeString> values;
-				a >> values;
-				ASSERT_EQ(values.Size(), 3);
-				EXPECT_EQ(Std(values[0]), L"one");
-				EXPECT_EQ(Std(values[1]), L"");
-				EXPECT_EQ(Std(values[2]), L"three");
-			}},
-		CStep{"raw bytes", [](CArchive& a) {
-				std::string bytes(10000, 'r');
-				bytes[9999] = 'z';
-				a.Write(bytes.data(), static_cast<int>(bytes.size()));
-			},
-			[](CArchive& a) {
-				std::string bytes(10000, '\0');
-				a.Read(bytes.data(), 10000);
-				EXPECT_EQ(bytes[0], 'r');
-				EXPECT_EQ(bytes[9999], 'z');
-			}},
-		CStep{"objects", [](CArchive& a) {
-				CPtr<CTestShape> shape = new CTestShape;
-				shape->Name = L"triangle";
-				shape->Sides = 3;
-				CPtr<CTestShape> inner = new CTestShape;
-				inner->Name = L"inner";
-				shape->Child = inner.Ptr();
-				a.WriteObject(shape);
-				a.WriteObject(nullptr);
-			},
-			[](CArchive& a) {
-				CPtr<CTestShape> shape;
-				a.ReadObject(shape);
-				ASSERT_FALSE(shape.IsNull());
-				EXPECT_EQ(Std(shape->Name), L"triangle");
-				EXPECT_EQ(shape->Sides, 3);
-				CPtr<CTestShape> inner = CastTo<CTestShape>(shape->Child);
-				ASSERT_FALSE(inner.IsNull());
-				EXPECT_EQ(Std(inner->Name), L"inner");
-				EXPECT_TRUE(a.ReadObject().IsNull());
-			}},
+			  [](CArchive& a) {
+				  rational read;
+				  a >> read;
+				  EXPECT_TRUE(read.IsSameRepresentation(rational(-3, 4)));
+			  }},
+		CStep{"int array",
+			  [](CArchive& a) {
+				  CArray<int32> values;
+				  values.Add(1);
+				  values.Add(-2);
+				  values.Add(INT_MAX);
+				  a << values;
+			  },
+			  [](CArchive& a) {
+				  CArray<int32> values;
+				  a >> values;
+				  ASSERT_EQ(values.Size(), 3);
+				  EXPECT_EQ(values[0], 1);
+				  EXPECT_EQ(values[1], -2);
+				  EXPECT_EQ(values[2], INT_MAX);
+			  }},
+		CStep{"long double array",
+			  [](CArchive& a) {
+				  CArray<double> values;
+				  for (int i = 0; i < 3000; i++) {
+					  values.Add(i * 0.5);
+				  }
+				  Serialize(a, values);
+			  },
+			  [](CArchive& a) {
+				  CArray<double> values;
+				  Serialize(a, values);
+				  ASSERT_EQ(values.Size(), 3000);
+				  for (int i = 0; i < 3000; i++) {
+					  ASSERT_EQ(values[i], i * 0.5);
+				  }
+			  }},
+		CStep{"string array",
+			  [](CArchive& a) {
+				  CArray<CUnicodeString> values;
+				  values.Add(L"one");
+				  values.Add(L"");
+				  values.Add(L"three");
+				  a << values;
+			  },
+			  [](CArchive& a) {
+				  CArray<CUnicodeString> values;
+				  a >> values;
+				  ASSERT_EQ(values.Size(), 3);
+				  EXPECT_EQ(Std(values[0]), L"one");
+				  EXPECT_EQ(Std(values[1]), L"");
+				  EXPECT_EQ(Std(values[2]), L"three");
+			  }},
+		CStep{"raw bytes",
+			  [](CArchive& a) {
+				  std::string bytes(10000, 'r');
+				  bytes[9999] = 'z';
+				  a.Write(bytes.data(), static_cast<int>(bytes.size()));
+			  },
+			  [](CArchive& a) {
+				  std::string bytes(10000, '\0');
+				  a.Read(bytes.data(), 10000);
+				  EXPECT_EQ(bytes[0], 'r');
+				  EXPECT_EQ(bytes[9999], 'z');
+			  }},
+		CStep{"objects",
+			  [](CArchive& a) {
+				  CPtr<CTestShape> shape = new CTestShape;
+				  shape->Name = L"triangle";
+				  shape->Sides = 3;
+				  CPtr<CTestShape> inner = new CTestShape;
+				  inner->Name = L"inner";
+				  shape->Child = inner.Ptr();
+				  a.WriteObject(shape);
+				  a.WriteObject(nullptr);
+			  },
+			  [](CArchive& a) {
+				  CPtr<CTestShape> shape;
+				  a.ReadObject(shape);
+				  ASSERT_FALSE(shape.IsNull());
+				  EXPECT_EQ(Std(shape->Name), L"triangle");
+				  EXPECT_EQ(shape->Sides, 3);
+				  CPtr<CTestShape> inner = CastTo<CTestShape>(shape->Child);
+				  ASSERT_FALSE(inner.IsNull());
+				  EXPECT_EQ(Std(inner->Name), L"inner");
+				  EXPECT_TRUE(a.ReadObject().IsNull());
+			  }},
 		simple<int32>("last value", 0x7a7a7a7a),
 	};
 	for (int value : {0, 1, 127, 128, 300, 16383, 16384, INT_MAX, -1, INT_MIN}) {
@@ -326,13 +330,14 @@ TEST(ArchiveTest, ByteFormsAreLittleEndianAndCompact)
 		{"bool", [](CArchive& a) { a << true << false; }, "01 00"},
 		{"version 2", [](CArchive& a) { a.SerializeVersion(2); }, "02"},
 		{"wide string", [](CArchive& a) { a << CUnicodeString(L"\u00e9"); }, "02 C3 A9"},
-		{"array", [](CArchive& a) {
+		{"array",
+		 [](CArchive& a) {
 			 CArray<int16> values;
 			 values.Add(1);
 			 values.Add(2);
 			 a << values;
 		 },
-			"02 00 00 00 01 00 02 00"},
+		 "02 00 00 00 01 00 02 00"},
 		{"null object", [](CArchive& a) { a.WriteObject(nullptr); }, "00"},
 	};
 	for (const auto& c : cases) {
@@ -370,14 +375,13 @@ TEST(ArchiveTest, VersionsNewerThanTheReaderAreRefused)
 			load(stored, [&](CArchive& a) { EXPECT_EQ(a.SerializeVersion(c.current), c.expected); });
 		} else {
 			EXPECT_TRUE(RaisesCheck([&] { load(stored, [&](CArchive& a) { a.SerializeVersion(c.current); }); },
-				"ERR_BAD_ARCHIVE_VERSION"))
+									"ERR_BAD_ARCHIVE_VERSION"))
 				<< c.current;
 		}
 	}
 	// A negative version is no version at all.
-	EXPECT_TRUE(RaisesCheck([&] { load(store([](CArchive& a) { a.WriteSmallValue(-1); }), [](CArchive& a) {
-		a.SerializeVersion(1);
-	}); },
+	EXPECT_TRUE(RaisesCheck(
+		[&] { load(store([](CArchive& a) { a.WriteSmallValue(-1); }), [](CArchive& a) { a.SerializeVersion(1); }); },
 		"ERR_BAD_ARCHIVE"));
 }
 
@@ -409,30 +413,35 @@ TEST(ArchiveTest, ForgedValuesAreRefused)
 		{"wide string longer than the archive", hugeLength, [](CArchive& a) { a.ReadUnicodeString(); }},
 		{"narrow string longer than the archive", hugeLength, [](CArchive& a) { a.ReadString(); }},
 		{"negative string length", leb128(0xffffffffu), [](CArchive& a) { a.ReadString(); }},
-		{"array count beyond the archive", hugeCount, [](CArchive& a) {
+		{"array count beyond the archive", hugeCount,
+		 [](CArchive& a) {
 			 CArray<int64> values;
 			 a >> values;
 		 }},
-		{"string array count beyond the archive", hugeCount, [](CArchive& a) {
+		{"string array count beyond the archive", hugeCount,
+		 [](CArchive& a) {
 			 CArray<CUnicodeString> values;
 			 a >> values;
 		 }},
-		{"negative array count", std::string("\xff\xff\xff\xff", 4), [](CArchive& a) {
+		{"negative array count", std::string("\xff\xff\xff\xff", 4),
+		 [](CArchive& a) {
 			 CArray<int32> values;
 			 a >> values;
 		 }},
 		{"small value in a longer form", std::string("\x80\x00", 2), [](CArchive& a) { a.ReadSmallValue(); }},
 		{"small value of six bytes", "\x80\x80\x80\x80\x80\x01", [](CArchive& a) { a.ReadSmallValue(); }},
 		{"small value beyond 32 bits", "\xff\xff\xff\xff\x10", [](CArchive& a) { a.ReadSmallValue(); }},
-		{"zero denominator", std::string("\x01\x00\x00\x00\x00\x00\x00\x00", 8), [](CArchive& a) {
+		{"zero denominator", std::string("\x01\x00\x00\x00\x00\x00\x00\x00", 8),
+		 [](CArchive& a) {
 			 rational value;
 			 a >> value;
 		 }},
 		{"unknown class", "\x07Unknown", [](CArchive& a) { a.ReadObject(); }},
 		{"class without a stored form", "\x18ZObjTest.Archive.Service", [](CArchive& a) { a.ReadObject(); }},
 		{"class registered for the factory only", "\x18ZObjTest.Archive.Unnamed" + std::string(16, '\0'),
-			[](CArchive& a) { a.ReadObject(); }},
-		{"object of another kind", "\x16ZObjTest.Archive.Shape" + std::string(16, '\0'), [](CArchive& a) {
+		 [](CArchive& a) { a.ReadObject(); }},
+		{"object of another kind", "\x16ZObjTest.Archive.Shape" + std::string(16, '\0'),
+		 [](CArchive& a) {
 			 CPtr<CUnnamedShape> wanted;
 			 a.ReadObject(wanted);
 		 }},

@@ -28,10 +28,7 @@ struct CTracked {
 		EXPECT_TRUE(other.alive);
 		Live++;
 	}
-	CTracked(CTracked&& other) noexcept : value(other.value), text(std::move(other.text)), alive(true)
-	{
-		Live++;
-	}
+	CTracked(CTracked&& other) noexcept : value(other.value), text(std::move(other.text)), alive(true) { Live++; }
 	CTracked& operator=(const CTracked& other)
 	{
 		value = other.value;
@@ -53,8 +50,7 @@ struct CTracked {
 };
 int CTracked::Live = 0;
 
-template <class TArray>
-std::vector<int> Values(const TArray& array)
+template <class TArray> std::vector<int> Values(const TArray& array)
 {
 	std::vector<int> result;
 	for (int i = 0; i < array.Size(); i++) {
@@ -77,8 +73,7 @@ bool RaisesInternalError(void (*action)())
 }
 
 // Random growth, inserts and deletes against std::vector, for both array kinds.
-template <class TArray>
-void RunRandomOperations(unsigned seed)
+template <class TArray> void RunRandomOperations(unsigned seed)
 {
 	std::mt19937 random(seed);
 	{
@@ -314,8 +309,8 @@ TEST(SortTest, MatchesStdSortOnRandomAndSkewedInputs)
 		}
 	}
 	CStringArray words;
-	for (const wchar_t* word : {L"pear", L"apple", L"fig", L"banana", L"cherry", L"date", L"kiwi", L"lime", L"plum",
-			 L"grape"}) {
+	for (const wchar_t* word :
+		 {L"pear", L"apple", L"fig", L"banana", L"cherry", L"date", L"kiwi", L"lime", L"plum", L"grape"}) {
 		words.Add(CUnicodeString(word));
 	}
 	Sort(words);

@@ -10,8 +10,7 @@ using namespace ZObj;
 
 namespace {
 
-template <class TSet>
-std::vector<int> Members(const TSet& set)
+template <class TSet> std::vector<int> Members(const TSet& set)
 {
 	std::vector<int> result;
 	for (int i = set.FirstElement(); i >= 0; i = set.NextElement(i)) {

@@ -42,7 +42,9 @@ struct CDecodeCase {
 
 const CDecodeCase Utf8Decoding[] = {
 	{"", 0, {}},
-	{"\x70\x6C\x61\x69\x6E\x20\x41\x53\x43\x49\x49", 11, {0x70, 0x6C, 0x61, 0x69, 0x6E, 0x20, 0x41, 0x53, 0x43, 0x49, 0x49}},
+	{"\x70\x6C\x61\x69\x6E\x20\x41\x53\x43\x49\x49",
+	 11,
+	 {0x70, 0x6C, 0x61, 0x69, 0x6E, 0x20, 0x41, 0x53, 0x43, 0x49, 0x49}},
 	{"\x63\x61\x66\xC3\xA9", 5, {0x63, 0x61, 0x66, 0xE9}},
 	{"\xE2\x82\xAC\xE4\xB8\xAD", 6, {0x20AC, 0x4E2D}},
 	{"\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", 8, {0x1F600, 0x10FFFF}},
@@ -93,7 +95,8 @@ const CEncodeCase Utf8Encoding[] = {
 	{{0x1F600}, "\xF0\x9F\x98\x80", 4},
 	{{0x10FFFF}, "\xF4\x8F\xBF\xBF", 4},
 	{{0x6D, 0x69, 0x78, 0x65, 0x64, 0x20, 0xFC, 0x4E2D, 0x1D11E, 0x21},
-		"\x6D\x69\x78\x65\x64\x20\xC3\xBC\xE4\xB8\xAD\xF0\x9D\x84\x9E\x21", 16},
+	 "\x6D\x69\x78\x65\x64\x20\xC3\xBC\xE4\xB8\xAD\xF0\x9D\x84\x9E\x21",
+	 16},
 };
 
 struct CUtf16Case {
@@ -114,10 +117,8 @@ const CUtf16Case Utf16Cases[] = {
 
 // Python: bytes.decode('utf-16-le', 'replace') of lone surrogates.
 const CDecodeCase Utf16LoneSurrogates[] = {
-	{"\x00\xD8\x41\x00", 4, {0xFFFD, 0x41}},
-	{"\x00\xDC\x41\x00", 4, {0xFFFD, 0x41}},
-	{"\x41\x00\x00\xD8", 4, {0x41, 0xFFFD}},
-	{"\x3D\xD8\x00\xDE\x3D\xD8", 6, {0x1F600, 0xFFFD}},
+	{"\x00\xD8\x41\x00", 4, {0xFFFD, 0x41}},   {"\x00\xDC\x41\x00", 4, {0xFFFD, 0x41}},
+	{"\x41\x00\x00\xD8", 4, {0x41, 0xFFFD}},   {"\x3D\xD8\x00\xDE\x3D\xD8", 6, {0x1F600, 0xFFFD}},
 	{"\x00\xDC\x00\xD8", 4, {0xFFFD, 0xFFFD}},
 };
 
@@ -174,10 +175,10 @@ TEST(CodePageTest, Utf8EncodingOfCharactersOutsideUnicode)
 		std::vector<int> text;
 		const char* bytes;
 	} cases[] = {
-		{{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},           // a pair held in two characters: one code point
-		{{0xD800}, "\xEF\xBF\xBD"},                        // lone high surrogate
-		{{0xDC00, 0x41}, "\xEF\xBF\xBD\x41"},              // lone low surrogate
-		{{0x110000}, "\xEF\xBF\xBD"},                      // above U+10FFFF
+		{{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"}, // a pair held in two characters: one code point
+		{{0xD800}, "\xEF\xBF\xBD"},				// lone high surrogate
+		{{0xDC00, 0x41}, "\xEF\xBF\xBD\x41"},	// lone low surrogate
+		{{0x110000}, "\xEF\xBF\xBD"},			// above U+10FFFF
 		{{-1}, "\xEF\xBF\xBD"},
 	};
 	for (const auto& c : cases) {

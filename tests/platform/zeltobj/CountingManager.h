@@ -18,8 +18,9 @@ public:
 	void* Alloc(int size) override
 	{
 		allocs++;
-		void* block = std::aligned_alloc(ZObj::BlockAlignment,
-			(static_cast<std::size_t>(size) + ZObj::BlockAlignment - 1) / ZObj::BlockAlignment * ZObj::BlockAlignment);
+		void* block =
+			std::aligned_alloc(ZObj::BlockAlignment, (static_cast<std::size_t>(size) + ZObj::BlockAlignment - 1) /
+														 ZObj::BlockAlignment * ZObj::BlockAlignment);
 		if (block == nullptr) {
 			ZObj::ThrowMemoryException();
 		}
@@ -48,8 +49,7 @@ public:
 };
 
 // Runs a call and returns the kind of the foundation exception it raised (deleting it), or -1.
-template <class F>
-int RaisedKind(F&& call)
+template <class F> int RaisedKind(F&& call)
 {
 	try {
 		call();

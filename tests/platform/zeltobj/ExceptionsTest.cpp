@@ -44,9 +44,9 @@ TEST(ExceptionsTest, RaisersGiveTheirKindAndText)
 		{"memory", [] { ThrowMemoryException(); }, EK_Memory, L"memory"},
 		{"user", [] { ThrowUserException(); }, EK_User, L"terminated"},
 		{"internal", [] { GenerateInternalError(1, L"first", L"second", "dir/Source.cpp", 42, 7); }, EK_Internal,
-			L"first second (Source.cpp, line 42)"},
+		 L"first second (Source.cpp, line 42)"},
 		{"check", [] { GenerateCheck(CMessage("ERR_BAD_ARGUMENT"), L"`image` argument is null."); }, EK_Check,
-			L"`image` argument is null."},
+		 L"`image` argument is null."},
 		{"file", [] { ThrowFileException(FEK_FileNotFound, L"/no/such/file", 2); }, EK_File, L"/no/such/file"},
 		{"last error", [] { GenerateCheckLastError(8); }, EK_LastError, L"8"},
 	};
@@ -62,37 +62,37 @@ TEST(ExceptionsTest, RaisersGiveTheirKindAndText)
 TEST(ExceptionsTest, ObjectsCarryTheirDetails)
 {
 	expectRaised([] { GenerateInternalError(3, L"broken", nullptr, __FILE__, 77, 9); },
-		[](CException* exception) {
-			CInternalError* error = dynamic_cast<CInternalError*>(exception);
-			ASSERT_NE(error, nullptr);
-			EXPECT_EQ(error->Type(), 3);
-			EXPECT_STREQ(error->SourceFile(), __FILE__);
-			EXPECT_EQ(error->Line(), 77);
-			EXPECT_EQ(error->Code(), 9);
-		});
+				 [](CException* exception) {
+					 CInternalError* error = dynamic_cast<CInternalError*>(exception);
+					 ASSERT_NE(error, nullptr);
+					 EXPECT_EQ(error->Type(), 3);
+					 EXPECT_STREQ(error->SourceFile(), __FILE__);
+					 EXPECT_EQ(error->Line(), 77);
+					 EXPECT_EQ(error->Code(), 9);
+				 });
 	expectRaised([] { GenerateCheck(CMessage("ERR_BAD_POINTER"), L"bad"); },
-		[](CException* exception) {
-			CCheckException* check = dynamic_cast<CCheckException*>(exception);
-			ASSERT_NE(check, nullptr);
-			// Matched by identifier, whoever built it.
-			EXPECT_EQ(check->Message(), CMessage("ERR_BAD_POINTER"));
-		});
+				 [](CException* exception) {
+					 CCheckException* check = dynamic_cast<CCheckException*>(exception);
+					 ASSERT_NE(check, nullptr);
+					 // Matched by identifier, whoever built it.
+					 EXPECT_EQ(check->Message(), CMessage("ERR_BAD_POINTER"));
+				 });
 	expectRaised([] { ThrowFileException(FEK_BadSeek, L"f.bin", 22); },
-		[](CException* exception) {
-			CFileException* file = dynamic_cast<CFileException*>(exception);
-			ASSERT_NE(file, nullptr);
-			EXPECT_EQ(file->FileKind(), FEK_BadSeek);
-			EXPECT_EQ(file->FileKind(), 9);
-			EXPECT_TRUE(file->FileName() == CUnicodeString(L"f.bin"));
-			EXPECT_EQ(file->SystemCode(), 22);
-		});
+				 [](CException* exception) {
+					 CFileException* file = dynamic_cast<CFileException*>(exception);
+					 ASSERT_NE(file, nullptr);
+					 EXPECT_EQ(file->FileKind(), FEK_BadSeek);
+					 EXPECT_EQ(file->FileKind(), 9);
+					 EXPECT_TRUE(file->FileName() == CUnicodeString(L"f.bin"));
+					 EXPECT_EQ(file->SystemCode(), 22);
+				 });
 	// Code 8 stays a system error here; callers map it to the memory exception themselves.
 	expectRaised([] { GenerateCheckLastError(8); },
-		[](CException* exception) {
-			CLastErrorException* lastError = dynamic_cast<CLastErrorException*>(exception);
-			ASSERT_NE(lastError, nullptr);
-			EXPECT_EQ(lastError->SystemCode(), 8);
-		});
+				 [](CException* exception) {
+					 CLastErrorException* lastError = dynamic_cast<CLastErrorException*>(exception);
+					 ASSERT_NE(lastError, nullptr);
+					 EXPECT_EQ(lastError->SystemCode(), 8);
+				 });
 }
 
 TEST(ExceptionsTest, CheckTextSubstitutesParameters)
@@ -113,7 +113,7 @@ TEST(ExceptionsTest, CheckTextSubstitutesParameters)
 	};
 	for (const auto& c : cases) {
 		expectRaised([&] { GenerateCheck(CMessage("ERR_BAD_ARGUMENT"), c.text, c.param1, c.param2); },
-			[&](CException* exception) { EXPECT_EQ(textOf(exception), std::wstring(c.expected)); });
+					 [&](CException* exception) { EXPECT_EQ(textOf(exception), std::wstring(c.expected)); });
 	}
 }
 
@@ -154,11 +154,12 @@ TEST(ExceptionsTest, AssertMacroRaisesOnlyWhenTheConditionFails)
 {
 	const int value = 3;
 	EXPECT_EQ(ZObjTest::RaisedKind([&] { ZOBJ_ASSERT(value == 3); }), -1);
-	expectRaised([&] { ZOBJ_ASSERT(value == 4); }, [](CException* exception) {
-		EXPECT_EQ(exception->Kind(), EK_Internal);
-		EXPECT_NE(textOf(exception).find(L"value == 4"), std::wstring::npos);
-		EXPECT_NE(textOf(exception).find(L"ExceptionsTest.cpp"), std::wstring::npos);
-	});
+	expectRaised([&] { ZOBJ_ASSERT(value == 4); },
+				 [](CException* exception) {
+					 EXPECT_EQ(exception->Kind(), EK_Internal);
+					 EXPECT_NE(textOf(exception).find(L"value == 4"), std::wstring::npos);
+					 EXPECT_NE(textOf(exception).find(L"ExceptionsTest.cpp"), std::wstring::npos);
+				 });
 }
 
 TEST(ExceptionsTest, WarningTracesTheText)
@@ -168,7 +169,7 @@ TEST(ExceptionsTest, WarningTracesTheText)
 	TTraceSink previous = SetTraceSink(
 		[](const wchar_t* line, void* user) { *static_cast<std::wstring*>(user) += line; }, &traced, &previousUser);
 	expectRaised([] { GenerateCheck(CMessage("ERR_BAD_ARGUMENT"), L"reported text"); },
-		[](CException* exception) { Warning(exception); });
+				 [](CException* exception) { Warning(exception); });
 	SetTraceSink(previous, previousUser);
 	EXPECT_EQ(traced, L"Warning: reported text\n");
 }

@@ -37,11 +37,8 @@ TEST(FileSystemTest, PathsAreTakenApartAndJoined)
 		const char* extension;
 		const char* expected;
 	} replacements[] = {
-		{"a/b.txt", "dat", "a/b.dat"},
-		{"a/b.txt", ".dat", "a/b.dat"},
-		{"a/b", "tmp", "a/b.tmp"},
-		{"a.d/b", "tmp", "a.d/b.tmp"},
-		{"a/b.txt", "", "a/b"},
+		{"a/b.txt", "dat", "a/b.dat"}, {"a/b.txt", ".dat", "a/b.dat"}, {"a/b", "tmp", "a/b.tmp"},
+		{"a.d/b", "tmp", "a.d/b.tmp"}, {"a/b.txt", "", "a/b"},
 	};
 	for (const auto& r : replacements) {
 		EXPECT_EQ(Utf8(FileSystem::ReplaceExt(Wide(r.path), Wide(r.extension))), r.expected) << r.path;
@@ -54,12 +51,9 @@ TEST(FileSystemTest, PathsAreTakenApartAndJoined)
 		const char* mergedPath;
 		const char* combined;
 	} joins[] = {
-		{"a", "b", "a/b", "a/b", "a/b"},
-		{"a/", "b", "a/b", "a/b", "a/b"},
-		{"a", "/b", "a/b", "/b", "/b"},
-		{"", "b", "b", "b", "b"},
-		{"a", "", "a/", "a/", "a"},
-		{"/x/y", "../z/./w", "/x/y/../z/./w", "/x/y/../z/./w", "/x/z/w"},
+		{"a", "b", "a/b", "a/b", "a/b"}, {"a/", "b", "a/b", "a/b", "a/b"},
+		{"a", "/b", "a/b", "/b", "/b"},	 {"", "b", "b", "b", "b"},
+		{"a", "", "a/", "a/", "a"},		 {"/x/y", "../z/./w", "/x/y/../z/./w", "/x/y/../z/./w", "/x/z/w"},
 	};
 	for (const auto& j : joins) {
 		EXPECT_EQ(Utf8(FileSystem::Merge(Wide(j.base), Wide(j.path))), j.merged) << j.base << " + " << j.path;
@@ -174,13 +168,8 @@ TEST(FileSystemTest, VirtualObjectsLieUnderTheVirtualRoot)
 		std::string path;
 		bool inside;
 	} cases[] = {
-		{root + "/doc.tmp", true},
-		{root + "/a/../doc.tmp/page", true},
-		{root, false},
-		{root + "/", false},
-		{root + "x/doc.tmp", false},
-		{root + "/../doc.tmp", false},
-		{"", false},
+		{root + "/doc.tmp", true},	 {root + "/a/../doc.tmp/page", true}, {root, false}, {root + "/", false},
+		{root + "x/doc.tmp", false}, {root + "/../doc.tmp", false},		  {"", false},
 	};
 	for (const auto& c : cases) {
 		EXPECT_EQ(FileSystem::IsVirtualObject(Wide(c.path)), c.inside) << c.path;

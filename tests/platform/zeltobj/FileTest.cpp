@@ -50,7 +50,7 @@ TEST(FileTest, ErrorsOfTheSystemCarryTheirFileKinds)
 
 	EXPECT_TRUE(RaisesFileError([&] { CFile file(missing, CFile::OpenForReading); }, FEK_FileNotFound));
 	EXPECT_TRUE(RaisesFileError([&] { CFile file(folder.WideChild("no/such/dir/x"), CFile::CreateForWriting); },
-		FEK_FileNotFound));
+								FEK_FileNotFound));
 	EXPECT_TRUE(RaisesFileError([&] { CFile file(Wide(folder.Path()), CFile::OpenForReading); }, FEK_AccessDenied));
 
 	CFile file(ten, CFile::OpenForReading);
@@ -201,8 +201,8 @@ TEST(FileTest, MappingViewsReadAndWriteTheFile)
 	EXPECT_TRUE(RaisesFileError(
 		[&] { CFileMapping mapping(folder.WideChild("mapped.bin"), CMapping::MM_ReadOnly, content.size() + 1); },
 		FEK_EndOfFile));
-	EXPECT_TRUE(RaisesFileError(
-		[&] { CFileMapping mapping(folder.WideChild("missing.bin"), CMapping::MM_ReadOnly); }, FEK_FileNotFound));
+	EXPECT_TRUE(RaisesFileError([&] { CFileMapping mapping(folder.WideChild("missing.bin"), CMapping::MM_ReadOnly); },
+								FEK_FileNotFound));
 
 	// Read-write creates the file at the size asked for; what a view writes lands in the file.
 	{

@@ -146,8 +146,9 @@ public:
 		if (size > largest) {
 			largest = size;
 		}
-		void* block = std::aligned_alloc(ZObj::BlockAlignment,
-			(static_cast<std::size_t>(size) + ZObj::BlockAlignment - 1) / ZObj::BlockAlignment * ZObj::BlockAlignment);
+		void* block =
+			std::aligned_alloc(ZObj::BlockAlignment, (static_cast<std::size_t>(size) + ZObj::BlockAlignment - 1) /
+														 ZObj::BlockAlignment * ZObj::BlockAlignment);
 		if (block == nullptr) {
 			ZObj::ThrowMemoryException();
 		}

@@ -25,24 +25,24 @@ using namespace ZObj;
 
 // Both sides format the same arguments: ours with `ours`, the C library with `theirs` (the two differ only
 // where the conventions for %s / %S differ).
-#define EXPECT_WIDE_FORMAT(ours, theirs, ...)                                                              \
-	do {                                                                                                   \
-		wchar_t expected[1024];                                                                            \
-		ASSERT_GE(std::swprintf(expected, 1024, theirs, __VA_ARGS__), 0);                                  \
-		EXPECT_STREQ(CUnicodeString::Format(ours, __VA_ARGS__).Ptr(), expected) << #ours;                  \
+#define EXPECT_WIDE_FORMAT(ours, theirs, ...)                                                                          \
+	do {                                                                                                               \
+		wchar_t expected[1024];                                                                                        \
+		ASSERT_GE(std::swprintf(expected, 1024, theirs, __VA_ARGS__), 0);                                              \
+		EXPECT_STREQ(CUnicodeString::Format(ours, __VA_ARGS__).Ptr(), expected) << #ours;                              \
 	} while (0)
 
-#define EXPECT_NARROW_FORMAT(ours, theirs, ...)                                                            \
-	do {                                                                                                   \
-		char expected[1024];                                                                               \
-		ASSERT_GE(std::snprintf(expected, 1024, theirs, __VA_ARGS__), 0);                                  \
-		EXPECT_STREQ(CString::Format(ours, __VA_ARGS__).Ptr(), expected) << #ours;                         \
+#define EXPECT_NARROW_FORMAT(ours, theirs, ...)                                                                        \
+	do {                                                                                                               \
+		char expected[1024];                                                                                           \
+		ASSERT_GE(std::snprintf(expected, 1024, theirs, __VA_ARGS__), 0);                                              \
+		EXPECT_STREQ(CString::Format(ours, __VA_ARGS__).Ptr(), expected) << #ours;                                     \
 	} while (0)
 
-#define EXPECT_SAME_FORMAT(format, ...)                                                                    \
-	do {                                                                                                   \
-		EXPECT_WIDE_FORMAT(L"" format, L"" format, __VA_ARGS__);                                           \
-		EXPECT_NARROW_FORMAT(format, format, __VA_ARGS__);                                                 \
+#define EXPECT_SAME_FORMAT(format, ...)                                                                                \
+	do {                                                                                                               \
+		EXPECT_WIDE_FORMAT(L"" format, L"" format, __VA_ARGS__);                                                       \
+		EXPECT_NARROW_FORMAT(format, format, __VA_ARGS__);                                                             \
 	} while (0)
 
 TEST(FormatTest, IntegersMatchTheCLibrary)
@@ -55,9 +55,9 @@ TEST(FormatTest, IntegersMatchTheCLibrary)
 	EXPECT_SAME_FORMAT("[%#10x][%#-10x][%#010x][%.5x]", 255u, 255u, 255u, 255u);
 	EXPECT_SAME_FORMAT("%ld %lu %lx", -1234567890123L, 1234567890123UL, 0xABCDEF012345UL);
 	EXPECT_SAME_FORMAT("%lld %llu %llX", static_cast<long long>(INT64_MIN), static_cast<unsigned long long>(UINT64_MAX),
-		0xFEDCBA9876543210ULL);
+					   0xFEDCBA9876543210ULL);
 	EXPECT_SAME_FORMAT("%zu %zd %zx", static_cast<std::size_t>(123456789), static_cast<std::ptrdiff_t>(-5),
-		static_cast<std::size_t>(0xFFFF));
+					   static_cast<std::size_t>(0xFFFF));
 	EXPECT_SAME_FORMAT("%hd %hu %hhd %hhu", 70000, 70000, 300, 300);
 	EXPECT_SAME_FORMAT("%jd %td", static_cast<std::intmax_t>(-9), static_cast<std::ptrdiff_t>(9));
 	EXPECT_SAME_FORMAT("[%*d][%-*d][%*d][%.*d][%.*d]", 6, 1, 6, 2, -6, 3, 4, 5, -1, 6);
@@ -69,8 +69,9 @@ TEST(FormatTest, IntegersMatchTheCLibrary)
 TEST(FormatTest, Int64ModifierOfWindowsFormats)
 {
 	EXPECT_WIDE_FORMAT(L"%I64d %I64u %I64x", L"%lld %llu %llx", static_cast<long long>(INT64_MIN),
-		static_cast<unsigned long long>(UINT64_MAX), 0x123456789ULL);
-	EXPECT_NARROW_FORMAT("%I64d %I32d %Iu", "%lld %d %zu", static_cast<long long>(INT64_MAX), -5, static_cast<std::size_t>(77));
+					   static_cast<unsigned long long>(UINT64_MAX), 0x123456789ULL);
+	EXPECT_NARROW_FORMAT("%I64d %I32d %Iu", "%lld %d %zu", static_cast<long long>(INT64_MAX), -5,
+						 static_cast<std::size_t>(77));
 }
 
 TEST(FormatTest, FloatingPointMatchesTheCLibrary)
@@ -108,8 +109,7 @@ bool switchToDecimalComma(std::string& folder)
 	}
 	std::fputs("LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n", file);
 	std::fclose(file);
-	const std::string command =
-		"localedef -c -i " + source + " -f UTF-8 " + folder + "/xx_XX.UTF-8 >/dev/null 2>&1";
+	const std::string command = "localedef -c -i " + source + " -f UTF-8 " + folder + "/xx_XX.UTF-8 >/dev/null 2>&1";
 	if (std::system(command.c_str()) == -1) {
 		return false;
 	}
@@ -152,22 +152,26 @@ TEST(FormatTest, TextsAndCharacters)
 {
 	// Wide format: %s is wide text (the C library's %ls), %S is 8-bit text (its %s), %c a wide character.
 	EXPECT_WIDE_FORMAT(L"[%s][%10s][%-10s][%.3s][%8.2s]", L"[%ls][%10ls][%-10ls][%.3ls][%8.2ls]", L"wide", L"wide",
-		L"wide", L"wide", L"wide");
+					   L"wide", L"wide", L"wide");
 	EXPECT_WIDE_FORMAT(L"[%S][%6S][%-6S][%.2S][%hs][%ls]", L"[%s][%6s][%-6s][%.2s][%s][%ls]", "narrow", "abc", "abc",
-		"abc", "h", L"l");
+					   "abc", "h", L"l");
 	EXPECT_WIDE_FORMAT(L"[%c][%3c][%-3c]", L"[%lc][%3lc][%-3lc]", L'x', L'y', L'z');
 	EXPECT_WIDE_FORMAT(L"[%s][%.3s][%.8s]", L"[%ls][%.3ls][%.8ls]", static_cast<const wchar_t*>(nullptr),
-		static_cast<const wchar_t*>(nullptr), static_cast<const wchar_t*>(nullptr));
+					   static_cast<const wchar_t*>(nullptr), static_cast<const wchar_t*>(nullptr));
 	// Narrow format: %s is 8-bit text, %S wide text as UTF-8, %c an 8-bit character.
-	EXPECT_NARROW_FORMAT("[%s][%10s][%-10s][%.3s][%c][%3c]", "[%s][%10s][%-10s][%.3s][%c][%3c]", "text", "text",
-		"text", "text", 'q', 'r');
+	EXPECT_NARROW_FORMAT("[%s][%10s][%-10s][%.3s][%c][%3c]", "[%s][%10s][%-10s][%.3s][%c][%3c]", "text", "text", "text",
+						 "text", 'q', 'r');
 	EXPECT_NARROW_FORMAT("[%S][%5S][%ls][%C]", "[%ls][%5ls][%ls][%lc]", L"wide", L"ab", L"l", L'w');
 
 	// Beyond ASCII (the C library converts through its locale, so compare with fixed texts).
 	EXPECT_STREQ(CUnicodeString::Format(L"%S|%.2S|%C", "\xC3\xA9t\xC3\xA9", "\xE4\xB8\xAD\xE6\x96\x87x", 'a').Ptr(),
-		L"\x00E9t\x00E9|\x4E2D\x6587|a");
-	EXPECT_STREQ(CString::Format("%S|%.3S|%.2S|%C", L"\x00E9\x4E2D", L"a\x00F1" L"b", L"a\x00F1", L'\x20AC').Ptr(),
-		"\xC3\xA9\xE4\xB8\xAD|a\xC3\xB1|a|\xE2\x82\xAC");
+				 L"\x00E9t\x00E9|\x4E2D\x6587|a");
+	EXPECT_STREQ(CString::Format("%S|%.3S|%.2S|%C", L"\x00E9\x4E2D",
+								 L"a\x00F1"
+								 L"b",
+								 L"a\x00F1", L'\x20AC')
+					 .Ptr(),
+				 "\xC3\xA9\xE4\xB8\xAD|a\xC3\xB1|a|\xE2\x82\xAC");
 	EXPECT_STREQ(CUnicodeString::Format(L"%s and %S", L"\x10FFFF", "\xF0\x9F\x98\x80").Ptr(), L"\x10FFFF and \x1F600");
 }
 

@@ -58,6 +58,6 @@ TEST(MessageTest, ThreadsBuildingTheSameNamesAgree)
 			EXPECT_EQ(ids[t][n], ids[0][n]) << n;
 		}
 		EXPECT_STREQ(CMessage(("TEST_CONCURRENT_" + std::to_string(n)).c_str()).Name(),
-			("TEST_CONCURRENT_" + std::to_string(n)).c_str());
+					 ("TEST_CONCURRENT_" + std::to_string(n)).c_str());
 	}
 }

@@ -114,7 +114,7 @@ TEST(ObjectTest, FactoryRegistersCreatesAndUnregisters)
 	EXPECT_EQ(RaisedKind([] { CreateObject<ITestShape>("Test.Shapes.Circle"); }), EK_Internal);
 	EXPECT_EQ(RaisedKind([] { CreateObject<ITestUnrelated>("Test.Shapes.Square"); }), EK_Internal);
 	EXPECT_EQ(RaisedKind([] { RegisterCreateObjectFunction(&createTriangle, &triangleType, "Test.Shapes.Square"); }),
-		EK_Internal);
+			  EK_Internal);
 	EXPECT_EQ(CreateObject<ITestShape>("Test.Shapes.Square")->Sides(), 4);
 	EXPECT_EQ(liveObjects, 0);
 

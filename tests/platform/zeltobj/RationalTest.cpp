@@ -19,7 +19,7 @@ bool RaisesDivideByZero(const std::function<void()>& action)
 		action();
 	} catch (CException* exception) {
 		bool matches = exception->Kind() == EK_Check &&
-			static_cast<CCheckException*>(exception)->Message() == CMessage("ERR_DIVIDE_ZERO");
+					   static_cast<CCheckException*>(exception)->Message() == CMessage("ERR_DIVIDE_ZERO");
 		exception->Delete();
 		return matches;
 	}
@@ -81,8 +81,9 @@ TEST(RationalTest, ReducedValuesAboveOneStayNearTheExactValue)
 {
 	// Numerator-bound cases: the result must fit and be as near as any fraction with denominator at most
 	// 2^31 - 1 can be to within 1 / (d * d).
-	const int64 pairs[][2] = {{9000000000001LL, 3000000000007LL}, {4611686018427387903LL, 2147483648LL},
-		{-987654321098765LL, 123456789012LL}};
+	const int64 pairs[][2] = {{9000000000001LL, 3000000000007LL},
+							  {4611686018427387903LL, 2147483648LL},
+							  {-987654321098765LL, 123456789012LL}};
 	for (const auto& pair : pairs) {
 		int64 n = pair[0], d = pair[1];
 		rational::reduce(n, d);

@@ -51,19 +51,13 @@ TEST_F(SetupTest, StoredTextsAreConvertedOrFallBackToTheDefault)
 {
 	const struct {
 		const wchar_t* stored;
-		bool flag;   // default false
-		int number;  // default 7
-		int choice;  // default 0
+		bool flag;	// default false
+		int number; // default 7
+		int choice; // default 0
 	} cases[] = {
-		{L"true", true, 7, 0},
-		{L"FALSE", false, 7, 0},
-		{L"1", true, 1, 1},
-		{L"  3 ", false, 3, 3},
-		{L"fast", false, 7, 1},
-		{L"ID", false, 7, 3},
-		{L"9", false, 9, 0},
-		{L"garbage", false, 7, 0},
-		{L"", false, 7, 0},
+		{L"true", true, 7, 0},	{L"FALSE", false, 7, 0},   {L"1", true, 1, 1},
+		{L"  3 ", false, 3, 3}, {L"fast", false, 7, 1},	   {L"ID", false, 7, 3},
+		{L"9", false, 9, 0},	{L"garbage", false, 7, 0}, {L"", false, 7, 0},
 	};
 	for (const auto& c : cases) {
 		SetSetupValue(L"Test", L"Flag", c.stored);
@@ -118,15 +112,14 @@ TEST_F(SetupTest, CachedValuesStayUntilTheCacheIsReset)
 TEST_F(SetupTest, TheSetupFileOverridesTheStore)
 {
 	CTempFolder folder;
-	folder.WriteFile("setup.txt",
-		"# settings for the test\n"
-		"Image/MainBinarizationType = old\r\n"
-		"\n"
-		"; another comment\n"
-		"Image/Threads=12\n"
-		"Deep/Section/Key=value with = sign\n"
-		"not a setting line\n"
-		"=nothing\n");
+	folder.WriteFile("setup.txt", "# settings for the test\n"
+								  "Image/MainBinarizationType = old\r\n"
+								  "\n"
+								  "; another comment\n"
+								  "Image/Threads=12\n"
+								  "Deep/Section/Key=value with = sign\n"
+								  "not a setting line\n"
+								  "=nothing\n");
 	::setenv(SetupFileVariable, folder.Child("setup.txt").c_str(), 1);
 	ResetSetupCache();
 

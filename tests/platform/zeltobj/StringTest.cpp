@@ -79,8 +79,8 @@ std::wstring digits(unsigned long long magnitude, bool negative, int radix)
 
 TEST(StringTest, IntegerTextRoundTripsInEveryRadix)
 {
-	const long long values[] = {0, 1, -1, 7, 35, 36, -36, 1000, INT_MAX, INT_MIN, INT64_MAX, INT64_MIN,
-		0x123456789ABLL, -987654321987LL};
+	const long long values[] = {
+		0, 1, -1, 7, 35, 36, -36, 1000, INT_MAX, INT_MIN, INT64_MAX, INT64_MIN, 0x123456789ABLL, -987654321987LL};
 	for (long long value : values) {
 		EXPECT_EQ(std::wstring(UnicodeStr(static_cast<int64>(value)).Ptr()), reference("%lld", value));
 		for (int radix = 2; radix <= 36; radix++) {
@@ -115,13 +115,32 @@ TEST(StringTest, IntegerValueRejectsWhatIsNotEntirelyANumber)
 		bool ok;
 		long long value;
 	} cases[] = {
-		{L"42", 10, true, 42}, {L" \t-17 \x00A0", 10, true, -17}, {L"+8", 10, true, 8}, {L"zz", 36, true, 1295},
-		{L"ZZ", 36, true, 1295}, {L"101", 2, true, 5}, {L"-0", 10, true, 0}, {L"2147483647", 10, true, INT_MAX},
-		{L"-2147483648", 10, true, INT_MIN}, {L"7fffffff", 16, true, INT_MAX}, {L"-80000000", 16, true, INT_MIN},
-		{L"2147483648", 10, false, 0}, {L"-2147483649", 10, false, 0}, {L"80000000", 16, false, 0},
-		{L"99999999999999999999", 10, false, 0}, {L"", 10, false, 0}, {L"   ", 10, false, 0}, {L"+", 10, false, 0},
-		{L"-", 10, false, 0}, {L"12a", 10, false, 0}, {L"102", 2, false, 0}, {L"0x10", 16, false, 0},
-		{L"1 2", 10, false, 0}, {L"--1", 10, false, 0}, {L"\xFF11\xFF12", 10, false, 0}, {L"1.0", 10, false, 0},
+		{L"42", 10, true, 42},
+		{L" \t-17 \x00A0", 10, true, -17},
+		{L"+8", 10, true, 8},
+		{L"zz", 36, true, 1295},
+		{L"ZZ", 36, true, 1295},
+		{L"101", 2, true, 5},
+		{L"-0", 10, true, 0},
+		{L"2147483647", 10, true, INT_MAX},
+		{L"-2147483648", 10, true, INT_MIN},
+		{L"7fffffff", 16, true, INT_MAX},
+		{L"-80000000", 16, true, INT_MIN},
+		{L"2147483648", 10, false, 0},
+		{L"-2147483649", 10, false, 0},
+		{L"80000000", 16, false, 0},
+		{L"99999999999999999999", 10, false, 0},
+		{L"", 10, false, 0},
+		{L"   ", 10, false, 0},
+		{L"+", 10, false, 0},
+		{L"-", 10, false, 0},
+		{L"12a", 10, false, 0},
+		{L"102", 2, false, 0},
+		{L"0x10", 16, false, 0},
+		{L"1 2", 10, false, 0},
+		{L"--1", 10, false, 0},
+		{L"\xFF11\xFF12", 10, false, 0},
+		{L"1.0", 10, false, 0},
 	};
 	for (const auto& c : cases) {
 		int value = -999;
@@ -134,10 +153,15 @@ TEST(StringTest, IntegerValueRejectsWhatIsNotEntirelyANumber)
 		bool uint64Ok;
 		bool unsignedOk;
 	} limits[] = {
-		{L"9223372036854775807", true, true, false}, {L"-9223372036854775808", true, false, false},
-		{L"9223372036854775808", false, true, false}, {L"-9223372036854775809", false, false, false},
-		{L"18446744073709551615", false, true, false}, {L"18446744073709551616", false, false, false},
-		{L"4294967295", true, true, true}, {L"4294967296", true, true, false}, {L"-1", true, false, false},
+		{L"9223372036854775807", true, true, false},
+		{L"-9223372036854775808", true, false, false},
+		{L"9223372036854775808", false, true, false},
+		{L"-9223372036854775809", false, false, false},
+		{L"18446744073709551615", false, true, false},
+		{L"18446744073709551616", false, false, false},
+		{L"4294967295", true, true, true},
+		{L"4294967296", true, true, false},
+		{L"-1", true, false, false},
 	};
 	for (const auto& c : limits) {
 		int64 signedValue;
@@ -167,10 +191,13 @@ TEST(StringTest, DoubleAndBoolValues)
 		bool ok;
 		double value;
 	} cases[] = {
-		{L"1.5", true, 1.5}, {L" -2.5e3 ", true, -2500}, {L".5", true, 0.5}, {L"5.", true, 5}, {L"+1E-2", true, 0.01},
-		{L"0", true, 0}, {L"1e-400", true, 0}, {L"1e400", false, 0}, {L"-1e400", false, 0}, {L"inf", false, 0},
-		{L"nan", false, 0}, {L"0x1p3", false, 0}, {L"1,5", false, 0}, {L".", false, 0}, {L"e5", false, 0},
-		{L"1e", false, 0}, {L"1e+", false, 0}, {L"", false, 0}, {L"1.5x", false, 0},
+		{L"1.5", true, 1.5},  {L" -2.5e3 ", true, -2500}, {L".5", true, 0.5},
+		{L"5.", true, 5},	  {L"+1E-2", true, 0.01},	  {L"0", true, 0},
+		{L"1e-400", true, 0}, {L"1e400", false, 0},		  {L"-1e400", false, 0},
+		{L"inf", false, 0},	  {L"nan", false, 0},		  {L"0x1p3", false, 0},
+		{L"1,5", false, 0},	  {L".", false, 0},			  {L"e5", false, 0},
+		{L"1e", false, 0},	  {L"1e+", false, 0},		  {L"", false, 0},
+		{L"1.5x", false, 0},
 	};
 	for (const auto& c : cases) {
 		double value = -999;
@@ -182,7 +209,7 @@ TEST(StringTest, DoubleAndBoolValues)
 		bool ok;
 		bool value;
 	} flags[] = {{L"true", true, true}, {L" TRUE ", true, true}, {L"False", true, false}, {L"1", true, true},
-		{L"0", true, false}, {L"yes", false, false}, {L"2", false, false}, {L"", false, false}};
+				 {L"0", true, false},	{L"yes", false, false},	 {L"2", false, false},	  {L"", false, false}};
 	for (const auto& c : flags) {
 		bool value = false;
 		EXPECT_EQ(CUnicodeString(c.text).Value(value), c.ok) << CUnicodeString(c.text).ToUtf8().Ptr();
@@ -195,10 +222,23 @@ TEST(StringTest, DoubleTextIsShortestAndRoundTrips)
 	struct {
 		double value;
 		const wchar_t* text;
-	} cases[] = {{0.1, L"0.1"}, {100.0, L"100"}, {-2.5, L"-2.5"}, {1e300, L"1e+300"}, {0.0, L"0"},
-		{1.0 / 3.0, L"0.3333333333333333"}, {5e-324, L"5e-324"}, {1e16, L"1e+16"}, {123456.0, L"123456"},
-		{1.5e-5, L"1.5e-05"}, {0.0001, L"0.0001"}, {1e15, L"1e+15"}, {1234567.0, L"1234567"}, {DBL_MAX, L"1.7976931348623157e+308"},
-		{HUGE_VAL, L"inf"}, {-HUGE_VAL, L"-inf"}, {NAN, L"nan"}};
+	} cases[] = {{0.1, L"0.1"},
+				 {100.0, L"100"},
+				 {-2.5, L"-2.5"},
+				 {1e300, L"1e+300"},
+				 {0.0, L"0"},
+				 {1.0 / 3.0, L"0.3333333333333333"},
+				 {5e-324, L"5e-324"},
+				 {1e16, L"1e+16"},
+				 {123456.0, L"123456"},
+				 {1.5e-5, L"1.5e-05"},
+				 {0.0001, L"0.0001"},
+				 {1e15, L"1e+15"},
+				 {1234567.0, L"1234567"},
+				 {DBL_MAX, L"1.7976931348623157e+308"},
+				 {HUGE_VAL, L"inf"},
+				 {-HUGE_VAL, L"-inf"},
+				 {NAN, L"nan"}};
 	for (const auto& c : cases) {
 		EXPECT_STREQ(UnicodeStr(c.value).Ptr(), c.text);
 	}

@@ -93,7 +93,7 @@ TEST(UnicodeStringTest, BufferReturnsToTheManagerThatAllocatedIt)
 		{
 			CMemoryManagerSwitcher switcher(&second);
 			CUnicodeString copy(*text); // shares the first manager's buffer
-			copy.Append(L'!');          // the changed copy is the second manager's
+			copy.Append(L'!');			// the changed copy is the second manager's
 			EXPECT_STREQ(copy.Ptr(), L"built under the first manager!");
 			delete text;
 			delete narrow;
@@ -118,7 +118,8 @@ TEST(UnicodeStringTest, CopiesAreIndependentAfterAChange)
 		{"ReplaceAll", [](CUnicodeString& s) { s.ReplaceAll(L"t", L"T"); }},
 		{"GetBuffer", [](CUnicodeString& s) { s.GetBuffer(0)[0] = L'S'; }},
 		{"SetLength", [](CUnicodeString& s) { s.SetLength(3); }},
-		{"Trim", [](CUnicodeString& s) {
+		{"Trim",
+		 [](CUnicodeString& s) {
 			 s.Append(L' ');
 			 s.Trim();
 			 s.Append(L'.');
@@ -195,8 +196,17 @@ TEST(UnicodeStringTest, MidLeftRightClampTheirArguments)
 		int count;
 		const wchar_t* mid;
 	} cases[] = {
-		{0, 7, L"abcdefg"}, {2, 3, L"cde"}, {5, 100, L"fg"}, {-3, 5, L"ab"}, {-3, 2, L""}, {7, 1, L""},
-		{10, 2, L""}, {3, 0, L""}, {3, -1, L""}, {-100, 1000, L"abcdefg"}, {1, 0x7FFFFFFF, L"bcdefg"},
+		{0, 7, L"abcdefg"},
+		{2, 3, L"cde"},
+		{5, 100, L"fg"},
+		{-3, 5, L"ab"},
+		{-3, 2, L""},
+		{7, 1, L""},
+		{10, 2, L""},
+		{3, 0, L""},
+		{3, -1, L""},
+		{-100, 1000, L"abcdefg"},
+		{1, 0x7FFFFFFF, L"bcdefg"},
 	};
 	for (const auto& c : cases) {
 		EXPECT_STREQ(text.Mid(c.first, c.count).Ptr(), c.mid) << c.first << "," << c.count;
@@ -229,8 +239,10 @@ TEST(UnicodeStringTest, Find)
 		int from;
 		int expected;
 	} cases[] = {
-		{L"one", 0, 0}, {L"one", 1, 8}, {L"one", 9, -1}, {L"two", -5, 4}, {L"two ", 5, -1}, {L"o", 14, 14},
-		{L"o", 15, -1}, {L"", 0, -1}, {L"one two one two!", 0, -1}, {L"e t", 0, 2},
+		{L"one", 0, 0},	 {L"one", 1, 8},   {L"one", 9, -1},
+		{L"two", -5, 4}, {L"two ", 5, -1}, {L"o", 14, 14},
+		{L"o", 15, -1},	 {L"", 0, -1},	   {L"one two one two!", 0, -1},
+		{L"e t", 0, 2},
 	};
 	for (const auto& c : cases) {
 		EXPECT_EQ(text.Find(CUnicodeString(c.what), c.from), c.expected) << c.what << " from " << c.from;
@@ -288,8 +300,9 @@ TEST(UnicodeStringTest, TrimUsesUnicodeWhiteSpace)
 	} cases[] = {
 		{L"  a b  ", L"a b", L"a b  ", L"  a b"},
 		{L"\t\n\v\f\r x \x00A0", L"x", L"x \x00A0", L"\t\n\v\f\r x"},
-		{L"\x3000\x2000\x200A" L"y\x2028\x2029\x202F\x205F\x1680\x0085", L"y",
-			L"y\x2028\x2029\x202F\x205F\x1680\x0085", L"\x3000\x2000\x200Ay"},
+		{L"\x3000\x2000\x200A"
+		 L"y\x2028\x2029\x202F\x205F\x1680\x0085",
+		 L"y", L"y\x2028\x2029\x202F\x205F\x1680\x0085", L"\x3000\x2000\x200Ay"},
 		{L"\xFEFFz\x200B", L"\xFEFFz\x200B", L"\xFEFFz\x200B", L"\xFEFFz\x200B"},
 		{L"   ", L"", L"", L""},
 		{L"", L"", L"", L""},
@@ -304,8 +317,8 @@ TEST(UnicodeStringTest, TrimUsesUnicodeWhiteSpace)
 	}
 	for (int ch = 0; ch < 0x10000; ch++) {
 		const bool space = (ch >= 9 && ch <= 13) || ch == 0x20 || ch == 0x85 || ch == 0xA0 || ch == 0x1680 ||
-			(ch >= 0x2000 && ch <= 0x200A) || ch == 0x2028 || ch == 0x2029 || ch == 0x202F || ch == 0x205F ||
-			ch == 0x3000;
+						   (ch >= 0x2000 && ch <= 0x200A) || ch == 0x2028 || ch == 0x2029 || ch == 0x202F ||
+						   ch == 0x205F || ch == 0x3000;
 		EXPECT_EQ(IsSpace(static_cast<wchar_t>(ch)), space) << std::hex << ch;
 	}
 	EXPECT_FALSE(IsSpace(static_cast<wchar_t>(-1)));
@@ -330,8 +343,10 @@ TEST(UnicodeStringTest, CaseMappingMatchesTheCharacterDatabase)
 	std::set<int> listed;
 	for (const CCaseRow& row : CaseTable) {
 		listed.insert(row.character);
-		EXPECT_EQ(static_cast<int>(ToUpper(static_cast<wchar_t>(row.character))), row.upper) << std::hex << row.character;
-		EXPECT_EQ(static_cast<int>(ToLower(static_cast<wchar_t>(row.character))), row.lower) << std::hex << row.character;
+		EXPECT_EQ(static_cast<int>(ToUpper(static_cast<wchar_t>(row.character))), row.upper)
+			<< std::hex << row.character;
+		EXPECT_EQ(static_cast<int>(ToLower(static_cast<wchar_t>(row.character))), row.lower)
+			<< std::hex << row.character;
 	}
 	// Everything else in the covered blocks, and characters beyond them, keep their case.
 	for (int ch = 0; ch < 0x20000; ch++) {
@@ -342,9 +357,12 @@ TEST(UnicodeStringTest, CaseMappingMatchesTheCharacterDatabase)
 	}
 	EXPECT_EQ(ToUpper(static_cast<wchar_t>(-5)), static_cast<wchar_t>(-5));
 
-	CUnicodeString text(L"Stra\x00DF" L"e \x0161\x0107 \x03C3\x03C2 \x0436\x0451 \x00FF");
-	EXPECT_STREQ(text.MakeUpperCopy().Ptr(), L"STRA\x00DF" L"E \x0160\x0106 \x03A3\x03A3 \x0416\x0401 \x0178");
-	EXPECT_STREQ(text.MakeUpper().MakeLower().Ptr(), L"stra\x00DF" L"e \x0161\x0107 \x03C3\x03C3 \x0436\x0451 \x00FF");
+	CUnicodeString text(L"Stra\x00DF"
+						L"e \x0161\x0107 \x03C3\x03C2 \x0436\x0451 \x00FF");
+	EXPECT_STREQ(text.MakeUpperCopy().Ptr(), L"STRA\x00DF"
+											 L"E \x0160\x0106 \x03A3\x03A3 \x0416\x0401 \x0178");
+	EXPECT_STREQ(text.MakeUpper().MakeLower().Ptr(), L"stra\x00DF"
+													 L"e \x0161\x0107 \x03C3\x03C3 \x0436\x0451 \x00FF");
 }
 
 TEST(UnicodeStringTest, Comparison)
@@ -355,10 +373,10 @@ TEST(UnicodeStringTest, Comparison)
 		int cmp;
 		int cmpNoCase;
 	} cases[] = {
-		{L"abc", L"abc", 0, 0}, {L"abc", L"abd", -1, -1}, {L"abc", L"ab", 1, 1}, {L"", L"a", -1, -1},
-		{L"ABC", L"abc", -1, 0}, {L"\x0416\x0401", L"\x0436\x0451", -1, 0}, {L"\x03A3", L"\x03C2", -1, 0}, {L"\x03C3", L"\x03C2", 1, 0},
-		{L"\x00B5", L"\x03BC", -1, 0}, {L"\x017F", L"s", 1, 0},
-		{L"a", L"\xFFFF", -1, -1}, {L"\x10FFFF", L"\xFFFF", 1, 1},
+		{L"abc", L"abc", 0, 0},		   {L"abc", L"abd", -1, -1},	 {L"abc", L"ab", 1, 1},
+		{L"", L"a", -1, -1},		   {L"ABC", L"abc", -1, 0},		 {L"\x0416\x0401", L"\x0436\x0451", -1, 0},
+		{L"\x03A3", L"\x03C2", -1, 0}, {L"\x03C3", L"\x03C2", 1, 0}, {L"\x00B5", L"\x03BC", -1, 0},
+		{L"\x017F", L"s", 1, 0},	   {L"a", L"\xFFFF", -1, -1},	 {L"\x10FFFF", L"\xFFFF", 1, 1},
 	};
 	auto sign = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
 	for (const auto& c : cases) {
@@ -393,7 +411,7 @@ TEST(UnicodeStringTest, HashSpreadsOverLowBits)
 		highLoad[GetUnicodeStringHash(high, 2) % buckets]++;
 	}
 	for (int b = 0; b < buckets; b++) {
-		EXPECT_LT(load[b], 50) << b;     // 19.5 on average
+		EXPECT_LT(load[b], 50) << b;	 // 19.5 on average
 		EXPECT_LT(highLoad[b], 20) << b; // 4 on average
 	}
 }

@@ -30,7 +30,8 @@ std::vector<unsigned char> makeFrame(int channels)
 			const int ground = 90 + ((x / 37 + y / 23) % 3) * 20;
 			const int v = (ink ? 50 : sheet ? 225 : ground) + static_cast<int>((state >> 16) % 13) - 6;
 			for (int c = 0; c < channels; c++) {
-				pixels[(static_cast<size_t>(y) * FrameWidth + x) * channels + c] = static_cast<unsigned char>(v - 10 * c);
+				pixels[(static_cast<size_t>(y) * FrameWidth + x) * channels + c] =
+					static_cast<unsigned char>(v - 10 * c);
 			}
 		}
 	}
@@ -60,7 +61,7 @@ void BM_DocumentEdges(benchmark::State& state)
 {
 	const int channels = static_cast<int>(state.range(0));
 	std::vector<unsigned char>& pixels = frameOf(channels);
-	const CZeltImage record{ FrameWidth, FrameHeight, FrameWidth * channels, 8 * channels, 200, pixels.data() };
+	const CZeltImage record{FrameWidth, FrameHeight, FrameWidth * channels, 8 * channels, 200, pixels.data()};
 	Image_PAVO4::TDocumentQuadrangle quadrangle{};
 	for (auto _ : state) {
 		benchmark::DoNotOptimize(Image_PAVO4::DetectDocumentEdgesWithDefaults(record, quadrangle));
@@ -72,7 +73,7 @@ BENCHMARK(BM_DocumentEdges)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 void BM_FrameQuality(benchmark::State& state)
 {
 	std::vector<unsigned char>& pixels = frameOf(1);
-	const CZeltImage record{ FrameWidth, FrameHeight, FrameWidth, 8, 200, pixels.data() };
+	const CZeltImage record{FrameWidth, FrameHeight, FrameWidth, 8, 200, pixels.data()};
 	const int sparse = static_cast<int>(state.range(0));
 	for (auto _ : state) {
 		benchmark::DoNotOptimize(Image_PAVO4::PavoFrameQualityImpl(record, 10, sparse, 5));
@@ -98,8 +99,8 @@ struct CMovedFrame {
 				Pixels[static_cast<size_t>(y) * FrameWidth + x] = source[static_cast<size_t>(sy) * FrameWidth + sx];
 			}
 		}
-		Record = CZeltImage{ FrameWidth, FrameHeight, FrameWidth, 8, 200, Pixels.data() };
-		Reference = CZeltImage{ FrameWidth, FrameHeight, FrameWidth, 8, 200, frameOf(1).data() };
+		Record = CZeltImage{FrameWidth, FrameHeight, FrameWidth, 8, 200, Pixels.data()};
+		Reference = CZeltImage{FrameWidth, FrameHeight, FrameWidth, 8, 200, frameOf(1).data()};
 	}
 };
 
@@ -122,13 +123,14 @@ void BM_MotionCorrection(benchmark::State& state)
 	TPavoQuadrangle lines[6];
 	for (int i = 0; i < 6; i++) {
 		const int top = 200 + 110 * i;
-		lines[i] = TPavoQuadrangle{ { { 560, top }, { 1360, top }, { 1360, top + 40 }, { 560, top + 40 } } };
+		lines[i] = TPavoQuadrangle{{{560, top}, {1360, top}, {1360, top + 40}, {560, top + 40}}};
 	}
 	for (auto _ : state) {
 		TPavoQuadrangle moved[6];
 		std::copy(lines, lines + 6, moved);
-		TPavoQuadrangleList list = { 6, moved };
-		benchmark::DoNotOptimize(PAVO4::CMotionEstimationManager::MotionCorrection(&frame.Record, &frame.Reference, &list));
+		TPavoQuadrangleList list = {6, moved};
+		benchmark::DoNotOptimize(
+			PAVO4::CMotionEstimationManager::MotionCorrection(&frame.Record, &frame.Reference, &list));
 	}
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(frame.Pixels.size()));
 }

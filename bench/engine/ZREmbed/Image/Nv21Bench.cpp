@@ -24,7 +24,7 @@ struct TFrame {
 	int Width;
 	int Height;
 	std::vector<unsigned char> Bytes;
-	CNV21Image Record(int rotation) const { return CNV21Image{ Width, Height, 0, Bytes.data(), rotation }; }
+	CNV21Image Record(int rotation) const { return CNV21Image{Width, Height, 0, Bytes.data(), rotation}; }
 	const unsigned char* Chroma() const { return Bytes.data() + static_cast<size_t>(Width) * Height; }
 };
 
@@ -76,8 +76,7 @@ void BM_Nv21Memcpy(benchmark::State& state)
 }
 
 // One conversion of the frame turned by the rotation code in range(2) into a `bits`-deep destination.
-template <class TConvert>
-void convertTurned(benchmark::State& state, int bits, TConvert convert)
+template <class TConvert> void convertTurned(benchmark::State& state, int bits, TConvert convert)
 {
 	const TFrame& frame = frameOf(state);
 	const int rotation = static_cast<int>(state.range(2));
@@ -111,8 +110,8 @@ void BM_Nv21ToColour_libyuv(benchmark::State& state)
 	const TFrame& frame = frameOf(state);
 	std::vector<unsigned char> pixels(static_cast<size_t>(frame.Width) * frame.Height * 3);
 	for (auto _ : state) {
-		libyuv::NV21ToRGB24(frame.Bytes.data(), frame.Width, frame.Chroma(), frame.Width, pixels.data(), frame.Width * 3,
-			frame.Width, frame.Height);
+		libyuv::NV21ToRGB24(frame.Bytes.data(), frame.Width, frame.Chroma(), frame.Width, pixels.data(),
+							frame.Width * 3, frame.Width, frame.Height);
 		benchmark::ClobberMemory();
 	}
 	setBytes(state, frame);
@@ -124,8 +123,7 @@ void BM_Nv21ToColour_libyuv_turned(benchmark::State& state)
 {
 	const TFrame& frame = frameOf(state);
 	const int rotation = static_cast<int>(state.range(2));
-	const libyuv::RotationMode modes[] = { libyuv::kRotate0, libyuv::kRotate90, libyuv::kRotate180,
-		libyuv::kRotate270 };
+	const libyuv::RotationMode modes[] = {libyuv::kRotate0, libyuv::kRotate90, libyuv::kRotate180, libyuv::kRotate270};
 	const bool swapped = rotation % 2 == 1;
 	const int width = swapped ? frame.Height : frame.Width;
 	const int height = swapped ? frame.Width : frame.Height;
@@ -135,8 +133,8 @@ void BM_Nv21ToColour_libyuv_turned(benchmark::State& state)
 	unsigned char* u = v + static_cast<size_t>(width / 2) * (height / 2);
 	std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
 	for (auto _ : state) {
-		libyuv::NV12ToI420Rotate(frame.Bytes.data(), frame.Width, frame.Chroma(), frame.Width, y, width, v, width / 2, u,
-			width / 2, frame.Width, frame.Height, modes[rotation]);
+		libyuv::NV12ToI420Rotate(frame.Bytes.data(), frame.Width, frame.Chroma(), frame.Width, y, width, v, width / 2,
+								 u, width / 2, frame.Width, frame.Height, modes[rotation]);
 		libyuv::I420ToRGB24(y, width, u, width / 2, v, width / 2, pixels.data(), width * 3, width, height);
 		benchmark::ClobberMemory();
 	}
@@ -147,14 +145,13 @@ void BM_Nv21ToGreyTurned_libyuv(benchmark::State& state)
 {
 	const TFrame& frame = frameOf(state);
 	const int rotation = static_cast<int>(state.range(2));
-	const libyuv::RotationMode modes[] = { libyuv::kRotate0, libyuv::kRotate90, libyuv::kRotate180,
-		libyuv::kRotate270 };
+	const libyuv::RotationMode modes[] = {libyuv::kRotate0, libyuv::kRotate90, libyuv::kRotate180, libyuv::kRotate270};
 	const bool swapped = rotation % 2 == 1;
 	const int outStride = swapped ? frame.Height : frame.Width;
 	std::vector<unsigned char> pixels(static_cast<size_t>(frame.Width) * frame.Height);
 	for (auto _ : state) {
 		libyuv::RotatePlane(frame.Bytes.data(), frame.Width, pixels.data(), outStride, frame.Width, frame.Height,
-			modes[rotation]);
+							modes[rotation]);
 		benchmark::ClobberMemory();
 	}
 	setBytes(state, frame);
@@ -177,13 +174,13 @@ void BM_Nv21ToColour_opencv(benchmark::State& state)
 
 void frameSizes(benchmark::internal::Benchmark* benchmark)
 {
-	benchmark->Args({ 1920, 1080 })->Args({ 4000, 3000 });
+	benchmark->Args({1920, 1080})->Args({4000, 3000});
 }
 
 void turnedFrameSizes(benchmark::internal::Benchmark* benchmark)
 {
-	for (int rotation : { 0, 1, 2, 3 }) {
-		benchmark->Args({ 1920, 1080, rotation })->Args({ 4000, 3000, rotation });
+	for (int rotation : {0, 1, 2, 3}) {
+		benchmark->Args({1920, 1080, rotation})->Args({4000, 3000, rotation});
 	}
 }
 

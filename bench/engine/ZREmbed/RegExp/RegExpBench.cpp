@@ -23,18 +23,18 @@ struct CPatternCase {
 const std::vector<CPatternCase>& cases()
 {
 	static const std::vector<CPatternCase> all = {
-		{ L"[A-Z][a-z]+(\\x20[A-Z][a-z]+)*",
-			{ L"Johann Sebastian Bach", L"Maria", L"van Beethoven", L"Ludwig Van", L"Anna Karenina Tolstaya Ivanovna",
-				L"X", L"Tom  Jones", L"Élise" } },
-		{ L"[0-3][0-9][-./][01][0-9][-./](19|20)[0-9][0-9]",
-			{ L"17.12.2026", L"01/01/1999", L"31-12-2030", L"32.13.2026", L"1.1.2026", L"17.12.26" } },
-		{ L"[-a-z0-9._%+]+@[-a-z0-9]+(\\.[-a-z0-9]+)*\\.[a-z][a-z]+",
-			{ L"first.last@example.org", L"a@b.co", L"no-at-sign.example.org", L"mail@host", L"x_y+z@sub.domain.info" } },
-		{ L"[0-9]{1,3}(\\x20[0-9]{3})*(,[0-9]{2})?\\x20?(EUR|USD|CHF)",
-			{ L"1 234 567,89 EUR", L"12,00EUR", L"999 USD", L"1234 EUR", L"0,5 CHF", L"17 000 000 CHF" } },
-		{ L"[A-Z]{2}[0-9]{2}(\\x20?[A-Z0-9]{4}){3,7}(\\x20?[A-Z0-9]{1,3})?",
-			{ L"DE89 3704 0044 0532 0130 00", L"GB29NWBK60161331926819", L"FR14 2004 1010 0505 0001 3M02 606",
-				L"DE89 3704", L"XX00" } },
+		{L"[A-Z][a-z]+(\\x20[A-Z][a-z]+)*",
+		 {L"Johann Sebastian Bach", L"Maria", L"van Beethoven", L"Ludwig Van", L"Anna Karenina Tolstaya Ivanovna", L"X",
+		  L"Tom  Jones", L"Élise"}},
+		{L"[0-3][0-9][-./][01][0-9][-./](19|20)[0-9][0-9]",
+		 {L"17.12.2026", L"01/01/1999", L"31-12-2030", L"32.13.2026", L"1.1.2026", L"17.12.26"}},
+		{L"[-a-z0-9._%+]+@[-a-z0-9]+(\\.[-a-z0-9]+)*\\.[a-z][a-z]+",
+		 {L"first.last@example.org", L"a@b.co", L"no-at-sign.example.org", L"mail@host", L"x_y+z@sub.domain.info"}},
+		{L"[0-9]{1,3}(\\x20[0-9]{3})*(,[0-9]{2})?\\x20?(EUR|USD|CHF)",
+		 {L"1 234 567,89 EUR", L"12,00EUR", L"999 USD", L"1234 EUR", L"0,5 CHF", L"17 000 000 CHF"}},
+		{L"[A-Z]{2}[0-9]{2}(\\x20?[A-Z0-9]{4}){3,7}(\\x20?[A-Z0-9]{1,3})?",
+		 {L"DE89 3704 0044 0532 0130 00", L"GB29NWBK60161331926819", L"FR14 2004 1010 0505 0001 3M02 606", L"DE89 3704",
+		  L"XX00"}},
 	};
 	return all;
 }

@@ -23,7 +23,7 @@ bool CAztecImageRecognizer::Recognize()
 	// Sample its mode message and modules.
 	const CAztecFinderInfo& finder = preparer.GetFinderInfo();
 	CAztecSymbolInfo symbol(preparer.GetWorkImage(), preparer.GetSymbolRect(), finder.FinderRect, finder.BitWidth,
-		finder.BitHeight, finder.IsFull);
+							finder.BitHeight, finder.IsFull);
 	if (!CAztecBodyRecognizer::Recognize(symbol)) {
 		return false;
 	}

@@ -4,8 +4,7 @@ namespace DAEmbed_PAVO4 {
 
 namespace {
 
-template <class TKeep>
-int ScanForward(const int32_t* a, int from, int to, TKeep keep)
+template <class TKeep> int ScanForward(const int32_t* a, int from, int to, TKeep keep)
 {
 	int i = from;
 	while (i < to && keep(a[i])) {
@@ -14,8 +13,7 @@ int ScanForward(const int32_t* a, int from, int to, TKeep keep)
 	return i;
 }
 
-template <class TKeep>
-int ScanBackward(const int32_t* a, int from, int to, TKeep keep)
+template <class TKeep> int ScanBackward(const int32_t* a, int from, int to, TKeep keep)
 {
 	int i = to - 1;
 	while (i >= from && keep(a[i])) {
@@ -24,8 +22,7 @@ int ScanBackward(const int32_t* a, int from, int to, TKeep keep)
 	return i;
 }
 
-template <class TKeep>
-int StepForward(const int32_t* a, int from, int to, TKeep keep)
+template <class TKeep> int StepForward(const int32_t* a, int from, int to, TKeep keep)
 {
 	if (from >= to) {
 		return from;
@@ -37,8 +34,7 @@ int StepForward(const int32_t* a, int from, int to, TKeep keep)
 	return i;
 }
 
-template <class TKeep>
-int StepBackward(const int32_t* a, int from, int to, TKeep keep)
+template <class TKeep> int StepBackward(const int32_t* a, int from, int to, TKeep keep)
 {
 	int i = to - 1;
 	while (i > from && keep(static_cast<int64_t>(a[i]) - a[i - 1])) {
@@ -182,7 +178,7 @@ void FindAlternatingExtrema(const int32_t* a, int from, int to, bool startWithMa
 		if (end < 0) {
 			break;
 		}
-		extrema.Add(TExtremum{ end, maximum });
+		extrema.Add(TExtremum{end, maximum});
 		maximum = !maximum;
 		start = end + 1;
 	}
@@ -192,7 +188,7 @@ void FindAlternatingExtrema(const int32_t* a, int from, int to, bool startWithMa
 	const TExtremum last = extrema.Last();
 	const bool beyond = endWithMaximum ? a[to - 1] > a[last.Index] : a[to - 1] < a[last.Index];
 	if (last.Index != to - 1 && beyond) {
-		extrema.Add(TExtremum{ to - 1, endWithMaximum });
+		extrema.Add(TExtremum{to - 1, endWithMaximum});
 	} else {
 		extrema.DeleteLast();
 	}

@@ -66,9 +66,8 @@ std::vector<CRect> DisjointPieces(const ZObj::CArray<CRect>& rects)
 			top = *edge;
 		}
 	}
-	std::sort(pieces.begin(), pieces.end(), [](const CRect& a, const CRect& b) {
-		return a.top != b.top ? a.top < b.top : a.left < b.left;
-	});
+	std::sort(pieces.begin(), pieces.end(),
+			  [](const CRect& a, const CRect& b) { return a.top != b.top ? a.top < b.top : a.left < b.left; });
 	std::vector<CRect> joined;
 	for (const CRect& piece : pieces) {
 		if (!joined.empty() && joined.back().top == piece.top && piece.left <= joined.back().right) {
@@ -86,7 +85,7 @@ double FuzzyScore(long long m, long long percent)
 	const int clampedM = static_cast<int>(std::min<long long>(m, 1000000));
 	const int clampedPercent = static_cast<int>(std::min<long long>(percent, 1000000));
 	return (ScoreOnSixKnots(clampedM, 0, 2, 4, 10, 40, 100) + ScoreOnSixKnots(clampedPercent, 0, 10, 20, 40, 60, 100)) *
-		0.25;
+		   0.25;
 }
 
 } // namespace
@@ -111,7 +110,8 @@ long long CountRunsInRects(const PAVO4::CRleImage& page, const ZObj::CArray<CRec
 	for (const CRect& piece : DisjointPieces(rects)) {
 		const int bottom = std::min<int>(piece.bottom, page.Height());
 		for (int y = std::max<int>(piece.top, 0); y < bottom; y++) {
-			for (const PAVO4::TRleRun* run = rows[y]; !PAVO4::IsRleTerminator(*run) && run->Start < piece.right; run++) {
+			for (const PAVO4::TRleRun* run = rows[y]; !PAVO4::IsRleTerminator(*run) && run->Start < piece.right;
+				 run++) {
 				if (run->End > piece.left) {
 					count++;
 				}
@@ -241,7 +241,8 @@ double CCjkGeometryOrientationStatistics::Compute()
 		long long& sum = (block.Attributes & VerticalTextAttribute) != 0 ? vertical : horizontal;
 		for (int i = 0; i < block.LineImages.Size(); i++) {
 			const CRect& rect = block.LineImages[i].Rect;
-			sum += std::llabs((static_cast<long long>(rect.right) - rect.left) * (static_cast<long long>(rect.bottom) - rect.top));
+			sum += std::llabs((static_cast<long long>(rect.right) - rect.left) *
+							  (static_cast<long long>(rect.bottom) - rect.top));
 		}
 	}
 	if (horizontal + vertical == 0) {

@@ -35,8 +35,7 @@ public:
 	// Keeps a reference to the page image; the layout (lines of the same direction) must outlive the object.
 	CEuroGeometryOrientationStatistics(const PAVO4::CRleImage& page, const PAVO4::CTextLayout& layout)
 		: page(page), layout(layout)
-	{
-	}
+	{}
 
 protected:
 	double Compute() override;
@@ -50,8 +49,7 @@ class CCjkGeometryOrientationStatistics : public CGeometryOrientationStatistics 
 public:
 	CCjkGeometryOrientationStatistics(int direction, const PAVO4::CTextLayout& layout)
 		: direction(direction), layout(layout)
-	{
-	}
+	{}
 	int Direction() const { return direction; }
 
 protected:

@@ -105,7 +105,8 @@ CRecognitionOrientationStatistics& COrientationExpert::getRecognitionStatistics(
 	} else if (code <= 1) {
 		recognition[code] = new CRecognitionOrientationStatistics(layouts.GetLayout(code), manager, stage);
 	} else {
-		recognition[code] = new CRecognitionOrientationStatistics(getRecognitionStatistics(GetOppositeOrientation(code)), 2);
+		recognition[code] =
+			new CRecognitionOrientationStatistics(getRecognitionStatistics(GetOppositeOrientation(code)), 2);
 	}
 	return *recognition[code];
 }
@@ -204,8 +205,8 @@ bool COrientationExpert::trySampleOfOne(int& code)
 		}
 		return false;
 	} else {
-		static const int UprightFirst[] = { 2, 3 };
-		static const int QuarterFirst[] = { 3, 2 };
+		static const int UprightFirst[] = {2, 3};
+		static const int QuarterFirst[] = {3, 2};
 		if (combined(0, 1) >= Settled) {
 			code = 0;
 			return true;

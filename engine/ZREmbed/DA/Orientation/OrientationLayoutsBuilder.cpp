@@ -18,8 +18,7 @@ COrientationLayoutsBuilder::COrientationLayoutsBuilder(const PAVO4::CRleImage& p
 													   IOrientationPageAnalysis& analysis, CProgressStage* stage)
 	: page(page), resolution(resolution), resultLayout(resultLayout), analysis(analysis), stage(stage),
 	  hasTurnedPage(false), turnedLayout(nullptr)
-{
-}
+{}
 
 COrientationLayoutsBuilder::~COrientationLayoutsBuilder()
 {

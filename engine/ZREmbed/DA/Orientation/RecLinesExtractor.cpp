@@ -72,7 +72,8 @@ void CRecLinesExtractor::OfferLetter(const CRecLineObject& object)
 		// Text is judged by its middle rows, so that accents and descenders reaching into a neighbouring
 		// block do not pull the letter in.
 		const int d = (rect.top - rect.bottom + 1) / 2;
-		const CRect middle(rect.left, rect.top - d, std::max(rect.right, rect.left), std::max(rect.bottom + d, rect.top - d));
+		const CRect middle(rect.left, rect.top - d, std::max(rect.right, rect.left),
+						   std::max(rect.bottom + d, rect.top - d));
 		CRect common;
 		if (common.IntersectRect(middle, box) && region.IntersectsRect(middle)) {
 			collected.Add(object);
@@ -158,8 +159,8 @@ void CRecLinesExtractor::buildProfiles()
 			if (!common.IntersectRect(region[k], object->Rect)) {
 				continue;
 			}
-			const long long area =
-				static_cast<long long>(object->Rect.right - object->Rect.left) * (object->Rect.bottom - object->Rect.top);
+			const long long area = static_cast<long long>(object->Rect.right - object->Rect.left) *
+								   (object->Rect.bottom - object->Rect.top);
 			const long long width = common.right - common.left;
 			const int runs = static_cast<int>(RoundedQuotient(object->Runs * width, area));
 			const int pixels = static_cast<int>(RoundedQuotient(object->Pixels * width, area));
@@ -500,7 +501,7 @@ bool CRecLinesExtractor::isWeak(const CRecLineDescription& line) const
 	const CRecLineDescription* previous = line.Previous();
 	const CRecLineDescription* next = line.Next();
 	const bool similar = (previous != nullptr && std::abs(previous->Height() - h) < h / 5) ||
-		(next != nullptr && std::abs(next->Height() - h) < h / 5);
+						 (next != nullptr && std::abs(next->Height() - h) < h / 5);
 	if (textPart >= 2 * all / 5) {
 		return false;
 	}
@@ -680,10 +681,12 @@ void CRecLinesExtractor::limitSegments()
 			bounds(line->PeakRow, line->Peak, windowStart, windowEnd, line->Start, line->End);
 		}
 		const int h = line->Height();
-		line->SegmentStart = std::min(std::max(previousEnd, std::max(std::min(line->Start - Percent(h, 90), lo - 1), line->Start - h)),
-									  std::max(line->Start - Percent(h, 40), box.top));
-		line->SegmentEnd = std::max(std::min(nextStart, std::min(std::max(line->End + Percent(h, 75), hi + 1), line->End + Percent(h, 85))),
-									std::min(line->End + Percent(h, 30), box.bottom));
+		line->SegmentStart =
+			std::min(std::max(previousEnd, std::max(std::min(line->Start - Percent(h, 90), lo - 1), line->Start - h)),
+					 std::max(line->Start - Percent(h, 40), box.top));
+		line->SegmentEnd = std::max(
+			std::min(nextStart, std::min(std::max(line->End + Percent(h, 75), hi + 1), line->End + Percent(h, 85))),
+			std::min(line->End + Percent(h, 30), box.bottom));
 	}
 }
 
@@ -767,7 +770,7 @@ void CRecLinesExtractor::makeMarks()
 			}
 		}
 		if (!rect.IsEmpty() && rect.right - rect.left >= std::max<long long>(2, h / 3)) {
-			marks.Add(CMark{ rect, index });
+			marks.Add(CMark{rect, index});
 		}
 	}
 }
@@ -795,7 +798,8 @@ void CRecLinesExtractor::computeRects()
 		};
 		for (int k = inside.Size() - 1; k >= 0; k--) {
 			const CRecLineObject& object = *inside[k];
-			if (object.Rect.left <= rect.left && isPunctuation(object) && rect.left - object.Rect.right < rect.Height()) {
+			if (object.Rect.left <= rect.left && isPunctuation(object) &&
+				rect.left - object.Rect.right < rect.Height()) {
 				rect.UnionRect(rect, object.Rect);
 			}
 		}
@@ -828,7 +832,7 @@ void CRecLinesExtractor::computeRects()
 
 CRecLineObject RecLineObjectOf(const CImageObject& object)
 {
-	return CRecLineObject{ object.Rect(), object.PixelCount, object.RunCount, object.KindFlags };
+	return CRecLineObject{object.Rect(), object.PixelCount, object.RunCount, object.KindFlags};
 }
 
 void FeedRecLinesExtractor(CRecLinesExtractor& extractor, const CImageObject* const containers[5])
@@ -839,7 +843,7 @@ void FeedRecLinesExtractor(CRecLinesExtractor& extractor, const CImageObject* co
 			extractor.OfferLetter(RecLineObjectOf(*letter));
 		}
 	}
-	for (const int index : { 3, 4 }) {
+	for (const int index : {3, 4}) {
 		if (containers[index] == nullptr) {
 			continue;
 		}
@@ -857,7 +861,8 @@ void FeedRecLinesExtractor(CRecLinesExtractor& extractor, const CImageObject* co
 			extractor.AddNonTextObject(RecLineObjectOf(object), true);
 		}
 	};
-	for (const CImageObject* child = containers[0]->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+	for (const CImageObject* child = containers[0]->GetFirstChild(); child != nullptr;
+		 child = child->GetNextSibling()) {
 		if ((child->KindFlags & RecLineContainerOnly) != 0) {
 			continue;
 		}
@@ -874,7 +879,7 @@ void FeedRecLinesExtractor(CRecLinesExtractor& extractor, const CImageObject* co
 CRecLinesSettings CurrentRecLinesSettings()
 {
 	const CDAParameters& parameters = CDAParameters::Current();
-	return CRecLinesSettings{ parameters.IsCjk, parameters.Flag20 };
+	return CRecLinesSettings{parameters.IsCjk, parameters.Flag20};
 }
 
 } // namespace DAEmbed_PAVO4

@@ -38,8 +38,7 @@ class CRecLineDescription : public ZObj::CListNode<CRecLineDescription> {
 public:
 	CRecLineDescription()
 		: End(0), Start(0), SegmentStart(0), SegmentEnd(0), Peak(0), PeakRow(0), RunTotal(0), Frozen(false)
-	{
-	}
+	{}
 	int Height() const { return End - Start; }
 
 	// First row below the line, and its first row.

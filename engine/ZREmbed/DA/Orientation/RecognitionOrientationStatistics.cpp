@@ -34,7 +34,8 @@ bool IsCjkClass(uint32_t code, const ZObj::CUnicodeSet& punctuation)
 	if (code <= 0xFFFF && punctuation.Has(static_cast<wchar_t>(code))) {
 		return false;
 	}
-	return (code >= 0x2E80 && code <= 0xA4FF) || (code >= 0xAC00 && code <= 0xD7FF) || (code >= 0xF900 && code <= 0xFAFF);
+	return (code >= 0x2E80 && code <= 0xA4FF) || (code >= 0xAC00 && code <= 0xD7FF) ||
+		   (code >= 0xF900 && code <= 0xFAFF);
 }
 
 // The penalty of a value outside [low, high]: its distance from the range.
@@ -65,7 +66,7 @@ TBlockExtent ExtentOf(const CTextBlock& block)
 	const PAVO4::CRectRegion& region = block.Region;
 	const bool vertical = (block.Attributes & VerticalTextAttribute) != 0;
 	if (region.IsEmpty()) {
-		return TBlockExtent{ 1, 1, 0 };
+		return TBlockExtent{1, 1, 0};
 	}
 	long long left = region[0].left;
 	long long right = region[0].right;
@@ -74,7 +75,7 @@ TBlockExtent ExtentOf(const CTextBlock& block)
 		right = std::max<long long>(right, region[i].right);
 	}
 	const long long height = static_cast<long long>(region.LastBottom()) - region.FirstTop();
-	return TBlockExtent{ std::max(1LL, right - left), std::max(1LL, height), vertical ? height : right - left };
+	return TBlockExtent{std::max(1LL, right - left), std::max(1LL, height), vertical ? height : right - left};
 }
 
 long long AlongText(const CRect& rect, bool vertical)
@@ -92,8 +93,7 @@ COrientationSampleLine::COrientationSampleLine(const CTextLineImage& line, bool 
 											   const ZObj::CUnicodeSet& cjkPunctuation)
 	: Line(line), Vertical(vertical), Evaluated(false), A(0), B(0), C(0), D(0), manager(manager), stage(stage),
 	  letters(letters), cjkPunctuation(cjkPunctuation)
-{
-}
+{}
 
 void COrientationSampleLine::Evaluate(bool late)
 {
@@ -175,7 +175,8 @@ void COrientationSampleLine::Evaluate(bool late)
 }
 
 CRecognitionOrientationStatistics::CRecognitionOrientationStatistics(const CTextLayout& layout,
-																	 IRecognizersManager& manager, CProgressStage* stage)
+																	 IRecognizersManager& manager,
+																	 CProgressStage* stage)
 	: manager(manager), stage(stage), aggregated(0), statistic(0), letters(OrientationLetters)
 {
 	cjkPunctuation.AddRange(0x3000, 0x303F);
@@ -289,7 +290,8 @@ void CRecognitionOrientationStatistics::chooseSampleLines(const CTextLayout& lay
 				}
 			}
 			ZOBJ_ASSERT(distance >= 1);
-			const double score = 1 - 1.0 / static_cast<double>(distance) +
+			const double score =
+				1 - 1.0 / static_cast<double>(distance) +
 				static_cast<double>(AlongText(block.LineImages[i].Rect, vertical)) / static_cast<double>(blockAlong);
 			if (line < 0 || score > bestScore) {
 				line = i;

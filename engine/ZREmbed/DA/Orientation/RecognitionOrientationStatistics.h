@@ -18,7 +18,8 @@ namespace DAEmbed_PAVO4 {
 class COrientationSampleLine {
 public:
 	COrientationSampleLine(const PAVO4::CTextLineImage& line, bool vertical, IRecognizersManager& manager,
-						   CProgressStage* stage, const ZObj::CUnicodeSet& letters, const ZObj::CUnicodeSet& cjkPunctuation);
+						   CProgressStage* stage, const ZObj::CUnicodeSet& letters,
+						   const ZObj::CUnicodeSet& cjkPunctuation);
 
 	// Recognises the line once (`late` marks the third and later sample lines for the recognizer) and
 	// keeps the four measures below.

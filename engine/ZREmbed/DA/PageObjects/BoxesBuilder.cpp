@@ -28,8 +28,8 @@ enum TDirection { D_Down = 0, D_Left = 1, D_Up = 2, D_Right = 3 };
 // the two walking directions along it.
 struct CBBSide {
 	bool Covered = false;
-	bool Marked[2] = { false, false };
-	bool Blocked[2] = { false, false };
+	bool Marked[2] = {false, false};
+	bool Blocked[2] = {false, false};
 };
 
 // The part of a horizontal line between two neighbouring vertical lines; its first flags serve walks to
@@ -116,11 +116,11 @@ int intervalOverlap(int a0, int a1, int b0, int b1)
 void mergeLines(CArray<CBBSeparatorLine>& lines)
 {
 	std::stable_sort(lines.begin(), lines.end(),
-		[](const CBBSeparatorLine& a, const CBBSeparatorLine& b) { return a.AcrossMin < b.AcrossMin; });
+					 [](const CBBSeparatorLine& a, const CBBSeparatorLine& b) { return a.AcrossMin < b.AcrossMin; });
 	for (int i = 0; i < lines.Size(); i++) {
 		CBBSeparatorLine& current = lines[i];
 		while (i + 1 < lines.Size() && current.AcrossMin < lines[i + 1].AcrossMax &&
-			lines[i + 1].AcrossMin < current.AcrossMax) {
+			   lines[i + 1].AcrossMin < current.AcrossMax) {
 			CBBSeparatorLine& next = lines[i + 1];
 			current.Segments.AddArray(next.Segments);
 			if (current.AcrossMin == current.AcrossMax) {
@@ -139,22 +139,21 @@ void sortSegments(CArray<CBBSeparatorLine>& lines)
 {
 	for (CBBSeparatorLine& line : lines) {
 		std::stable_sort(line.Segments.begin(), line.Segments.end(),
-			[](const CBBSeparatorRect& a, const CBBSeparatorRect& b) { return a.AlongMin < b.AlongMin; });
+						 [](const CBBSeparatorRect& a, const CBBSeparatorRect& b) { return a.AlongMin < b.AlongMin; });
 	}
 }
 
 void collectPositions(const CArray<CBBSeparatorLine>& lines, CArray<CBBPosition>& positions)
 {
 	for (const CBBSeparatorLine& line : lines) {
-		positions.Add(CBBPosition{ line.AcrossMin, line.AcrossMax });
+		positions.Add(CBBPosition{line.AcrossMin, line.AcrossMax});
 	}
 }
 
 // Double lines: where two lines lie at most DoubleLineDistance apart and the next line beyond them is
 // farther, the short sides between the two take the coverage of the long sides next to them. `side(r, k)`
 // is the side in gap k between lines k and k + 1 on crossing line r.
-template <class TSide>
-void bridgeDoubleLines(const CArray<CBBPosition>& positions, int crossingLines, TSide side)
+template <class TSide> void bridgeDoubleLines(const CArray<CBBPosition>& positions, int crossingLines, TSide side)
 {
 	const int n = positions.Size();
 	if (n < 3) {
@@ -190,17 +189,15 @@ struct TCorner {
 // Follows covered sides clockwise from every node in row order and collects the closed rectangles.
 class CContourWalk {
 public:
-	CContourWalk(CBBSideGrid& grid, const CArray<CBBPosition>& x, const CArray<CBBPosition>& y)
-		: grid(grid), x(x), y(y)
-	{
-	}
+	CContourWalk(CBBSideGrid& grid, const CArray<CBBPosition>& x, const CArray<CBBPosition>& y) : grid(grid), x(x), y(y)
+	{}
 
 	void Run(CArray<CRect>& found)
 	{
 		int r = 0;
 		int c = 0;
 		bool skip = false;
-		path.Add(TCorner{ 0, 0, D_Right });
+		path.Add(TCorner{0, 0, D_Right});
 		// Every iteration records a corner, moves, closes a loop or blocks sides for good; this bound only
 		// guards against a hang on a grid the walk was not meant for.
 		const long long sides = 2LL * grid.Rows() * grid.Columns();
@@ -214,7 +211,7 @@ public:
 			} else if (!skip) {
 				const int turn = (last.Direction + 1) % 4;
 				if (grid.IsAllowed(r, c, turn)) {
-					path.Add(TCorner{ r, c, turn });
+					path.Add(TCorner{r, c, turn});
 					continue;
 				}
 			}
@@ -237,7 +234,7 @@ public:
 					return;
 				}
 				path.DeleteAll();
-				path.Add(TCorner{ r, c, D_Right });
+				path.Add(TCorner{r, c, D_Right});
 			} else {
 				path.DeleteLast();
 				r = last.Row;
@@ -335,13 +332,13 @@ bool touches(const CRect& a, const CRect& b)
 		return true;
 	}
 	return (a.top == b.top || a.bottom == b.bottom) && a.right + TouchTolerance > b.left - TouchTolerance &&
-		a.left - TouchTolerance < b.right + TouchTolerance;
+		   a.left - TouchTolerance < b.right + TouchTolerance;
 }
 
 bool isInside(const CRect& inner, const CRect& outer)
 {
 	return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
-		inner.bottom <= outer.bottom;
+		   inner.bottom <= outer.bottom;
 }
 
 bool rectLess(const CRect& a, const CRect& b)
@@ -448,16 +445,16 @@ CBBSeparatorLine::CBBSeparatorLine(const CRect& rect, bool horizontal)
 	if (horizontal) {
 		AcrossMin = rect.top;
 		AcrossMax = rect.bottom;
-		Segments.Add(CBBSeparatorRect{ rect.top, rect.bottom, rect.left, rect.right });
+		Segments.Add(CBBSeparatorRect{rect.top, rect.bottom, rect.left, rect.right});
 	} else {
 		AcrossMin = rect.left;
 		AcrossMax = rect.right;
-		Segments.Add(CBBSeparatorRect{ rect.left, rect.right, rect.top, rect.bottom });
+		Segments.Add(CBBSeparatorRect{rect.left, rect.right, rect.top, rect.bottom});
 	}
 }
 
 void ComputeGapCoverage(const CArray<CBBPosition>& positions, const CArray<CBBSeparatorRect>& segments,
-	CArray<bool>& covered)
+						CArray<bool>& covered)
 {
 	const int n = positions.Size();
 	for (int k = 0; k + 1 < n; k++) {
@@ -504,8 +501,7 @@ void ComputeGapCoverage(const CArray<CBBPosition>& positions, const CArray<CBBSe
 
 CBoxesBuilder::CBoxesBuilder(const CArray<CRect>& horizontal, const CArray<CRect>& vertical)
 	: horizontalInput(horizontal), verticalInput(vertical)
-{
-}
+{}
 
 void CBoxesBuilder::buildLines()
 {

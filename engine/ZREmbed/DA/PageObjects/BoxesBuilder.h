@@ -41,7 +41,7 @@ struct CBBPosition {
 // Flag i tells whether `segments` (sorted by along-minimum) cover the gap between positions i and i + 1.
 // Positions that overlap raise an internal error.
 void ComputeGapCoverage(const ZObj::CArray<CBBPosition>& positions, const ZObj::CArray<CBBSeparatorRect>& segments,
-	ZObj::CArray<bool>& covered);
+						ZObj::CArray<bool>& covered);
 
 class CBoxesBuilder {
 public:

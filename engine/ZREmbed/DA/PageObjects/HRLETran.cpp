@@ -13,8 +13,7 @@ const int MinimumWorkEntries = 8;
 
 // Hands every column interval [lo, hi) where a vertical run of the source starts or ends at row i to
 // `changed(lo, hi, i)`; i runs from 0 (empty row above, row 0) to height (last row, empty row below).
-template <class TChanged>
-void forEachColumnChange(const TRleRun* rows, int height, int width, TChanged changed)
+template <class TChanged> void forEachColumnChange(const TRleRun* rows, int height, int width, TChanged changed)
 {
 	PAVO4::RleForEachVerticalChange(rows, height, [&](int lo, int hi, int i) {
 		// Runs out of order or beyond the width would make the counts of the two passes disagree.
@@ -26,10 +25,9 @@ void forEachColumnChange(const TRleRun* rows, int height, int width, TChanged ch
 } // namespace
 
 void TransposeRleRows(const TRleRun* rows, int height, int width, ZObj::CArray<TRleRun>& out,
-	ZObj::CArray<int>& rowEnds)
+					  ZObj::CArray<int>& rowEnds)
 {
-	ZOBJ_ASSERT(height >= 0 && width >= 0 && height <= PAVO4::RleMaxCoordinate &&
-		width <= PAVO4::RleMaxCoordinate);
+	ZOBJ_ASSERT(height >= 0 && width >= 0 && height <= PAVO4::RleMaxCoordinate && width <= PAVO4::RleMaxCoordinate);
 	// Counting: per column the number of colour changes, by a difference array over the intervals.
 	ZObj::CArray<int> difference;
 	difference.Add(0, std::max(width + 1, MinimumWorkEntries));
@@ -60,7 +58,7 @@ void TransposeRleRows(const TRleRun* rows, int height, int width, ZObj::CArray<T
 			if (pending[x] < 0) {
 				pending[x] = i;
 			} else {
-				out[writePositions[x]++] = TRleRun{ static_cast<int16_t>(pending[x]), static_cast<int16_t>(i) };
+				out[writePositions[x]++] = TRleRun{static_cast<int16_t>(pending[x]), static_cast<int16_t>(i)};
 				pending[x] = -1;
 			}
 		}

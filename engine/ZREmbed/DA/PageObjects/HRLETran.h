@@ -14,7 +14,7 @@ namespace DAEmbed_PAVO4 {
 // row its runs, then the terminator); `rowEnds`[x] becomes the index in `out` just past output row x.
 // Rows that are not increasing runs inside [0, width) raise an internal error.
 void TransposeRleRows(const PAVO4::TRleRun* rows, int height, int width, ZObj::CArray<PAVO4::TRleRun>& out,
-	ZObj::CArray<int>& rowEnds);
+					  ZObj::CArray<int>& rowEnds);
 
 // The transpose of a page image as a new image (height = source width, width = source height); the source
 // is not changed. An empty handle is an internal error.

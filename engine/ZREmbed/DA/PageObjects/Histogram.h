@@ -70,8 +70,7 @@ protected:
 int32_t HistogramPeakEnd(const int32_t* counters, int32_t first, int32_t last);
 
 // The same over any counters: `at(x)` gives the counter of position x, first <= x <= last.
-template <class TAt>
-int32_t HistogramPeakEnd(int32_t first, int32_t last, TAt counterAt)
+template <class TAt> int32_t HistogramPeakEnd(int32_t first, int32_t last, TAt counterAt)
 {
 	auto at = [&](int64_t x) -> int64_t { return x < first || x > last ? 0 : counterAt(x); };
 	int64_t p = first;
@@ -124,8 +123,7 @@ public:
 	// The histograms' ranges.
 	CImageObjectPropertiesCalculator(int32_t pixelFirst, int32_t pixelLast, int32_t sizeFirst, int32_t sizeLast)
 		: PixelCountHistogram(pixelFirst, pixelLast), SizeHistogram(sizeFirst, sizeLast)
-	{
-	}
+	{}
 
 	void ProcessObjects(CSimpleConnAreaList& areas) override;
 	int32_t PixelCountPeakEnd() const;

@@ -30,7 +30,7 @@ void CImageObjectClassifier::Init(const CHugeRLEImage* pageImage, uint8_t value,
 }
 
 void CImageObjectClassifier::Classify(CImageObject* container, CImageObject* second, void*, void* options,
-	bool extraFlag) const
+									  bool extraFlag) const
 {
 	if (Selector != 0) {
 		CCjkObjectClassifier cjk;

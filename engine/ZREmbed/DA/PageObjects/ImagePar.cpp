@@ -33,7 +33,7 @@ CImageParagraph::CImageParagraph(CImageObject* a, CImageObject* b) : CImageParag
 	LineCount = 2;
 	CImageObject* upper = a->top < b->top ? a : b;
 	CImageObject* lower = upper == a ? b : a;
-	for (CImageObject* line : { upper, lower }) {
+	for (CImageObject* line : {upper, lower}) {
 		line->Detach();
 		AddChildLast(line);
 		Rect() |= line->Rect();
@@ -94,8 +94,8 @@ void CImageParagraph::AppendLine(CImageObject* line)
 	const int32_t lastCentre = (last->top + last->bottom) / 2;
 	const int32_t lineCentre = (line->top + line->bottom) / 2;
 	const int32_t twiceDistance = (line->top + line->bottom) - (last->top + last->bottom);
-	const bool overlapping = (line->top < lastCentre && lastCentre < line->bottom) ||
-		(last->top < lineCentre && lineCentre < last->bottom);
+	const bool overlapping =
+		(line->top < lastCentre && lastCentre < line->bottom) || (last->top < lineCentre && lineCentre < last->bottom);
 	if (!overlapping && twiceDistance >= 2) {
 		const int64_t n = LineCount;
 		const int32_t distance = twiceDistance / 2;
@@ -143,12 +143,10 @@ void CImageParagraph::AbsorbParagraph(CImageParagraph* other)
 		AverageLineHeight = other->AverageLineHeight;
 		LineSpacing = other->LineSpacing;
 	} else {
-		AverageLineHeight = n + m == 0
-			? (AverageLineHeight + other->AverageLineHeight + 1) / 2
-			: roundedAverage(AverageLineHeight * n + other->AverageLineHeight * m, n + m);
-		LineSpacing = n + m - 2 == 0
-			? (LineSpacing + other->LineSpacing + 1) / 2
-			: roundedAverage(LineSpacing * (n - 1) + other->LineSpacing * (m - 1), n + m - 2);
+		AverageLineHeight = n + m == 0 ? (AverageLineHeight + other->AverageLineHeight + 1) / 2
+									   : roundedAverage(AverageLineHeight * n + other->AverageLineHeight * m, n + m);
+		LineSpacing = n + m - 2 == 0 ? (LineSpacing + other->LineSpacing + 1) / 2
+									 : roundedAverage(LineSpacing * (n - 1) + other->LineSpacing * (m - 1), n + m - 2);
 	}
 	LineCount = static_cast<int32_t>(n + m);
 	delete other;

@@ -222,7 +222,7 @@ void CImageObjectsReader::BuildFilledLineImage()
 		pending.Add(line);
 	}
 	std::stable_sort(pending.begin(), pending.end(),
-		[](const CImageObject* a, const CImageObject* b) { return a->top < b->top; });
+					 [](const CImageObject* a, const CImageObject* b) { return a->top < b->top; });
 	CHugeRLEImageBuilder* body = CHugeRLEImageBuilder::Create();
 	CHugeRLEImage built;
 	try {
@@ -280,7 +280,7 @@ void CImageObjectsReader::BuildFilledLineImage()
 					if (!mask.IsEmpty() && mask.Last().End >= l) {
 						mask.Last().End = std::max(mask.Last().End, r);
 					} else {
-						mask.Add(TRleRun{ l, r });
+						mask.Add(TRleRun{l, r});
 					}
 				}
 				mask.Add(PAVO4::RleTerminator());
@@ -413,9 +413,9 @@ PAVO4::CRectRegion& CImageObjectsReader::addStripsToArea(const CArray<CRect>& st
 		const CRect& first = area[0];
 		const CRect& last = area[area.Size() - 1];
 		const bool intoFirst = first.top <= sn.bottom && sn.top <= first.top && sn.bottom <= first.bottom &&
-			first.left < sn.right && sn.left < first.right;
+							   first.left < sn.right && sn.left < first.right;
 		const bool fromLast = s0.top <= last.bottom && last.top <= s0.top && last.bottom <= s0.bottom &&
-			s0.left < last.right && last.left < s0.right;
+							  s0.left < last.right && last.left < s0.right;
 		if (intoFirst || fromLast) {
 			for (const CRect& strip : strips) {
 				area.AddRect(strip);
@@ -494,7 +494,8 @@ void CImageObjectsReader::ScoreAreas()
 			}
 		}
 		int32_t specks = 0;
-		for (const CImageObject* speck = smallObjects.GetFirstChild(); speck != nullptr; speck = speck->GetNextSibling()) {
+		for (const CImageObject* speck = smallObjects.GetFirstChild(); speck != nullptr;
+			 speck = speck->GetNextSibling()) {
 			if (speck->bottom <= top) {
 				continue;
 			}

@@ -44,7 +44,7 @@ bool CLetterBuilder::TryAttach(CImageObject** current, CImageObject* candidate)
 	CImageObject* c = *current;
 	const int32_t p = currentPass;
 	if (!(candidate->left < c->right + p && c->left < candidate->right + p && candidate->top < c->bottom + p &&
-			c->top < candidate->bottom + p)) {
+		  c->top < candidate->bottom + p)) {
 		return false;
 	}
 	const ZObj::CRect united = c->Rect() | candidate->Rect();

@@ -25,10 +25,11 @@ bool flag2()
 }
 
 TRowSegmenterParams bandParams(int32_t valleyNum, int32_t valleyDen, int32_t edgeNum, int32_t edgeDen,
-	int32_t lengthNum, int32_t lengthDen, int32_t boundaryNum, int32_t boundaryDen, int32_t minLength)
+							   int32_t lengthNum, int32_t lengthDen, int32_t boundaryNum, int32_t boundaryDen,
+							   int32_t minLength)
 {
-	return TRowSegmenterParams{ 8, 50, valleyNum, valleyDen, edgeNum, edgeDen, lengthNum, lengthDen, boundaryNum,
-		boundaryDen, 6, minLength };
+	return TRowSegmenterParams{8,		  50,		 valleyNum,	  valleyDen,   edgeNum, edgeDen,
+							   lengthNum, lengthDen, boundaryNum, boundaryDen, 6,		minLength};
 }
 
 } // namespace
@@ -37,12 +38,12 @@ CLineStackSplitterParams::CLineStackSplitterParams(const CHugeRLEImage* pageImag
 	: PageImage(pageImage), Mode(mode)
 {
 	if (mode == 1) {
-		PeakShare = { 2, 10 };
-		WeakShare = { 5, 10 };
-		WeakBandShare = { 3, 8 };
-		CoverShare = { 6, 20 };
-		HeightSpread = { 3, 4 };
-		SpacingSpread = { 3, 4 };
+		PeakShare = {2, 10};
+		WeakShare = {5, 10};
+		WeakBandShare = {3, 8};
+		CoverShare = {6, 20};
+		HeightSpread = {3, 4};
+		SpacingSpread = {3, 4};
 		Bands = bandParams(3, 16, 1, 24, 7, 10, 3, 8, ScaleByResolution(2, 72));
 	} else {
 		SetDefaults();
@@ -52,12 +53,12 @@ CLineStackSplitterParams::CLineStackSplitterParams(const CHugeRLEImage* pageImag
 void CLineStackSplitterParams::SetDefaults()
 {
 	const bool set = flag2();
-	PeakShare = { 3, 10 };
-	WeakShare = { 7, 10 };
-	WeakBandShare = { 1, 4 };
-	CoverShare = { 8, 20 };
-	HeightSpread = set ? TSplitterRatio{ 3, 5 } : TSplitterRatio{ 1, 2 };
-	SpacingSpread = { 1, 2 };
+	PeakShare = {3, 10};
+	WeakShare = {7, 10};
+	WeakBandShare = {1, 4};
+	CoverShare = {8, 20};
+	HeightSpread = set ? TSplitterRatio{3, 5} : TSplitterRatio{1, 2};
+	SpacingSpread = {1, 2};
 	Bands = set ? bandParams(1, 7, 1, 16, 3, 5, 1, 4, ScaleByResolution(2, 72))
 				: bandParams(1, 8, 1, 16, 3, 5, 1, 4, ScaleByResolution(3, 72));
 }
@@ -78,9 +79,8 @@ bool CLineStackSplitter::JoinNeighbour(CRect& rect, const CImageObject& l, const
 	if (!flag2()) {
 		joins = hmin > 2 * gap;
 	} else {
-		joins = hmin > gap ||
-			(6 * hmin > gap && s.right + 2 > rect.left && rect.right + 2 > s.left && s.bottom - 1 > rect.top &&
-				rect.bottom - 1 > s.top);
+		joins = hmin > gap || (6 * hmin > gap && s.right + 2 > rect.left && rect.right + 2 > s.left &&
+							   s.bottom - 1 > rect.top && rect.bottom - 1 > s.top);
 	}
 	if (joins) {
 		rect.left = std::min(rect.left, s.left);
@@ -105,7 +105,8 @@ bool CLineStackSplitter::ExtendByNeighbours(CRect& rect, const CImageObject& l)
 	return joined;
 }
 
-bool CLineStackSplitter::TrySplit(const CLineStackSplitterParams& params, CImageObject* l, const CImageObject* underlines)
+bool CLineStackSplitter::TrySplit(const CLineStackSplitterParams& params, CImageObject* l,
+								  const CImageObject* underlines)
 {
 	ZOBJ_ASSERT(l != nullptr);
 	const int64_t k = params.Mode == 0 ? 4 : 3;
@@ -136,7 +137,8 @@ bool CLineStackSplitter::TrySplit(const CLineStackSplitterParams& params, CImage
 	return analyzer.Split();
 }
 
-CLineStackAnalyzer::CLineStackAnalyzer(const CLineStackSplitterParams& params, const CRect& examined, CImageObject* object)
+CLineStackAnalyzer::CLineStackAnalyzer(const CLineStackSplitterParams& params, const CRect& examined,
+									   CImageObject* object)
 	: params(params), rect(examined), object(object)
 {
 	const CHugeRLEImage* image = params.PageImage;
@@ -177,7 +179,8 @@ bool CLineStackAnalyzer::IsLineStack() const
 			strong += largest * params.WeakShare.Num < bands.Interval(i).Peak * int64_t(params.WeakShare.Den) ? 1 : 0;
 		}
 	}
-	const int64_t allowedWeak = (n * params.WeakBandShare.Num + params.WeakBandShare.Den - 1) / params.WeakBandShare.Den;
+	const int64_t allowedWeak =
+		(n * params.WeakBandShare.Num + params.WeakBandShare.Den - 1) / params.WeakBandShare.Den;
 	if (n - strong > allowedWeak) {
 		return false;
 	}

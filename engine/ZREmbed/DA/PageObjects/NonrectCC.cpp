@@ -77,7 +77,7 @@ public:
 			if (!row.IsEmpty() && row.Last().End >= l) {
 				row.Last().End = std::max(row.Last().End, r);
 			} else {
-				row.Add(TRleRun{ l, r });
+				row.Add(TRleRun{l, r});
 			}
 		}
 		row.Add(PAVO4::RleTerminator());
@@ -91,7 +91,7 @@ private:
 } // namespace
 
 CNonrectCCProcessor::CNonrectCCProcessor(const CHugeRLEImage* pageImage, CImageObject* components,
-	CImageObject* sliverTarget)
+										 CImageObject* sliverTarget)
 	: pageImage(pageImage), components(components), sliverTarget(sliverTarget),
 	  gridStep(CDAParameters::Current().Resolution / 4)
 {
@@ -139,7 +139,7 @@ void CNonrectCCProcessor::CutAlongGrid()
 	// Grid row: every (s + 1)-th column is a cut.
 	CArray<TRleRun> grid;
 	for (int32_t x = 0; x < width; x += s + 1) {
-		grid.Add(TRleRun{ static_cast<int16_t>(x), static_cast<int16_t>(std::min(x + s, width)) });
+		grid.Add(TRleRun{static_cast<int16_t>(x), static_cast<int16_t>(std::min(x + s, width))});
 	}
 	grid.Add(PAVO4::RleTerminator());
 	CActiveBoxes others(*components);
@@ -153,7 +153,7 @@ void CNonrectCCProcessor::CutAlongGrid()
 	second.SetSize(width + 4);
 	free.SetSize(width + 4);
 	// No other component yet: every column is free.
-	free[0] = TRleRun{ 0, static_cast<int16_t>(width) };
+	free[0] = TRleRun{0, static_cast<int16_t>(width)};
 	free[width > 0 ? 1 : 0] = PAVO4::RleTerminator();
 	treatedMask.Add(PAVO4::RleTerminator());
 	const TRleRun emptyRow = PAVO4::RleTerminator();
@@ -191,8 +191,8 @@ void CNonrectCCProcessor::AttachFragments()
 			next = p->GetNextSibling();
 			const bool inside =
 				p->left >= c->left && p->right <= c->right && p->top >= c->top && p->bottom <= c->bottom;
-			const bool onCut = p->left % (s + 1) == 0 || p->top % s == 1 || (p->right + 1) % (s + 1) == 0 ||
-				p->bottom % s == 0;
+			const bool onCut =
+				p->left % (s + 1) == 0 || p->top % s == 1 || (p->right + 1) % (s + 1) == 0 || p->bottom % s == 0;
 			if (inside && onCut) {
 				p->Detach();
 				p->KindFlags |= FragmentMark;

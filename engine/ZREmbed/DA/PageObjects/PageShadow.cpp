@@ -62,14 +62,13 @@ void transpose(CImageObject& object)
 
 bool touchesWithin(const CImageObject& a, const CImageObject& b, int slack)
 {
-	return a.right + slack > b.left && b.right + slack > a.left && a.bottom + slack > b.top &&
-		b.bottom + slack > a.top;
+	return a.right + slack > b.left && b.right + slack > a.left && a.bottom + slack > b.top && b.bottom + slack > a.top;
 }
 
 } // namespace
 
-CPageShadow::CPageShadow(const CRect& bounds, const CImageObject& separators, int32_t pageWidth,
-	int32_t pageHeight, const CPageShadowParams& params)
+CPageShadow::CPageShadow(const CRect& bounds, const CImageObject& separators, int32_t pageWidth, int32_t pageHeight,
+						 const CPageShadowParams& params)
 	: Inner(bounds), Bounds(bounds), RightLine(bounds.right), LeftLine(0), LeftEdgeLine(nullptr),
 	  RightEdgeLine(nullptr), PageWidth(pageWidth), PageHeight(pageHeight), Params(params)
 {
@@ -169,8 +168,7 @@ bool CPageShadow::IsShadowObject(const CImageObject& o) const
 	if (outsideMarginLines || isBeyondEdgeLine(o) || isThinMarginStroke(o)) {
 		return true;
 	}
-	const int sides = (o.top < Inner.top) + (o.bottom > Inner.bottom) + (o.left < Inner.left) +
-		(o.right > Inner.right);
+	const int sides = (o.top < Inner.top) + (o.bottom > Inner.bottom) + (o.left < Inner.left) + (o.right > Inner.right);
 	if (sides < 2) {
 		return false;
 	}
@@ -190,7 +188,7 @@ bool CPageShadow::isCornerObject(const CImageObject& o) const
 		return false;
 	}
 	return (LeftEdgeLine != nullptr && touchesWithin(*LeftEdgeLine, o, TouchSlack)) ||
-		(RightEdgeLine != nullptr && touchesWithin(*RightEdgeLine, o, TouchSlack));
+		   (RightEdgeLine != nullptr && touchesWithin(*RightEdgeLine, o, TouchSlack));
 }
 
 bool CPageShadow::isInSideBands(const CImageObject& o) const
@@ -229,8 +227,8 @@ bool CPageShadow::isSolidElongated(const CImageObject& o) const
 	const int64_t area = w * h;
 	const int64_t r = resolution();
 	const TShadowRatio& density = Params.SolidDensity;
-	const bool dense = area * density.Num < static_cast<int64_t>(o.PixelCount) * density.Den ||
-		o.PixelCount > 8 * (area + r * r) / 10;
+	const bool dense =
+		area * density.Num < static_cast<int64_t>(o.PixelCount) * density.Den || o.PixelCount > 8 * (area + r * r) / 10;
 	return dense && (w > 2 * h || h > 2 * w);
 }
 

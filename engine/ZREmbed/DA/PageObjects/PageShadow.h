@@ -18,16 +18,16 @@ struct TShadowRatio {
 
 struct CPageShadowParams {
 	// Margins as a share of the region's width and height; below 1/3.
-	TShadowRatio MarginRatio = { 1, 45 };
+	TShadowRatio MarginRatio = {1, 45};
 	// Elongation of a thin stroke along an edge.
-	TShadowRatio ThinRatio = { 6, 1 };
+	TShadowRatio ThinRatio = {6, 1};
 	// Picture tests of objects reaching beyond the inner rectangle.
-	TShadowRatio CoverageSumLimit = { 3, 1 };
-	TShadowRatio ProfileSumLow = { 21, 2 };
-	TShadowRatio ProfileSumHigh = { 17, 1 };
-	TShadowRatio PictureDensityLimit = { 3, 5 };
+	TShadowRatio CoverageSumLimit = {3, 1};
+	TShadowRatio ProfileSumLow = {21, 2};
+	TShadowRatio ProfileSumHigh = {17, 1};
+	TShadowRatio PictureDensityLimit = {3, 5};
 	// Share of black pixels of a solid object.
-	TShadowRatio SolidDensity = { 9, 10 };
+	TShadowRatio SolidDensity = {9, 10};
 	// Paragraphs are never shadow when set.
 	bool KeepParagraphs = false;
 };
@@ -38,7 +38,7 @@ public:
 	// run-length image and the parameters (borrowed; they must outlive the shadow). A margin share of 1/3
 	// or more is an internal error.
 	CPageShadow(const ZObj::CRect& bounds, const CImageObject& separators, int32_t pageWidth, int32_t pageHeight,
-		const CPageShadowParams& params);
+				const CPageShadowParams& params);
 	CPageShadow(const CPageShadow&) = delete;
 	CPageShadow& operator=(const CPageShadow&) = delete;
 

@@ -54,7 +54,7 @@ int64_t overlapArea(const CRect& a, const CRect& b)
 bool isInside(const CRect& inner, const CRect& outer)
 {
 	return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
-		inner.bottom <= outer.bottom;
+		   inner.bottom <= outer.bottom;
 }
 
 bool sameRect(const CRect& a, const CRect& b)
@@ -119,15 +119,13 @@ CPictureBuilderParams::CPictureBuilderParams()
 	  MinSeedWidth(ScaleByResolution(1, 5)), MeanTextHeight(ScaleByResolution(1, 12)),
 	  SecondTextSize(ScaleByResolution(1, 12)), Reserved(0), AreaGainNum(1), AreaGainDen(4), TextCostNum(5),
 	  TextCostDen(4)
-{
-}
+{}
 
 CPictureBuilder::CPictureBuilder(CImageObject* source, CImageObject* separators, const CPictureLineHolder& lines,
-	CImageObject* discard, const CPictureBuilderParams& params)
+								 CImageObject* discard, const CPictureBuilderParams& params)
 	: CAbstractLineBuilder(source), params(params), separators(separators), lines(lines), discard(discard),
-	  prepared(nullptr),
-	  resolution(CDAParameters::Current().Resolution), passDistance(0), passRatioNum(0), passRatioDen(1),
-	  secondPass(false)
+	  prepared(nullptr), resolution(CDAParameters::Current().Resolution), passDistance(0), passRatioNum(0),
+	  passRatioDen(1), secondPass(false)
 {
 	ZOBJ_ASSERT(separators != nullptr && discard != nullptr);
 	squaredResolution = static_cast<int64_t>(resolution) * resolution;
@@ -182,12 +180,12 @@ void CPictureBuilder::Build()
 		bool drop = box.Width() < resolution / 10;
 		for (const CImageObject* c = source->GetFirstChild(); c != nullptr && !drop; c = c->GetNextSibling()) {
 			drop = (c->KindFlags & (AreaTextMark | ParagraphBit)) == (AreaTextMark | ParagraphBit) &&
-				isInside(c->Rect(), box) && c->CountChildren(LineKinds) >= 2;
+				   isInside(c->Rect(), box) && c->CountChildren(LineKinds) >= 2;
 		}
 		for (const CImageObject* c = source->GetFirstChild(); c != nullptr && !drop && c->top < box.bottom;
 			 c = c->GetNextSibling()) {
 			drop = c->bottom >= box.top && has(*c, ParagraphBit) && isInside(c->Rect(), box) &&
-				c->CountChildren(LineKinds) >= 4;
+				   c->CountChildren(LineKinds) >= 4;
 		}
 		if (drop) {
 			boxes.DeleteAt(k);
@@ -322,8 +320,8 @@ bool CPictureBuilder::TryAttach(CImageObject** current, CImageObject* c)
 		if (!loose) {
 			const int32_t a = averageLineHeight(*c);
 			loose = ((c->KindFlags & 0x2c00) == 0x800 && 2 * c->Height() > c->Width()) ||
-				(has(*c, ParagraphBit) &&
-					((4 * a > c->Width() && a > 2 * params.MinSeedHeight) || c->RunCount < 3 * c->Height()));
+					(has(*c, ParagraphBit) &&
+					 ((4 * a > c->Width() && a > 2 * params.MinSeedHeight) || c->RunCount < 3 * c->Height()));
 		}
 		if (loose && CanMerge(s, c, true)) {
 			join = true;
@@ -364,7 +362,7 @@ bool CPictureBuilder::CanMerge(CImageObject* s, CImageObject* c, bool loose)
 	// Gap limits.
 	int64_t limit = std::min(p, 4 * cm);
 	if (has(*s, FrameBit) || has(*c, FrameBit)) {
-		limit = std::min({ limit, static_cast<int64_t>(std::max(s->Width(), s->Height())), cm });
+		limit = std::min({limit, static_cast<int64_t>(std::max(s->Width(), s->Height())), cm});
 	}
 	const int64_t limitX = limit;
 	const int64_t limitY = limit;
@@ -382,7 +380,8 @@ bool CPictureBuilder::CanMerge(CImageObject* s, CImageObject* c, bool loose)
 				return false;
 			}
 		} else if (has(*c, HorSeparatorBit) ||
-			((cw > 11 * ch || (6 * ch <= cw && cw <= 11 * ch && 2 * px >= cw * ch)) && hasMarkedObjectInside(*c))) {
+				   ((cw > 11 * ch || (6 * ch <= cw && cw <= 11 * ch && 2 * px >= cw * ch)) &&
+					hasMarkedObjectInside(*c))) {
 			const int64_t e = std::max(s->left - c->left, c->right - s->right) - p;
 			if (e * passRatioDen > passRatioNum * cw || gy > 2 * ch) {
 				return false;
@@ -412,8 +411,8 @@ bool CPictureBuilder::CanMerge(CImageObject* s, CImageObject* c, bool loose)
 			return false;
 		}
 		const int64_t mx = std::max(sA, cA);
-		const bool compact = uA < 2 * mx ||
-			(gx < -std::min(s->Width(), c->Width()) && uA < 4 * mx && gy < -std::min(s->Height(), c->Height()));
+		const bool compact = uA < 2 * mx || (gx < -std::min(s->Width(), c->Width()) && uA < 4 * mx &&
+											 gy < -std::min(s->Height(), c->Height()));
 		if (!compact) {
 			if (uA >= 2 * (sA + cA)) {
 				return false;
@@ -731,8 +730,8 @@ void CPictureBuilder::ClearAroundPicture(CImageObject* p)
 	CImageObject* next = nullptr;
 	for (CImageObject* l = source->GetFirstChild(); l != nullptr; l = next) {
 		next = l->GetNextSibling();
-		if (l == p || !has(*l, 0x47680) || !(l->left < p->right + margin && l->right + margin > p->left &&
-												l->top < p->bottom && l->bottom > p->top)) {
+		if (l == p || !has(*l, 0x47680) ||
+			!(l->left < p->right + margin && l->right + margin > p->left && l->top < p->bottom && l->bottom > p->top)) {
 			continue;
 		}
 		if (has(*l, AreaTextMark)) {
@@ -740,7 +739,7 @@ void CPictureBuilder::ClearAroundPicture(CImageObject* p)
 				delete l;
 			}
 		} else if (!flag && 10 * p->RegionAreaInRect(l->Rect()) > 9 * areaOf(l->Rect()) &&
-			std::max(l->Width(), l->Height()) < resolution / 2) {
+				   std::max(l->Width(), l->Height()) < resolution / 2) {
 			moveToEnd(l, discard);
 		}
 	}
@@ -920,15 +919,14 @@ void CPictureBuilder::LargeTextCoverage(CImageObject* p, int64_t& large, int64_t
 {
 	large = 0;
 	veryLarge = 0;
-	for (const CImageObject* r = source->GetFirstChild(); r != nullptr && r->top < p->bottom;
-		 r = r->GetNextSibling()) {
+	for (const CImageObject* r = source->GetFirstChild(); r != nullptr && r->top < p->bottom; r = r->GetNextSibling()) {
 		if (r == p || !has(*r, 0x63600) || overlapArea(r->Rect(), p->Rect()) == 0) {
 			continue;
 		}
 		const int64_t w = r->Width();
 		const int64_t area = areaOf(r->Rect());
 		const bool qualifies = has(*r, AreaTextMark) ? w > resolution / 2 && area > squaredResolution / 8
-													  : w > resolution / 4 && area > squaredResolution / 16;
+													 : w > resolution / 4 && area > squaredResolution / 16;
 		if (!qualifies) {
 			continue;
 		}
@@ -1006,7 +1004,7 @@ void CPictureBuilder::CleanPicture(CImageObject* p)
 			const int64_t xa = x->HasChildren() ? x->SumChildrenAreas(AllKinds) : areaOf(x->Rect());
 			const int64_t c = p->RegionOverlap(*x);
 			const bool joins = (10 * xa < r2 && xa < 2 * c) || (10 * xa >= r2 && 5 * xa < r2 && 3 * xa < 4 * c) ||
-				(5 * xa >= r2 && 9 * xa < 10 * c);
+							   (5 * xa >= r2 && 9 * xa < 10 * c);
 			if (joins) {
 				if (!p->HasChildren()) {
 					p->AddChildFirst(p->Clone());

@@ -51,7 +51,7 @@ class CPictureBuilder : public CAbstractLineBuilder {
 public:
 	// All arguments are borrowed and must outlive the builder; `source` must not be null.
 	CPictureBuilder(CImageObject* source, CImageObject* separators, const CPictureLineHolder& lines,
-		CImageObject* discard, const CPictureBuilderParams& params);
+					CImageObject* discard, const CPictureBuilderParams& params);
 	~CPictureBuilder() override;
 	CPictureBuilder(const CPictureBuilder&) = delete;
 	CPictureBuilder& operator=(const CPictureBuilder&) = delete;

@@ -16,7 +16,8 @@ inline int32_t PointsToPixels(int32_t value, int32_t resolution)
 inline int32_t RationalPointsToPixels(int32_t numerator, int32_t denominator, int32_t resolution)
 {
 	ZOBJ_ASSERT(denominator != 0);
-	return static_cast<int32_t>(static_cast<int64_t>(numerator) * resolution / (static_cast<int64_t>(denominator) * 72));
+	return static_cast<int32_t>(static_cast<int64_t>(numerator) * resolution /
+								(static_cast<int64_t>(denominator) * 72));
 }
 
 } // namespace DAEmbed_PAVO4

@@ -16,6 +16,6 @@ PAVO4::TRleRun* FilterSinglePixelRuns(const PAVO4::TRleRun* row, const PAVO4::TR
 // may be null): one-pixel runs hanging beside a neighbour's run go, and the ends of longer runs that stick
 // out by one pixel beyond both neighbours are trimmed. Runs outside the columns are copied unchanged.
 PAVO4::TRleRun* SmoothRowEdges(const PAVO4::TRleRun* row, int from, int to, const PAVO4::TRleRun* above,
-	const PAVO4::TRleRun* below, PAVO4::TRleRun* out);
+							   const PAVO4::TRleRun* below, PAVO4::TRleRun* out);
 
 } // namespace DAEmbed_PAVO4

@@ -23,8 +23,7 @@ public:
 
 	// Grows the cells of `grown`, consuming cells of `weaker`. On return `grown` holds the grown cells
 	// (sorted); `weaker` holds the cells that were not swallowed, which the caller deletes.
-	template <class TCell>
-	void Expand(ZObj::CArray<TCell*>& grown, ZObj::CArray<TCell*>& weaker) const;
+	template <class TCell> void Expand(ZObj::CArray<TCell*>& grown, ZObj::CArray<TCell*>& weaker) const;
 
 	// Share used when cells of the grown array merge among themselves.
 	int32_t SelfShareNum;
@@ -39,8 +38,7 @@ namespace ShadowExpDetail {
 enum TSide { S_Left, S_Right, S_Top, S_Bottom };
 
 // Cells taken out of an array; deleted with the list unless handed on.
-template <class TCell>
-class COwnedCells {
+template <class TCell> class COwnedCells {
 public:
 	COwnedCells() {}
 	COwnedCells(const COwnedCells&) = delete;
@@ -65,22 +63,20 @@ inline bool IsEmptyOrInside(const ZObj::CRect& inner, const ZObj::CRect& outer)
 {
 	const bool empty = inner.right <= inner.left || inner.bottom <= inner.top;
 	return empty || (inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
-						inner.bottom <= outer.bottom);
+					 inner.bottom <= outer.bottom);
 }
 
-template <class TCell>
-void SortCells(ZObj::CArray<TCell*>& cells)
+template <class TCell> void SortCells(ZObj::CArray<TCell*>& cells)
 {
 	std::stable_sort(cells.begin(), cells.end(),
-		[](const TCell* a, const TCell* b) { return PositionLess(a->Rect, b->Rect); });
+					 [](const TCell* a, const TCell* b) { return PositionLess(a->Rect, b->Rect); });
 }
 
 // Inserts after every cell whose (top, left) is at most the new cell's.
-template <class TCell>
-void InsertSorted(ZObj::CArray<TCell*>& cells, TCell* cell)
+template <class TCell> void InsertSorted(ZObj::CArray<TCell*>& cells, TCell* cell)
 {
 	TCell** at = std::upper_bound(cells.begin(), cells.end(), cell,
-		[](const TCell* a, const TCell* b) { return PositionLess(a->Rect, b->Rect); });
+								  [](const TCell* a, const TCell* b) { return PositionLess(a->Rect, b->Rect); });
 	cells.InsertAt(static_cast<int>(at - cells.begin()), cell);
 }
 
@@ -88,7 +84,7 @@ void InsertSorted(ZObj::CArray<TCell*>& cells, TCell* cell)
 // (enough of the side covered, not too much beyond it) moves them into `out`.
 template <class TCell>
 bool CollectSide(const ZObj::CRect& x, TSide side, ZObj::CArray<TCell*>& source, int32_t num, int32_t den,
-	COwnedCells<TCell>& out)
+				 COwnedCells<TCell>& out)
 {
 	const bool across = side == S_Left || side == S_Right;
 	const int64_t length = across ? x.Height() : x.Width();
@@ -135,8 +131,7 @@ bool CollectSide(const ZObj::CRect& x, TSide side, ZObj::CArray<TCell*>& source,
 }
 
 // A new cell over `x` and the collected cells: the union of the rectangles, the sums of the counters.
-template <class TCell>
-TCell* MergeCells(const TCell& x, const ZObj::CArray<TCell*>& collected)
+template <class TCell> TCell* MergeCells(const TCell& x, const ZObj::CArray<TCell*>& collected)
 {
 	TCell* merged = new TCell;
 	merged->Rect = x.Rect;
@@ -161,8 +156,7 @@ TCell* MergeCells(const TCell& x, const ZObj::CArray<TCell*>& collected)
 }
 
 // Deletes, for every cell, the later cells starting above its bottom that are empty or lie inside it.
-template <class TCell>
-void RemoveCoveredCells(ZObj::CArray<TCell*>& cells)
+template <class TCell> void RemoveCoveredCells(ZObj::CArray<TCell*>& cells)
 {
 	for (int i = 0; i < cells.Size(); i++) {
 		for (int j = i + 1; j < cells.Size() && cells[j]->Rect.top <= cells[i]->Rect.bottom;) {
@@ -176,8 +170,7 @@ void RemoveCoveredCells(ZObj::CArray<TCell*>& cells)
 	}
 }
 
-template <class TCell>
-void RemoveCoveredSources(const ZObj::CArray<TCell*>& cells, ZObj::CArray<TCell*>& weaker)
+template <class TCell> void RemoveCoveredSources(const ZObj::CArray<TCell*>& cells, ZObj::CArray<TCell*>& weaker)
 {
 	for (const TCell* x : cells) {
 		for (int j = 0; j < weaker.Size() && weaker[j]->Rect.top <= x->Rect.bottom;) {
@@ -193,16 +186,15 @@ void RemoveCoveredSources(const ZObj::CArray<TCell*>& cells, ZObj::CArray<TCell*
 
 // Collects along the two sides of one direction (left then right, or top then bottom).
 template <class TCell>
-bool CollectDirection(const ZObj::CRect& x, bool horizontal, ZObj::CArray<TCell*>& source, int32_t num,
-	int32_t den, COwnedCells<TCell>& out)
+bool CollectDirection(const ZObj::CRect& x, bool horizontal, ZObj::CArray<TCell*>& source, int32_t num, int32_t den,
+					  COwnedCells<TCell>& out)
 {
 	return CollectSide(x, horizontal ? S_Left : S_Top, source, num, den, out) ||
-		CollectSide(x, horizontal ? S_Right : S_Bottom, source, num, den, out);
+		   CollectSide(x, horizontal ? S_Right : S_Bottom, source, num, den, out);
 }
 
 // Merges cells[i] with cells of the same array in one direction.
-template <class TCell>
-bool MergeWithin(ZObj::CArray<TCell*>& cells, int i, bool horizontal, int32_t num, int32_t den)
+template <class TCell> bool MergeWithin(ZObj::CArray<TCell*>& cells, int i, bool horizontal, int32_t num, int32_t den)
 {
 	COwnedCells<TCell> x;
 	x.Cells.Add(cells[i]);
@@ -222,8 +214,8 @@ bool MergeWithin(ZObj::CArray<TCell*>& cells, int i, bool horizontal, int32_t nu
 
 // Lets cells[i] swallow cells of the weaker array in one direction.
 template <class TCell>
-bool AbsorbInDirection(ZObj::CArray<TCell*>& cells, int i, ZObj::CArray<TCell*>& weaker, bool horizontal,
-	int32_t num, int32_t den)
+bool AbsorbInDirection(ZObj::CArray<TCell*>& cells, int i, ZObj::CArray<TCell*>& weaker, bool horizontal, int32_t num,
+					   int32_t den)
 {
 	COwnedCells<TCell> collected;
 	if (!CollectDirection(cells[i]->Rect, horizontal, weaker, num, den, collected)) {
@@ -239,8 +231,7 @@ bool AbsorbInDirection(ZObj::CArray<TCell*>& cells, int i, ZObj::CArray<TCell*>&
 
 } // namespace ShadowExpDetail
 
-template <class TCell>
-void CShadowExpander::Expand(ZObj::CArray<TCell*>& grown, ZObj::CArray<TCell*>& weaker) const
+template <class TCell> void CShadowExpander::Expand(ZObj::CArray<TCell*>& grown, ZObj::CArray<TCell*>& weaker) const
 {
 	using namespace ShadowExpDetail;
 	SortCells(grown);
@@ -252,7 +243,7 @@ void CShadowExpander::Expand(ZObj::CArray<TCell*>& grown, ZObj::CArray<TCell*>& 
 			for (int i = 0; i < grown.Size() && !merged; i++) {
 				const bool wide = grown[i]->Rect.Width() >= grown[i]->Rect.Height();
 				merged = MergeWithin(grown, i, wide, SelfShareNum, SelfShareDen) ||
-					MergeWithin(grown, i, !wide, SelfShareNum, SelfShareDen);
+						 MergeWithin(grown, i, !wide, SelfShareNum, SelfShareDen);
 				if (merged) {
 					RemoveCoveredCells(grown);
 				}
@@ -263,7 +254,7 @@ void CShadowExpander::Expand(ZObj::CArray<TCell*>& grown, ZObj::CArray<TCell*>& 
 		for (int i = 0; i < grown.Size() && !absorbed; i++) {
 			const bool wide = grown[i]->Rect.Width() >= grown[i]->Rect.Height();
 			absorbed = AbsorbInDirection(grown, i, weaker, wide, CrossShareNum, CrossShareDen) ||
-				AbsorbInDirection(grown, i, weaker, !wide, CrossShareNum, CrossShareDen);
+					   AbsorbInDirection(grown, i, weaker, !wide, CrossShareNum, CrossShareDen);
 		}
 		if (!absorbed) {
 			return;

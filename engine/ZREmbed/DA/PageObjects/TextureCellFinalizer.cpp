@@ -48,8 +48,7 @@ private:
 };
 
 // First position from `from` up to the profile's high end whose value passes `test`; high + 1 when none.
-template <class TTest>
-int findFrom(const CProfile& profile, int from, TTest test)
+template <class TTest> int findFrom(const CProfile& profile, int from, TTest test)
 {
 	for (int p = from; p <= profile.High(); p++) {
 		if (test(profile.At(p))) {

@@ -66,7 +66,7 @@ CImageObjectParams::CImageObjectParams(const CImageObject& source, const rationa
 }
 
 void CollectPictureCandidateSiblings(const CImageObject* object, CImageObject& merged, ZObj::int64& inner,
-	ZObj::int64& innerArea, ZObj::int64& joined)
+									 ZObj::int64& innerArea, ZObj::int64& joined)
 {
 	merged.PixelCount = object->PixelCount;
 	merged.RunCount = object->RunCount;

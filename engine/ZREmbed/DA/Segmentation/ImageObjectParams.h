@@ -27,6 +27,6 @@ void CopyMeasurementWords(const CImageObject& object, int* words);
 // inside it that are not tiny (their count, and their area weighted up for holes), and `merged`, the
 // object's counters plus those of the siblings centred in it that could be pieces of the same letter.
 void CollectPictureCandidateSiblings(const CImageObject* object, CImageObject& merged, ZObj::int64& inner,
-	ZObj::int64& innerArea, ZObj::int64& joined);
+									 ZObj::int64& innerArea, ZObj::int64& joined);
 
 } // namespace DAEmbed_PAVO4

@@ -54,8 +54,7 @@ bool CSeparatorGroupBuilder::TryAttach(CImageObject** current, CImageObject* can
 	return false;
 }
 
-CSingleColumnDetector::CSingleColumnDetector(const CRXYCBlock* examined, int32_t)
-	: block(examined), separatorSum(0)
+CSingleColumnDetector::CSingleColumnDetector(const CRXYCBlock* examined, int32_t) : block(examined), separatorSum(0)
 {
 	ZOBJ_ASSERT(examined != nullptr);
 }

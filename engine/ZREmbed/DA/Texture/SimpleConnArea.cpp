@@ -26,7 +26,7 @@ void** ThreadAreaPoolSlot()
 	return &context->Slots[CZREmbedThreadContext::ConnAreaPool];
 }
 
-const TAreaLabelledRun LabelledTerminator = { RleTerminatorStart, RleTerminatorEnd, nullptr };
+const TAreaLabelledRun LabelledTerminator = {RleTerminatorStart, RleTerminatorEnd, nullptr};
 
 // Labelled elements a row of `width` pixels can need: its most runs plus the terminator.
 int RowRoom(int width)
@@ -34,8 +34,8 @@ int RowRoom(int width)
 	return (std::max(width, 0) + 3) / 2;
 }
 
-int LabelAreas(int cellSize, const CRleRowsView& image, CConnectedObjectsProcessor& processor,
-			   const ZObj::CRect& rect, const CConnectedChecker& checker)
+int LabelAreas(int cellSize, const CRleRowsView& image, CConnectedObjectsProcessor& processor, const ZObj::CRect& rect,
+			   const CConnectedChecker& checker)
 {
 	CSimpleConnAreaList collect;
 	CSimpleConnAreaTracker tracker;
@@ -89,8 +89,7 @@ CSimpleConnAreaPoolScope::~CSimpleConnAreaPoolScope()
 CSimpleConnAreaTracker::CSimpleConnAreaTracker()
 	: LiveAreaCount(0), CollectList(nullptr), ExternalRows(nullptr), CurRow(nullptr), PrevRow(nullptr), RowIndex(0),
 	  Checker(nullptr), emptyRow(LabelledTerminator)
-{
-}
+{}
 
 void CSimpleConnAreaTracker::Init(CSimpleConnAreaList& collect, int width, TAreaLabelledRun* externalRows,
 								  const CConnectedChecker& checker)
@@ -114,8 +113,8 @@ void CSimpleConnAreaTracker::Init(CSimpleConnAreaList& collect, int width, TArea
 	}
 }
 
-bool CSimpleConnAreaTracker::LabelRow(const TAreaLabelledRun* previous, const TRleRun* row, TAreaLabelledRun* out, int y,
-									  const TRleRun** behind)
+bool CSimpleConnAreaTracker::LabelRow(const TAreaLabelledRun* previous, const TRleRun* row, TAreaLabelledRun* out,
+									  int y, const TRleRun** behind)
 {
 	bool merged = false;
 	const TAreaLabelledRun* cursor = previous;
@@ -126,9 +125,9 @@ bool CSimpleConnAreaTracker::LabelRow(const TAreaLabelledRun* previous, const TR
 		}
 		CSimpleConnArea* area = nullptr;
 		CSimpleConnArea* root = nullptr;
-		for (const TAreaLabelledRun* candidate = cursor; !IsLabelledTerminator(*candidate) && candidate->Start <= run.End;
-			 candidate++) {
-			const TRleRun above = { candidate->Start, candidate->End };
+		for (const TAreaLabelledRun* candidate = cursor;
+			 !IsLabelledTerminator(*candidate) && candidate->Start <= run.End; candidate++) {
+			const TRleRun above = {candidate->Start, candidate->End};
 			if (!Checker->AreConnected(above, run)) {
 				continue;
 			}
@@ -157,7 +156,7 @@ bool CSimpleConnAreaTracker::LabelRow(const TAreaLabelledRun* previous, const TR
 		area->left = std::min<int>(area->left, run.Start);
 		area->right = std::max<int>(area->right, run.End);
 		area->PixelCount += run.End - run.Start;
-		*out++ = TAreaLabelledRun{ run.Start, run.End, area };
+		*out++ = TAreaLabelledRun{run.Start, run.End, area};
 	}
 	*out = LabelledTerminator;
 	if (behind != nullptr) {

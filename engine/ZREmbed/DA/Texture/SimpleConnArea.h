@@ -90,8 +90,7 @@ public:
 	// A copy of the rectangle and pixel count, unlinked and unmerged.
 	CSimpleConnArea(const ZObj::CRect& rect, int pixelCount)
 		: ZObj::CRect(rect), MergedInto(nullptr), PixelCount(pixelCount)
-	{
-	}
+	{}
 
 	// The end of the MergedInto chain.
 	CSimpleConnArea* Root()
@@ -139,7 +138,7 @@ public:
 	bool AreConnected(const TRleRun& prev, const TRleRun& next) const override
 	{
 		return next.End - next.Start >= 2 && prev.End - prev.Start >= 2 && prev.Start < next.End &&
-			next.Start < prev.End;
+			   next.Start < prev.End;
 	}
 };
 
@@ -182,13 +181,15 @@ public:
 
 	// New areas go to the end of `collect`. With `externalRows` null the tracker works in internal mode;
 	// otherwise the buffer must have room for one element per run and per row of everything added.
-	void Init(CSimpleConnAreaList& collect, int width, TAreaLabelledRun* externalRows, const CConnectedChecker& checker);
+	void Init(CSimpleConnAreaList& collect, int width, TAreaLabelledRun* externalRows,
+			  const CConnectedChecker& checker);
 	// Labels `row` as row RowIndex into CurRow, folds merged areas into their roots and advances; gives the
 	// position behind the row's terminator.
 	const TRleRun* AddRow(const TRleRun* row);
 	// Labels `row` against `previous` into `out` (terminator included). Gives whether two areas merged;
 	// `behind` receives the position behind the input row's terminator.
-	bool LabelRow(const TAreaLabelledRun* previous, const TRleRun* row, TAreaLabelledRun* out, int y, const TRleRun** behind);
+	bool LabelRow(const TAreaLabelledRun* previous, const TRleRun* row, TAreaLabelledRun* out, int y,
+				  const TRleRun** behind);
 	// Hands the closed areas to the processor; called right after row y was added. Areas of the row just
 	// added stay unless y is the rectangle's last row (y >= bottom - 1).
 	void Flush(CConnectedObjectsProcessor& processor, int y, int bottom);
@@ -216,7 +217,9 @@ private:
 // Labels the 4- (or 8-) connected black areas of `image` inside `rect` and hands them to the processor;
 // gives the number of areas left alive (see CSimpleConnAreaTracker::Run). Areas that no processor took
 // are deleted. Needs an installed area pool.
-int LabelAreas4(int cellSize, const CRleRowsView& image, CConnectedObjectsProcessor& processor, const ZObj::CRect& rect);
-int LabelAreas8(int cellSize, const CRleRowsView& image, CConnectedObjectsProcessor& processor, const ZObj::CRect& rect);
+int LabelAreas4(int cellSize, const CRleRowsView& image, CConnectedObjectsProcessor& processor,
+				const ZObj::CRect& rect);
+int LabelAreas8(int cellSize, const CRleRowsView& image, CConnectedObjectsProcessor& processor,
+				const ZObj::CRect& rect);
 
 } // namespace DAEmbed_PAVO4

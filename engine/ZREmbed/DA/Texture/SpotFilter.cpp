@@ -49,8 +49,8 @@ bool IsRemovableIn(const CSimpleConnArea& area, const CTextureArea& texture)
 {
 	const ZObj::CRect& t = texture.Rect;
 	return t.left <= area.left && area.right <= t.right && t.top <= area.top && area.bottom <= t.bottom &&
-		area.PixelCount <= texture.SpeckPixels &&
-		std::max(area.right - area.left, area.bottom - area.top) <= texture.SpeckSize;
+		   area.PixelCount <= texture.SpeckPixels &&
+		   std::max(area.right - area.left, area.bottom - area.top) <= texture.SpeckSize;
 }
 
 int LabelledRowLength(const TAreaLabelledRun* row)
@@ -72,11 +72,10 @@ void MakeAreaEvents(const CTextureAreaArray& areas, ZObj::CArray<CAreaEvent>& ev
 		if (area.Rect.top >= area.Rect.bottom) {
 			continue;
 		}
-		events.Add(CAreaEvent{ true, area });
-		events.Add(CAreaEvent{ false, area });
+		events.Add(CAreaEvent{true, area});
+		events.Add(CAreaEvent{false, area});
 	}
-	std::sort(events.begin(), events.end(),
-			  [](const CAreaEvent& a, const CAreaEvent& b) { return a.Row() < b.Row(); });
+	std::sort(events.begin(), events.end(), [](const CAreaEvent& a, const CAreaEvent& b) { return a.Row() < b.Row(); });
 }
 
 int FindActiveArea(const CTextureAreaArray& active, const CTextureArea& area)
@@ -162,7 +161,7 @@ void RemoveSpecksInAreas(const CRleRowsView& image, const CTextureAreaArray& are
 					}
 				}
 				if (!removed) {
-					out.Add(TRleRun{ element->Start, element->End });
+					out.Add(TRleRun{element->Start, element->End});
 				}
 			}
 			out.Add(PAVO4::RleTerminator());

@@ -154,7 +154,7 @@ void CTextureExtractor::cleanStrongGainAreas(CHugeRLEImage& working, const CText
 	CTextureAreaArray dotted;
 	for (const CTextureArea& area : list) {
 		const bool isDotted = HasShortDominantRun(cleanedRows, area.Rect, runLength) ||
-			(kind == 3 && HasSmallTypicalSize(area.Rect, cleaned));
+							  (kind == 3 && HasSmallTypicalSize(area.Rect, cleaned));
 		if (isDotted) {
 			dotted.Add(area);
 		} else {

@@ -81,13 +81,13 @@ int ClassifyCell(const CTextureCell& cell)
 bool MakeTextureArea(const ZObj::CRect& rect, int kind, int pixels, int size, const CTextureSizes& sizes,
 					 CTextureArea& area)
 {
-	static const int Factors[] = { 3, 4, 5, 5 };
+	static const int Factors[] = {3, 4, 5, 5};
 	ZOBJ_ASSERT(kind >= 0 && kind <= 3);
 	const long long factor = Factors[kind];
 	if (pixels > factor * sizes.SpeckMaxPixels || size > factor * sizes.SpeckMaxSize) {
 		return false;
 	}
-	area = CTextureArea{ rect, kind, pixels, size };
+	area = CTextureArea{rect, kind, pixels, size};
 	return true;
 }
 
@@ -100,9 +100,8 @@ void RemoveCoveredAreas(CTextureAreaArray& areas)
 		for (int k = i + 1; k < areas.Size() && areas[k].Rect.top <= areas[i].Rect.bottom;) {
 			const ZObj::CRect& outer = areas[i].Rect;
 			const ZObj::CRect& inner = areas[k].Rect;
-			const bool covered = inner.IsEmpty() ||
-				(inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-				 inner.bottom <= outer.bottom);
+			const bool covered = inner.IsEmpty() || (inner.left >= outer.left && inner.top >= outer.top &&
+													 inner.right <= outer.right && inner.bottom <= outer.bottom);
 			const bool keeps = areas[k].Kind > areas[i].Kind && 16 * Area(inner) >= Area(outer);
 			if (covered && !keeps) {
 				areas.DeleteAt(k);

@@ -23,8 +23,7 @@ public:
 	CTextureCell() : SpeckCount(0), TinyRuns(0), TinyRunsClosed(0), Gain2(0), Gain4(0) {}
 	explicit CTextureCell(const ZObj::CRect& rect)
 		: Rect(rect), SpeckCount(0), TinyRuns(0), TinyRunsClosed(0), Gain2(0), Gain4(0)
-	{
-	}
+	{}
 	CTextureCell(const CTextureCell&) = delete;
 	CTextureCell& operator=(const CTextureCell&) = delete;
 

@@ -18,8 +18,7 @@ void AddAt(CDAHistogram& histogram, int position, int value)
 
 // Counts per row of `rows` (rows of a rectangle `length` long, first row at `first`): the runs of at most
 // RunLimit pixels before the first run that reaches the rectangle's far end.
-template <class TRows>
-void AddShortRuns(CDAHistogram& histogram, const TRows& rowAt, int first, int count, int length)
+template <class TRows> void AddShortRuns(CDAHistogram& histogram, const TRows& rowAt, int first, int count, int length)
 {
 	for (int k = 0; k < count; k++) {
 		int shortRuns = 0;
@@ -44,10 +43,8 @@ void AddShortRuns(CDAHistogram& histogram, const TRows& rowAt, int first, int co
 } // namespace
 
 CTextureRectCalculator::CTextureRectCalculator(const ZObj::CRect& rect, bool objectMode, int cellSize)
-	: HistX(rect.left, rect.right), HistY(rect.top, rect.bottom), Rect(rect), ObjectMode(objectMode),
-	  CellSize(cellSize)
-{
-}
+	: HistX(rect.left, rect.right), HistY(rect.top, rect.bottom), Rect(rect), ObjectMode(objectMode), CellSize(cellSize)
+{}
 
 void CTextureRectCalculator::AddFootprint(CDAHistogram& histogram, int from, int to)
 {
@@ -157,13 +154,15 @@ void CTextureRunRectCalculator::Fill(const CRleRowsView& page)
 	const PAVO4::CRleImage restricted = PAVO4::CRleImage::FromRows(clipped.data(), bottom - top, right - left);
 	ZObj::CArray<const TRleRun*> rows;
 	PAVO4::CollectRleLineStarts(restricted, rows);
-	AddShortRuns(HistY, [&](int k) { return rows[k]; }, top, bottom - top, right - left);
+	AddShortRuns(
+		HistY, [&](int k) { return rows[k]; }, top, bottom - top, right - left);
 
 	// Columns are the rows of the transposed copy.
 	const PAVO4::CRleImage columns = restricted.Transpose();
 	ZObj::CArray<const TRleRun*> columnRows;
 	PAVO4::CollectRleLineStarts(columns, columnRows);
-	AddShortRuns(HistX, [&](int k) { return columnRows[k]; }, left, right - left, bottom - top);
+	AddShortRuns(
+		HistX, [&](int k) { return columnRows[k]; }, left, right - left, bottom - top);
 }
 
 CTextureObjectRectCalculator::CTextureObjectRectCalculator(const CTextureArea& area, int cellSize)

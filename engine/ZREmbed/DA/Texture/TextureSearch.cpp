@@ -111,7 +111,7 @@ void CTextureExtractor::FindTextureAreas(CTextureAreaArray& areas)
 		distributor.CellIndexSize = CellIndex.Size();
 		LabelAreas8(CellSize, page, distributor, ZObj::CRect(0, 0, width, height));
 	}
-	const CTextureGrid grid{ CellSize, gridWidth, TinyRunMax, CellIndex.GetPtr() };
+	const CTextureGrid grid{CellSize, gridWidth, TinyRunMax, CellIndex.GetPtr()};
 	CountTinyRuns(page, grid, cells, 0);
 	bool candidates = false;
 	for (int k = 0; k < cells.Size() && !candidates; k++) {
@@ -181,8 +181,8 @@ void CTextureExtractor::expandCandidates(CTextureCellArray& cells)
 	for (int k = cells.Size() - 1; k >= 0; k--) {
 		const CTextureCell& cell = *cells[k];
 		const int grade = ClassifyCell(cell);
-		const bool strong = cell.SpeckCount > 39 ||
-			(cell.TinyRuns >= 400 && static_cast<long long>(cell.TinyRuns) >= 80LL * cell.TinyRunsClosed);
+		const bool strong = cell.SpeckCount > 39 || (cell.TinyRuns >= 400 && static_cast<long long>(cell.TinyRuns) >=
+																				 80LL * cell.TinyRunsClosed);
 		if (grade == 3 || (grade == 1 && !strong)) {
 			speckled.Add(cells.Detach(k));
 		}
@@ -207,7 +207,7 @@ bool CTextureExtractor::evaluateCandidate(const CTextureCell& cell, const CRleRo
 		setLimits(calculator, 1);
 		LabelAreas4(CellSize, page, calculator, rect);
 		const long long cells = static_cast<long long>(rect.right - rect.left) * (rect.bottom - rect.top) /
-			(static_cast<long long>(CellSize) * CellSize);
+								(static_cast<long long>(CellSize) * CellSize);
 		int kind = 2;
 		if (specks < 10 * cells) {
 			kind = 3;
@@ -301,7 +301,7 @@ void FillWordBoxes(const CHugeRLEImage& page, const CImageObject& areaObjects, C
 			if (out != filled.GetPtr() && span.first <= out[-1].End) {
 				out[-1].End = static_cast<int16_t>(std::max<int>(out[-1].End, span.second));
 			} else {
-				*out++ = TRleRun{ static_cast<int16_t>(span.first), static_cast<int16_t>(span.second) };
+				*out++ = TRleRun{static_cast<int16_t>(span.first), static_cast<int16_t>(span.second)};
 			}
 		}
 		*out = PAVO4::RleTerminator();

@@ -148,7 +148,7 @@ void CMaximalCliquesFinder::step(const CVertexSet& r, CVertexSet p, CVertexSet x
 	CVertexList members;
 	int pivot = -1;
 	int most = -1;
-	for (const CVertexSet* set : { &p, &x }) {
+	for (const CVertexSet* set : {&p, &x}) {
 		set->GetVertices(members);
 		for (int v : members) {
 			if (graph.GetNeighbours(v).Size() > most) {

@@ -154,7 +154,7 @@ int ApproximateAcos(int v)
 	int theta = 0;
 	if (a > AcosNearOneStart) {
 		theta = InterpolateInTable(static_cast<int>(((a - AcosNearOneStart) * Q15One) / AcosNearOneSpan),
-			AcosNearOneTable, ShortTable);
+								   AcosNearOneTable, ShortTable);
 	} else {
 		theta = InterpolateInTable(static_cast<int>(a), AcosTable, ShortTable);
 	}

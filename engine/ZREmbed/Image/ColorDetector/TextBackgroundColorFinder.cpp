@@ -15,8 +15,9 @@ const int LowResolutionBins = 4096;
 const int HighResolutionBins = 32768;
 
 // 5-bit colour value to byte, as the colour reports have always given it.
-const unsigned char FiveBitColors[32] = {0, 8, 16, 25, 33, 41, 50, 58, 64, 73, 81, 89, 98, 106, 114, 122, 131, 139,
-	147, 155, 164, 172, 180, 189, 197, 205, 214, 222, 230, 239, 247, 255};
+const unsigned char FiveBitColors[32] = {0,	  8,   16,	25,	 33,  41,  50,	58,	 64,  73,  81,
+										 89,  98,  106, 114, 122, 131, 139, 147, 155, 164, 172,
+										 180, 189, 197, 205, 214, 222, 230, 239, 247, 255};
 
 int colourInt(double value)
 {
@@ -57,8 +58,9 @@ CColorRegion CColorRegion::Polygon(const TPavoPoint* points, int count, const ZO
 		maxY = std::max<long long>(maxY, points[i].Y);
 	}
 	const ZObj::CRect box(static_cast<int>(std::max<long long>(minX, INT_MIN + 1)),
-		static_cast<int>(std::max<long long>(minY, INT_MIN + 1)), static_cast<int>(std::min<long long>(maxX + 1, INT_MAX)),
-		static_cast<int>(std::min<long long>(maxY + 1, INT_MAX)));
+						  static_cast<int>(std::max<long long>(minY, INT_MIN + 1)),
+						  static_cast<int>(std::min<long long>(maxX + 1, INT_MAX)),
+						  static_cast<int>(std::min<long long>(maxY + 1, INT_MAX)));
 	region.bounds.IntersectRect(box, clip);
 	return region;
 }
@@ -81,7 +83,8 @@ void CColorRegion::GetRuns(int y, ZObj::CArray<ZObj::CPoint>& runs) const
 		const TPavoPoint& a = corners[i];
 		const TPavoPoint& b = corners[(i + 1) % cornerCount];
 		if ((a.Y <= centre && centre < b.Y) || (b.Y <= centre && centre < a.Y)) {
-			crossings[found++] = a.X + (centre - a.Y) * (static_cast<double>(b.X) - a.X) / (static_cast<double>(b.Y) - a.Y);
+			crossings[found++] =
+				a.X + (centre - a.Y) * (static_cast<double>(b.X) - a.X) / (static_cast<double>(b.Y) - a.Y);
 		}
 	}
 	// At most four: an insertion sort.
@@ -113,14 +116,14 @@ bool CColorRegion::operator==(const CColorRegion& other) const
 }
 
 CTextBackgroundColorFinder::CTextBackgroundColorFinder(const CZeltImage* image, const PAVO4::CRleImage* mask,
-	const ZObj::CArray<CColorAreaDescription>& areas)
+													   const ZObj::CArray<CColorAreaDescription>& areas)
 	: image(image), mask(mask), areas(areas)
 {
 	ZOBJ_ASSERT(image != nullptr && mask != nullptr && !areas.IsEmpty());
 	ZOBJ_ASSERT(image->BitsPerPixel == 8 || image->BitsPerPixel == 24);
 	ZOBJ_ASSERT(image->ImageWidth > 0 && image->ImageHeight > 0 && image->Image != nullptr);
 	ZOBJ_ASSERT(static_cast<long long>(image->ImageByteWidth) * 8 >=
-		static_cast<long long>(image->ImageWidth) * image->BitsPerPixel);
+				static_cast<long long>(image->ImageWidth) * image->BitsPerPixel);
 	pixelKind = image->BitsPerPixel < 24 ? 1 : 3;
 	records.SetSize(areas.Size());
 	indexMap.SetSize(areas.Size());
@@ -144,7 +147,7 @@ CTextBackgroundColorFinder::CTextBackgroundColorFinder(const CZeltImage* image, 
 		order[i] = i;
 	}
 	std::stable_sort(order.begin(), order.end(),
-		[this](int a, int b) { return records[a].Bounds.top < records[b].Bounds.top; });
+					 [this](int a, int b) { return records[a].Bounds.top < records[b].Bounds.top; });
 }
 
 int CTextBackgroundColorFinder::bins(const CAreaColors& record) const
@@ -192,7 +195,7 @@ void CTextBackgroundColorFinder::finish(CAreaColors& record)
 }
 
 void CTextBackgroundColorFinder::countRow(CAreaColors& record, int y, const unsigned char* row,
-	const unsigned char* black, ZObj::CArray<ZObj::CPoint>& runs)
+										  const unsigned char* black, ZObj::CArray<ZObj::CPoint>& runs)
 {
 	areas[record.Description].Region.GetRuns(y, runs);
 	const bool inverted = (record.Flags & CAF_InvertedText) != 0;
@@ -241,8 +244,9 @@ void CTextBackgroundColorFinder::FindTextAndBackgroundColors()
 				continue;
 			}
 			begin(record);
-			const int* place = std::upper_bound(active.begin(), active.end(), record.Bounds.bottom,
-				[this](int bottom, int index) { return bottom < records[index].Bounds.bottom; });
+			const int* place =
+				std::upper_bound(active.begin(), active.end(), record.Bounds.bottom,
+								 [this](int bottom, int index) { return bottom < records[index].Bounds.bottom; });
 			active.InsertAt(static_cast<int>(place - active.begin()), order[next - 1]);
 		}
 		// The mask's black columns of this row.

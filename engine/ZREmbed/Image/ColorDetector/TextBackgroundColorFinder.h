@@ -57,7 +57,7 @@ public:
 	// `image` (8 or 24 bits per pixel) and `mask` (its height) stay the caller's; the list must not be
 	// empty and no description may combine CAF_InvertedText with CAF_SwapByCount.
 	CTextBackgroundColorFinder(const CZeltImage* image, const PAVO4::CRleImage* mask,
-		const ZObj::CArray<CColorAreaDescription>& areas);
+							   const ZObj::CArray<CColorAreaDescription>& areas);
 	CTextBackgroundColorFinder(const CTextBackgroundColorFinder&) = delete;
 	CTextBackgroundColorFinder& operator=(const CTextBackgroundColorFinder&) = delete;
 
@@ -91,7 +91,7 @@ private:
 	void begin(CAreaColors& record);
 	void finish(CAreaColors& record);
 	void countRow(CAreaColors& record, int y, const unsigned char* row, const unsigned char* black,
-		ZObj::CArray<ZObj::CPoint>& runs);
+				  ZObj::CArray<ZObj::CPoint>& runs);
 	int colorOf(const CAreaColors& record, int bin) const;
 	int bins(const CAreaColors& record) const;
 };

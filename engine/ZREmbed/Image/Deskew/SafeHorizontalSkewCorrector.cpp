@@ -1,6 +1,5 @@
 #include "SafeHorizontalSkewCorrector.h"
 
-
 #include <ZObj/Exceptions.h>
 
 #include <cstring>

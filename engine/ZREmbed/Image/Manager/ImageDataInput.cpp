@@ -20,12 +20,12 @@ int EstimateResolutionFromSize(int source, int width, int height)
 {
 	ZOBJ_ASSERT(width >= 1 && height >= 1);
 	switch (source) {
-		case RS_TextLine:
-			return 3 * height;
-		case RS_Barcode:
-			return (width / 3 + 9) / 10 * 10;
-		default:
-			return (width / 5 + 9) / 10 * 10;
+	case RS_TextLine:
+		return 3 * height;
+	case RS_Barcode:
+		return (width / 3 + 9) / 10 * 10;
+	default:
+		return (width / 5 + 9) / 10 * 10;
 	}
 }
 
@@ -87,14 +87,12 @@ void CImageResolution::ClampGiven()
 		return;
 	}
 	resolution = resolution < MinGivenResolution ? MinGivenResolution
-		: (resolution > MaxGivenResolution ? MaxGivenResolution : resolution);
+												 : (resolution > MaxGivenResolution ? MaxGivenResolution : resolution);
 	source = RS_Given;
 }
 
-CImageDataInput::CImageDataInput(const CZeltImage* image, int source) :
-	image(image),
-	resolution(-1),
-	resolutionSource(source)
+CImageDataInput::CImageDataInput(const CZeltImage* image, int source)
+	: image(image), resolution(-1), resolutionSource(source)
 {
 	ValidateZeltImage(image);
 	EstimateResolution(source);
@@ -109,7 +107,7 @@ int CImageDataInput::EstimateResolution(int source)
 		settled.ClampGiven();
 	} else if (settled.Source() <= RS_PageAgain) {
 		settled.Set(EstimateResolutionFromSize(settled.Source(), image->ImageWidth, image->ImageHeight),
-			settled.Source());
+					settled.Source());
 	}
 	resolution = settled.Resolution();
 	resolutionSource = settled.Source();

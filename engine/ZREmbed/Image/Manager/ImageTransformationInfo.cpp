@@ -10,7 +10,7 @@ namespace PAVO4 {
 namespace {
 
 // Undoing a quarter turn is three more of the same turn; a half turn is its own inverse.
-const int InverseTurns[RotationCodeCount] = { 0, 3, 1, 3 };
+const int InverseTurns[RotationCodeCount] = {0, 3, 1, 3};
 
 int clamp(int value, int low, int high)
 {
@@ -36,19 +36,19 @@ void CImageTransformationInfo::rotatePointOnce(ZObj::CPoint& point, int code) co
 	const int h = SourceHeight;
 	const ZObj::CPoint p = point;
 	switch (code) {
-		case 0:
-			break;
-		case 1:
-			point = ZObj::CPoint(h - p.y, p.x);
-			break;
-		case 2:
-			point = ZObj::CPoint(w - p.x, h - p.y);
-			break;
-		case 3:
-			point = ZObj::CPoint(p.y, w - p.x);
-			break;
-		default:
-			ZOBJ_INTERNAL_ERROR();
+	case 0:
+		break;
+	case 1:
+		point = ZObj::CPoint(h - p.y, p.x);
+		break;
+	case 2:
+		point = ZObj::CPoint(w - p.x, h - p.y);
+		break;
+	case 3:
+		point = ZObj::CPoint(p.y, w - p.x);
+		break;
+	default:
+		ZOBJ_INTERNAL_ERROR();
 	}
 }
 
@@ -58,19 +58,19 @@ void CImageTransformationInfo::rotateRectOnce(ZObj::CRect& rect, int code) const
 	const int h = SourceHeight;
 	const ZObj::CRect r = rect;
 	switch (code) {
-		case 0:
-			break;
-		case 1:
-			rect = ZObj::CRect(h - r.bottom, r.left, h - r.top, r.right);
-			break;
-		case 2:
-			rect = ZObj::CRect(w - r.right, h - r.bottom, w - r.left, h - r.top);
-			break;
-		case 3:
-			rect = ZObj::CRect(r.top, w - r.right, r.bottom, w - r.left);
-			break;
-		default:
-			ZOBJ_INTERNAL_ERROR();
+	case 0:
+		break;
+	case 1:
+		rect = ZObj::CRect(h - r.bottom, r.left, h - r.top, r.right);
+		break;
+	case 2:
+		rect = ZObj::CRect(w - r.right, h - r.bottom, w - r.left, h - r.top);
+		break;
+	case 3:
+		rect = ZObj::CRect(r.top, w - r.right, r.bottom, w - r.left);
+		break;
+	default:
+		ZOBJ_INTERNAL_ERROR();
 	}
 }
 
@@ -140,8 +140,7 @@ namespace {
 
 // The bounding box of the four mapped corners: left from the left corners, right from the right ones, top
 // from the top ones, bottom from the bottom ones.
-template <class TMapPoint>
-void mapRectCorners(ZObj::CRect& rect, TMapPoint mapPoint)
+template <class TMapPoint> void mapRectCorners(ZObj::CRect& rect, TMapPoint mapPoint)
 {
 	ZObj::CPoint leftTop(rect.left, rect.top);
 	ZObj::CPoint leftBottom(rect.left, rect.bottom);
@@ -152,7 +151,7 @@ void mapRectCorners(ZObj::CRect& rect, TMapPoint mapPoint)
 	mapPoint(rightTop);
 	mapPoint(rightBottom);
 	rect = ZObj::CRect(std::min(leftTop.x, leftBottom.x), std::min(leftTop.y, rightTop.y),
-		std::max(rightTop.x, rightBottom.x), std::max(leftBottom.y, rightBottom.y));
+					   std::max(rightTop.x, rightBottom.x), std::max(leftBottom.y, rightBottom.y));
 }
 
 } // namespace
@@ -171,8 +170,7 @@ void CImageTransformationInfo::UndeskewRect(ZObj::CRect& rect) const
 	}
 }
 
-template <class TMapRect>
-void CImageTransformationInfo::mapRegion(CRectRegion& region, TMapRect mapRect) const
+template <class TMapRect> void CImageTransformationInfo::mapRegion(CRectRegion& region, TMapRect mapRect) const
 {
 	CRectRegion mapped;
 	for (int k = 0; k < region.Size(); k++) {
@@ -245,7 +243,7 @@ void CImageTransformationInfo::UnmapRegion(CRectRegion& region) const
 
 void CImageTransformationInfo::WriteToBuffer(COutputBufferHolder& holder) const
 {
-	const int record[2] = { SkewNumerator, SkewDenominator };
+	const int record[2] = {SkewNumerator, SkewDenominator};
 	void* buffer = holder.Allocate(sizeof(record));
 	ZOBJ_ASSERT(buffer != nullptr);
 	std::memcpy(buffer, record, sizeof(record));

@@ -62,8 +62,7 @@ public:
 private:
 	void rotatePointOnce(ZObj::CPoint& point, int code) const;
 	void rotateRectOnce(ZObj::CRect& rect, int code) const;
-	template <class TMapRect>
-	void mapRegion(CRectRegion& region, TMapRect mapRect) const;
+	template <class TMapRect> void mapRegion(CRectRegion& region, TMapRect mapRect) const;
 };
 
 } // namespace PAVO4

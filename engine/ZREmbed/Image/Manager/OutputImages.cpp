@@ -27,14 +27,14 @@ long long checkedImageBytes(int rowLength, int height)
 int PaddedOutputRowLength(int width, int bitsPerPixel)
 {
 	switch (bitsPerPixel) {
-		case 1:
-			return ((width + 7) / 8 + 3) / OutputRowAlignment * OutputRowAlignment;
-		case 8:
-			return (width + 3) / OutputRowAlignment * OutputRowAlignment;
-		case 24:
-			return static_cast<int>((3LL * width + 3) / OutputRowAlignment * OutputRowAlignment);
-		default:
-			ZOBJ_INTERNAL_ERROR();
+	case 1:
+		return ((width + 7) / 8 + 3) / OutputRowAlignment * OutputRowAlignment;
+	case 8:
+		return (width + 3) / OutputRowAlignment * OutputRowAlignment;
+	case 24:
+		return static_cast<int>((3LL * width + 3) / OutputRowAlignment * OutputRowAlignment);
+	default:
+		ZOBJ_INTERNAL_ERROR();
 	}
 }
 
@@ -53,7 +53,7 @@ void WriteBinaryImageToBuffer(const CRleImage& image, int resolution, COutputBuf
 	record->Resolution = resolution;
 	record->Image = buffer + RecordSize;
 	RleLinesToPackedBits(image.Rows(), reinterpret_cast<unsigned char*>(buffer + RecordSize), width, 0,
-		OutputRowAlignment, height);
+						 OutputRowAlignment, height);
 }
 
 int COutputZeltImage::GetExportSize() const
@@ -77,7 +77,7 @@ void COutputZeltImage::ExportAt(COutputBufferHolder& holder, int recordOffset, i
 	const int height = source.ImageHeight;
 	const long long dataBytes = static_cast<long long>(rowLength) * height;
 	ZOBJ_ASSERT(recordOffset >= 0 && recordOffset % alignof(CZeltImage) == 0 &&
-		recordOffset + RecordSize <= holder.Size());
+				recordOffset + RecordSize <= holder.Size());
 	ZOBJ_ASSERT(dataOffset >= 0 && dataOffset + dataBytes <= holder.Size());
 	CZeltImage* record = reinterpret_cast<CZeltImage*>(buffer + recordOffset);
 	char* pixels = buffer + dataOffset;
@@ -99,7 +99,7 @@ void COutputZeltImage::ExportAt(COutputBufferHolder& holder, int recordOffset, i
 		const int copied = source.ImageByteWidth < rowLength ? source.ImageByteWidth : rowLength;
 		for (int y = 0; y < height; y++) {
 			std::memcpy(pixels + static_cast<long long>(y) * rowLength,
-				from + static_cast<long long>(y) * source.ImageByteWidth, static_cast<size_t>(copied));
+						from + static_cast<long long>(y) * source.ImageByteWidth, static_cast<size_t>(copied));
 		}
 	}
 	dataOffset += static_cast<int>(dataBytes);

@@ -79,7 +79,7 @@ int PavoFrameQualityImpl(const CZeltImage& image, int percentile, int sparse, in
 {
 	const int mx = std::max(1, static_cast<int>(static_cast<long long>(image.ImageWidth) * borderPercent / 100));
 	const int my = std::max(1, static_cast<int>(static_cast<long long>(image.ImageHeight) * borderPercent / 100));
-	const TPavoRect window = { mx, my, image.ImageWidth - mx, image.ImageHeight - my };
+	const TPavoRect window = {mx, my, image.ImageWidth - mx, image.ImageHeight - my};
 	return CFrameQualityDetector::Measure(image, percentile, sparse, window);
 }
 

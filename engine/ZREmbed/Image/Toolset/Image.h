@@ -12,10 +12,7 @@
 
 namespace Image_PAVO4 {
 
-enum TImageColorType {
-	ICT_Gray = 0,
-	ICT_RGB = 1
-};
+enum TImageColorType { ICT_Gray = 0, ICT_RGB = 1 };
 
 // The pixels of engine-owned images.
 typedef ZObj::CArray<unsigned char> CByteArray;

@@ -7,8 +7,7 @@ namespace Image_PAVO4 {
 namespace {
 
 // Row access over a record; the record must outlive the reader or writer.
-template <class TInterface, class TPixel>
-class CLineAccess : public TInterface {
+template <class TInterface, class TPixel> class CLineAccess : public TInterface {
 public:
 	explicit CLineAccess(const CZeltImage* record) : record(record) { ZOBJ_ASSERT(record != nullptr); }
 	TPixel* GetLine(int y) override
@@ -32,11 +31,9 @@ const int RGBBits = 24;
 
 } // namespace
 
-CImageOverZeltImage::CImageOverZeltImage(CZeltImage* writable, const CZeltImage* readable) :
-	writableRecord(writable),
-	readRecord(readable)
-{
-}
+CImageOverZeltImage::CImageOverZeltImage(CZeltImage* writable, const CZeltImage* readable)
+	: writableRecord(writable), readRecord(readable)
+{}
 
 const CZeltImage& CImageOverZeltImage::checkedRead() const
 {
@@ -59,12 +56,12 @@ ZObj::CPtr<IImageInfo> CImageOverZeltImage::GetImageInfo()
 int CImageOverZeltImage::GetColorType() const
 {
 	switch (checkedRead().BitsPerPixel) {
-		case GrayBits:
-			return ICT_Gray;
-		case RGBBits:
-			return ICT_RGB;
-		default:
-			ZOBJ_INTERNAL_ERROR();
+	case GrayBits:
+		return ICT_Gray;
+	case RGBBits:
+		return ICT_RGB;
+	default:
+		ZOBJ_INTERNAL_ERROR();
 	}
 }
 
@@ -121,10 +118,8 @@ int CImageOverZeltImage::GetVerticalResolution() const
 	return checkedRead().Resolution;
 }
 
-CDetachedImageOverZeltImage::CDetachedImageOverZeltImage(const CZeltImage& record, CByteArray& pixels,
-	bool writable) :
-	CImageOverZeltImage(nullptr, nullptr),
-	ownRecord(record)
+CDetachedImageOverZeltImage::CDetachedImageOverZeltImage(const CZeltImage& record, CByteArray& pixels, bool writable)
+	: CImageOverZeltImage(nullptr, nullptr), ownRecord(record)
 {
 	pixels.MoveTo(ownPixels);
 	ownRecord.Image = ownPixels.Size() > 0 ? ownPixels.GetPtr() : nullptr;
@@ -132,9 +127,8 @@ CDetachedImageOverZeltImage::CDetachedImageOverZeltImage(const CZeltImage& recor
 	writableRecord = writable ? &ownRecord : nullptr;
 }
 
-CDetachedImageOverZeltImage::CDetachedImageOverZeltImage(const CZeltImage& record, bool writable) :
-	CImageOverZeltImage(nullptr, nullptr),
-	ownRecord(record)
+CDetachedImageOverZeltImage::CDetachedImageOverZeltImage(const CZeltImage& record, bool writable)
+	: CImageOverZeltImage(nullptr, nullptr), ownRecord(record)
 {
 	const long long bytes = static_cast<long long>(record.ImageByteWidth) * record.ImageHeight;
 	ZOBJ_ASSERT(bytes >= 0 && bytes <= 0x7FFFFFFF);

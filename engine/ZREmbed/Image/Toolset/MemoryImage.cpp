@@ -58,7 +58,7 @@ void ConvertToGray(const CZeltImage& source, CZeltImage& destination, CByteArray
 	if (source.BitsPerPixel == 8) {
 		for (int y = 0; y < height; y++) {
 			std::memcpy(out + static_cast<long long>(y) * width, in + static_cast<long long>(y) * source.ImageByteWidth,
-				static_cast<size_t>(width));
+						static_cast<size_t>(width));
 		}
 		return;
 	}
@@ -74,12 +74,12 @@ void ConvertToGray(const CZeltImage& source, CZeltImage& destination, CByteArray
 }
 
 void CropGrayImage(const CZeltImage& source, CZeltImage& destination, CByteArray& pixels, const ZObj::CRect& rect,
-	bool invert)
+				   bool invert)
 {
 	ZOBJ_ASSERT(source.BitsPerPixel == 8);
 	if (rect.left < rect.right && rect.top < rect.bottom) {
 		ZOBJ_ASSERT(rect.left >= 0 && rect.top >= 0 && rect.right <= source.ImageWidth &&
-			rect.bottom <= source.ImageHeight);
+					rect.bottom <= source.ImageHeight);
 	}
 	const int w = rect.right - rect.left;
 	const int h = rect.bottom - rect.top;
@@ -94,7 +94,7 @@ void CropGrayImage(const CZeltImage& source, CZeltImage& destination, CByteArray
 		return;
 	}
 	const unsigned char* in = static_cast<const unsigned char*>(source.Image) + rect.left +
-		static_cast<long long>(rect.top) * source.ImageWidth;
+							  static_cast<long long>(rect.top) * source.ImageWidth;
 	unsigned char* out = pixels.GetPtr();
 	for (int y = 0; y < h; y++, in += source.ImageWidth, out += w) {
 		if (invert) {
@@ -128,18 +128,18 @@ void RotateGrayImage(CZeltImage& record, CByteArray& pixels, int code)
 		long long at = 0;
 		long long step = 0;
 		switch (code) {
-			case 1:
-				at = h - 1 - y;
-				step = newWidth;
-				break;
-			case 2:
-				at = static_cast<long long>(h - 1 - y) * newWidth + (w - 1);
-				step = -1;
-				break;
-			default:
-				at = static_cast<long long>(w - 1) * newWidth + y;
-				step = -newWidth;
-				break;
+		case 1:
+			at = h - 1 - y;
+			step = newWidth;
+			break;
+		case 2:
+			at = static_cast<long long>(h - 1 - y) * newWidth + (w - 1);
+			step = -1;
+			break;
+		default:
+			at = static_cast<long long>(w - 1) * newWidth + y;
+			step = -newWidth;
+			break;
 		}
 		for (int x = 0; x < w; x++, at += step) {
 			out[at] = row[x];

@@ -33,7 +33,7 @@ private:
 void ConvertToGray(const CZeltImage& source, CZeltImage& destination, CByteArray& pixels);
 // Cuts the rectangle out of a compact grey image; with `invert` every byte becomes 255 - value.
 void CropGrayImage(const CZeltImage& source, CZeltImage& destination, CByteArray& pixels, const ZObj::CRect& rect,
-	bool invert);
+				   bool invert);
 // Turns a compact grey image in place by a rotation code (0 to 3).
 void RotateGrayImage(CZeltImage& record, CByteArray& pixels, int rotationCode);
 // Transposes the pixels in place; ImageByteWidth is left as it was.

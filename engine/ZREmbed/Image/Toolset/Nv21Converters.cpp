@@ -17,27 +17,27 @@ const int TileColumns = 64;
 // Where source pixel (0, y) lands in a destination of `stride` bytes per row and `pixelBytes` per pixel,
 // and the step from one source column to the next.
 void destinationOfRow(int code, int width, int height, int y, long long stride, int pixelBytes, long long& at,
-	long long& step)
+					  long long& step)
 {
 	switch (code) {
-		case 0:
-			at = y * stride;
-			step = pixelBytes;
-			break;
-		case 1:
-			at = static_cast<long long>(height - 1 - y) * pixelBytes;
-			step = stride;
-			break;
-		case 2:
-			at = (height - 1 - y) * stride + static_cast<long long>(width - 1) * pixelBytes;
-			step = -pixelBytes;
-			break;
-		case 3:
-			at = (width - 1) * stride + static_cast<long long>(y) * pixelBytes;
-			step = -stride;
-			break;
-		default:
-			ZOBJ_INTERNAL_ERROR();
+	case 0:
+		at = y * stride;
+		step = pixelBytes;
+		break;
+	case 1:
+		at = static_cast<long long>(height - 1 - y) * pixelBytes;
+		step = stride;
+		break;
+	case 2:
+		at = (height - 1 - y) * stride + static_cast<long long>(width - 1) * pixelBytes;
+		step = -pixelBytes;
+		break;
+	case 3:
+		at = (width - 1) * stride + static_cast<long long>(y) * pixelBytes;
+		step = -stride;
+		break;
+	default:
+		ZOBJ_INTERNAL_ERROR();
 	}
 }
 
@@ -46,8 +46,7 @@ class CNv21FrameImage : public IImage {
 public:
 	explicit CNv21FrameImage(const CNV21Image& frame)
 		: lumaRecord(GetLumaPlaneRecord(frame)), source(CreateImageOverZeltImage(&lumaRecord))
-	{
-	}
+	{}
 	explicit CNv21FrameImage(const ZObj::CPtr<CMemoryImage>& converted) : source(converted) {}
 
 	ZObj::CPtr<IImageInfo> GetImageInfo() override { return source->GetImageInfo(); }
@@ -82,8 +81,8 @@ void checkTurnedDestination(const CNV21Image& frame, const CZeltImage& destinati
 	int newHeight = 0;
 	RotatedFrameSize(frame.Width, frame.Height, frame.Rotation, newWidth, newHeight);
 	ZOBJ_ASSERT(destination.BitsPerPixel == bitsPerPixel && destination.ImageWidth == newWidth &&
-		destination.ImageHeight == newHeight &&
-		destination.ImageByteWidth >= static_cast<long long>(newWidth) * (bitsPerPixel / 8));
+				destination.ImageHeight == newHeight &&
+				destination.ImageByteWidth >= static_cast<long long>(newWidth) * (bitsPerPixel / 8));
 }
 
 // Hands every source row segment [x0, x1) of row y within columns [left, right) and rows [top, bottom), with
@@ -92,7 +91,7 @@ void checkTurnedDestination(const CNV21Image& frame, const CZeltImage& destinati
 // at even columns.
 template <class TConvert>
 void forEachTurnedSegment(const CNV21Image& frame, const CZeltImage& destination, int pixelBytes, int left, int right,
-	int top, int bottom, TConvert convert)
+						  int top, int bottom, TConvert convert)
 {
 	unsigned char* out = static_cast<unsigned char*>(destination.Image);
 	const int tileColumns = frame.Rotation == 0 ? right - left : TileColumns;
@@ -105,7 +104,7 @@ void forEachTurnedSegment(const CNV21Image& frame, const CZeltImage& destination
 				long long at = 0;
 				long long step = 0;
 				destinationOfRow(frame.Rotation, frame.Width, frame.Height, y, destination.ImageByteWidth, pixelBytes,
-					at, step);
+								 at, step);
 				convert(y, x0, x1, out + at + x0 * step, step);
 			}
 		}
@@ -116,7 +115,7 @@ void forEachTurnedSegment(const CNV21Image& frame, const CZeltImage& destination
 // and the rows from `doneRows` on left of them.
 template <class TConvert>
 void forEachRemainingSegment(const CNV21Image& frame, const CZeltImage& destination, int pixelBytes, int doneColumns,
-	int doneRows, TConvert convert)
+							 int doneRows, TConvert convert)
 {
 	forEachTurnedSegment(frame, destination, pixelBytes, doneColumns, frame.Width, 0, frame.Height, convert);
 	forEachTurnedSegment(frame, destination, pixelBytes, 0, doneColumns, doneRows, frame.Height, convert);
@@ -185,7 +184,7 @@ void RotateLumaInto(const CNV21Image& frame, const CZeltImage& destination)
 	if (frame.Rotation == 0) {
 		for (int y = 0; y < frame.Height; y++) {
 			std::memcpy(out + static_cast<long long>(y) * destination.ImageByteWidth,
-				luma + static_cast<long long>(y) * width, static_cast<size_t>(width));
+						luma + static_cast<long long>(y) * width, static_cast<size_t>(width));
 		}
 		return;
 	}
@@ -213,7 +212,7 @@ namespace {
 
 // Converts source columns [x0, x1) of row y; x0 is even.
 void convertRowSegment(const unsigned char* lumaRow, const unsigned char* chromaRow, int width, int x0, int x1,
-	unsigned char* pixel, long long step)
+					   unsigned char* pixel, long long step)
 {
 	using namespace Nv21Formula;
 	int x = x0;
@@ -242,7 +241,7 @@ void convertRemainingColour(const CNV21Image& frame, const CZeltImage& destinati
 	const unsigned char* chroma = luma + static_cast<long long>(width) * frame.Height;
 	const auto convertSegment = [luma, chroma, width](int y, int x0, int x1, unsigned char* pixel, long long step) {
 		convertRowSegment(luma + static_cast<long long>(y) * width, chroma + static_cast<long long>(y / 2) * width,
-			width, x0, x1, pixel, step);
+						  width, x0, x1, pixel, step);
 	};
 	forEachRemainingSegment(frame, destination, 3, doneColumns, doneRows, convertSegment);
 }
@@ -262,14 +261,15 @@ void ConvertNv21ToRGBInto(const CNV21Image& frame, const CZeltImage& destination
 	if (frame.Rotation == 0) {
 		const size_t pairs = static_cast<size_t>(width / 2);
 		for (int y = 0; y < height; y++) {
-			ConvertNv21PairsToBgr(luma + static_cast<long long>(y) * width, chroma + static_cast<long long>(y / 2) * width,
-				pairs, out + static_cast<long long>(y) * destination.ImageByteWidth);
+			ConvertNv21PairsToBgr(luma + static_cast<long long>(y) * width,
+								  chroma + static_cast<long long>(y / 2) * width, pairs,
+								  out + static_cast<long long>(y) * destination.ImageByteWidth);
 		}
 		doneColumns = width - width % 2;
 		doneRows = height;
 	} else {
 		TurnNv21BlocksToBgr(luma, chroma, width, height, frame.Rotation, out, destination.ImageByteWidth, doneColumns,
-			doneRows);
+							doneRows);
 	}
 	convertRemainingColour(frame, destination, doneColumns, doneRows);
 }

@@ -16,8 +16,7 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 // Drops the fraction bits of a Q15 value (already holding the rounding half) and clamps it to a byte.
-template <class V>
-HWY_INLINE V Q15ToByte(V value, V zero, V maxByte)
+template <class V> HWY_INLINE V Q15ToByte(V value, V zero, V maxByte)
 {
 	return hn::Min(hn::Max(hn::ShiftRight<15>(value), zero), maxByte);
 }
@@ -68,13 +67,13 @@ HWY_INLINE void ConvertPairsInline(const uint8_t* luma, const uint8_t* chroma, s
 		const auto even = hn::Add(hn::Mul(evenLuma, lumaScale), half);
 		const auto odd = hn::Add(hn::Mul(oddLuma, lumaScale), half);
 		const auto blue = hn::Or(Q15ToByte(hn::Add(even, blueTerm), zero, maxByte),
-			hn::ShiftLeft<8>(Q15ToByte(hn::Add(odd, blueTerm), zero, maxByte)));
+								 hn::ShiftLeft<8>(Q15ToByte(hn::Add(odd, blueTerm), zero, maxByte)));
 		const auto green = hn::Or(Q15ToByte(hn::Sub(even, greenTerm), zero, maxByte),
-			hn::ShiftLeft<8>(Q15ToByte(hn::Sub(odd, greenTerm), zero, maxByte)));
+								  hn::ShiftLeft<8>(Q15ToByte(hn::Sub(odd, greenTerm), zero, maxByte)));
 		const auto red = hn::Or(Q15ToByte(hn::Add(even, redTerm), zero, maxByte),
-			hn::ShiftLeft<8>(Q15ToByte(hn::Add(odd, redTerm), zero, maxByte)));
+								hn::ShiftLeft<8>(Q15ToByte(hn::Add(odd, redTerm), zero, maxByte)));
 		hn::StoreInterleaved3(hn::BitCast(db, hn::DemoteTo(dw, blue)), hn::BitCast(db, hn::DemoteTo(dw, green)),
-			hn::BitCast(db, hn::DemoteTo(dw, red)), db, out + 6 * done);
+							  hn::BitCast(db, hn::DemoteTo(dw, red)), db, out + 6 * done);
 	}
 #endif
 	if (done < pairs) {
@@ -109,7 +108,7 @@ void TurnColour(const uint8_t*, const uint8_t*, int, int, int, uint8_t*, ptrdiff
 // one, so four rounds transpose. Written with named vectors: scalable vector types cannot form arrays.
 template <class D, class V>
 HWY_INLINE void TransposeRound(D d, V& v0, V& v1, V& v2, V& v3, V& v4, V& v5, V& v6, V& v7, V& v8, V& v9, V& v10,
-	V& v11, V& v12, V& v13, V& v14, V& v15)
+							   V& v11, V& v12, V& v13, V& v14, V& v15)
 {
 	const V t0 = hn::InterleaveLower(d, v0, v8);
 	const V t1 = hn::InterleaveUpper(d, v0, v8);
@@ -147,7 +146,8 @@ HWY_INLINE void TransposeRound(D d, V& v0, V& v1, V& v2, V& v3, V& v4, V& v5, V&
 
 // Transposes 16 x 16 bytes: source row i starts at source + i * sourceStep, destination row j at
 // destination + j * destinationStep (either step may be negative, which mirrors the block).
-HWY_INLINE void Transpose16(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination, ptrdiff_t destinationStep)
+HWY_INLINE void Transpose16(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
+							ptrdiff_t destinationStep)
 {
 	const hn::Full128<uint8_t> d;
 	auto v0 = hn::LoadU(d, source);
@@ -188,12 +188,12 @@ HWY_INLINE void Transpose16(const uint8_t* source, ptrdiff_t sourceStep, uint8_t
 }
 
 // Byte indices that reverse 16 bytes.
-alignas(16) constexpr uint8_t ReversedBytes[16] = { 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 };
+alignas(16) constexpr uint8_t ReversedBytes[16] = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
 // Byte indices that reverse eight two-byte units, keeping each unit's byte order.
-alignas(16) constexpr uint8_t ReversedPairs[16] = { 14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1 };
+alignas(16) constexpr uint8_t ReversedPairs[16] = {14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1};
 
-void TurnLuma(const uint8_t* luma, int width, int height, int code, uint8_t* out, ptrdiff_t outStride,
-	int& doneColumns, int& doneRows)
+void TurnLuma(const uint8_t* luma, int width, int height, int code, uint8_t* out, ptrdiff_t outStride, int& doneColumns,
+			  int& doneRows)
 {
 	const hn::Full128<uint8_t> d;
 	doneColumns = width - width % 16;
@@ -215,11 +215,11 @@ void TurnLuma(const uint8_t* luma, int width, int height, int code, uint8_t* out
 			if (code == 1) {
 				// Source (x, y) lands in row x, column H - 1 - y: the rows are read bottom up.
 				Transpose16(luma + static_cast<ptrdiff_t>(y + 15) * width + x, -width,
-					out + static_cast<ptrdiff_t>(x) * outStride + (height - 16 - y), outStride);
+							out + static_cast<ptrdiff_t>(x) * outStride + (height - 16 - y), outStride);
 			} else {
 				// Source (x, y) lands in row W - 1 - x, column y: the columns are written bottom up.
 				Transpose16(luma + static_cast<ptrdiff_t>(y) * width + x, width,
-					out + static_cast<ptrdiff_t>(width - 1 - x) * outStride + y, -outStride);
+							out + static_cast<ptrdiff_t>(width - 1 - x) * outStride + y, -outStride);
 			}
 		}
 	}
@@ -229,7 +229,7 @@ void TurnLuma(const uint8_t* luma, int width, int height, int code, uint8_t* out
 // the vector loads then read bytes stored long before, which the processor no longer holds in its store
 // queue (a wide load over narrower stores still in flight stalls).
 void TurnColour(const uint8_t* luma, const uint8_t* chroma, int width, int height, int code, uint8_t* out,
-	ptrdiff_t outStride, int& doneColumns, int& doneRows)
+				ptrdiff_t outStride, int& doneColumns, int& doneRows)
 {
 	const hn::Full128<uint8_t> d;
 	const hn::Full128<uint16_t> dw;
@@ -252,7 +252,8 @@ void TurnColour(const uint8_t* luma, const uint8_t* chroma, int width, int heigh
 				hn::StoreU(hn::TableLookupBytes(hn::LoadU(d, chromaSource + x), reversePairs), d, pairs + at);
 			}
 			ConvertPairsInline(lumaRow, pairs, static_cast<size_t>(doneColumns / 2),
-				out + static_cast<ptrdiff_t>(height - 1 - y) * outStride + static_cast<ptrdiff_t>(width - doneColumns) * 3);
+							   out + static_cast<ptrdiff_t>(height - 1 - y) * outStride +
+								   static_cast<ptrdiff_t>(width - doneColumns) * 3);
 		}
 		return;
 	}
@@ -263,7 +264,7 @@ void TurnColour(const uint8_t* luma, const uint8_t* chroma, int width, int heigh
 	doneRows = height - height % 32;
 	const int chromaRows = doneRows / 2;
 	std::vector<uint8_t> staging(16 * static_cast<size_t>(doneRows) + 16 * static_cast<size_t>(chromaRows) +
-		static_cast<size_t>(doneRows));
+								 static_cast<size_t>(doneRows));
 	uint8_t* lumaRows = staging.data();
 	uint8_t* chromaColumns = lumaRows + 16 * static_cast<ptrdiff_t>(doneRows);
 	uint8_t* pairs = chromaColumns + 16 * static_cast<ptrdiff_t>(chromaRows);
@@ -274,11 +275,11 @@ void TurnColour(const uint8_t* luma, const uint8_t* chroma, int width, int heigh
 			// and lands at the mirrored place.
 			for (int y = 0; y < doneRows; y += 16) {
 				Transpose16(luma + static_cast<ptrdiff_t>(y + 15) * width + x, -width, lumaRows + (doneRows - 16 - y),
-					doneRows);
+							doneRows);
 			}
 			for (int y = 0; y < chromaRows; y += 16) {
 				Transpose16(chroma + static_cast<ptrdiff_t>(y + 15) * width + x, -width,
-					chromaColumns + (chromaRows - 16 - y), chromaRows);
+							chromaColumns + (chromaRows - 16 - y), chromaRows);
 			}
 		} else {
 			for (int y = 0; y < doneRows; y += 16) {
@@ -297,11 +298,11 @@ void TurnColour(const uint8_t* luma, const uint8_t* chroma, int width, int heigh
 				hn::StoreU(hn::BitCast(d, hn::ZipLower(dw, vs, us)), d, pairs + 2 * k);
 				hn::StoreU(hn::BitCast(d, hn::ZipUpper(dw, vs, us)), d, pairs + 2 * k + 16);
 			}
-			uint8_t* target = clockwise
-				? out + static_cast<ptrdiff_t>(x + column) * outStride + static_cast<ptrdiff_t>(height - doneRows) * 3
-				: out + static_cast<ptrdiff_t>(width - 1 - x - column) * outStride;
+			uint8_t* target = clockwise ? out + static_cast<ptrdiff_t>(x + column) * outStride +
+											  static_cast<ptrdiff_t>(height - doneRows) * 3
+										: out + static_cast<ptrdiff_t>(width - 1 - x - column) * outStride;
 			ConvertPairsInline(lumaRows + static_cast<ptrdiff_t>(column) * doneRows, pairs,
-				static_cast<size_t>(chromaRows), target);
+							   static_cast<size_t>(chromaRows), target);
 		}
 	}
 }
@@ -325,13 +326,13 @@ void ConvertNv21PairsToBgr(const uint8_t* luma, const uint8_t* chroma, size_t pa
 }
 
 void TurnLumaBlocks(const uint8_t* luma, int width, int height, int code, uint8_t* out, ptrdiff_t outStride,
-	int& doneColumns, int& doneRows)
+					int& doneColumns, int& doneRows)
 {
 	HWY_DYNAMIC_DISPATCH(TurnLuma)(luma, width, height, code, out, outStride, doneColumns, doneRows);
 }
 
 void TurnNv21BlocksToBgr(const uint8_t* luma, const uint8_t* chroma, int width, int height, int code, uint8_t* out,
-	ptrdiff_t outStride, int& doneColumns, int& doneRows)
+						 ptrdiff_t outStride, int& doneColumns, int& doneRows)
 {
 	HWY_DYNAMIC_DISPATCH(TurnColour)(luma, chroma, width, height, code, out, outStride, doneColumns, doneRows);
 }

@@ -52,8 +52,8 @@ void ConvertNv21PairsToBgr(const uint8_t* luma, const uint8_t* chroma, size_t pa
 // the top left corner of the source: `doneColumns` x `doneRows` for quarter turns, `doneColumns` of every
 // row for half turns. The rest is the caller's.
 void TurnLumaBlocks(const uint8_t* luma, int width, int height, int code, uint8_t* out, ptrdiff_t outStride,
-	int& doneColumns, int& doneRows);
+					int& doneColumns, int& doneRows);
 void TurnNv21BlocksToBgr(const uint8_t* luma, const uint8_t* chroma, int width, int height, int code, uint8_t* out,
-	ptrdiff_t outStride, int& doneColumns, int& doneRows);
+						 ptrdiff_t outStride, int& doneColumns, int& doneRows);
 
 } // namespace Image_PAVO4

@@ -21,7 +21,7 @@ double determinant(const TMatrix3x3& matrix)
 {
 	const double(*m)[3] = matrix.M;
 	return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-		m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+		   m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
 }
 
 double guardDenominator(double w)
@@ -96,11 +96,11 @@ ZObj::CPoint TransformPointToFraction(const CProjectiveTransformation& transform
 		return ZObj::CPoint(InfiniteFraction, InfiniteFraction);
 	}
 	return ZObj::CPoint(roundHalfAway((m[0][0] * x + m[0][1] * y + m[0][2]) / w * Q15),
-		roundHalfAway((m[1][0] * x + m[1][1] * y + m[1][2]) / w * Q15));
+						roundHalfAway((m[1][0] * x + m[1][1] * y + m[1][2]) / w * Q15));
 }
 
 void WarpImageProjective(const CZeltImage& source, CZeltImage& destination, CByteArray& pixels,
-	const CProjectiveTransformation& transformation)
+						 const CProjectiveTransformation& transformation)
 {
 	// 1. Pixel formats.
 	ZOBJ_ASSERT(source.BitsPerPixel == 8 || source.BitsPerPixel == 24);

@@ -24,7 +24,7 @@ public:
 	int ResultWidth = -1;
 	int ResultHeight = -1;
 	// Blue, green, red.
-	unsigned char Background[3] = { 0, 0, 0 };
+	unsigned char Background[3] = {0, 0, 0};
 
 	CProjectiveTransformation() {}
 
@@ -40,6 +40,6 @@ ZObj::CPoint TransformPointToFraction(const CProjectiveTransformation& transform
 // of the result size, whose pixels go to `pixels`. Destination pixels whose source lies outside take the
 // outside value: black for colour, the inverted grey of the background for grey.
 void WarpImageProjective(const CZeltImage& source, CZeltImage& destination, CByteArray& pixels,
-	const CProjectiveTransformation& transformation);
+						 const CProjectiveTransformation& transformation);
 
 } // namespace Image_PAVO4

@@ -20,12 +20,7 @@ namespace Image {
 class CEdgeObjectsCollection;
 
 // Classes of an edge object.
-enum TEdgeObjectClass {
-	EOC_Rejected = 0,
-	EOC_Doubtful = 1,
-	EOC_Accepted = 2,
-	EOC_Undecided = 3
-};
+enum TEdgeObjectClass { EOC_Rejected = 0, EOC_Doubtful = 1, EOC_Accepted = 2, EOC_Undecided = 3 };
 
 class IMAGEALG_API CEdgeObject : public ZObj::CTree<CEdgeObject, ZObj::CTreeBase, ZObj::CTreeBase> {
 public:

@@ -41,8 +41,8 @@ IMAGEALG_API bool IsInValueClass(int value, int valueClass);
 
 // Lightness histogram of the region's pixels whose class image byte (red) is of the class (4: every
 // pixel), smoothed five times.
-IMAGEALG_API void BuildLightnessHistogram(IImage* colorImage, IImage* classImage, IRegion* region,
-	int valueClass, int* histogram);
+IMAGEALG_API void BuildLightnessHistogram(IImage* colorImage, IImage* classImage, IRegion* region, int valueClass,
+										  int* histogram);
 IMAGEALG_API void SmoothHistogram(int* histogram);
 // One (1 2 1) pass from source into target; returns the new last bin.
 IMAGEALG_API int SmoothHistogramOnce(const int* source, int* target);
@@ -57,10 +57,10 @@ IMAGEALG_API int FindMaximumBackward(const int* values, int low, int high);
 
 // Scans return the first position, in their direction, at which their condition fails. Value scans test
 // values[i]; step scans test values[i] - values[i-1].
-#define IMAGE_DECLARE_SCANS(Name)                                                                         \
-	IMAGEALG_API int SkipWhile##Name##Forward(const int* values, int from, int to, int v);               \
-	IMAGEALG_API int SkipWhile##Name##Backward(const int* values, int low, int high, int v);             \
-	IMAGEALG_API int SkipStepsWhile##Name##Forward(const int* values, int from, int to, int v);          \
+#define IMAGE_DECLARE_SCANS(Name)                                                                                      \
+	IMAGEALG_API int SkipWhile##Name##Forward(const int* values, int from, int to, int v);                             \
+	IMAGEALG_API int SkipWhile##Name##Backward(const int* values, int low, int high, int v);                           \
+	IMAGEALG_API int SkipStepsWhile##Name##Forward(const int* values, int from, int to, int v);                        \
 	IMAGEALG_API int SkipStepsWhile##Name##Backward(const int* values, int low, int high, int v);
 IMAGE_DECLARE_SCANS(Equal)
 IMAGE_DECLARE_SCANS(NotEqual)

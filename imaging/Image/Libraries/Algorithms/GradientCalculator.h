@@ -51,7 +51,7 @@ public:
 
 	ZObj::CPtr<IImage> Calculate(int* insideHistogram, int* outsideHistogram, bool skipSizeCheck);
 	void CalculateRow(const CGrayColor* above, const CGrayColor* row, const CGrayColor* below,
-		CGrayColor* output) const;
+					  CGrayColor* output) const;
 	void AddRowToHistograms(const CGrayColor* output, int* insideHistogram, int* outsideHistogram) const;
 
 	const ZObj::CRect& Rect() const { return rect; }
@@ -68,12 +68,12 @@ private:
 // The magnitude image with both histograms; a non-gray image or one smaller than 3 x 3 is an internal
 // error.
 IMAGEALG_API ZObj::CPtr<IImage> CalculateGradientImage(IImage* image, const ZObj::CRect& rect, int* insideHistogram,
-	int* outsideHistogram, bool skipSizeCheck);
+													   int* outsideHistogram, bool skipSizeCheck);
 IMAGEALG_API ZObj::CPtr<IImage> CalculateGradientImage(IImage* image, bool skipSizeCheck);
 // low: first non-empty bin (256 when none); high: last bin above (width * height) / 87500 (-1 when none).
 IMAGEALG_API void GetGradientHistogramRange(const int* histogram, const ZObj::CSize& size, int& low, int& high);
 // A threshold 1..255 at a share of the histogram's span that falls as more of it sits at the low end.
 IMAGEALG_API unsigned char CalculateGradientThreshold(IImage* image, int* histogram, const ZObj::CSize& size,
-	bool raise, bool flattenLowPeak);
+													  bool raise, bool flattenLowPeak);
 
 } // namespace Image

@@ -46,7 +46,7 @@ public:
 private:
 	CHOGFeaturesParams params;
 	int halfCell;
-	int blockStep;		  // in half-cells
+	int blockStep; // in half-cells
 	int blockStepPixels;
 	int blockOverlap;
 	int width;

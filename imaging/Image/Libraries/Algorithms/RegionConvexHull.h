@@ -19,7 +19,7 @@ IMAGEALG_API ZObj::CPtr<IRegion> CalculateRegionConvexHull(IRegion* region);
 // The first and the last pixel of every non-empty row, top to bottom, without the inner points of
 // vertical straight stretches.
 IMAGEALG_API void CalculateRegionSideBorders(IRegion* region, ZObj::CArray<ZObj::CPoint>& leftBorder,
-	ZObj::CArray<ZObj::CPoint>& rightBorder);
+											 ZObj::CArray<ZObj::CPoint>& rightBorder);
 // Hull of a closed polygon given right border downwards, then left border upwards.
 IMAGEALG_API void CalculateConvexHullOfPolygon(const ZObj::CArray<ZObj::CPoint>& points, CHullPoints& hull);
 // Hull of an unordered set of points, duplicates allowed; three or more distinct collinear points are an

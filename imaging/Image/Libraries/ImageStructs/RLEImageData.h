@@ -54,7 +54,7 @@ public:
 	static ZObj::int64 CountBlack(const CRLEImageData* block);
 	static ZObj::int64 CountBlackInRect(const CRLEImageData* block, const ZObj::CRect& rect);
 	static void CountThinRuns(const CRLEImageData* block, int length, int& count, ZObj::int64& totalLength,
-		int& usedWords);
+							  int& usedWords);
 	static void GetBoundaryCounts(const CRLEImageData* block, int& corners, int& diagonals, int& edges);
 	static ZObj::uint32 GetHash(const CRLEImageData* block);
 	static bool IsValid(const CRLEImageData* block);
@@ -110,11 +110,10 @@ private:
 	const ZObj::uint32* trailingGuard() const { return reinterpret_cast<const ZObj::uint32*>(Lines() + words); }
 	static TPtr checkedCombine(const CRLEImageData* a, const CRLEImageData* b, Image::TRleLineOperation operation);
 	static TPtr verticalMorphology(const CRLEImageData* block, int amount, int newHeight,
-		Image::TRleLineOperation operation, ZObj::int64 words);
+								   Image::TRleLineOperation operation, ZObj::int64 words);
 };
 
 namespace Image {
 // Writes the lines of a transposition into prepared column positions (one per column of the source).
-IMAGESTRUCTS_API void FillTransposedColumns(const CRleStroke* lines, int16** positions, int width,
-	int height);
+IMAGESTRUCTS_API void FillTransposedColumns(const CRleStroke* lines, int16** positions, int width, int height);
 } // namespace Image

@@ -82,13 +82,10 @@ IMAGESTRUCTS_API const CRleStroke* EmptyRleLine();
 
 IMAGESTRUCTS_API bool IsValidRleImage(const CRleStroke* lines, int width, int height);
 IMAGESTRUCTS_API const CRleStroke* SkipRleLines(const CRleStroke* first, const CRleStroke* limit, int count);
-IMAGESTRUCTS_API const CRleStroke* CountCompleteRleLines(const CRleStroke* first, const CRleStroke* limit,
-	int& count);
+IMAGESTRUCTS_API const CRleStroke* CountCompleteRleLines(const CRleStroke* first, const CRleStroke* limit, int& count);
 IMAGESTRUCTS_API CRleStroke* CopyRleLines(const CRleStroke* source, CRleStroke* output, int count);
-IMAGESTRUCTS_API CRleStroke* CopyRleLinesShifted(const CRleStroke* source, CRleStroke* output, int shift,
-	int count);
-IMAGESTRUCTS_API CRleStroke* ComplementRleLines(const CRleStroke* source, CRleStroke* output, int width,
-	int count);
+IMAGESTRUCTS_API CRleStroke* CopyRleLinesShifted(const CRleStroke* source, CRleStroke* output, int shift, int count);
+IMAGESTRUCTS_API CRleStroke* ComplementRleLines(const CRleStroke* source, CRleStroke* output, int width, int count);
 IMAGESTRUCTS_API CRleStroke* MirrorRleLines(const CRleStroke* source, CRleStroke* output, int width, int count);
 
 // The per-line set operations share one signature so that block combination takes any of them.
@@ -97,22 +94,20 @@ IMAGESTRUCTS_API CRleStroke* IntersectRleLines(const CRleStroke* a, const CRleSt
 IMAGESTRUCTS_API CRleStroke* UniteRleLines(const CRleStroke* a, const CRleStroke* b, CRleStroke* output);
 IMAGESTRUCTS_API CRleStroke* XorRleLines(const CRleStroke* a, const CRleStroke* b, CRleStroke* output);
 
-IMAGESTRUCTS_API CRleStroke* CutRleLines(const CRleStroke* source, int left, int right, CRleStroke* output,
-	int shift, int count);
+IMAGESTRUCTS_API CRleStroke* CutRleLines(const CRleStroke* source, int left, int right, CRleStroke* output, int shift,
+										 int count);
 IMAGESTRUCTS_API CRleStroke* HalveRleLinesAnd(const CRleStroke* source, CRleStroke* output, int count);
 IMAGESTRUCTS_API CRleStroke* HalveRleLinesOr(const CRleStroke* source, CRleStroke* output, int count);
-IMAGESTRUCTS_API CRleStroke* HalveRleLinePair(const CRleStroke* upper, const CRleStroke* lower,
-	CRleStroke* output);
+IMAGESTRUCTS_API CRleStroke* HalveRleLinePair(const CRleStroke* upper, const CRleStroke* lower, CRleStroke* output);
 IMAGESTRUCTS_API CRleStroke* DoubleRleLines(const CRleStroke* source, CRleStroke* output, int count);
-IMAGESTRUCTS_API CRleStroke* MapRleLines(const CRleStroke* source, CRleStroke* output, const int32* table,
-	int count);
+IMAGESTRUCTS_API CRleStroke* MapRleLines(const CRleStroke* source, CRleStroke* output, const int32* table, int count);
 
 // Packed 1-bit rows (most significant bit first, rows `alignment`-byte aligned) and run-length lines. With
 // ink 1 set bits are black, with ink 0 clear bits are.
-IMAGESTRUCTS_API CRleStroke* PackedBitsToRleLines(const unsigned char* rows, int width, CRleStroke* output,
-	int ink, int alignment, int rowCount);
+IMAGESTRUCTS_API CRleStroke* PackedBitsToRleLines(const unsigned char* rows, int width, CRleStroke* output, int ink,
+												  int alignment, int rowCount);
 IMAGESTRUCTS_API const CRleStroke* RleLinesToPackedBits(const CRleStroke* lines, unsigned char* rows, int width,
-	int ink, int alignment, int rowCount);
+														int ink, int alignment, int rowCount);
 // Bytes between packed rows, in 64 bits so that offsets of large images never wrap.
 inline int64 PackedRowStride(int width, int alignment)
 {
@@ -123,25 +118,20 @@ inline int64 PackedRowStride(int width, int alignment)
 IMAGESTRUCTS_API void MakeScaleTable(int sourceLength, int count, int32* table, int phase);
 
 // Stroke filters; each may write over its own input.
-IMAGESTRUCTS_API CRleStroke* RemoveThinRleStrokes(const CRleStroke* source, CRleStroke* output, int length,
-	int count);
-IMAGESTRUCTS_API CRleStroke* CloseNarrowRleGaps(const CRleStroke* source, CRleStroke* output, int length,
-	int count);
-IMAGESTRUCTS_API CRleStroke* ExtendRleStrokesRight(const CRleStroke* source, CRleStroke* output, int amount,
-	int count);
-IMAGESTRUCTS_API CRleStroke* ExtendRleStrokesRightSeparated(const CRleStroke* source, CRleStroke* output,
-	int amount, int count);
-IMAGESTRUCTS_API CRleStroke* ShrinkRleStrokesRight(const CRleStroke* source, CRleStroke* output, int amount,
-	int count);
-IMAGESTRUCTS_API CRleStroke* ShrinkRleStrokesRightKeeping(const CRleStroke* source, CRleStroke* output,
-	int amount, int count);
+IMAGESTRUCTS_API CRleStroke* RemoveThinRleStrokes(const CRleStroke* source, CRleStroke* output, int length, int count);
+IMAGESTRUCTS_API CRleStroke* CloseNarrowRleGaps(const CRleStroke* source, CRleStroke* output, int length, int count);
+IMAGESTRUCTS_API CRleStroke* ExtendRleStrokesRight(const CRleStroke* source, CRleStroke* output, int amount, int count);
+IMAGESTRUCTS_API CRleStroke* ExtendRleStrokesRightSeparated(const CRleStroke* source, CRleStroke* output, int amount,
+															int count);
+IMAGESTRUCTS_API CRleStroke* ShrinkRleStrokesRight(const CRleStroke* source, CRleStroke* output, int amount, int count);
+IMAGESTRUCTS_API CRleStroke* ShrinkRleStrokesRightKeeping(const CRleStroke* source, CRleStroke* output, int amount,
+														  int count);
 IMAGESTRUCTS_API CRleStroke* DilateRleLines(const CRleStroke* source, CRleStroke* output, int amount, int width,
-	int count);
+											int count);
 IMAGESTRUCTS_API CRleStroke* DilateRleLinesSeparated(const CRleStroke* source, CRleStroke* output, int amount,
-	int width, int count);
+													 int width, int count);
 IMAGESTRUCTS_API CRleStroke* ErodeRleLines(const CRleStroke* source, CRleStroke* output, int amount, int count);
-IMAGESTRUCTS_API CRleStroke* ErodeRleLinesKeeping(const CRleStroke* source, CRleStroke* output, int amount,
-	int count);
+IMAGESTRUCTS_API CRleStroke* ErodeRleLinesKeeping(const CRleStroke* source, CRleStroke* output, int amount, int count);
 
 // Line measurements.
 struct CRleLineMeasures {
@@ -152,14 +142,14 @@ struct CRleLineMeasures {
 };
 // counts needs width + 1 entries.
 IMAGESTRUCTS_API void CountColumnRuns(const CRleStroke* lines, int32* counts, int width, int count);
-IMAGESTRUCTS_API const CRleStroke* GetRleLineMeasures(const CRleStroke* lines, CRleLineMeasures* records,
-	int width, int count);
-IMAGESTRUCTS_API void CountStrokesInColumns(const CRleStroke* lines, int left, int right, int& pieces,
-	int& black, int count);
+IMAGESTRUCTS_API const CRleStroke* GetRleLineMeasures(const CRleStroke* lines, CRleLineMeasures* records, int width,
+													  int count);
+IMAGESTRUCTS_API void CountStrokesInColumns(const CRleStroke* lines, int left, int right, int& pieces, int& black,
+											int count);
 IMAGESTRUCTS_API int CountBlackInColumns(const CRleStroke* lines, int count, int left, int right);
 IMAGESTRUCTS_API const CRleStroke* GetRleLinesBounds(const CRleStroke* lines, int& top, int& bottom, int& left,
-	int& right, int count);
-IMAGESTRUCTS_API void AddLinePairBoundaryCounts(const CRleStroke* line, const CRleStroke* neighbour,
-	int& corners, int& diagonals, int& edges);
+													 int& right, int count);
+IMAGESTRUCTS_API void AddLinePairBoundaryCounts(const CRleStroke* line, const CRleStroke* neighbour, int& corners,
+												int& diagonals, int& edges);
 
 } // namespace Image

@@ -14,10 +14,10 @@ namespace Math {
 
 // An empty set is an internal error; one point gives the vertical line through it; two coinciding points
 // are an internal error.
-IMAGEMATH_API Morvane::Geometry::CHomogeneousPoint OrthogonalRegression(
-	const ZObj::CArray<Morvane::Geometry::CFPoint>& points, Morvane::Geometry::CFPoint& centre);
-IMAGEMATH_API Morvane::Geometry::CHomogeneousPoint OrthogonalRegression(
-	const ZObj::CArray<Morvane::Geometry::CFPoint>& points);
+IMAGEMATH_API Morvane::Geometry::CHomogeneousPoint
+OrthogonalRegression(const ZObj::CArray<Morvane::Geometry::CFPoint>& points, Morvane::Geometry::CFPoint& centre);
+IMAGEMATH_API Morvane::Geometry::CHomogeneousPoint
+OrthogonalRegression(const ZObj::CArray<Morvane::Geometry::CFPoint>& points);
 
 } // namespace Math
 } // namespace Image

@@ -17,7 +17,7 @@ IMAGETOOLSET_API CRGBColor ConvertPixel(int storedLuminance, int cb, int cr);
 IMAGETOOLSET_API double ConvertPixelInGamut(int storedLuminance, int cb, int cr, CRGBColor& pixel);
 IMAGETOOLSET_API void ConvertPixelPair(int p, int q, int cb, int cr, CRGBColor& first, CRGBColor& second);
 IMAGETOOLSET_API void ConvertPixelQuad(int topLeft, int topRight, int bottomLeft, int bottomRight, int cb, int cr,
-	CRGBColor pixels[4]);
+									   CRGBColor pixels[4]);
 IMAGETOOLSET_API ZObj::CSize GetDownsampledComponentSize(const ZObj::CSize& luminance, bool oddX, bool oddY);
 
 class IMAGETOOLSET_API CComponentsMerger : public IRGBImageFetcher {
@@ -54,8 +54,8 @@ private:
 	ZObj::CPtr<IImageInfo> info;
 
 	void mergeSingleRow(const CGrayColor* lum, const CGrayColor* cbRow, const CGrayColor* crRow, CRGBColor* out) const;
-	void mergeRowPair(const CGrayColor* upper, const CGrayColor* lower, const CGrayColor* cbRow, const CGrayColor* crRow,
-		CRGBColor* outUpper, CRGBColor* outLower) const;
+	void mergeRowPair(const CGrayColor* upper, const CGrayColor* lower, const CGrayColor* cbRow,
+					  const CGrayColor* crRow, CRGBColor* outUpper, CRGBColor* outLower) const;
 };
 
 } // namespace Image

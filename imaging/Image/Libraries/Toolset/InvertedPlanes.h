@@ -13,6 +13,6 @@ IMAGETOOLSET_API void SplitToInvertedPlanes(IImage* color, IImage* red, IImage* 
 IMAGETOOLSET_API void MergeInvertedPlanes(IImage* color, IImage* red, IImage* green, IImage* blue);
 // As the split, and gray = 255 - (9798 R + 19235 G + 3735 B + 16384) / 32768.
 IMAGETOOLSET_API void SplitToInvertedPlanesWithGray(IImage* color, IImage* red, IImage* green, IImage* blue,
-	IImage* gray);
+													IImage* gray);
 
 } // namespace Image

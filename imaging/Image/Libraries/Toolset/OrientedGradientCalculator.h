@@ -19,8 +19,7 @@ private:
 	int height = 0;
 
 	void check(IImage* source, IImage* a, IImage* b, IImage* c);
-	template <class TRow>
-	void run(IImage* source, IImage* a, IImage* b, IImage* c, TRow row);
+	template <class TRow> void run(IImage* source, IImage* a, IImage* b, IImage* c, TRow row);
 };
 
 } // namespace Image

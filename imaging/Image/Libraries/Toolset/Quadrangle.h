@@ -13,10 +13,10 @@
 namespace Image {
 
 enum TQuadrangleSide {
-	QS_Left = 0,   // vertex 3 to vertex 0
-	QS_Top = 1,	   // vertex 0 to vertex 1
-	QS_Right = 2,  // vertex 1 to vertex 2
-	QS_Bottom = 3  // vertex 2 to vertex 3
+	QS_Left = 0,  // vertex 3 to vertex 0
+	QS_Top = 1,	  // vertex 0 to vertex 1
+	QS_Right = 2, // vertex 1 to vertex 2
+	QS_Bottom = 3 // vertex 2 to vertex 3
 };
 
 struct CQuadrangleSegment {
@@ -35,7 +35,7 @@ IMAGETOOLSET_API bool IsConvex(const Morvane::Geometry::CPolygon& quadrangle);
 IMAGETOOLSET_API bool IsConvex(const Morvane::Geometry::CFPolygon& quadrangle);
 // The turn test over a corner record.
 IMAGETOOLSET_API bool IsConvexQuadrangle(const ZObj::CPoint& topLeft, const ZObj::CPoint& topRight,
-	const ZObj::CPoint& bottomLeft, const ZObj::CPoint& bottomRight);
+										 const ZObj::CPoint& bottomLeft, const ZObj::CPoint& bottomRight);
 IMAGETOOLSET_API double GetPolygonArea(const Morvane::Geometry::CPolygon& polygon);
 IMAGETOOLSET_API CQuadrangleSegment GetQuadrangleSide(const Morvane::Geometry::CPolygon& quadrangle, int side);
 IMAGETOOLSET_API CQuadrangleSegment GetPolygonEdge(const Morvane::Geometry::CPolygon& polygon, int index);

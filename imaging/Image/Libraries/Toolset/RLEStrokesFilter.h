@@ -25,7 +25,7 @@ public:
 
 // The filter with a mode and a length, through the objects created by name.
 IMAGETOOLSET_API ZObj::CPtr<IImage> FilterRleStrokes(IImage* image, int mode, int length,
-	ICompoundCoordinatesConverter* converters);
+													 ICompoundCoordinatesConverter* converters);
 // The filter along rows, then along columns (through a transposition).
 IMAGETOOLSET_API ZObj::CPtr<IImage> FilterStrokesInBothDirections(IImage* image, int length);
 // Every black pixel grown into a (2 amount + 1) square.

@@ -30,7 +30,7 @@ public:
 	CAspectRatioEstimate Find(const CAspectRatioParams& params);
 	double FindRatio(const Morvane::Geometry::CPolygon& quadrangle, const ZObj::CSize& imageSize);
 	double FindRatio(const ZObj::CPoint& topLeft, const ZObj::CPoint& topRight, const ZObj::CPoint& bottomLeft,
-		const ZObj::CPoint& bottomRight, const ZObj::CSize& imageSize);
+					 const ZObj::CPoint& bottomRight, const ZObj::CSize& imageSize);
 
 	// With the stored (given or default) focal length.
 	double CalculateRatio() const;

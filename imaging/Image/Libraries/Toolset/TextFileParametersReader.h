@@ -23,7 +23,7 @@ public:
 	static bool SplitKeyValue(const ZObj::CUnicodeString& line, ZObj::CUnicodeString& key, ZObj::CUnicodeString& value);
 	// Substrings between any of the separators; empty ones only with keepEmpty. No separators: internal error.
 	static void SplitString(ZObj::CArray<ZObj::CUnicodeString>& parts, const ZObj::CUnicodeString& text,
-		const ZObj::CUnicodeString& separators, bool keepEmpty);
+							const ZObj::CUnicodeString& separators, bool keepEmpty);
 
 private:
 	ZObj::CArray<ZObj::CUnicodeString> lines;

@@ -46,7 +46,7 @@ ZObj::CUnicodeString fromUtf8(const char* text)
 ZObj::CUnicodeString lineColumnText(const char* what, const char* text, size_t line, size_t column)
 {
 	return ZObj::CUnicodeString::Format(L"%S: %s (line %lu, column %lu)", what, fromUtf8(text).Ptr(),
-		static_cast<unsigned long>(line), static_cast<unsigned long>(column));
+										static_cast<unsigned long>(line), static_cast<unsigned long>(column));
 }
 
 [[noreturn]] void raiseParseError(const ZObj::CUnicodeString& details)
@@ -130,8 +130,7 @@ ZObj::CPtr<CYamlSequenceNode> IYamlBaseNode::AsSequenceNode()
 
 ZObj::CPtr<const CYamlSequenceNode> IYamlBaseNode::AsSequenceNode() const
 {
-	return ZObj::CPtr<const CYamlSequenceNode>(
-		dynamic_cast<const CYamlSequenceNode*>(this));
+	return ZObj::CPtr<const CYamlSequenceNode>(dynamic_cast<const CYamlSequenceNode*>(this));
 }
 
 ZObj::CPtr<CYamlMappingNode> IYamlBaseNode::AsMappingNode()
@@ -145,15 +144,13 @@ ZObj::CPtr<const CYamlMappingNode> IYamlBaseNode::AsMappingNode() const
 }
 
 CYamlScalarNode::CYamlScalarNode(const ZObj::CUnicodeString& _tag, const ZObj::CUnicodeString& _value, int _line,
-	const ZObj::CUnicodeString& _fileName)
+								 const ZObj::CUnicodeString& _fileName)
 	: tag(_tag), value(_value), line(_line), fileName(_fileName)
-{
-}
+{}
 
 CYamlSequenceNode::CYamlSequenceNode(const ZObj::CUnicodeString& _tag, int _line, const ZObj::CUnicodeString& _fileName)
 	: tag(_tag), line(_line), fileName(_fileName)
-{
-}
+{}
 
 CYamlSequenceNode::~CYamlSequenceNode() = default;
 
@@ -164,8 +161,7 @@ void CYamlSequenceNode::AddChild(IYamlBaseNode* child)
 
 CYamlMappingNode::CYamlMappingNode(const ZObj::CUnicodeString& _tag, int _line, const ZObj::CUnicodeString& _fileName)
 	: tag(_tag), line(_line), fileName(_fileName)
-{
-}
+{}
 
 CYamlMappingNode::~CYamlMappingNode() = default;
 
@@ -417,11 +413,11 @@ ZObj::CPtr<IYamlBaseNode> CYamlParser::buildChild(int nodeIndex, yaml_document_t
 	ZOBJ_ASSERT(slot >= 0 && slot < build->onPath.Size());
 	if (build->onPath[slot] != 0) {
 		raiseParseError(ZObj::CUnicodeString::Format(L"an alias refers to a node that contains it (line %lu)",
-			static_cast<unsigned long>(child->start_mark.line)));
+													 static_cast<unsigned long>(child->start_mark.line)));
 	}
 	if (build->depth >= MaxTreeDepth) {
 		raiseParseError(ZObj::CUnicodeString::Format(L"nodes nested deeper than %d (line %lu)", MaxTreeDepth,
-			static_cast<unsigned long>(child->start_mark.line)));
+													 static_cast<unsigned long>(child->start_mark.line)));
 	}
 	if (++build->nodes > MaxTreeNodes) {
 		raiseParseError(ZObj::CUnicodeString::Format(L"aliases expand the document beyond %ld nodes", MaxTreeNodes));
@@ -453,7 +449,7 @@ ZObj::CPtr<IYamlBaseNode> CYamlParser::createScalarNode(const ZObj::CUnicodeStri
 }
 
 ZObj::CPtr<IYamlBaseNode> CYamlParser::createSequenceNode(const ZObj::CUnicodeString& tag, yaml_node_t* node,
-	yaml_document_t* document) const
+														  yaml_document_t* document) const
 {
 	ZOBJ_ASSERT(node->type == YAML_SEQUENCE_NODE);
 	ZObj::CPtr<CYamlSequenceNode> sequence(
@@ -466,7 +462,7 @@ ZObj::CPtr<IYamlBaseNode> CYamlParser::createSequenceNode(const ZObj::CUnicodeSt
 }
 
 ZObj::CPtr<IYamlBaseNode> CYamlParser::createMappingNode(const ZObj::CUnicodeString& tag, yaml_node_t* node,
-	yaml_document_t* document) const
+														 yaml_document_t* document) const
 {
 	ZOBJ_ASSERT(node->type == YAML_MAPPING_NODE);
 	ZObj::CPtr<CYamlMappingNode> mapping(new CYamlMappingNode(tag, static_cast<int>(node->start_mark.line), fileName));
@@ -479,7 +475,7 @@ ZObj::CPtr<IYamlBaseNode> CYamlParser::createMappingNode(const ZObj::CUnicodeStr
 		}
 		const char* keyText = reinterpret_cast<const char*>(keyNode->data.scalar.value);
 		const ZObj::CUnicodeString key(keyText, static_cast<int>(strnlen(keyText, keyNode->data.scalar.length)),
-			ZObj::CP_UTF8_);
+									   ZObj::CP_UTF8_);
 		ZObj::CPtr<IYamlBaseNode> value = buildChild(pair->value, document);
 		mapping->AddElement(key, value);
 	}

@@ -21,11 +21,7 @@ class CYamlSequenceNode;
 class CYamlMappingNode;
 
 // Node kinds; note that the sequence comes first.
-enum TYamlNodeType {
-	YNT_Sequence = 0,
-	YNT_Mapping = 1,
-	YNT_Scalar = 2
-};
+enum TYamlNodeType { YNT_Sequence = 0, YNT_Mapping = 1, YNT_Scalar = 2 };
 
 class ZELTFORMATS_API IYamlBaseNode : public virtual ZObj::IObject {
 public:
@@ -49,7 +45,7 @@ public:
 class ZELTFORMATS_API CYamlScalarNode : public IYamlBaseNode {
 public:
 	CYamlScalarNode(const ZObj::CUnicodeString& tag, const ZObj::CUnicodeString& value, int line,
-		const ZObj::CUnicodeString& fileName);
+					const ZObj::CUnicodeString& fileName);
 
 	TYamlNodeType GetNodeType() const override { return YNT_Scalar; }
 	const ZObj::CUnicodeString& GetTag() const override { return tag; }
@@ -152,9 +148,9 @@ public:
 	ZObj::CPtr<IYamlBaseNode> createNode(yaml_node_s* node, yaml_document_s* document) const;
 	ZObj::CPtr<IYamlBaseNode> createScalarNode(const ZObj::CUnicodeString& tag, yaml_node_s* node) const;
 	ZObj::CPtr<IYamlBaseNode> createSequenceNode(const ZObj::CUnicodeString& tag, yaml_node_s* node,
-		yaml_document_s* document) const;
+												 yaml_document_s* document) const;
 	ZObj::CPtr<IYamlBaseNode> createMappingNode(const ZObj::CUnicodeString& tag, yaml_node_s* node,
-		yaml_document_s* document) const;
+												yaml_document_s* document) const;
 
 protected:
 	void parseString(const ZObj::CString& text);

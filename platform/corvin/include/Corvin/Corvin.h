@@ -88,7 +88,7 @@ typedef void (*FARPROC)(void);
 #define E_OUTOFMEMORY ((HRESULT)0x8007000Eu)
 #define E_INVALIDARG ((HRESULT)0x80070057u)
 /* A Windows error code as an HRESULT. */
-#define HRESULT_FROM_WIN32(code) ((code) == 0 ? (HRESULT)0 : (HRESULT)(((code) & 0xFFFFu) | 0x80070000u))
+#define HRESULT_FROM_WIN32(code) ((code) == 0 ? (HRESULT)0 : (HRESULT)(((code)&0xFFFFu) | 0x80070000u))
 
 /* Last error ---------------------------------------------------------------------------------------------- */
 
@@ -172,7 +172,7 @@ typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID argument);
  * ERROR_INVALID_PARAMETER for a null routine or unknown flags). The thread ends when start returns; its
  * result becomes the exit code. */
 CORVIN_API HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
-	LPVOID argument, DWORD flags, LPDWORD threadId);
+							   LPVOID argument, DWORD flags, LPDWORD threadId);
 /* The calling thread's id: unique among the threads of the process for its life, never 0. */
 CORVIN_API DWORD GetCurrentThreadId(void);
 CORVIN_API DWORD GetCurrentProcessId(void);

@@ -58,9 +58,9 @@ const int StaticPartLastPriority = 2000;
 #define STATIC_PART_ITEM_SECTION "lectra_static_part_items"
 #define STATIC_PART_ITEM_CONCAT2(a, b) a##b
 #define STATIC_PART_ITEM_CONCAT(a, b) STATIC_PART_ITEM_CONCAT2(a, b)
-#define STATIC_PART_ITEM(priority, init, term)                                                                   \
-	__attribute__((used, section(STATIC_PART_ITEM_SECTION), aligned(alignof(CStaticPartItem))))              \
-	CStaticPartItem STATIC_PART_ITEM_CONCAT(staticPartItem, __LINE__) = {priority, init, term, #init, false}
+#define STATIC_PART_ITEM(priority, init, term)                                                                         \
+	__attribute__((used, section(STATIC_PART_ITEM_SECTION), aligned(alignof(CStaticPartItem)))) CStaticPartItem        \
+	STATIC_PART_ITEM_CONCAT(staticPartItem, __LINE__) = {priority, init, term, #init, false}
 
 namespace StaticPart {
 
@@ -74,12 +74,12 @@ bool StaticPartHasStartupError();
 // directory). Empty when the file is found nowhere. These live in the namespace StaticPart because the
 // foundation's own functions of the same names would make unqualified calls ambiguous.
 ZObj::CUnicodeString GetDataFilePath(const ZObj::CUnicodeString& fileName, const ZObj::CUnicodeString& group,
-	const ZObj::CUnicodeString& subKey);
+									 const ZObj::CUnicodeString& subKey);
 // The first folder of a group.
 ZObj::CUnicodeString GetSharedFilesFolder(const ZObj::CUnicodeString& group, const ZObj::CUnicodeString& subKey);
 // All folders of a group in search order.
 void GetSharedFilesFolders(ZObj::CArray<ZObj::CUnicodeString>& folders, const ZObj::CUnicodeString& group,
-	const ZObj::CUnicodeString& subKey);
+						   const ZObj::CUnicodeString& subKey);
 
 // A POSIX condition variable on the monotonic clock, waited on with a POSIX mutex (or the mutex of a
 // critical section entered exactly once). A failing POSIX call raises the foundation's memory exception

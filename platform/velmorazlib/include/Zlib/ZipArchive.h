@@ -16,7 +16,6 @@
 #include <ZObj/File.h>
 #include <ZObj/UnicodeString.h>
 
-
 namespace Zlib {
 
 class VELMORAZLIB_API CZipArchive {

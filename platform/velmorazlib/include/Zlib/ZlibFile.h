@@ -12,10 +12,7 @@ namespace Zlib {
 // the caller's and must outlive the stream.
 class VELMORAZLIB_API CZlibFile : public ZObj::CBaseFile {
 public:
-	enum TDirection {
-		D_Read = 0,
-		D_Write = 1
-	};
+	enum TDirection { D_Read = 0, D_Write = 1 };
 
 	// bufferSize: bytes moved to and from the inner file at a time.
 	explicit CZlibFile(int bufferSize = DefaultBufferSize);

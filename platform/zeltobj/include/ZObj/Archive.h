@@ -32,10 +32,7 @@ namespace ZObj {
 
 class ZOBJ_API CArchive {
 public:
-	enum TDirection {
-		D_Load = 1,
-		D_Store = 2
-	};
+	enum TDirection { D_Load = 1, D_Store = 2 };
 	// The buffer size readers and writers use unless they have a reason to change it.
 	static const int DefaultBufferSize = 4096;
 
@@ -90,10 +87,8 @@ public:
 	int64 ReadSmallValue64() { return static_cast<int64>(readSmallValue64(MaxSmallValueBytes64)); }
 
 	// Fixed-width values, little-endian; bool is one byte.
-	template <class T>
-	T readSimpleType();
-	template <class T>
-	void writeSimpleType(T value);
+	template <class T> T readSimpleType();
+	template <class T> void writeSimpleType(T value);
 	bool ReadBool() { return readSimpleType<bool>(); }
 	void WriteBool(bool value) { writeSimpleType<bool>(value); }
 
@@ -117,12 +112,10 @@ public:
 	// object. A class name the factory does not know is "ERR_BAD_ARCHIVE".
 	CPtr<IObject> ReadObject();
 	// The same, cast to T; an object of another kind is "ERR_BAD_ARCHIVE".
-	template <class T>
-	void ReadObject(CPtr<T>& result);
+	template <class T> void ReadObject(CPtr<T>& result);
 
 	// Reads when loading, writes when storing, through the operators below.
-	template <class T>
-	void Serialize(T& value)
+	template <class T> void Serialize(T& value)
 	{
 		if (IsLoading()) {
 			*this >> value;
@@ -197,8 +190,7 @@ private:
 	void writeSmallValue64(uint64 value);
 	uint64 readSmallValue64(int maxBytes);
 
-	template <class T>
-	static T fromLittleEndian(T value);
+	template <class T> static T fromLittleEndian(T value);
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -216,8 +208,7 @@ ZOBJ_API CString GetObjectClassName(const IObject& object);
 
 // Registers a class with the object factory and under its type for archives, for the lifetime of a
 // static object.
-template <class T>
-class CSerializableClassRegistration : public CClassRegistration<T> {
+template <class T> class CSerializableClassRegistration : public CClassRegistration<T> {
 public:
 	explicit CSerializableClassRegistration(const char* name) : CClassRegistration<T>(name)
 	{
@@ -231,8 +222,7 @@ ZOBJ_API void CopyObject(const IObject* source, IObject* target);
 // A new object of the source's registered class with the source's serialised contents. A class that is
 // not registered is an internal error.
 ZOBJ_API CPtr<IObject> DoDuplicateObject(const IObject* source);
-template <class T>
-CPtr<T> DuplicateObject(const T* source)
+template <class T> CPtr<T> DuplicateObject(const T* source)
 {
 	return CheckedCast<T>(DoDuplicateObject(source));
 }
@@ -270,14 +260,12 @@ ZOBJ_API CArchive& operator<<(CArchive& archive, const rational& value);
 ZOBJ_API CArchive& operator>>(CArchive& archive, rational& value);
 
 // Counted references: the object form of WriteObject / ReadObject.
-template <class T>
-CArchive& operator<<(CArchive& archive, const CPtr<T>& object)
+template <class T> CArchive& operator<<(CArchive& archive, const CPtr<T>& object)
 {
 	archive.WriteObject(object.Ptr());
 	return archive;
 }
-template <class T>
-CArchive& operator>>(CArchive& archive, CPtr<T>& object)
+template <class T> CArchive& operator>>(CArchive& archive, CPtr<T>& object)
 {
 	archive.ReadObject(object);
 	return archive;
@@ -288,12 +276,11 @@ const int ArchiveBlockBytes = 1 << 30;
 
 // Arrays (CArray, CFastArray, CObjectArray): the count as a 32-bit signed number, then the elements. A
 // negative count, or one larger than the bytes left can hold, is "ERR_BAD_ARCHIVE".
-template <class T, class M, int A>
-CArchive& operator<<(CArchive& archive, const CArrayBody<T, M, A>& array)
+template <class T, class M, int A> CArchive& operator<<(CArchive& archive, const CArrayBody<T, M, A>& array)
 {
 	archive.writeSimpleType<int32>(array.Size());
 	if constexpr (std::is_arithmetic<T>::value && !std::is_same<T, bool>::value &&
-		__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
+				  __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
 		// Numbers are already in archive order: written as blocks, each within the int range of Write.
 		const int perBlock = ArchiveBlockBytes / static_cast<int>(sizeof(T));
 		for (int done = 0; done < array.Size(); done += perBlock) {
@@ -307,15 +294,14 @@ CArchive& operator<<(CArchive& archive, const CArrayBody<T, M, A>& array)
 	}
 	return archive;
 }
-template <class T, class M, int A>
-CArchive& operator>>(CArchive& archive, CArrayBody<T, M, A>& array)
+template <class T, class M, int A> CArchive& operator>>(CArchive& archive, CArrayBody<T, M, A>& array)
 {
 	const int32 count = archive.readSimpleType<int32>();
 	const bool isNumber = std::is_arithmetic<T>::value && !std::is_same<T, bool>::value;
 	archive.CheckCount(count, isNumber ? static_cast<int64>(sizeof(T)) : 1);
 	array.SetSize(count);
 	if constexpr (std::is_arithmetic<T>::value && !std::is_same<T, bool>::value &&
-		__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
+				  __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
 		const int perBlock = ArchiveBlockBytes / static_cast<int>(sizeof(T));
 		for (int done = 0; done < count; done += perBlock) {
 			const int step = count - done < perBlock ? count - done : perBlock;
@@ -330,8 +316,7 @@ CArchive& operator>>(CArchive& archive, CArrayBody<T, M, A>& array)
 }
 
 // Reads when loading, writes when storing.
-template <class T>
-void Serialize(CArchive& archive, T& value)
+template <class T> void Serialize(CArchive& archive, T& value)
 {
 	archive.Serialize(value);
 }
@@ -339,8 +324,7 @@ void Serialize(CArchive& archive, T& value)
 // ---------------------------------------------------------------------------------------------------------
 // Inline parts of the archive.
 
-template <class T>
-T CArchive::fromLittleEndian(T value)
+template <class T> T CArchive::fromLittleEndian(T value)
 {
 #if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
 	uint8 bytes[sizeof(T)];
@@ -355,8 +339,7 @@ T CArchive::fromLittleEndian(T value)
 	return value;
 }
 
-template <class T>
-T CArchive::readSimpleType()
+template <class T> T CArchive::readSimpleType()
 {
 	static_assert(std::is_arithmetic<T>::value && sizeof(T) <= 8, "fixed-width values are numbers");
 	if (std::is_same<T, bool>::value) {
@@ -381,8 +364,7 @@ T CArchive::readSimpleType()
 	return fromLittleEndian(value);
 }
 
-template <class T>
-void CArchive::writeSimpleType(T value)
+template <class T> void CArchive::writeSimpleType(T value)
 {
 	static_assert(std::is_arithmetic<T>::value && sizeof(T) <= 8, "fixed-width values are numbers");
 	if (std::is_same<T, bool>::value) {
@@ -403,8 +385,7 @@ void CArchive::writeSimpleType(T value)
 	}
 }
 
-template <class T>
-void CArchive::ReadObject(CPtr<T>& result)
+template <class T> void CArchive::ReadObject(CPtr<T>& result)
 {
 	CPtr<IObject> object = ReadObject();
 	if (object.IsNull()) {

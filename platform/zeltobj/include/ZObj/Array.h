@@ -38,8 +38,7 @@ ZOBJ_API void* AllocateElements(IMemoryManager* manager, int count, std::size_t 
 // Smallest growth step of a heap buffer: keeps tiny arrays from reallocating on every append.
 const int MinimumGrowth = 8;
 
-template <class T>
-struct CElementOps {
+template <class T> struct CElementOps {
 	static const bool Trivial = std::is_trivially_copyable<T>::value;
 
 	static void DefaultConstruct(T* at, int count)
@@ -76,8 +75,7 @@ struct CElementOps {
 
 // Shared body of CArray and CFastArray. A negative `bufferSize` marks a buffer that is not ours to free
 // (the inline room of a CFastArray).
-template <class T, class M = CurrentMemoryManager, int Alignment = alignof(T)>
-class CArrayBody {
+template <class T, class M = CurrentMemoryManager, int Alignment = alignof(T)> class CArrayBody {
 	typedef ArrayDetail::CElementOps<T> Ops;
 
 public:
@@ -134,8 +132,7 @@ public:
 	// Appends `count` copies.
 	void Add(const T& value, int count) { InsertAt(size, value, count); }
 	// Appends copies of the elements of another array.
-	template <class Other>
-	void AddArray(const Other& other)
+	template <class Other> void AddArray(const Other& other)
 	{
 		const int count = other.Size();
 		SetBufferSize(size + count);
@@ -192,7 +189,7 @@ public:
 		}
 		if constexpr (Ops::Trivial) {
 			std::memmove(static_cast<void*>(data + index), static_cast<const void*>(data + index + count),
-				(size - index - count) * sizeof(T));
+						 (size - index - count) * sizeof(T));
 		} else {
 			std::move(data + index + count, data + size, data + index);
 			Ops::Destroy(data + size - count, count);
@@ -241,8 +238,7 @@ public:
 	bool Has(const T& value) const { return Find(value) != NotFound; }
 
 	// Replaces the contents of `destination` with copies of the elements.
-	template <class Other>
-	void CopyTo(Other& destination) const
+	template <class Other> void CopyTo(Other& destination) const
 	{
 		if (static_cast<const void*>(&destination) == static_cast<const void*>(this)) {
 			return;
@@ -251,8 +247,7 @@ public:
 		destination.AddArray(*this);
 	}
 
-	template <class U, class N, int A>
-	bool operator==(const CArrayBody<U, N, A>& other) const
+	template <class U, class N, int A> bool operator==(const CArrayBody<U, N, A>& other) const
 	{
 		if (size != other.Size()) {
 			return false;
@@ -264,8 +259,7 @@ public:
 		}
 		return true;
 	}
-	template <class U, class N, int A>
-	bool operator!=(const CArrayBody<U, N, A>& other) const
+	template <class U, class N, int A> bool operator!=(const CArrayBody<U, N, A>& other) const
 	{
 		return !(*this == other);
 	}
@@ -312,8 +306,7 @@ protected:
 	}
 	void reallocate(int newBufferSize)
 	{
-		T* newData = static_cast<T*>(
-			ArrayDetail::AllocateElements(M::Manager(), newBufferSize, sizeof(T), Alignment));
+		T* newData = static_cast<T*>(ArrayDetail::AllocateElements(M::Manager(), newBufferSize, sizeof(T), Alignment));
 		Ops::Relocate(newData, data, size);
 		if (ownsBuffer()) {
 			doFree(data);
@@ -336,12 +329,10 @@ private:
 		}
 	}
 	// The new element is built in the new buffer before the old one goes: `value` may live in it.
-	template <class V>
-	void growAndAppend(V&& value)
+	template <class V> void growAndAppend(V&& value)
 	{
 		const int newBufferSize = ArrayDetail::GrownBufferSize(BufferSize(), size + 1, minimumStep());
-		T* newData = static_cast<T*>(
-			ArrayDetail::AllocateElements(M::Manager(), newBufferSize, sizeof(T), Alignment));
+		T* newData = static_cast<T*>(ArrayDetail::AllocateElements(M::Manager(), newBufferSize, sizeof(T), Alignment));
 		try {
 			new (newData + size) T(std::forward<V>(value));
 		} catch (...) {
@@ -369,7 +360,7 @@ private:
 			if (count <= 4) {
 				std::memcpy(staging, static_cast<const void*>(data + oldSize), count * sizeof(T));
 				std::memmove(static_cast<void*>(data + index + count), static_cast<const void*>(data + index),
-					(oldSize - index) * sizeof(T));
+							 (oldSize - index) * sizeof(T));
 				std::memcpy(static_cast<void*>(data + index), staging, count * sizeof(T));
 				return;
 			}
@@ -378,8 +369,7 @@ private:
 	}
 };
 
-template <class T, class M = CurrentMemoryManager>
-class CArray : public CArrayBody<T, M> {
+template <class T, class M = CurrentMemoryManager> class CArray : public CArrayBody<T, M> {
 	typedef CArrayBody<T, M> TBody;
 
 public:
@@ -418,8 +408,7 @@ public:
 };
 
 // An array of counted references; elements hold one reference each.
-template <class T, class M = CurrentMemoryManager>
-class CObjectArray : public CArray<CPtr<T>, M> {
+template <class T, class M = CurrentMemoryManager> class CObjectArray : public CArray<CPtr<T>, M> {
 public:
 	CObjectArray() {}
 	CObjectArray(CObjectArray&& other) noexcept : CArray<CPtr<T>, M>(std::move(other)) {}

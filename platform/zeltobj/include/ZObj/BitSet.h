@@ -34,7 +34,7 @@ inline int LowestBit(uint32 word)
 inline int CountBits(uint32 word)
 {
 	return BitSetElementsTable[word & 0xFF] + BitSetElementsTable[(word >> 8) & 0xFF] +
-		BitSetElementsTable[(word >> 16) & 0xFF] + BitSetElementsTable[word >> 24];
+		   BitSetElementsTable[(word >> 16) & 0xFF] + BitSetElementsTable[word >> 24];
 }
 // The smallest member above `position` (-1: from the start), or -1.
 ZOBJ_API int NextElement(const uint32* words, int count, int position);
@@ -46,8 +46,7 @@ ZOBJ_API bool IsSubset(const uint32* sub, const uint32* set, int count);
 
 } // namespace BitSetWords
 
-template <int N>
-class CBitSet {
+template <int N> class CBitSet {
 	static_assert(N > 0, "a bit set needs at least one bit");
 
 public:
@@ -194,10 +193,7 @@ public:
 	// Number of positions the words cover.
 	int BitCount() const { return wordCount * 32; }
 
-	bool Has(int i) const
-	{
-		return i >= 0 && (i >> 5) < wordCount && ((words[i >> 5] >> (i & 31)) & 1);
-	}
+	bool Has(int i) const { return i >= 0 && (i >> 5) < wordCount && ((words[i >> 5] >> (i & 31)) & 1); }
 	void Set(int i)
 	{
 		if (i < 0) {
@@ -262,8 +258,7 @@ private:
 	void release();
 };
 
-template <int InlineWords = 1>
-class CDynamicBitSet : public CDynamicBitSetBase {
+template <int InlineWords = 1> class CDynamicBitSet : public CDynamicBitSetBase {
 	static_assert(InlineWords > 0, "at least one inline word");
 
 public:
@@ -286,8 +281,7 @@ public:
 		}
 		return *this;
 	}
-	template <int M>
-	CDynamicBitSet& operator=(const CDynamicBitSet<M>& other)
+	template <int M> CDynamicBitSet& operator=(const CDynamicBitSet<M>& other)
 	{
 		copyFrom(other);
 		return *this;

@@ -10,12 +10,12 @@
 namespace ZObj {
 
 enum TExceptionKind {
-	EK_Memory,    // out of memory
-	EK_User,      // the caller asked to stop
-	EK_Internal,  // a broken invariant inside the code
-	EK_Check,     // bad input detected at a boundary; carries a message identifier
-	EK_File,      // file errors; carries a CFileException kind
-	EK_LastError  // a system call failed; carries the system code
+	EK_Memory,	 // out of memory
+	EK_User,	 // the caller asked to stop
+	EK_Internal, // a broken invariant inside the code
+	EK_Check,	 // bad input detected at a boundary; carries a message identifier
+	EK_File,	 // file errors; carries a CFileException kind
+	EK_LastError // a system call failed; carries the system code
 };
 
 class ZOBJ_API CException {
@@ -118,14 +118,14 @@ private:
 
 // Raisers. `text` of GenerateCheck may hold "%1" and "%2", replaced by the two parameters.
 [[noreturn]] ZOBJ_API void GenerateInternalError(int type, const wchar_t* text1, const wchar_t* text2,
-	const char* sourceFile, int line, int code);
+												 const char* sourceFile, int line, int code);
 [[noreturn]] ZOBJ_API void GenerateCheck(const CMessage& message, const wchar_t* text = L"",
-	const wchar_t* param1 = L"", const wchar_t* param2 = L"");
+										 const wchar_t* param1 = L"", const wchar_t* param2 = L"");
 [[noreturn]] ZOBJ_API void GenerateCheckLastError(int systemCode);
 [[noreturn]] ZOBJ_API void ThrowMemoryException();
 [[noreturn]] ZOBJ_API void ThrowUserException();
 [[noreturn]] ZOBJ_API void ThrowFileException(TFileExceptionKind kind, const CUnicodeString& fileName,
-	int systemCode = 0);
+											  int systemCode = 0);
 // Reports a caught exception (trace output); the caller still owns and deletes it.
 ZOBJ_API void Warning(const CException* exception);
 
@@ -134,8 +134,8 @@ ZOBJ_API void Warning(const CException* exception);
 // Raises an internal error at the current source line.
 #define ZOBJ_INTERNAL_ERROR() ::ZObj::GenerateInternalError(0, L"", L"", __FILE__, __LINE__, 0)
 // Raises an internal error at the current source line when the condition does not hold.
-#define ZOBJ_ASSERT(condition)                                                                           \
-	do {                                                                                                 \
-		if (!(condition))                                                                                \
-			::ZObj::GenerateInternalError(0, L"" #condition, L"", __FILE__, __LINE__, 0);               \
+#define ZOBJ_ASSERT(condition)                                                                                         \
+	do {                                                                                                               \
+		if (!(condition))                                                                                              \
+			::ZObj::GenerateInternalError(0, L"" #condition, L"", __FILE__, __LINE__, 0);                              \
 	} while (0)

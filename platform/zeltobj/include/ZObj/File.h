@@ -15,11 +15,7 @@ namespace ZObj {
 // their own files from it.
 class ZOBJ_API CBaseFile {
 public:
-	enum TSeekPosition {
-		SP_Begin = 0,
-		SP_Current = 1,
-		SP_End = 2
-	};
+	enum TSeekPosition { SP_Begin = 0, SP_Current = 1, SP_End = 2 };
 
 	CBaseFile() = default;
 	CBaseFile(const CBaseFile&) = delete;

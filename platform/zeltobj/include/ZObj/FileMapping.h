@@ -11,10 +11,7 @@ namespace ZObj {
 
 class ZOBJ_API CFileMapping {
 public:
-	enum TMappingMode {
-		MM_ReadOnly = 0,
-		MM_ReadWrite = 1
-	};
+	enum TMappingMode { MM_ReadOnly = 0, MM_ReadWrite = 1 };
 
 	// Read-only: opens an existing file; `length` -1 maps the whole file, another length must not exceed the
 	// file (FEK_EndOfFile otherwise). Read-write: opens or creates the file and grows it to `length` when
@@ -40,7 +37,7 @@ public:
 
 private:
 	struct CView {
-		void* base;        // page-aligned start of the system mapping
+		void* base;		   // page-aligned start of the system mapping
 		std::size_t bytes; // length of the system mapping
 		const uint8* view; // the pointer handed out
 	};

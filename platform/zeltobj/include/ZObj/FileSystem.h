@@ -84,15 +84,15 @@ ZOBJ_API void SetSharedFilesPath(const CUnicodeString& group, const CUnicodeStri
 ZOBJ_API void RemoveSharedFilesPaths(const CUnicodeString& group);
 // The folders of a group in search order: the registered ones, then the resources folder.
 ZOBJ_API void GetSharedFilesFolders(const CUnicodeString& resourcesDir, CArray<CUnicodeString>& folders,
-	const CUnicodeString& group, const CUnicodeString& subKey);
+									const CUnicodeString& group, const CUnicodeString& subKey);
 ZOBJ_API void GetSharedFilesFolders(CArray<CUnicodeString>& folders, const CUnicodeString& group,
-	const CUnicodeString& subKey);
+									const CUnicodeString& subKey);
 // The first folder of GetSharedFilesFolders.
 ZOBJ_API CUnicodeString GetSharedFilesFolder(const CUnicodeString& resourcesDir, const CUnicodeString& group,
-	const CUnicodeString& subKey);
+											 const CUnicodeString& subKey);
 ZOBJ_API CUnicodeString GetSharedFilesFolder(const CUnicodeString& group, const CUnicodeString& subKey);
 // The path of the file in the first folder of the group that holds it; empty when none does.
 ZOBJ_API CUnicodeString GetSharedFilePath(const CUnicodeString& resourcesDir, const CUnicodeString& fileName,
-	const CUnicodeString& group, const CUnicodeString& subKey);
+										  const CUnicodeString& group, const CUnicodeString& subKey);
 
 } // namespace ZObj

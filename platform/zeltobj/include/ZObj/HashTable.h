@@ -32,16 +32,46 @@ inline unsigned HashKey(uint64 value)
 	value ^= value >> 33;
 	return static_cast<unsigned>(value);
 }
-inline unsigned HashKey(int64 value) { return HashKey(static_cast<uint64>(value)); }
-inline unsigned HashKey(int32 value) { return HashKey(static_cast<uint64>(static_cast<uint32>(value))); }
-inline unsigned HashKey(uint32 value) { return HashKey(static_cast<uint64>(value)); }
-inline unsigned HashKey(int16 value) { return HashKey(static_cast<uint64>(static_cast<uint16>(value))); }
-inline unsigned HashKey(uint16 value) { return HashKey(static_cast<uint64>(value)); }
-inline unsigned HashKey(char value) { return HashKey(static_cast<uint64>(static_cast<unsigned char>(value))); }
-inline unsigned HashKey(unsigned char value) { return HashKey(static_cast<uint64>(value)); }
-inline unsigned HashKey(wchar_t value) { return HashKey(static_cast<uint64>(static_cast<uint32>(value))); }
-inline unsigned HashKey(const void* pointer) { return HashKey(static_cast<uint64>(reinterpret_cast<std::uintptr_t>(pointer))); }
-inline unsigned HashKey(const CUnicodeString& text) { return GetUnicodeStringHash(text); }
+inline unsigned HashKey(int64 value)
+{
+	return HashKey(static_cast<uint64>(value));
+}
+inline unsigned HashKey(int32 value)
+{
+	return HashKey(static_cast<uint64>(static_cast<uint32>(value)));
+}
+inline unsigned HashKey(uint32 value)
+{
+	return HashKey(static_cast<uint64>(value));
+}
+inline unsigned HashKey(int16 value)
+{
+	return HashKey(static_cast<uint64>(static_cast<uint16>(value)));
+}
+inline unsigned HashKey(uint16 value)
+{
+	return HashKey(static_cast<uint64>(value));
+}
+inline unsigned HashKey(char value)
+{
+	return HashKey(static_cast<uint64>(static_cast<unsigned char>(value)));
+}
+inline unsigned HashKey(unsigned char value)
+{
+	return HashKey(static_cast<uint64>(value));
+}
+inline unsigned HashKey(wchar_t value)
+{
+	return HashKey(static_cast<uint64>(static_cast<uint32>(value)));
+}
+inline unsigned HashKey(const void* pointer)
+{
+	return HashKey(static_cast<uint64>(reinterpret_cast<std::uintptr_t>(pointer)));
+}
+inline unsigned HashKey(const CUnicodeString& text)
+{
+	return GetUnicodeStringHash(text);
+}
 ZOBJ_API unsigned HashKey(const CString& text);
 
 namespace HashDetail {
@@ -82,8 +112,7 @@ private:
 	void rehash(int newBucketCount, IMemoryManager* manager);
 };
 
-template <class K>
-const K& KeyOf(const K& key)
+template <class K> const K& KeyOf(const K& key)
 {
 	return key;
 }
@@ -94,8 +123,7 @@ const K& KeyOf(const K& key)
 typedef const void* THashPosition;
 
 // The shared template of CHashTable and CMap. `TEntry` derives from HashDetail::CNode and has a `Key`.
-template <class TEntry, class TKey, class M>
-class CHashTableImpl : public HashDetail::CTableBase {
+template <class TEntry, class TKey, class M> class CHashTableImpl : public HashDetail::CTableBase {
 public:
 	~CHashTableImpl() { DeleteAll(); }
 
@@ -159,8 +187,7 @@ protected:
 		return nullptr;
 	}
 	// Builds an entry from the arguments and links it; the key must not be in the table yet.
-	template <class... Args>
-	TEntry* insert(unsigned hash, Args&&... args)
+	template <class... Args> TEntry* insert(unsigned hash, Args&&... args)
 	{
 		void* block = doAllocOn(M::Manager(), sizeof(TEntry));
 		TEntry* entry;
@@ -196,13 +223,9 @@ private:
 
 namespace HashDetail {
 
-template <class T>
-struct CSetEntry : CNode {
+template <class T> struct CSetEntry : CNode {
 	T Key;
-	template <class... Args>
-	explicit CSetEntry(Args&&... args) : Key(std::forward<Args>(args)...)
-	{
-	}
+	template <class... Args> explicit CSetEntry(Args&&... args) : Key(std::forward<Args>(args)...) {}
 };
 
 } // namespace HashDetail

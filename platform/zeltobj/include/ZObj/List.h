@@ -73,12 +73,10 @@ private:
 	friend class CListNodeBase;
 };
 
-template <class T>
-class CList;
+template <class T> class CList;
 
 // A node of a list of `T` (T derives from this class) that lives in lists of type `TList`.
-template <class T, class TList = CList<T>>
-class CListNode : public CListNodeBase {
+template <class T, class TList = CList<T>> class CListNode : public CListNodeBase {
 public:
 	TList* Owner() const { return static_cast<TList*>(CListNodeBase::Owner()); }
 	T* Next() const { return cast(CListNodeBase::Next()); }
@@ -90,8 +88,7 @@ private:
 };
 
 // A list of `T` (T derives from CListNodeBase).
-template <class T>
-class CList : public CListBase {
+template <class T> class CList : public CListBase {
 public:
 	T* First() const { return cast(CListBase::First()); }
 	T* Last() const { return cast(CListBase::Last()); }

@@ -7,15 +7,13 @@ namespace ZObj {
 
 namespace HashDetail {
 
-template <class K, class V>
-struct CMapEntry : CNode {
+template <class K, class V> struct CMapEntry : CNode {
 	K Key;
 	V Value;
 	template <class KeyArg, class... ValueArgs>
 	CMapEntry(KeyArg&& key, ValueArgs&&... value)
 		: Key(std::forward<KeyArg>(key)), Value(std::forward<ValueArgs>(value)...)
-	{
-	}
+	{}
 };
 
 } // namespace HashDetail
@@ -36,8 +34,7 @@ public:
 	}
 
 	// Stores the value under the key, replacing an earlier one; returns the stored value.
-	template <class Value>
-	V& Set(const K& key, Value&& value)
+	template <class Value> V& Set(const K& key, Value&& value)
 	{
 		TEntry* entry = this->find(key);
 		if (entry != nullptr) {

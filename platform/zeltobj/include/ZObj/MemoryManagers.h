@@ -115,13 +115,9 @@ private:
 };
 
 // A manager serialised under a recursive lock; Alloc and Free forward to the owned manager.
-template <class T>
-class CThreadSafeAllocator : public IMemoryManager {
+template <class T> class CThreadSafeAllocator : public IMemoryManager {
 public:
-	template <class... Args>
-	explicit CThreadSafeAllocator(Args&&... args) : manager(std::forward<Args>(args)...)
-	{
-	}
+	template <class... Args> explicit CThreadSafeAllocator(Args&&... args) : manager(std::forward<Args>(args)...) {}
 
 	void* Alloc(int size) override
 	{
@@ -150,8 +146,7 @@ private:
 // Base class whose objects live on the manager of M: `M::Manager()` returns the IMemoryManager*, which
 // must outlive every object. Blocks go straight to that manager (no doAlloc header), which keeps small
 // cells small; the class-specific delete returns them there whatever manager is current.
-template <class M>
-class CAllocatedOn {
+template <class M> class CAllocatedOn {
 public:
 	static void* operator new(std::size_t size) { return M::Manager()->Alloc(checkedSize(size)); }
 	static void* operator new[](std::size_t size) { return M::Manager()->Alloc(checkedSize(size)); }
@@ -173,13 +168,12 @@ private:
 // A process-wide thread-safe block manager for objects up to CellSize bytes, built on first use and never
 // destroyed (objects freed by other libraries' static destructors still find it). Use as the M of
 // CAllocatedOn.
-template <int CellSize, int PageSize = 65536>
-class CStaticBlockManager {
+template <int CellSize, int PageSize = 65536> class CStaticBlockManager {
 public:
 	static IMemoryManager* Manager()
 	{
-		alignas(CThreadSafeAllocator<CBlockManager>) static unsigned char storage[sizeof(
-			CThreadSafeAllocator<CBlockManager>)];
+		alignas(CThreadSafeAllocator<CBlockManager>) static unsigned char
+			storage[sizeof(CThreadSafeAllocator<CBlockManager>)];
 		static IMemoryManager* const manager =
 			new (storage) CThreadSafeAllocator<CBlockManager>(CellSize, PageSize, DefaultManager());
 		return manager;

@@ -24,8 +24,8 @@ private:
 };
 
 // The foundation's own identifiers.
-ZOBJ_API const CMessage& MsgBadArchive();        // "ERR_BAD_ARCHIVE"
+ZOBJ_API const CMessage& MsgBadArchive();		 // "ERR_BAD_ARCHIVE"
 ZOBJ_API const CMessage& MsgBadArchiveVersion(); // "ERR_BAD_ARCHIVE_VERSION"
-ZOBJ_API const CMessage& MsgDivideZero();        // "ERR_DIVIDE_ZERO"
+ZOBJ_API const CMessage& MsgDivideZero();		 // "ERR_DIVIDE_ZERO"
 
 } // namespace ZObj

@@ -60,8 +60,7 @@ private:
 
 // Smart pointer over IObject (or CFastObject) descendants. Dereferencing a null pointer is an internal
 // error.
-template <class T>
-class CPtr {
+template <class T> class CPtr {
 public:
 	CPtr() : ptr(nullptr) {}
 	CPtr(std::nullptr_t) : ptr(nullptr) {}
@@ -141,15 +140,13 @@ private:
 };
 
 // Interface cast: null when the object is null or not of the requested interface.
-template <class To, class From>
-CPtr<To> CastTo(const CPtr<From>& object)
+template <class To, class From> CPtr<To> CastTo(const CPtr<From>& object)
 {
 	return CPtr<To>(dynamic_cast<To*>(object.Ptr()));
 }
 
 // Checked interface cast: internal error when the object is null or not of the requested interface.
-template <class To, class From>
-CPtr<To> CheckedCast(const CPtr<From>& object)
+template <class To, class From> CPtr<To> CheckedCast(const CPtr<From>& object)
 {
 	To* result = dynamic_cast<To*>(object.Ptr());
 	if (result == nullptr) {
@@ -177,8 +174,7 @@ ZOBJ_API bool IsRegisteredClassName(const char* name);
 ZOBJ_API const char* GetRegisteredClassName(const void* type);
 
 // Creates by name and casts; internal error when nothing is registered or the cast fails.
-template <class T>
-CPtr<T> CreateObject(const char* name)
+template <class T> CPtr<T> CreateObject(const char* name)
 {
 	CPtr<IObject> object = DoCreateObject(name);
 	if (object.IsNull()) {
@@ -188,8 +184,7 @@ CPtr<T> CreateObject(const char* name)
 }
 
 // Registers a class for the lifetime of a static object. `T` needs a default constructor.
-template <class T>
-class CClassRegistration {
+template <class T> class CClassRegistration {
 public:
 	explicit CClassRegistration(const char* name) { RegisterCreateObjectFunction(&create, &typeToken, name); }
 	~CClassRegistration() { UnregisterCreateObjectFunction(&typeToken); }
@@ -199,7 +194,6 @@ private:
 	static CPtr<IObject> create() { return CPtr<IObject>(new T()); }
 	static const char typeToken;
 };
-template <class T>
-const char CClassRegistration<T>::typeToken = 0;
+template <class T> const char CClassRegistration<T>::typeToken = 0;
 
 } // namespace ZObj

@@ -43,7 +43,7 @@ inline constexpr CTransitionTable Transitions{};
 // of 0 or less gives empty rows.
 template <class TRun>
 TRun* ToRuns(const unsigned char* rows, int width, std::int64_t stride, unsigned char background, TRun* output,
-	int rowCount)
+			 int rowCount)
 {
 	static_assert(sizeof(TRun) == 2 * sizeof(std::int16_t), "a run is a start and an end of 16 bits");
 	const int dataBytes = width > 0 ? (width + 7) / 8 : 0;
@@ -91,7 +91,7 @@ TRun* ToRuns(const unsigned char* rows, int width, std::int64_t stride, unsigned
 // with the background. Returns the position just behind the last row read.
 template <class TRun>
 const TRun* FromRuns(const TRun* lines, unsigned char* rows, std::int64_t stride, unsigned char background,
-	int rowCount)
+					 int rowCount)
 {
 	static_assert(sizeof(TRun) == 2 * sizeof(std::int16_t), "a run is a start and an end of 16 bits");
 	const std::int16_t* values = reinterpret_cast<const std::int16_t*>(lines);

@@ -28,21 +28,19 @@ struct CRationalApproximation {
 	CRationalApproximation() {}
 	CRationalApproximation(double precision, int64 maxDenominator)
 		: Precision(precision), MaxDenominator(maxDenominator)
-	{
-	}
+	{}
 };
 
 class ZOBJ_API rational {
 public:
 	rational() : numerator(0), denominator(1) {}
-	template <class I, class = typename std::enable_if<std::is_integral<I>::value>::type>
-	rational(I value)
+	template <class I, class = typename std::enable_if<std::is_integral<I>::value>::type> rational(I value)
 	{
 		assign(static_cast<int64>(value), 1);
 	}
 	// Normalises the sign into the numerator; a pair that does not fit 32 bits goes through `reduce`.
 	template <class N, class D,
-		class = typename std::enable_if<std::is_integral<N>::value && std::is_integral<D>::value>::type>
+			  class = typename std::enable_if<std::is_integral<N>::value && std::is_integral<D>::value>::type>
 	rational(N num, D den)
 	{
 		assign(static_cast<int64>(num), static_cast<int64>(den));

@@ -66,12 +66,10 @@ public:
 	CRect(int32 l, int32 t, int32 r, int32 b) : left(l), top(t), right(r), bottom(b) {}
 	CRect(const CPoint& topLeft, const CSize& size)
 		: left(topLeft.x), top(topLeft.y), right(topLeft.x + size.cx), bottom(topLeft.y + size.cy)
-	{
-	}
+	{}
 	CRect(const CPoint& topLeft, const CPoint& bottomRight)
 		: left(topLeft.x), top(topLeft.y), right(bottomRight.x), bottom(bottomRight.y)
-	{
-	}
+	{}
 
 	int32 Width() const { return right - left; }
 	int32 Height() const { return bottom - top; }
@@ -101,7 +99,7 @@ public:
 	bool Contains(const CRect& inner) const
 	{
 		return inner.IsEmpty() ||
-			(inner.left >= left && inner.top >= top && inner.right <= right && inner.bottom <= bottom);
+			   (inner.left >= left && inner.top >= top && inner.right <= right && inner.bottom <= bottom);
 	}
 
 	// This becomes the smallest rectangle holding both. An empty argument contributes nothing: the union
@@ -183,15 +181,15 @@ inline bool CRect::UnionRect(const CRect& a, const CRect& b)
 		*this = a;
 		return true;
 	}
-	SetRect(a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
-		a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom);
+	SetRect(a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top, a.right > b.right ? a.right : b.right,
+			a.bottom > b.bottom ? a.bottom : b.bottom);
 	return true;
 }
 
 inline bool CRect::IntersectRect(const CRect& a, const CRect& b)
 {
 	const CRect common(a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
-		a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom);
+					   a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom);
 	if (a.IsEmpty() || b.IsEmpty() || common.IsEmpty()) {
 		SetRectEmpty();
 		return false;

@@ -19,17 +19,9 @@
 
 namespace ZObj {
 
-enum TSetupType {
-	ST_Machine = 0,
-	ST_User = 1,
-	ST_Application = 2
-};
+enum TSetupType { ST_Machine = 0, ST_User = 1, ST_Application = 2 };
 
-enum TSetupRegistryView {
-	SRV_Default = 0,
-	SRV_32Bit = 1,
-	SRV_64Bit = 2
-};
+enum TSetupRegistryView { SRV_Default = 0, SRV_32Bit = 1, SRV_64Bit = 2 };
 
 // The environment variable naming the setup file.
 const char SetupFileVariable[] = "ZOBJ_SETUP_FILE";
@@ -52,7 +44,7 @@ extern ZOBJ_API std::recursive_mutex& cacheSetupSection;
 class ZOBJ_API CSetupBase {
 public:
 	CSetupBase(const wchar_t* section, const wchar_t* key, TSetupType type = ST_User,
-		TSetupRegistryView view = SRV_Default);
+			   TSetupRegistryView view = SRV_Default);
 	CSetupBase(const CSetupBase&) = delete;
 	CSetupBase& operator=(const CSetupBase&) = delete;
 
@@ -86,11 +78,9 @@ private:
 };
 
 // Text forms of the value types of settings. Parse gives false for a text that is no value of the type.
-template <class T>
-struct CSetupValueTraits;
+template <class T> struct CSetupValueTraits;
 
-template <>
-struct CSetupValueTraits<CUnicodeString> {
+template <> struct CSetupValueTraits<CUnicodeString> {
 	static CUnicodeString ToText(const CUnicodeString& value) { return value; }
 	static bool Parse(const CUnicodeString& text, CUnicodeString& value)
 	{
@@ -99,33 +89,28 @@ struct CSetupValueTraits<CUnicodeString> {
 	}
 };
 
-template <>
-struct CSetupValueTraits<bool> {
+template <> struct CSetupValueTraits<bool> {
 	static CUnicodeString ToText(bool value) { return value ? L"true" : L"false"; }
 	static bool Parse(const CUnicodeString& text, bool& value) { return text.Value(value); }
 };
 
-template <>
-struct CSetupValueTraits<int> {
+template <> struct CSetupValueTraits<int> {
 	static CUnicodeString ToText(int value) { return UnicodeStr(value); }
 	static bool Parse(const CUnicodeString& text, int& value) { return text.Value(value); }
 };
 
-template <>
-struct CSetupValueTraits<double> {
+template <> struct CSetupValueTraits<double> {
 	static CUnicodeString ToText(double value) { return UnicodeStr(value); }
 	static bool Parse(const CUnicodeString& text, double& value) { return text.Value(value); }
 };
 
 // A setting read from the store on every Get.
-template <class T>
-class CSetup : public CSetupBase {
+template <class T> class CSetup : public CSetupBase {
 public:
 	CSetup(const wchar_t* section, const wchar_t* key, const T& defaultValue_, TSetupType type = ST_User,
-		TSetupRegistryView view = SRV_Default) :
-		CSetupBase(section, key, type, view), defaultValue(defaultValue_)
-	{
-	}
+		   TSetupRegistryView view = SRV_Default)
+		: CSetupBase(section, key, type, view), defaultValue(defaultValue_)
+	{}
 
 	CUnicodeString GetDefaultString() const override { return CSetupValueTraits<T>::ToText(defaultValue); }
 	const T& GetDefault() const { return defaultValue; }
@@ -145,14 +130,12 @@ private:
 };
 
 // A setting read from the store once; later reads return the cached value until ResetCache.
-template <class T>
-class CCacheSetup : public CSetup<T> {
+template <class T> class CCacheSetup : public CSetup<T> {
 public:
 	CCacheSetup(const wchar_t* section, const wchar_t* key, const T& defaultValue, TSetupType type = ST_User,
-		TSetupRegistryView view = SRV_Default) :
-		CSetup<T>(section, key, defaultValue, type, view), cachedValue(), cached(false)
-	{
-	}
+				TSetupRegistryView view = SRV_Default)
+		: CSetup<T>(section, key, defaultValue, type, view), cachedValue(), cached(false)
+	{}
 
 	T Get() const
 	{
@@ -195,7 +178,7 @@ class ZOBJ_API CCacheSetupEnum : public CSetupBase {
 public:
 	// The item table is not copied and must outlive the setting (it is constant data of the caller).
 	CCacheSetupEnum(const wchar_t* section, const wchar_t* key, int defaultValue, const CEnumItem* items,
-		TSetupType type = ST_User, TSetupRegistryView view = SRV_Default);
+					TSetupType type = ST_User, TSetupRegistryView view = SRV_Default);
 
 	// The name of the default's item, or its number when the table has no such item.
 	CUnicodeString GetDefaultString() const override;

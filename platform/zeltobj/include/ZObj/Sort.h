@@ -16,8 +16,7 @@ const int SelectionSortLimit = 8;
 
 namespace SortDetail {
 
-template <class T, class Less>
-void SelectionSort(T* data, int count, Less& less)
+template <class T, class Less> void SelectionSort(T* data, int count, Less& less)
 {
 	for (int i = 0; i + 1 < count; i++) {
 		int best = i;
@@ -32,8 +31,7 @@ void SelectionSort(T* data, int count, Less& less)
 	}
 }
 
-template <class T, class Less>
-void QuickSort(T* data, int count, Less& less)
+template <class T, class Less> void QuickSort(T* data, int count, Less& less)
 {
 	while (count > SelectionSortLimit) {
 		// Median of three into data[0] as the pivot; it also guards both scans.
@@ -80,37 +78,29 @@ void QuickSort(T* data, int count, Less& less)
 }
 
 struct CDefaultLess {
-	template <class T>
-	bool operator()(const T& a, const T& b) const
-	{
-		return a < b;
-	}
+	template <class T> bool operator()(const T& a, const T& b) const { return a < b; }
 };
 
 } // namespace SortDetail
 
-template <class T, class Less>
-void Sort(T* data, int count, Less less)
+template <class T, class Less> void Sort(T* data, int count, Less less)
 {
 	if (count > 1) {
 		SortDetail::QuickSort(data, count, less);
 	}
 }
 
-template <class T>
-void Sort(T* data, int count)
+template <class T> void Sort(T* data, int count)
 {
 	Sort(data, count, SortDetail::CDefaultLess());
 }
 
-template <class T, class M, int A, class Less>
-void Sort(CArrayBody<T, M, A>& array, Less less)
+template <class T, class M, int A, class Less> void Sort(CArrayBody<T, M, A>& array, Less less)
 {
 	Sort(array.GetPtr(), array.Size(), less);
 }
 
-template <class T, class M, int A>
-void Sort(CArrayBody<T, M, A>& array)
+template <class T, class M, int A> void Sort(CArrayBody<T, M, A>& array)
 {
 	Sort(array.GetPtr(), array.Size(), SortDetail::CDefaultLess());
 }

@@ -10,7 +10,7 @@ namespace ZObj {
 // "a,,b" gives "a", "", "b" and "a," gives "a", "". An empty text gives no pieces; an empty delimiter
 // gives the whole text as one piece. JoinStrings(parts, delimiter) gives `text` back.
 ZOBJ_API void SplitStringsByDelimiter(const CUnicodeString& text, const CUnicodeString& delimiter,
-	CArray<CUnicodeString>& parts);
+									  CArray<CUnicodeString>& parts);
 
 // The parts in order with `delimiter` between each two of them; "" for no parts.
 ZOBJ_API CUnicodeString JoinStrings(const CArray<CUnicodeString>& parts, const CUnicodeString& delimiter);

@@ -30,8 +30,7 @@ private:
 
 // One T per thread, built on first use with its default constructor on the process heap (never on the
 // thread's current manager, which may go away before the thread ends) and destroyed when the thread ends.
-template <class T>
-class CThreadData {
+template <class T> class CThreadData {
 public:
 	CThreadData() : storage(&destroy) {}
 	// The calling thread's object goes with the slot; other threads' objects go when those threads end.

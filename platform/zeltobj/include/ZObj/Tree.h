@@ -45,8 +45,7 @@ private:
 
 // Typed access over CTreeBase: `TNode` is the node class itself (siblings), `TChild` the class of its
 // children and `TParent` the class of its parent. All three derive from CTreeBase.
-template <class TNode, class TChild = TNode, class TParent = TNode>
-class CTree : public CTreeBase {
+template <class TNode, class TChild = TNode, class TParent = TNode> class CTree : public CTreeBase {
 public:
 	TParent* GetParent() const { return down<TParent>(CTreeBase::GetParent()); }
 	TChild* GetFirstChild() const { return down<TChild>(CTreeBase::GetFirstChild()); }
@@ -63,11 +62,7 @@ public:
 	void InsertChildAfter(TChild* position, TChild* child) { CTreeBase::InsertChildAfter(position, child); }
 
 private:
-	template <class T>
-	static T* down(CTreeBase* node)
-	{
-		return node == nullptr ? nullptr : static_cast<T*>(node);
-	}
+	template <class T> static T* down(CTreeBase* node) { return node == nullptr ? nullptr : static_cast<T*>(node); }
 };
 
 } // namespace ZObj

@@ -63,7 +63,8 @@ bool isFull(const TModules& modules)
 {
 	const int c = modules.Width / 2;
 	for (int i = -5; i <= 5; i++) {
-		if (modules.At(c + i, c - 5) || modules.At(c + i, c + 5) || modules.At(c - 5, c + i) || modules.At(c + 5, c + i)) {
+		if (modules.At(c + i, c - 5) || modules.At(c + i, c + 5) || modules.At(c - 5, c + i) ||
+			modules.At(c + 5, c + i)) {
 			return false;
 		}
 	}

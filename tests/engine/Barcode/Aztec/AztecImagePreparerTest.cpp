@@ -56,7 +56,8 @@ TEST(AztecImagePreparer, SymbolBoundsStopAtTheEmptyLinesNearestTheCentre)
 	EXPECT_EQ(bounds.right, 80);
 	EXPECT_EQ(bounds.bottom, 80);
 	// A blank middle half sets the threshold to 0: nothing is empty and the bounds are the whole image.
-	const CRect whole = CAztecImagePreparer::FindSymbolBounds(*ImageFromRows(std::vector<std::string>(20, "#..................#")));
+	const CRect whole =
+		CAztecImagePreparer::FindSymbolBounds(*ImageFromRows(std::vector<std::string>(20, "#..................#")));
 	EXPECT_EQ(whole.left, 0);
 	EXPECT_EQ(whole.top, 0);
 	EXPECT_EQ(whole.right, 20);

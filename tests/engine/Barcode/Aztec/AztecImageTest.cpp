@@ -21,7 +21,7 @@ std::string ReadAztecImage(const CRLEImageHolder& image, int* orientation = null
 	}
 	const CAztecFinderInfo& finder = preparer.GetFinderInfo();
 	CAztecSymbolInfo symbol(preparer.GetWorkImage(), preparer.GetSymbolRect(), finder.FinderRect, finder.BitWidth,
-		finder.BitHeight, finder.IsFull);
+							finder.BitHeight, finder.IsFull);
 	if (!CAztecBodyRecognizer::Recognize(symbol)) {
 		return "";
 	}
@@ -61,7 +61,8 @@ void expectZintImagesRead(const std::vector<TImageCase>& cases)
 		// The smallest sizes hold only a short text.
 		const bool small = c.Version <= 2 || c.Version == 5 || c.Version == 6;
 		const std::string text = small ? "Aztec 42" : "Lectra Aztec 0123456789 image round trip";
-		const CRLEImageHolder image = BarcodeTest::EncodeBarcode("zint",
+		const CRLEImageHolder image = BarcodeTest::EncodeBarcode(
+			"zint",
 			{"-b", "92", "--vers=" + std::to_string(c.Version), "--scale=" + std::to_string(c.Scale), "-d", text},
 			c.Degradation);
 		ASSERT_FALSE(image.IsNull()) << "zint missing";

@@ -80,7 +80,7 @@ TEST(AztecLayerWalker, VisitsTheDataModulesOfEverySizeInReversePlacementOrder)
 				ASSERT_EQ(std::make_pair(p.X, p.Y), order[static_cast<size_t>(i)])
 					<< "layers " << layers << " full " << full << " module " << i;
 				ASSERT_NE(matrix.Matrix[static_cast<size_t>(p.Y)][static_cast<size_t>(p.X)],
-					CSquareBarcodeAztecRecResult::FunctionModule);
+						  CSquareBarcodeAztecRecResult::FunctionModule);
 				walker.Step();
 			}
 		}
@@ -93,8 +93,8 @@ TEST(AztecLayerWalker, CodewordCountsAndSizes)
 		int Layers;
 		bool Full;
 		int Count, Size;
-	} cases[] = {{1, false, 17, 6}, {2, false, 40, 6}, {3, false, 51, 8}, {4, false, 76, 8}, {1, true, 21, 6},
-		{5, true, 120, 8}, {9, true, 230, 10}, {32, true, 1664, 12}};
+	} cases[] = {{1, false, 17, 6}, {2, false, 40, 6}, {3, false, 51, 8},  {4, false, 76, 8},
+				 {1, true, 21, 6},	{5, true, 120, 8}, {9, true, 230, 10}, {32, true, 1664, 12}};
 	for (const TCase& c : cases) {
 		const CSquareBarcodeAztecRecResult matrix = emptyMatrix(c.Layers, c.Full);
 		const CAztecLayerWalker walker(c.Layers, c.Full, matrix);
@@ -118,8 +118,8 @@ TEST(AztecRecResult, MarksTheCoreAndTheReferenceGrid)
 				const bool inCore = std::abs(x - centre) <= core && std::abs(y - centre) <= core;
 				const bool onGrid = c.GridLines.count(x) != 0 || c.GridLines.count(y) != 0;
 				EXPECT_EQ(m.Matrix[static_cast<size_t>(y)][static_cast<size_t>(x)] ==
-						CSquareBarcodeAztecRecResult::FunctionModule,
-					inCore || onGrid)
+							  CSquareBarcodeAztecRecResult::FunctionModule,
+						  inCore || onGrid)
 					<< c.Layers << " (" << x << ", " << y << ")";
 			}
 		}

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace Barcodes_PAVO4;
 using namespace BarcodeTest;
 
@@ -31,8 +30,8 @@ std::string ReadDataMatrixImage(const CRLEImageHolder& image)
 		return letters.ToUtf8();
 	}
 	const CRLEImageHolder deskewed = preparer.MakeDeskewedSymbolImage();
-	placement = CMappingMatrixFiller(*deskewed, CRect(0, 0, deskewed->Width, deskewed->LineCount))
-					.CreatePlacement(moduleSize);
+	placement =
+		CMappingMatrixFiller(*deskewed, CRect(0, 0, deskewed->Width, deskewed->LineCount)).CreatePlacement(moduleSize);
 	if (!placement) {
 		return "<no size, module " + std::to_string(moduleSize) + ">";
 	}
@@ -93,7 +92,8 @@ static void ExpectDegradedImagesRead(const std::vector<TDegradedCase>& cases)
 {
 	const std::string text = "Lectra 2D";
 	for (const TDegradedCase& c : cases) {
-		const CRLEImageHolder image = EncodeBarcode("dmtxwrite", {"-d", "4", "-m", "8", "-s", c.Size, text}, c.Degradation);
+		const CRLEImageHolder image =
+			EncodeBarcode("dmtxwrite", {"-d", "4", "-m", "8", "-s", c.Size, text}, c.Degradation);
 		ASSERT_FALSE(image.IsNull());
 		EXPECT_EQ(ReadDataMatrixImage(image), text) << c.Size << " " << c.Degradation[0] << " " << c.Degradation[1];
 	}
@@ -132,8 +132,8 @@ TEST(DataMatrixImagePreparer, FinderAngleOfEveryQuarterTurn)
 	} cases[] = {{"0", 0, 1}, {"90", 90, 4}, {"180", 180, 2}, {"270", 270, 3}};
 	for (const auto& c : cases) {
 		// The images are turned counter-clockwise: by 90, the L comes to the bottom and the right.
-		const CRLEImageHolder image =
-			EncodeBarcode("dmtxwrite", {"-d", "4", "-m", "1", "-s", "14x14", "Turn"}, {"--rotate", c.Rotate, "--margin", "0"});
+		const CRLEImageHolder image = EncodeBarcode("dmtxwrite", {"-d", "4", "-m", "1", "-s", "14x14", "Turn"},
+													{"--rotate", c.Rotate, "--margin", "0"});
 		ASSERT_FALSE(image.IsNull());
 		EXPECT_NEAR(CDatamatrixImagePreparer::EstimateFinderAngle(*image), c.Angle, 1) << c.Rotate;
 		CDatamatrixImagePreparer preparer(&image, 0xF, 300);

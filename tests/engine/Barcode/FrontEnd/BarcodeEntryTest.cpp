@@ -233,9 +233,15 @@ TEST(BarcodeEntryTest, QrCodesFromQrencode)
 TEST(BarcodeEntryTest, Pdf417FromZint)
 {
 	expectDecoded({
-		{"pdf417", {"-b", "55", "--secure=2", "-d", "PDF417 through the entry"}, {}, BT_Pdf417,
+		{"pdf417",
+		 {"-b", "55", "--secure=2", "-d", "PDF417 through the entry"},
+		 {},
+		 BT_Pdf417,
 		 L"PDF417 through the entry"},
-		{"pdf417 180", {"-b", "55", "--cols=4", "-d", "Turned 0123456789"}, {"--rotate", "180"}, BT_Pdf417,
+		{"pdf417 180",
+		 {"-b", "55", "--cols=4", "-d", "Turned 0123456789"},
+		 {"--rotate", "180"},
+		 BT_Pdf417,
 		 L"Turned 0123456789"},
 	});
 }

@@ -46,7 +46,7 @@ TEST(BarcodeUtils2D, MarginsAndRectangles)
 	CRLEImageHolder widened = original;
 	Barcode2D::AddMargins(widened, 1, 2, 2, 1);
 	EXPECT_EQ(RowsOf(*widened),
-		(std::vector<std::string>{".......", "..#..#.", "...##..", ".......", ".......", "......."}));
+			  (std::vector<std::string>{".......", "..#..#.", "...##..", ".......", ".......", "......."}));
 	EXPECT_BARCODE_ERROR(Barcode2D::AddMargins(widened, -1, 0, 0, 0));
 
 	CRect rect(2, 3, 5, 7);
@@ -93,7 +93,7 @@ TEST(BarcodeUtils2D, GridSlopeFromTwoBands)
 	// Level stripes give none either.
 	rows = stripes(rows, 100, 120, 0);
 	EXPECT_EQ(Barcode2D::EstimateGridSlope(*ImageFromRows(rows), CRect(0, 0, 120, 120), 20, module, false),
-		ZObj::rational(0, 1));
+			  ZObj::rational(0, 1));
 }
 
 TEST(BarcodeUtils2D, ProfilesAndRunLengths)

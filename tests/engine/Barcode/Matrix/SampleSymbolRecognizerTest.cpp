@@ -11,11 +11,8 @@ namespace {
 
 // Samples of 4 elements and 8 modules: bar, space, bar, space.
 const CBarcodeSymbolPattern Samples[] = {
-	{{U'a'}, 0, {1, 1, 1, 5}, 0},
-	{{U'b'}, 1, {2, 2, 2, 2}, 0},
-	{{U'c'}, 2, {3, 1, 3, 1}, 0},
-	{{U'd'}, 3, {1, 3, 1, 3}, 0},
-	{{U'e'}, 4, {4, 1, 1, 2}, 0},
+	{{U'a'}, 0, {1, 1, 1, 5}, 0}, {{U'b'}, 1, {2, 2, 2, 2}, 0}, {{U'c'}, 2, {3, 1, 3, 1}, 0},
+	{{U'd'}, 3, {1, 3, 1, 3}, 0}, {{U'e'}, 4, {4, 1, 1, 2}, 0},
 };
 const CBarcodeSymbolTable Table = {Samples, 5, 4};
 

@@ -75,9 +75,9 @@ TEST(MaxiCodeBodyRecognizer, PlacementCoversEveryDataModuleOnce)
 	}
 	EXPECT_EQ(excluded, 106);
 	// 864 modules, none excluded, none an orientation module or one of the two unused corner modules.
-	const std::set<std::pair<int, int>> reserved = {{9, 10},  {9, 11},  {10, 11}, {9, 17},	{10, 17}, {10, 18}, {16, 20},
-													{16, 21}, {17, 20}, {22, 17}, {23, 16}, {23, 17}, {22, 10}, {22, 11},
-													{23, 10}, {15, 7},	{16, 7},  {16, 8},	{0, 28},  {0, 29}};
+	const std::set<std::pair<int, int>> reserved = {
+		{9, 10},  {9, 11},	{10, 11}, {9, 17},	{10, 17}, {10, 18}, {16, 20}, {16, 21}, {17, 20}, {22, 17},
+		{23, 16}, {23, 17}, {22, 10}, {22, 11}, {23, 10}, {15, 7},	{16, 7},  {16, 8},	{0, 28},  {0, 29}};
 	std::set<std::pair<int, int>> used;
 	for (int word = 0; word < 144; word++) {
 		for (int bit = 0; bit < 6; bit++) {
@@ -101,8 +101,16 @@ TEST(MaxiCodeBodyRecognizer, ZintModuleDumpsDecodeThroughThePlacement)
 		{{"-b", "57", "--mode=4", "-d", "MAXICODE PLACEMENT 0123456789 abc"}, "MAXICODE PLACEMENT 0123456789 abc"},
 		{{"-b", "57", "--mode=5", "-d", "Enhanced correction"}, "Enhanced correction"},
 		{{"-b", "57", "--mode=6", "-d", "Reader programming"}, "Reader programming"},
-		{{"-b", "57", "--mode=2", "--primary=152382802840001", "-d", "Carrier"}, "152382802\x1D" "840\x1D" "001\x1D" "Carrier"},
-		{{"-b", "57", "--mode=3", "--primary=B1050056999", "-d", "Postal"}, "B1050 \x1D" "056\x1D" "999\x1D" "Postal"},
+		{{"-b", "57", "--mode=2", "--primary=152382802840001", "-d", "Carrier"},
+		 "152382802\x1D"
+		 "840\x1D"
+		 "001\x1D"
+		 "Carrier"},
+		{{"-b", "57", "--mode=3", "--primary=B1050056999", "-d", "Postal"},
+		 "B1050 \x1D"
+		 "056\x1D"
+		 "999\x1D"
+		 "Postal"},
 	};
 	for (const auto& c : cases) {
 		const std::vector<std::string> rows = ZintDump(c.Args);
@@ -112,7 +120,8 @@ TEST(MaxiCodeBodyRecognizer, ZintModuleDumpsDecodeThroughThePlacement)
 			for (int bit = 0; bit < 6; bit++) {
 				int row = 0, column = 0;
 				CMaxiCodeBodyRecognizer::GetModulePosition(word, bit, row, column);
-				words[static_cast<size_t>(word)] = words[static_cast<size_t>(word)] * 2 + (rows[static_cast<size_t>(row)][static_cast<size_t>(column)] == '1');
+				words[static_cast<size_t>(word)] = words[static_cast<size_t>(word)] * 2 +
+												   (rows[static_cast<size_t>(row)][static_cast<size_t>(column)] == '1');
 			}
 		}
 		CMaxiCodeDecoder decoder(words, 65001);
@@ -149,11 +158,21 @@ TEST(MaxiCodeImage, ZintSymbolsOfEveryModeTurnedDecode)
 TEST(MaxiCodeImage, TiltedScaledBlurredAndSpeckledZintSymbolsDecode)
 {
 	ExpectZintImagesRead({
-		{{"-b", "57", "--mode=2", "--primary=152382802840001", "-d", "Tilted"}, {"--rotate", "-7"},
-		 "152382802\x1D" "840\x1D" "001\x1D" "Tilted"},
-		{{"-b", "57", "--mode=3", "--primary=B1050056999", "-d", "Scaled"}, {"--scale", "0.7"},
-		 "B1050 \x1D" "056\x1D" "999\x1D" "Scaled"},
-		{{"-b", "57", "--mode=4", "-d", "Blurred and tilted"}, {"--rotate", "4", "--blur", "0.8"}, "Blurred and tilted"},
+		{{"-b", "57", "--mode=2", "--primary=152382802840001", "-d", "Tilted"},
+		 {"--rotate", "-7"},
+		 "152382802\x1D"
+		 "840\x1D"
+		 "001\x1D"
+		 "Tilted"},
+		{{"-b", "57", "--mode=3", "--primary=B1050056999", "-d", "Scaled"},
+		 {"--scale", "0.7"},
+		 "B1050 \x1D"
+		 "056\x1D"
+		 "999\x1D"
+		 "Scaled"},
+		{{"-b", "57", "--mode=4", "-d", "Blurred and tilted"},
+		 {"--rotate", "4", "--blur", "0.8"},
+		 "Blurred and tilted"},
 		{{"-b", "57", "--mode=4", "-d", "Speckled"}, {"--noise", "1"}, "Speckled"},
 	});
 }
@@ -161,7 +180,8 @@ TEST(MaxiCodeImage, TiltedScaledBlurredAndSpeckledZintSymbolsDecode)
 TEST(MaxiCodeImage, OrientationOfATurnedSymbol)
 {
 	// Turned a quarter clockwise on the screen (PIL turns counter-clockwise for positive angles).
-	const CRLEImageHolder image = EncodeBarcode("zint", {"-b", "57", "--mode=4", "-d", "ORIENTATION"}, {"--rotate", "-90"});
+	const CRLEImageHolder image =
+		EncodeBarcode("zint", {"-b", "57", "--mode=4", "-d", "ORIENTATION"}, {"--rotate", "-90"});
 	ASSERT_FALSE(image.IsNull());
 	CMaxiCodeFinderPatternDetector finder(image);
 	ASSERT_TRUE(finder.Detect());

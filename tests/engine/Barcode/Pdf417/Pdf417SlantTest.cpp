@@ -63,20 +63,20 @@ TEST(Pdf417Slant, RowSlopeOfThePatternBars)
 	// A bar's height is its last line less its first. Bar centres: start (16 + 24) / 2 = 20, stop
 	// (80 + 90) / 2 = 85; dx doubled = 130.
 	const CCase cases[] = {
-		{ "level bars", { 16, 24, 20, 120 }, { 80, 90, 20, 120 }, 0, 1 },
+		{"level bars", {16, 24, 20, 120}, {80, 90, 20, 120}, 0, 1},
 		// Heights 100 and 111: 100/111 is below 10/11, not the bars of one symbol.
-		{ "heights 100 and 111", { 16, 24, 20, 120 }, { 80, 90, 20, 131 }, 0, 1 },
+		{"heights 100 and 111", {16, 24, 20, 120}, {80, 90, 20, 131}, 0, 1},
 		// Heights 100 and 110 (10/11 is not below the bound) with the stop bar's centre 5 lines lower: dy
 		// doubled 10.
-		{ "heights 100 and 110", { 16, 24, 20, 120 }, { 80, 90, 20, 130 }, 10, 130 },
+		{"heights 100 and 110", {16, 24, 20, 120}, {80, 90, 20, 130}, 10, 130},
 		// Centres one line apart (doubled 2) give a slope; half a line (doubled 1) gives none.
-		{ "one line apart", { 16, 24, 20, 120 }, { 80, 90, 21, 121 }, 2, 130 },
-		{ "half a line apart", { 16, 24, 20, 120 }, { 80, 90, 20, 121 }, 0, 1 },
+		{"one line apart", {16, 24, 20, 120}, {80, 90, 21, 121}, 2, 130},
+		{"half a line apart", {16, 24, 20, 120}, {80, 90, 20, 121}, 0, 1},
 		// No bar at all inside the stop rectangle.
-		{ "no stop bar", { 16, 24, 20, 120 }, { 0, 0, 0, -1 }, 0, 1 },
+		{"no stop bar", {16, 24, 20, 120}, {0, 0, 0, -1}, 0, 1},
 	};
 	for (const CCase& c : cases) {
-		std::vector<CBar> bars{ c.Start };
+		std::vector<CBar> bars{c.Start};
 		if (c.Stop.Right > c.Stop.Left) {
 			bars.push_back(c.Stop);
 		}
@@ -91,7 +91,7 @@ TEST(Pdf417Slant, RowSlopeOfThePatternBars)
 TEST(Pdf417Slant, BigBarAndCoveredRows)
 {
 	// A bar of 8 columns on lines 20..119 and a thin 2-column line: the bar is found with its extent.
-	const CRLEImageHolder image = draw({ { 16, 24, 20, 119 }, { 30, 32, 0, 139 } }, 140);
+	const CRLEImageHolder image = draw({{16, 24, 20, 119}, {30, 32, 0, 139}}, 140);
 	const CRect bar = CPDF417ImagePreparer::FindBigBlackBar(image, StartRect);
 	EXPECT_EQ(bar.left, 16);
 	EXPECT_EQ(bar.right, 24);
@@ -131,15 +131,15 @@ TEST(Pdf417Slant, SlantOfThePatterns)
 {
 	// Both patterns lean right by a column every 4 lines (edges are measured as line y's less line y + 1's,
 	// so the mean shift is about -1/4 and the slant to remove about +1/4).
-	const CRLEImageHolder same = draw({ { 14, 20, 10, 129, 1, 4 }, { 74, 82, 10, 129, 1, 4 } }, 140);
+	const CRLEImageHolder same = draw({{14, 20, 10, 129, 1, 4}, {74, 82, 10, 129, 1, 4}}, 140);
 	const double slant = CPDF417ImagePreparer::SlantFromPatterns(same, StartRect, StopRect).ToDouble();
 	EXPECT_GT(slant, 0.2);
 	EXPECT_LT(slant, 0.3);
 	// The start pattern leans right, the stop pattern left: they disagree, no correction.
-	const CRLEImageHolder opposite = draw({ { 14, 20, 10, 129, 1, 4 }, { 100, 108, 10, 129, -1, 4 } }, 140);
+	const CRLEImageHolder opposite = draw({{14, 20, 10, 129, 1, 4}, {100, 108, 10, 129, -1, 4}}, 140);
 	const ZObj::rational none = CPDF417ImagePreparer::SlantFromPatterns(opposite, StartRect, StopRect);
 	EXPECT_EQ(none.Numerator(), 0);
 	// Upright bars: nothing to correct.
-	const CRLEImageHolder upright = draw({ { 14, 20, 10, 129 }, { 74, 82, 10, 129 } }, 140);
+	const CRLEImageHolder upright = draw({{14, 20, 10, 129}, {74, 82, 10, 129}}, 140);
 	EXPECT_EQ(CPDF417ImagePreparer::SlantFromPatterns(upright, StartRect, StopRect).Numerator(), 0);
 }

@@ -133,18 +133,12 @@ TEST(QRCodeImage, AlignmentPatternOnDarkGroundIsDropped)
 	// Modules of 2 pixels: an alignment pattern (5x5 ring, light ring, dark centre) and, 20 pixels right,
 	// one whose light ring is dark at its four corners: more black than one module inside, not a pattern.
 	const std::vector<std::string> rows = {
-		"........................................",
-		"..##########..........##########........",
-		"..##########..........##########........",
-		"..##......##..........####..####........",
-		"..##......##..........####..####........",
-		"..##..##..##..........##..##..##........",
-		"..##..##..##..........##..##..##........",
-		"..##......##..........####..####........",
-		"..##......##..........####..####........",
-		"..##########..........##########........",
-		"..##########..........##########........",
-		"........................................",
+		"........................................", "..##########..........##########........",
+		"..##########..........##########........", "..##......##..........####..####........",
+		"..##......##..........####..####........", "..##..##..##..........##..##..##........",
+		"..##..##..##..........##..##..##........", "..##......##..........####..####........",
+		"..##......##..........####..####........", "..##########..........##########........",
+		"..##########..........##########........", "........................................",
 	};
 	const CRLEImageHolder image = BarcodeTest::ImageFromRows(rows);
 	const TQRDetectorImages input(image);
@@ -212,21 +206,17 @@ TEST(QRCodeImage, TiltedMicroQrencodeSymbolsDecode)
 		int Scale;
 		std::vector<std::string> Degradation;
 	} cases[] = {
-		{1, "12345", 4, {"--rotate", "3"}},
-		{1, "12345", 6, {"--rotate", "-4"}},
-		{2, "MICRO", 4, {"--rotate", "-5"}},
-		{2, "MICRO", 6, {"--rotate", "8"}},
-		{3, "micro", 4, {"--rotate", "6"}},
-		{3, "micro", 6, {"--rotate", "-8"}},
-		{4, "Micro QR test", 6, {"--rotate", "-3"}},
-		{4, "Micro QR test", 5, {"--rotate", "7"}},
-		{3, "turned", 5, {"--rotate", "95"}},
-		{4, "Micro QR test", 4, {"--rotate", "184"}},
+		{1, "12345", 4, {"--rotate", "3"}},			 {1, "12345", 6, {"--rotate", "-4"}},
+		{2, "MICRO", 4, {"--rotate", "-5"}},		 {2, "MICRO", 6, {"--rotate", "8"}},
+		{3, "micro", 4, {"--rotate", "6"}},			 {3, "micro", 6, {"--rotate", "-8"}},
+		{4, "Micro QR test", 6, {"--rotate", "-3"}}, {4, "Micro QR test", 5, {"--rotate", "7"}},
+		{3, "turned", 5, {"--rotate", "95"}},		 {4, "Micro QR test", 4, {"--rotate", "184"}},
 		{2, "MICRO", 3, {"--rotate", "5"}},
 	};
 	for (const auto& c : cases) {
-		const CRLEImageHolder image = BarcodeTest::EncodeBarcode("qrencode",
-			{"-M", "-s", std::to_string(c.Scale), "-m", "2", "-v", std::to_string(c.Version), c.Text}, c.Degradation);
+		const CRLEImageHolder image = BarcodeTest::EncodeBarcode(
+			"qrencode", {"-M", "-s", std::to_string(c.Scale), "-m", "2", "-v", std::to_string(c.Version), c.Text},
+			c.Degradation);
 		ASSERT_FALSE(image.IsNull());
 		EXPECT_EQ(ReadQrImage(image), c.Text) << "M" << c.Version << " scale " << c.Scale << " " << c.Degradation[1];
 	}

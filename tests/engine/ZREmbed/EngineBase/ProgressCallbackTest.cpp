@@ -215,10 +215,10 @@ TEST_F(ProgressInCallTest, EventBufferBelongsToTheReceiver)
 		receivedKind = kind;
 	});
 	EXPECT_EQ(PAVO_RESULT_OK, RunInCallFrame(session, "TestCall", [&] {
-		COutputBufferHolder holder;
-		holder.Allocate(4);
-		CallEventCallback(pair, PAVO_EVENT_PREBUILT_WORDS, holder.Detach());
-	}));
+				  COutputBufferHolder holder;
+				  holder.Allocate(4);
+				  CallEventCallback(pair, PAVO_EVENT_PREBUILT_WORDS, holder.Detach());
+			  }));
 	EXPECT_EQ(PAVO_EVENT_PREBUILT_WORDS, receivedKind);
 	ASSERT_NE(nullptr, received);
 	EXPECT_EQ(PAVO_RESULT_OK, PavoFreeMemory(session, received));

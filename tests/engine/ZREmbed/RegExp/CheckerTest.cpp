@@ -151,10 +151,40 @@ const CPatternPair PatternTable[] = {
 	{L"((a|b)(c|d))+", L"((a|b)(c|d))+"},
 };
 
-const wchar_t* const TableTexts[] = {L"", L"a", L"b", L"c", L"d", L"ab", L"abc", L"abb", L"aab", L"abbab", L"acd",
-	L"bcd", L"aaaa", L"abcd", L"ac", L"bc", L"cab", L"xy", L"xxxy", L"x-a-", L"ABC", L"AB", L"$()*+.?[\\^{|}-",
-	L"\t\n\r\x0C\x07\x1B", L"12\x0663\x0966", L"7x", L"a_b\x00E9\x4E2D", L"a-b !", L"  \t\n\r\x0C\x00A0\x3000\x2028",
-	L"]-]", L"abba", L"acbd", L"\n", L"a\nc"};
+const wchar_t* const TableTexts[] = {L"",
+									 L"a",
+									 L"b",
+									 L"c",
+									 L"d",
+									 L"ab",
+									 L"abc",
+									 L"abb",
+									 L"aab",
+									 L"abbab",
+									 L"acd",
+									 L"bcd",
+									 L"aaaa",
+									 L"abcd",
+									 L"ac",
+									 L"bc",
+									 L"cab",
+									 L"xy",
+									 L"xxxy",
+									 L"x-a-",
+									 L"ABC",
+									 L"AB",
+									 L"$()*+.?[\\^{|}-",
+									 L"\t\n\r\x0C\x07\x1B",
+									 L"12\x0663\x0966",
+									 L"7x",
+									 L"a_b\x00E9\x4E2D",
+									 L"a-b !",
+									 L"  \t\n\r\x0C\x00A0\x3000\x2028",
+									 L"]-]",
+									 L"abba",
+									 L"acbd",
+									 L"\n",
+									 L"a\nc"};
 
 // A random expression over a, b, c, valid in Python and in the "Kitora" syntax, or with `zeltReader` set in
 // Python and in the "ZeltReader" syntax (whose only quantifiers are "*" and "+").
@@ -186,8 +216,8 @@ std::wstring randomPattern(std::mt19937& random, int depth, bool zeltReader = fa
 				result += static_cast<wchar_t>(L'a' + pick(3));
 				break;
 			}
-			static const wchar_t* const quantifiers[] = {L"", L"", L"", L"*", L"+", L"?", L"{2}", L"{1,2}", L"{2,}",
-				L"{,1}", L"{0,3}"};
+			static const wchar_t* const quantifiers[] = {L"",	 L"",	   L"",		L"*",	 L"+",	  L"?",
+														 L"{2}", L"{1,2}", L"{2,}", L"{,1}", L"{0,3}"};
 			result += quantifiers[pick(zeltReader ? 5 : 11)];
 		}
 	}
@@ -330,10 +360,11 @@ TEST(RegExpChecker, ClassEscapes)
 		int Check;
 	};
 	const CCase cases[] = {
-		{L"\\d", L"\x0663", -1}, {L"\\ d", L"7", -1}, {L"\\D", L"7", 0}, {L"\\h", L"\t", -1}, {L"\\h", L"\x00A0", -1},
-		{L"\\h", L"\n", 0}, {L"\\H", L"\n", -1}, {L"\\v", L"\x2029", -1}, {L"\\v", L"\x0B", -1}, {L"\\v", L" ", 0},
-		{L"\\V", L" ", -1}, {L"\\R", L"\r\n", -1}, {L"\\R", L"\r", -1}, {L"\\R", L"\x85", -1}, {L"\\R", L"\n\r", 1},
-		{L"\\R", L"a", 0}, {L"\\S", L" ", 0}, {L"\\W", L"_", 0},
+		{L"\\d", L"\x0663", -1}, {L"\\ d", L"7", -1},	{L"\\D", L"7", 0},	  {L"\\h", L"\t", -1},
+		{L"\\h", L"\x00A0", -1}, {L"\\h", L"\n", 0},	{L"\\H", L"\n", -1},  {L"\\v", L"\x2029", -1},
+		{L"\\v", L"\x0B", -1},	 {L"\\v", L" ", 0},		{L"\\V", L" ", -1},	  {L"\\R", L"\r\n", -1},
+		{L"\\R", L"\r", -1},	 {L"\\R", L"\x85", -1}, {L"\\R", L"\n\r", 1}, {L"\\R", L"a", 0},
+		{L"\\S", L" ", 0},		 {L"\\W", L"_", 0},
 	};
 	for (const CCase& c : cases) {
 		EXPECT_EQ(Check(compiler.CreateChecker(c.Pattern, RST_Kitora), c.Text), c.Check)
@@ -394,9 +425,9 @@ TEST(RegExpChecker, TableRunsAnswerAsObjectRuns)
 {
 	CRegExpCompiler compiler;
 	std::mt19937 random(17);
-	const wchar_t* const atoms[] = { L"a", L"b", L"[ab]", L"c", L".", L"(a|bc)", L"[^a]" };
-	const wchar_t* const suffixes[] = { L"", L"", L"*", L"+", L"?", L"{2,3}" };
-	std::vector<std::wstring> patterns{ L"(a|b)*a(a|b){15}" };
+	const wchar_t* const atoms[] = {L"a", L"b", L"[ab]", L"c", L".", L"(a|bc)", L"[^a]"};
+	const wchar_t* const suffixes[] = {L"", L"", L"*", L"+", L"?", L"{2,3}"};
+	std::vector<std::wstring> patterns{L"(a|b)*a(a|b){15}"};
 	for (int n = 0; n < 60; n++) {
 		std::wstring pattern;
 		for (int k = 0; k < 1 + static_cast<int>(random() % 5); k++) {
@@ -425,7 +456,7 @@ TEST(RegExpChecker, TableRunsAnswerAsObjectRuns)
 				for (int pass = 0; pass < 2; pass++) {
 					EXPECT_EQ(tabled->Check(codes.data(), count), reference->Check(codes.data(), count));
 					EXPECT_EQ(tabled->FindLongestMatch(codes.data(), count, 7),
-						reference->FindLongestMatch(codes.data(), count, 7));
+							  reference->FindLongestMatch(codes.data(), count, 7));
 				}
 				continue;
 			}
@@ -444,7 +475,8 @@ TEST(RegExpCompiler, SyntaxTypesAndProducts)
 	EXPECT_EQ(Outcome([&] { compiler.CreateChecker(static_cast<IMachine*>(nullptr)); }), "internal");
 	EXPECT_EQ(Check(compiler.CreateChecker(L"N{3}", RST_Tablix), L"123"), -1);
 	EXPECT_EQ(Check(compiler.CreateChecker(L"(set inc ab)", RST_Internal), L"b"), -1);
-	EXPECT_EQ(Outcome([&] { compiler.CreateChecker(L"(a", RST_Kitora); }), "ERR_REGEXP_LEFT_ROUND_BRACKET_WITHOUT_RIGHT");
+	EXPECT_EQ(Outcome([&] { compiler.CreateChecker(L"(a", RST_Kitora); }),
+			  "ERR_REGEXP_LEFT_ROUND_BRACKET_WITHOUT_RIGHT");
 	// A machine outlives its compiler and serves a checker of another one.
 	CPtr<IMachine> machine;
 	{
@@ -458,7 +490,8 @@ TEST(RegExpCompiler, SyntaxTypesAndProducts)
 		compiler.CreateChecker(compiler.CompileInternalSyntax(L"(loop 0 inf (set exc b))", restricted, false));
 	EXPECT_EQ(Check(limited, L"aa"), -1);
 	EXPECT_EQ(Check(limited, L"ac"), 1);
-	EXPECT_EQ(Check(compiler.CreateChecker(compiler.CompileInternalSyntax(L"(set inc a)", nullptr, true)), L"\xFFFD"), -1);
+	EXPECT_EQ(Check(compiler.CreateChecker(compiler.CompileInternalSyntax(L"(set inc a)", nullptr, true)), L"\xFFFD"),
+			  -1);
 }
 
 TEST(RegExpCompiler, ConvertToInternalSyntax)
@@ -487,11 +520,11 @@ TEST(RegExpCompiler, SizeLimits)
 	EXPECT_EQ(Check(compiler.CreateChecker(L"a{1023}", RST_Kitora), std::wstring(1023, L'a')), -1);
 	EXPECT_EQ(Outcome([&] { compiler.CreateChecker(L"a{1024}", RST_Kitora); }), TooComplex);
 	EXPECT_EQ(Outcome([&] { compiler.CompileInternalSyntax(L"(loop 1024 1024 (set inc a))", nullptr, false); }),
-		TooComplex);
+			  TooComplex);
 	EXPECT_EQ(Outcome([&] { compiler.ConvertToInternalSyntax(L"a{1024}", RST_Kitora, 0, alphabets, false); }),
-		TooComplex);
+			  TooComplex);
 	EXPECT_EQ(OneLine(compiler.ConvertToInternalSyntax(L"a{1024}", RST_Kitora, 0, alphabets, true)),
-		L"(cat (loop 1024 1024 (set inc a)))");
+			  L"(cat (loop 1024 1024 (set inc a)))");
 	// Tree depth: each "(...)*" adds one loop level around the run "(cat (set inc a))".
 	auto deep = [](int loops) {
 		std::wstring text(loops, L'(');
@@ -506,7 +539,7 @@ TEST(RegExpCompiler, SizeLimits)
 	EXPECT_EQ(Check(compiler.CreateChecker(deep(1022).c_str(), RST_Kitora), L"aaa"), -1);
 	EXPECT_EQ(Outcome([&] { compiler.CreateChecker(deep(1023).c_str(), RST_Kitora); }), TooComplex);
 	EXPECT_EQ(Outcome([&] { compiler.ConvertToInternalSyntax(deep(1023).c_str(), RST_Kitora, 0, alphabets, true); }),
-		TooComplex);
+			  TooComplex);
 }
 
 TEST(RegExpCompiler, TwoSessionsOnTwoThreads)
@@ -523,8 +556,8 @@ TEST(RegExpCompiler, TwoSessionsOnTwoThreads)
 		std::mt19937 random(seed);
 		for (int round = 0; round < 150; round++) {
 			CRegExpCompiler compiler;
-			CPtr<IRegExpChecker> own = compiler.CreateChecker(round % 2 ? L"(ab|c)+d?" : L"N{2-3}\"-\"A",
-				round % 2 ? RST_Kitora : RST_Tablix);
+			CPtr<IRegExpChecker> own =
+				compiler.CreateChecker(round % 2 ? L"(ab|c)+d?" : L"N{2-3}\"-\"A", round % 2 ? RST_Kitora : RST_Tablix);
 			const std::wstring text = round % 2 ? L"abcabd" : L"12-Q";
 			const int expected = round % 2 ? 6 : 4;
 			*failures += LongestMatch(own, text) != expected;
@@ -533,7 +566,7 @@ TEST(RegExpCompiler, TwoSessionsOnTwoThreads)
 				*failures += LongestMatch(shared, plate) != static_cast<int>(plate.size());
 			}
 			*failures += Outcome([&] { compiler.CreateChecker(L"a{", RST_Kitora); }) !=
-				"ERR_REGEXP_DIGIT_OR_MINUS_SIGN_EXPECTED";
+						 "ERR_REGEXP_DIGIT_OR_MINUS_SIGN_EXPECTED";
 		}
 	};
 	for (bool useShared : {true, false}) {

@@ -14,7 +14,7 @@ namespace {
 struct CDialectCase {
 	const wchar_t* Pattern;
 	const wchar_t* Expected; // one-line tree, or the raised identifier
-	int ErrorPosition;       // -1: not checked
+	int ErrorPosition;		 // -1: not checked
 };
 
 void runTable(int syntax, const CDialectCase* cases, std::size_t count)
@@ -24,7 +24,8 @@ void runTable(int syntax, const CDialectCase* cases, std::size_t count)
 		const std::string pattern(c.Pattern, c.Pattern + wcslen(c.Pattern));
 		EXPECT_EQ(Tree(syntax, c.Pattern), c.Expected) << "syntax " << syntax << ", pattern: " << pattern;
 		if (c.ErrorPosition >= 0) {
-			EXPECT_EQ(ErrorPosition(syntax, c.Pattern), c.ErrorPosition) << "syntax " << syntax << ", pattern: " << pattern;
+			EXPECT_EQ(ErrorPosition(syntax, c.Pattern), c.ErrorPosition)
+				<< "syntax " << syntax << ", pattern: " << pattern;
 		}
 	}
 }
@@ -53,7 +54,8 @@ TEST(RegExpZeltReaderSyntax, Table)
 		{L"()", L"(cat)", -1},
 		{L"a+*", L"(loop 0 inf (loop 1 inf (set inc a)))", -1},
 		{L"ab*", L"(cat (set inc a) (loop 0 inf (set inc b)))", -1},
-		{L"?{}^_$12", L"(cat (set inc ?) (set inc {) (set inc }) (set inc ^) (set inc _) (set inc $) (set inc 1) (set inc 2))", -1},
+		{L"?{}^_$12",
+		 L"(cat (set inc ?) (set inc {) (set inc }) (set inc ^) (set inc _) (set inc $) (set inc 1) (set inc 2))", -1},
 		{L".", L"(set exc)", -1},
 		{L"*a", L"ERR_REGEXP_LOOP_QUALIFIER_NEEDS_ARGUMENT", 0},
 		{L"a|*b", L"ERR_REGEXP_LOOP_QUALIFIER_NEEDS_ARGUMENT", 2},
@@ -236,7 +238,8 @@ TEST(RegExpDialects, GroupNestingLimit)
 	} markers[] = {
 		{RST_ZeltReader, nestedGroups(1023, L"@^a"), L"(exp super (set inc a))"},
 		{RST_ZeltReader, nestedGroups(1023, L"@_@^a"), L"(exp sub (exp super (set inc a)))"},
-		{RST_ZeltReader, nestedGroups(600, L"@^(@_" + nestedGroups(421, L"a") + L")"), L"(exp super (exp sub (set inc a)))"},
+		{RST_ZeltReader, nestedGroups(600, L"@^(@_" + nestedGroups(421, L"a") + L")"),
+		 L"(exp super (exp sub (set inc a)))"},
 		{RST_Tablix, nestedGroups(1023, L"@^N"), std::wstring(L"(exp super ") + Digits + L")"},
 		{RST_ZeltReader, nestedGroups(1024, L"@^a"), L"ERR_REGEXP_EXPRESSION_TOO_COMPLEX"},
 	};

@@ -74,7 +74,8 @@ TEST(RegExpInternalSyntax, ParsesAndPrintsForms)
 	};
 	for (const CParseCase& c : cases) {
 		const std::wstring expected = c.Expected != nullptr ? c.Expected : wide(SyntaxError);
-		EXPECT_EQ(Tree(RST_Internal, c.Pattern), expected) << "pattern: " << std::string(c.Pattern, c.Pattern + wcslen(c.Pattern));
+		EXPECT_EQ(Tree(RST_Internal, c.Pattern), expected)
+			<< "pattern: " << std::string(c.Pattern, c.Pattern + wcslen(c.Pattern));
 	}
 }
 
@@ -82,8 +83,8 @@ TEST(RegExpInternalSyntax, PrintsWithLineBreaksAndTabs)
 {
 	CRegExpCompiler compiler;
 	CUnicodeSet alphabets[RegExpCharacterKindCount];
-	const CUnicodeString printed =
-		compiler.ConvertToInternalSyntax(L"(cat (set inc a) (loop 0 inf (set inc b)))", RST_Internal, 0, alphabets, false);
+	const CUnicodeString printed = compiler.ConvertToInternalSyntax(L"(cat (set inc a) (loop 0 inf (set inc b)))",
+																	RST_Internal, 0, alphabets, false);
 	EXPECT_EQ(Wide(printed), L"(cat\r\n\t(set inc a)\r\n\t(loop 0 inf\r\n\t\t(set inc b)))");
 }
 
@@ -128,13 +129,13 @@ TEST(RegExpInternalSyntax, StaticDataSets)
 	EXPECT_TRUE(GetUppercaseLetterSet().Has(L'Q') && !GetUppercaseLetterSet().Has(L'q'));
 	EXPECT_TRUE(GetLowercaseLetterSet().Has(L'q') && !GetLowercaseLetterSet().Has(L'Q'));
 	EXPECT_TRUE(GetWordCharacterSet().Has(L'_') && GetWordCharacterSet().Has(0x200C) &&
-		GetWordCharacterSet().Has(0x0663) && !GetWordCharacterSet().Has(L'-'));
+				GetWordCharacterSet().Has(0x0663) && !GetWordCharacterSet().Has(L'-'));
 	EXPECT_TRUE(GetDecimalDigitSet().Has(0x0966) && !GetDecimalDigitSet().Has(0x00B2));
 	EXPECT_TRUE(GetSpaceSet().Has(0x3000) && GetSpaceSet().Has(0x2028) && GetSpaceSet().Has(L'\t') &&
-		!GetSpaceSet().Has(0x0B) && !GetSpaceSet().Has(0x85));
+				!GetSpaceSet().Has(0x0B) && !GetSpaceSet().Has(0x85));
 	EXPECT_EQ(GetVerticalSpaceSet(), CUnicodeSet(L"\n\x0B\x0C\r\x85\x2028\x2029"));
 	EXPECT_TRUE(GetHorizontalSpaceSet().Has(L'\t') && GetHorizontalSpaceSet().Has(0x00A0) &&
-		!GetHorizontalSpaceSet().Has(L'\n'));
+				!GetHorizontalSpaceSet().Has(L'\n'));
 	const CUnicodeSet* any = GetAnyCharacterSet();
 	for (int kind = 0; kind < RegExpCharacterKindCount; kind++) {
 		EXPECT_EQ(any[kind].Count(), 65536);
@@ -171,11 +172,8 @@ TEST(RegExpInternalSyntax, PrintedTreesReadBack)
 		int Syntax;
 		const wchar_t* Pattern;
 	} cases[] = {
-		{RST_Kitora, L"a(b|cd)*e?[^x-z]{2,}"},
-		{RST_Kitora, L"[( )\"]+|\\d"},
-		{RST_ZeltReader, L"@^(a|b)+@_[0-9]*."},
-		{RST_Tablix, L"A{1-2}\"-\"N{3}|X{-}"},
-		{RST_Kitora, L"[\\t]\\s\\v\\R"},
+		{RST_Kitora, L"a(b|cd)*e?[^x-z]{2,}"}, {RST_Kitora, L"[( )\"]+|\\d"},	{RST_ZeltReader, L"@^(a|b)+@_[0-9]*."},
+		{RST_Tablix, L"A{1-2}\"-\"N{3}|X{-}"}, {RST_Kitora, L"[\\t]\\s\\v\\R"},
 	};
 	CRegExpCompiler compiler;
 	CUnicodeSet alphabets[RegExpCharacterKindCount];
@@ -202,7 +200,11 @@ TEST(RegExpInternalSyntax, PrintedSetsReadBackUnchanged)
 		single.Add(static_cast<wchar_t>(c));
 		EXPECT_TRUE(readBack(single, c % 2 == 0)) << c;
 	}
-	for (const wchar_t* pair : {L"\x01" L"0", L"\x1f" L"f", L"\tA", L"\\x", L"\"\"", L"()"}) {
+	for (const wchar_t* pair : {L"\x01"
+								L"0",
+								L"\x1f"
+								L"f",
+								L"\tA", L"\\x", L"\"\"", L"()"}) {
 		EXPECT_TRUE(readBack(CUnicodeSet(pair), false)) << Wide(CUnicodeString(pair));
 	}
 	for (int start = 0; start < 0x10000; start += 0x1000) {
@@ -227,7 +229,8 @@ TEST(RegExpInternalSyntax, CharactersAboveTheBasicPlaneMatchNothing)
 	}
 	EXPECT_EQ(Tree(RST_Kitora, L"[a-\\x10FFFF]"), L"ERR_REGEXP_INVALID_CHARACTER_CODE");
 	// A range that reaches past U+FFFF keeps its part inside the plane.
-	CPtr<IRegExpChecker> range = compiler.CreateChecker(CUnicodeString((L"[\xFFF0-" + emoji + L"]").c_str()), RST_ZeltReader);
+	CPtr<IRegExpChecker> range =
+		compiler.CreateChecker(CUnicodeString((L"[\xFFF0-" + emoji + L"]").c_str()), RST_ZeltReader);
 	const int inside[] = {0xFFF5};
 	const int outside[] = {0x1F000};
 	EXPECT_EQ(range->Check(inside, 1), -1);
@@ -243,8 +246,8 @@ TEST(RegExpInternalSyntax, SetWordsHoldingNulAreRefused)
 	const wchar_t quoted[] = L"(cat (set inc abc) (loop 0 inf (set exc \"(\0)\")))";
 	const wchar_t bare[] = L"(set inc a\0b)";
 	for (const CUnicodeString& pattern : {CUnicodeString(quoted, static_cast<int>(std::size(quoted)) - 1),
-			 CUnicodeString(bare, static_cast<int>(std::size(bare)) - 1)}) {
+										  CUnicodeString(bare, static_cast<int>(std::size(bare)) - 1)}) {
 		EXPECT_EQ(Outcome([&] { compiler.ConvertToInternalSyntax(pattern, RST_Internal, 0, alphabets, true); }),
-			SyntaxError);
+				  SyntaxError);
 	}
 }

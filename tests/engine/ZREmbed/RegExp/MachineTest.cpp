@@ -20,11 +20,12 @@ namespace {
 const char* const TooComplex = "ERR_REGEXP_EXPRESSION_TOO_COMPLEX";
 
 CPtr<CCompileTimeRegExpMachine> build(const CRegExpCompiler& compiler, const wchar_t* internal,
-	const CUnicodeSet* alphabets = nullptr, bool acceptReplacement = false)
+									  const CUnicodeSet* alphabets = nullptr, bool acceptReplacement = false)
 {
 	std::unique_ptr<CRegExpTerm> root(compiler.ParseExpression(internal, RST_Internal, 0));
-	return CPtr<CCompileTimeRegExpMachine>(new CCompileTimeRegExpMachine(root.get(), RCK_Normal,
-		alphabets != nullptr ? alphabets : InternalFormat::GetAnyCharacterSet(), acceptReplacement));
+	return CPtr<CCompileTimeRegExpMachine>(new CCompileTimeRegExpMachine(
+		root.get(), RCK_Normal, alphabets != nullptr ? alphabets : InternalFormat::GetAnyCharacterSet(),
+		acceptReplacement));
 }
 
 std::set<int> members(const CRegExpStateSet& set)
@@ -75,8 +76,7 @@ public:
 	std::vector<CPtr<IMachineState>> states;
 };
 
-template <class StateSet>
-std::set<int> stateMembers(IMachineState* state)
+template <class StateSet> std::set<int> stateMembers(IMachineState* state)
 {
 	typedef CRegExpMachineState<StateSet, unsigned char> TState;
 	const TState* typed = dynamic_cast<const TState*>(state);
@@ -275,8 +275,8 @@ TEST(RegExpMachineCompaction, CopiesBehaveLikeTheOriginal)
 TEST(RegExpRunTimeMachine, StepsAndStates)
 {
 	CRegExpCompiler compiler;
-	CPtr<IMachine> machine = compiler.CompileInternalSyntax(
-		L"(cat (alt (set inc ab) (exp sub (set inc x))) (set inc c))", nullptr, false);
+	CPtr<IMachine> machine =
+		compiler.CompileInternalSyntax(L"(cat (alt (set inc ab) (exp sub (set inc x))) (set inc c))", nullptr, false);
 	const IMachine& compiled = *machine.Ptr();
 	ASSERT_EQ(typeid(compiled), typeid(CRegExpMachineEX<ZObj::CBitSet<64>, unsigned char>));
 	typedef ZObj::CBitSet<64> TSet;
@@ -346,8 +346,8 @@ TEST(RegExpRunTimeMachine, NestedMachines)
 		int Check;
 		int Longest;
 	} cases[] = {
-		{L"ac", -1, 2}, {L"abc", -1, 3}, {L"abbbc", -1, 5}, {L"ab", 2, -1}, {L"abcc", 3, 3}, {L"axc", 1, -1},
-		{L"", 0, -1},
+		{L"ac", -1, 2},	 {L"abc", -1, 3}, {L"abbbc", -1, 5}, {L"ab", 2, -1},
+		{L"abcc", 3, 3}, {L"axc", 1, -1}, {L"", 0, -1},
 	};
 	for (const auto& c : cases) {
 		EXPECT_EQ(Check(checker, c.Text), c.Check);
@@ -401,7 +401,7 @@ TEST(RegExpNondeterministicState, NormalisationAndOrder)
 	ASSERT_EQ(many->GetMemberCount(), NondeterministicStateMemberLimit);
 	for (int i = 1; i < many->GetMemberCount(); i++) {
 		EXPECT_LT(reinterpret_cast<std::uintptr_t>(many->GetMember(i - 1)->GetMachine()),
-			reinterpret_cast<std::uintptr_t>(many->GetMember(i)->GetMachine()));
+				  reinterpret_cast<std::uintptr_t>(many->GetMember(i)->GetMachine()));
 	}
 	// Order between states.
 	CPtr<CNondeterministicMachineState> three(new CNondeterministicMachineState());

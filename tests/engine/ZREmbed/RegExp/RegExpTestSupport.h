@@ -12,8 +12,7 @@
 namespace RegExpTest {
 
 // Runs `action` and names what it raised.
-template <class F>
-std::string Outcome(F action)
+template <class F> std::string Outcome(F action)
 {
 	try {
 		action();
@@ -68,8 +67,8 @@ inline std::wstring Tree(int syntax, const std::wstring& pattern)
 	CRegExpCompiler compiler;
 	std::wstring result;
 	const std::string error = Outcome([&] {
-		std::unique_ptr<CRegExpTerm> root(compiler.ParseExpression(ZObj::CUnicodeString(pattern.c_str(),
-			static_cast<int>(pattern.size())), syntax, 0));
+		std::unique_ptr<CRegExpTerm> root(compiler.ParseExpression(
+			ZObj::CUnicodeString(pattern.c_str(), static_cast<int>(pattern.size())), syntax, 0));
 		result = OneLine(root->ToString());
 	});
 	return error.empty() ? result : std::wstring(error.begin(), error.end());
@@ -79,8 +78,8 @@ inline std::wstring Tree(int syntax, const std::wstring& pattern)
 inline int ErrorPosition(int syntax, const std::wstring& pattern)
 {
 	CRegExpCompiler holdsStaticData;
-	std::unique_ptr<CRegExpParser> parser(CreateRegExpParser(
-		ZObj::CUnicodeString(pattern.c_str(), static_cast<int>(pattern.size())), syntax, 0));
+	std::unique_ptr<CRegExpParser> parser(
+		CreateRegExpParser(ZObj::CUnicodeString(pattern.c_str(), static_cast<int>(pattern.size())), syntax, 0));
 	int position = -1;
 	try {
 		delete parser->Parse();
@@ -123,7 +122,7 @@ private:
 inline std::vector<int> Answers(IRegExpChecker* checker, const std::vector<int>& codes)
 {
 	const int count = static_cast<int>(codes.size());
-	std::vector<int> answers{ checker->Check(codes.data(), count) };
+	std::vector<int> answers{checker->Check(codes.data(), count)};
 	for (int start = 0; start <= count; start++) {
 		answers.push_back(checker->FindLongestMatch(codes.data(), count, start));
 	}

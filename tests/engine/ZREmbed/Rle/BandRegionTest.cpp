@@ -21,7 +21,7 @@ CBandRegion regionOfBitmap(const TBitmap& bitmap)
 {
 	CBandRegion region;
 	for (int y = 0; y < static_cast<int>(bitmap.size()); y++) {
-		const std::vector<TRleRun> row = RowsOf(TBitmap{ bitmap[y] });
+		const std::vector<TRleRun> row = RowsOf(TBitmap{bitmap[y]});
 		region.SetRowsFromRuns(row.data(), y, 1);
 	}
 	return region;
@@ -43,7 +43,8 @@ std::vector<std::pair<int, int>> bandStarts(const CBandRegion& region)
 	std::vector<std::pair<int, int>> starts;
 	for (int b = 0; b < region.BandCount(); b++) {
 		const TBandInterval* list = region.BandList(b);
-		starts.emplace_back(region.Bands()[b].Y, b + 1 < region.BandCount() && !IsBandSentinel(*list) ? list->Left : -1);
+		starts.emplace_back(region.Bands()[b].Y,
+							b + 1 < region.BandCount() && !IsBandSentinel(*list) ? list->Left : -1);
 	}
 	return starts;
 }
@@ -63,10 +64,10 @@ TEST(BandRegionTest, AlgebraMatchesPixels)
 			bool (*Pixel)(bool, bool);
 		};
 		const TOp ops[] = {
-			{ UnionIntervalLists, [](bool x, bool y) { return x || y; } },
-			{ IntersectIntervalLists, [](bool x, bool y) { return x && y; } },
-			{ SubtractIntervalLists, [](bool x, bool y) { return x && !y; } },
-			{ XorIntervalLists, [](bool x, bool y) { return x != y; } },
+			{UnionIntervalLists, [](bool x, bool y) { return x || y; }},
+			{IntersectIntervalLists, [](bool x, bool y) { return x && y; }},
+			{SubtractIntervalLists, [](bool x, bool y) { return x && !y; }},
+			{XorIntervalLists, [](bool x, bool y) { return x != y; }},
 		};
 		for (const TOp& op : ops) {
 			const CBandRegion combined(ra, rb, op.Operation);
@@ -181,8 +182,8 @@ TEST(BandRegionTest, SpecifiedCases)
 {
 	CBandRegion one = CBandRegion::Blank();
 	one.AppendRect(CRect(0, 0, 10, 10), BandMinusInfinity);
-	EXPECT_EQ(bandStarts(one), (std::vector<std::pair<int, int>>{ { BandMinusInfinity, -1 }, { 0, 0 }, { 10, -1 },
-									{ BandPlusInfinity, -1 } }));
+	EXPECT_EQ(bandStarts(one),
+			  (std::vector<std::pair<int, int>>{{BandMinusInfinity, -1}, {0, 0}, {10, -1}, {BandPlusInfinity, -1}}));
 	EXPECT_EQ(one.GetBoundingRect(), CRect(0, 0, 10, 10));
 	EXPECT_EQ(one.GetArea(), 100);
 	EXPECT_TRUE(one.IsRectangle());
@@ -212,14 +213,15 @@ TEST(BandRegionTest, SpecifiedCases)
 	two.Add(CRect(5, 5, 15, 15));
 	CBandRegion swept;
 	swept.SetFromRects(two);
-	EXPECT_EQ(bandStarts(swept), (std::vector<std::pair<int, int>>{ { BandMinusInfinity, -1 }, { 0, 0 }, { 5, 0 },
-									 { 10, 5 }, { 15, -1 }, { BandPlusInfinity, -1 } }));
+	EXPECT_EQ(bandStarts(swept),
+			  (std::vector<std::pair<int, int>>{
+				  {BandMinusInfinity, -1}, {0, 0}, {5, 0}, {10, 5}, {15, -1}, {BandPlusInfinity, -1}}));
 
-	const TRleRun runs[] = { { 2, 4 }, { 6, 8 }, RleTerminator() };
+	const TRleRun runs[] = {{2, 4}, {6, 8}, RleTerminator()};
 	CBandRegion painted;
 	painted.SetRowsFromRuns(runs, 5, 1);
-	EXPECT_EQ(bandStarts(painted), (std::vector<std::pair<int, int>>{ { BandMinusInfinity, -1 }, { 5, 2 }, { 6, -1 },
-									   { BandPlusInfinity, -1 } }));
+	EXPECT_EQ(bandStarts(painted),
+			  (std::vector<std::pair<int, int>>{{BandMinusInfinity, -1}, {5, 2}, {6, -1}, {BandPlusInfinity, -1}}));
 	EXPECT_EQ(painted.GetRowRuns(5), 2);
 	EXPECT_EQ(painted.GetRowRuns(7), 0);
 	EXPECT_TRUE(IsRleTerminator(painted.CachedRuns()[0]));
@@ -254,18 +256,18 @@ TEST(BandRegionTest, ConnectedComponentsAndHoles)
 				if (!bitmap[y][x] || label[y][x] >= 0) {
 					continue;
 				}
-				std::vector<std::pair<int, int>> stack{ { x, y } };
+				std::vector<std::pair<int, int>> stack{{x, y}};
 				label[y][x] = labels;
 				while (!stack.empty()) {
 					const auto [px, py] = stack.back();
 					stack.pop_back();
-					const int steps[6][2] = { { 1, 0 }, { -1, 0 }, { 0, 1 }, { 0, -1 }, { 1, -1 }, { -1, 1 } };
+					const int steps[6][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, -1}, {-1, 1}};
 					for (const auto& s : steps) {
 						const int nx = px + s[0];
 						const int ny = py + s[1];
 						if (nx >= 0 && ny >= 0 && nx < Size && ny < Size && bitmap[ny][nx] && label[ny][nx] < 0) {
 							label[ny][nx] = labels;
-							stack.push_back({ nx, ny });
+							stack.push_back({nx, ny});
 						}
 					}
 				}
@@ -324,8 +326,7 @@ TEST(BandRegionTransformsTest, SpecifiedCases)
 	apart.AddRect(CRect(0, 0, 10, 10));
 	apart.AddRect(CRect(20, 15, 30, 25));
 	apart.GetConnectedHullRects(rects);
-	const CRect expected[] = { { 0, 0, 10, 9 }, { 0, 9, 20, 10 }, { 10, 10, 20, 14 }, { 10, 14, 30, 15 },
-		{ 20, 15, 30, 25 } };
+	const CRect expected[] = {{0, 0, 10, 9}, {0, 9, 20, 10}, {10, 10, 20, 14}, {10, 14, 30, 15}, {20, 15, 30, 25}};
 	ASSERT_EQ(rects.Size(), 5);
 	for (int k = 0; k < 5; k++) {
 		EXPECT_EQ(rects[k], expected[k]) << k;
@@ -375,20 +376,20 @@ TEST(BandRegionTransformsTest, SpecifiedCases)
 	EXPECT_TRUE(rows.IsValid());
 	EXPECT_EQ(rows.GetBoundingRect(), CRect(1, 0, 3, 2));
 
-	TBandInterval list[] = { { 1, 5 }, { 9, 11 }, BandSentinel() };
+	TBandInterval list[] = {{1, 5}, {9, 11}, BandSentinel()};
 	EXPECT_EQ(HalveIntervalListShifted(list, 1, 1), 3);
 	EXPECT_EQ(list[0].Left, 1);
 	EXPECT_EQ(list[0].Right, 3);
 	EXPECT_EQ(list[1].Left, 5);
 	EXPECT_EQ(list[1].Right, 6);
-	TBandInterval inner[] = { { 1, 4 }, { 5, 6 }, BandSentinel() };
+	TBandInterval inner[] = {{1, 4}, {5, 6}, BandSentinel()};
 	EXPECT_EQ(HalveIntervalListInner(inner), 2);
 	EXPECT_EQ(inner[0].Left, 1);
 	EXPECT_EQ(inner[0].Right, 2);
 
 	CBandRegion shifted;
 	shifted.AddRect(CRect(0, 0, 4, 4));
-	const int offsets[] = { 1, 1 };
+	const int offsets[] = {1, 1};
 	shifted.ShiftRows(1, offsets, 2);
 	EXPECT_TRUE(shifted.IsValid());
 	EXPECT_TRUE(shifted.ContainsRect(CRect(1, 1, 5, 3)));

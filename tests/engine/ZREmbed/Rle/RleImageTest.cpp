@@ -23,7 +23,7 @@ TBitmap transposed(const TBitmap& b, int width)
 TEST(RleImageTest, TransposeRotateMirrorAgainstPixels)
 {
 	std::mt19937 random(3);
-	const int sizes[][2] = { { 1, 1 }, { 5, 3 }, { 82, 82 }, { 90, 10 }, { 13, 120 } };
+	const int sizes[][2] = {{1, 1}, {5, 3}, {82, 82}, {90, 10}, {13, 120}};
 	for (const auto& size : sizes) {
 		const int width = size[0];
 		const int height = size[1];
@@ -129,7 +129,7 @@ TEST(RleImageTest, CropCountInvertScale)
 		}
 	}
 	EXPECT_EQ(BitmapOf(small), halved);
-	EXPECT_TRUE(ImageOf(TBitmap{ bitmap[0] }, width).DownscaleByTwo().IsNull());
+	EXPECT_TRUE(ImageOf(TBitmap{bitmap[0]}, width).DownscaleByTwo().IsNull());
 }
 
 TEST(RleImageTest, CopyOnWriteAndTrims)

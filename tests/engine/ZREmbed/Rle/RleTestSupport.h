@@ -34,7 +34,7 @@ inline void AppendRow(std::vector<PAVO4::TRleRun>& out, const std::vector<bool>&
 		while (end < width && row[end]) {
 			end++;
 		}
-		out.push_back(PAVO4::TRleRun{ static_cast<int16_t>(x), static_cast<int16_t>(end) });
+		out.push_back(PAVO4::TRleRun{static_cast<int16_t>(x), static_cast<int16_t>(end)});
 		x = end;
 	}
 	out.push_back(PAVO4::RleTerminator());

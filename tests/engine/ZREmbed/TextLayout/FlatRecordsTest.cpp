@@ -18,20 +18,11 @@ TEST(FlatRecordsTest, SizesOfThisBuild)
 		size_t Wide;
 	};
 	const TCase cases[] = {
-		{ sizeof(CZeltImage), 24, 32 },
-		{ sizeof(CNV21Image), 20, 32 },
-		{ sizeof(TPavoLayout), 16, 32 },
-		{ sizeof(TPavoTextBlock), 20, 32 },
-		{ sizeof(TPavoTextLine), 72, 88 },
-		{ sizeof(TPavoWord), 32, 40 },
-		{ sizeof(TPavoWordVariant), 20, 32 },
-		{ sizeof(TPavoChar), 84, 88 },
-		{ sizeof(TPavoCharVariant), 8, 8 },
-		{ sizeof(TPavoBarcode), 92, 112 },
-		{ sizeof(TPavoRectList), 8, 16 },
-		{ sizeof(TPavoPrebuiltLayout), 8, 16 },
-		{ sizeof(TPavoPrebuiltBlock), 16, 32 },
-		{ sizeof(TPavoPrebuiltLine), 24, 32 },
+		{sizeof(CZeltImage), 24, 32},		  {sizeof(CNV21Image), 20, 32},		   {sizeof(TPavoLayout), 16, 32},
+		{sizeof(TPavoTextBlock), 20, 32},	  {sizeof(TPavoTextLine), 72, 88},	   {sizeof(TPavoWord), 32, 40},
+		{sizeof(TPavoWordVariant), 20, 32},	  {sizeof(TPavoChar), 84, 88},		   {sizeof(TPavoCharVariant), 8, 8},
+		{sizeof(TPavoBarcode), 92, 112},	  {sizeof(TPavoRectList), 8, 16},	   {sizeof(TPavoPrebuiltLayout), 8, 16},
+		{sizeof(TPavoPrebuiltBlock), 16, 32}, {sizeof(TPavoPrebuiltLine), 24, 32},
 	};
 	for (const TCase& c : cases) {
 		EXPECT_EQ(c.Size, wide ? c.Wide : c.Narrow);

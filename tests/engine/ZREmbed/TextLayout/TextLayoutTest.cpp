@@ -32,7 +32,7 @@ CTextChar makeChar(uint32_t code, const CRect& rect, std::initializer_list<CChar
 	c.SmallLetterHeight = 10;
 	c.Attributes = 0x40;
 	c.TextColor = 0x102030;
-	c.Variants.Add(CCharVariant{ code, 200 });
+	c.Variants.Add(CCharVariant{code, 200});
 	for (const CCharVariant& v : extra) {
 		c.Variants.Add(v);
 	}
@@ -48,7 +48,7 @@ void fillLayout(CTextLayout& layout)
 	block.Attributes = CTextBlock::InvertedAttribute | 0x80;
 	CTextLine& line = block.Lines.Add(new CTextLine(CRect(1, 2, 60, 18), 15));
 	line.RightToLeft = 1;
-	line.Chars.Add(makeChar(L'a', CRect(1, 2, 10, 18), { { L'o', 90 }, { L'e', 30 } }));
+	line.Chars.Add(makeChar(L'a', CRect(1, 2, 10, 18), {{L'o', 90}, {L'e', 30}}));
 	line.Chars.Add(makeChar(L'b', CRect(11, 2, 20, 18)));
 	CTextWord word;
 	word.AddChar(line.Chars[0]);
@@ -69,7 +69,7 @@ void fillLayout(CTextLayout& layout)
 
 	TPavoChar record{};
 	record.Code = '7';
-	record.Rect = TPavoRect{ 200, 200, 210, 220 };
+	record.Rect = TPavoRect{200, 200, 210, 220};
 	layout.Barcodes.Add(new CBarcodeTextLine(CRect(190, 195, 205, 215), 0x8, &record, 1));
 	layout.Barcodes.Add(new CBarcodeTextLine(CRect(0, 0, 1, 1), 0, nullptr, 0));
 }
@@ -87,11 +87,7 @@ protected:
 		EXPECT_EQ(EngineTest::Allocator().Live.size(), 0u);
 	}
 
-	template <class TWrite>
-	int run(TWrite write)
-	{
-		return RunInCallFrame(session(), "Test", write);
-	}
+	template <class TWrite> int run(TWrite write) { return RunInCallFrame(session(), "Test", write); }
 	CEngineSession* session() const { return owned->Get(); }
 
 	std::unique_ptr<EngineTest::CTestSession> owned;
@@ -103,7 +99,7 @@ TEST_F(CTextLayoutTest, SizesOfSmallElements)
 	EXPECT_EQ(layout.GetExportSize(), padded(sizeof(TPavoLayout)));
 	CTextChar one = makeChar('a', CRect());
 	EXPECT_EQ(one.GetExportSize(), static_cast<int>(sizeof(TPavoChar)));
-	CTextChar three = makeChar('a', CRect(), { { 'b', 1 }, { 'c', 2 } });
+	CTextChar three = makeChar('a', CRect(), {{'b', 1}, {'c', 2}});
 	EXPECT_EQ(three.GetExportSize(), static_cast<int>(sizeof(TPavoChar)) + 16);
 	CWordVariant variant;
 	variant.Text = L"ab";
@@ -123,12 +119,12 @@ TEST_F(CTextLayoutTest, ExportWritesRecordsInPlace)
 	void* buffer = nullptr;
 	int size = 0;
 	ASSERT_EQ(run([&] {
-		COutputBufferHolder holder;
-		layout.ExportToBuffer(holder);
-		size = holder.Size();
-		buffer = holder.Detach();
-	}),
-		0);
+				  COutputBufferHolder holder;
+				  layout.ExportToBuffer(holder);
+				  size = holder.Size();
+				  buffer = holder.Detach();
+			  }),
+			  0);
 	EXPECT_EQ(size, layout.GetExportSize());
 	const char* base = static_cast<const char*>(buffer);
 	auto inside = [&](const void* p) { return p >= buffer && static_cast<const char*>(p) <= base + size; };
@@ -138,7 +134,7 @@ TEST_F(CTextLayoutTest, ExportWritesRecordsInPlace)
 	ASSERT_TRUE(inside(header->Blocks) && inside(header->Barcodes));
 	// The first block's region rectangles follow the array of block records.
 	EXPECT_EQ(reinterpret_cast<const char*>(header->Blocks[0].RegionRects),
-		reinterpret_cast<const char*>(header->Blocks) + 2 * sizeof(TPavoTextBlock));
+			  reinterpret_cast<const char*>(header->Blocks) + 2 * sizeof(TPavoTextBlock));
 	const TPavoTextBlock& block = header->Blocks[0];
 	EXPECT_EQ(block.Attributes, 0x82);
 	EXPECT_EQ(block.RegionRectCount, 2);
@@ -184,47 +180,47 @@ TEST_F(CTextLayoutTest, RoundTripThroughFlatBuffer)
 	std::vector<char> first;
 	std::vector<char> second;
 	ASSERT_EQ(run([&] {
-		COutputBufferHolder holder;
-		layout.ExportToBuffer(holder);
-		CTextLayout imported;
-		imported.ImportFromBuffer(holder.Buffer(), holder.Size());
-		EXPECT_EQ(imported.Blocks.Size(), 2);
-		EXPECT_EQ(imported.Barcodes.Size(), 2);
-		EXPECT_EQ(imported.Blocks[0].Attributes, 0u);
-		EXPECT_EQ(imported.Blocks[0].Lines[0].Words.Size(), 0);
-		EXPECT_EQ(imported.GetText(), layout.GetText());
-		COutputBufferHolder again;
-		imported.ExportToBuffer(again);
-		const TPavoLayout* a = static_cast<const TPavoLayout*>(holder.Buffer());
-		const TPavoLayout* b = static_cast<const TPavoLayout*>(again.Buffer());
-		for (int i = 0; i < a->BlockCount; i++) {
-			ASSERT_EQ(a->Blocks[i].LineCount, b->Blocks[i].LineCount);
-			ASSERT_EQ(a->Blocks[i].RegionRectCount, b->Blocks[i].RegionRectCount);
-			EXPECT_EQ(0, std::memcmp(a->Blocks[i].RegionRects, b->Blocks[i].RegionRects,
-							 sizeof(TPavoRect) * a->Blocks[i].RegionRectCount));
-			for (int l = 0; l < a->Blocks[i].LineCount; l++) {
-				const TPavoTextLine& x = a->Blocks[i].Lines[l];
-				const TPavoTextLine& y = b->Blocks[i].Lines[l];
-				EXPECT_EQ(0, std::memcmp(&x.Rect, &y.Rect, sizeof(TPavoRect)));
-				EXPECT_EQ(x.Baseline, y.Baseline);
-				ASSERT_EQ(x.CharCount, y.CharCount);
-				EXPECT_EQ(y.TopLeft.X, 0) << "quadrangles are not imported";
-				for (int c = 0; c < x.CharCount; c++) {
-					EXPECT_EQ(x.Chars[c].Code, y.Chars[c].Code);
-					EXPECT_EQ(x.Chars[c].Confidence, y.Chars[c].Confidence);
-					EXPECT_EQ(x.Chars[c].TextColor, y.Chars[c].TextColor);
-					EXPECT_EQ(x.Chars[c].BackgroundColor, y.Chars[c].BackgroundColor);
-					EXPECT_EQ(0, std::memcmp(&x.Chars[c].Rect, &y.Chars[c].Rect, sizeof(TPavoRect)));
-					ASSERT_EQ(x.Chars[c].ExtraVariantCount, y.Chars[c].ExtraVariantCount);
-					for (int v = 0; v < x.Chars[c].ExtraVariantCount; v++) {
-						EXPECT_EQ(x.Chars[c].ExtraVariants[v].Code, y.Chars[c].ExtraVariants[v].Code);
-					}
-				}
-			}
-		}
-		EXPECT_EQ(0, std::memcmp(a->Barcodes[0].Line.Chars, b->Barcodes[0].Line.Chars, sizeof(TPavoChar)));
-	}),
-		0);
+				  COutputBufferHolder holder;
+				  layout.ExportToBuffer(holder);
+				  CTextLayout imported;
+				  imported.ImportFromBuffer(holder.Buffer(), holder.Size());
+				  EXPECT_EQ(imported.Blocks.Size(), 2);
+				  EXPECT_EQ(imported.Barcodes.Size(), 2);
+				  EXPECT_EQ(imported.Blocks[0].Attributes, 0u);
+				  EXPECT_EQ(imported.Blocks[0].Lines[0].Words.Size(), 0);
+				  EXPECT_EQ(imported.GetText(), layout.GetText());
+				  COutputBufferHolder again;
+				  imported.ExportToBuffer(again);
+				  const TPavoLayout* a = static_cast<const TPavoLayout*>(holder.Buffer());
+				  const TPavoLayout* b = static_cast<const TPavoLayout*>(again.Buffer());
+				  for (int i = 0; i < a->BlockCount; i++) {
+					  ASSERT_EQ(a->Blocks[i].LineCount, b->Blocks[i].LineCount);
+					  ASSERT_EQ(a->Blocks[i].RegionRectCount, b->Blocks[i].RegionRectCount);
+					  EXPECT_EQ(0, std::memcmp(a->Blocks[i].RegionRects, b->Blocks[i].RegionRects,
+											   sizeof(TPavoRect) * a->Blocks[i].RegionRectCount));
+					  for (int l = 0; l < a->Blocks[i].LineCount; l++) {
+						  const TPavoTextLine& x = a->Blocks[i].Lines[l];
+						  const TPavoTextLine& y = b->Blocks[i].Lines[l];
+						  EXPECT_EQ(0, std::memcmp(&x.Rect, &y.Rect, sizeof(TPavoRect)));
+						  EXPECT_EQ(x.Baseline, y.Baseline);
+						  ASSERT_EQ(x.CharCount, y.CharCount);
+						  EXPECT_EQ(y.TopLeft.X, 0) << "quadrangles are not imported";
+						  for (int c = 0; c < x.CharCount; c++) {
+							  EXPECT_EQ(x.Chars[c].Code, y.Chars[c].Code);
+							  EXPECT_EQ(x.Chars[c].Confidence, y.Chars[c].Confidence);
+							  EXPECT_EQ(x.Chars[c].TextColor, y.Chars[c].TextColor);
+							  EXPECT_EQ(x.Chars[c].BackgroundColor, y.Chars[c].BackgroundColor);
+							  EXPECT_EQ(0, std::memcmp(&x.Chars[c].Rect, &y.Chars[c].Rect, sizeof(TPavoRect)));
+							  ASSERT_EQ(x.Chars[c].ExtraVariantCount, y.Chars[c].ExtraVariantCount);
+							  for (int v = 0; v < x.Chars[c].ExtraVariantCount; v++) {
+								  EXPECT_EQ(x.Chars[c].ExtraVariants[v].Code, y.Chars[c].ExtraVariants[v].Code);
+							  }
+						  }
+					  }
+				  }
+				  EXPECT_EQ(0, std::memcmp(a->Barcodes[0].Line.Chars, b->Barcodes[0].Line.Chars, sizeof(TPavoChar)));
+			  }),
+			  0);
 }
 
 TEST_F(CTextLayoutTest, ImportChecksEveryRecordAgainstTheBuffer)
@@ -236,7 +232,7 @@ TEST_F(CTextLayoutTest, ImportChecksEveryRecordAgainstTheBuffer)
 		layout.ExportToBuffer(holder);
 		const int size = holder.Size();
 		std::vector<char> pristine(static_cast<const char*>(holder.Buffer()),
-			static_cast<const char*>(holder.Buffer()) + size);
+								   static_cast<const char*>(holder.Buffer()) + size);
 		char* buffer = static_cast<char*>(holder.Buffer());
 		TPavoLayout* header = reinterpret_cast<TPavoLayout*>(buffer);
 		auto reset = [&] { std::memcpy(buffer, pristine.data(), size); };
@@ -244,7 +240,7 @@ TEST_F(CTextLayoutTest, ImportChecksEveryRecordAgainstTheBuffer)
 
 		header->BlockCount = -1;
 		EXPECT_CHECK_ERROR(target.ImportFromBuffer(buffer, size), "ERR_BAD_ARGUMENT",
-			L"Number of layout blocks is negative.");
+						   L"Number of layout blocks is negative.");
 		reset();
 		header->Blocks[1].RegionRectCount = 0;
 		EXPECT_CHECK_ERROR(target.ImportFromBuffer(buffer, size), "ERR_BAD_ARGUMENT", L"Block region is empty.");
@@ -257,37 +253,39 @@ TEST_F(CTextLayoutTest, ImportChecksEveryRecordAgainstTheBuffer)
 		reset();
 		header->Blocks[0].RegionRects[1].Right = -5;
 		EXPECT_CHECK_ERROR(target.ImportFromBuffer(buffer, size), "ERR_BAD_ARGUMENT",
-			L"Block region rectangle is not valid.");
+						   L"Block region rectangle is not valid.");
 		reset();
 		header->Blocks[0].Lines[0].CharCount = -2;
 		EXPECT_CHECK_ERROR(target.ImportFromBuffer(buffer, size), "ERR_BAD_ARGUMENT",
-			L"Number of chars in line is negative");
+						   L"Number of chars in line is negative");
 		reset();
 		header->Blocks[0].Lines = nullptr;
 		EXPECT_CHECK_ERROR(target.ImportFromBuffer(buffer, size), "ERR_BAD_POINTER",
-			L"Pointer to block lines array is zero.");
+						   L"Pointer to block lines array is zero.");
 		reset();
-		header->Blocks[0].Lines = reinterpret_cast<TPavoTextLine*>(reinterpret_cast<char*>(header->Blocks[0].Lines) + 2);
+		header->Blocks[0].Lines =
+			reinterpret_cast<TPavoTextLine*>(reinterpret_cast<char*>(header->Blocks[0].Lines) + 2);
 		EXPECT_CHECK_ERROR(target.ImportFromBuffer(buffer, size), "ERR_BAD_POINTER", L"Lines array is misaligned.");
 		reset();
 		header->Barcodes[0].Rect.Bottom = -1;
-		EXPECT_CHECK_ERROR(target.ImportFromBuffer(buffer, size), "ERR_BAD_ARGUMENT", L"Barcode rectangle is not valid.");
+		EXPECT_CHECK_ERROR(target.ImportFromBuffer(buffer, size), "ERR_BAD_ARGUMENT",
+						   L"Barcode rectangle is not valid.");
 		reset();
 		// Counts and pointers that lead outside the buffer are refused instead of read.
 		header->Blocks[0].Lines[0].CharCount = 1000000;
 		EXPECT_CHECK_ERROR(target.ImportFromBuffer(buffer, size), "ERR_BAD_POINTER",
-			L"Layout record lies outside the layout buffer.");
+						   L"Layout record lies outside the layout buffer.");
 		reset();
 		header->Blocks[0].Lines[0].Chars[0].ExtraVariants = reinterpret_cast<TPavoCharVariant*>(&pristine[0]);
 		EXPECT_CHECK_ERROR(target.ImportFromBuffer(buffer, size), "ERR_BAD_POINTER",
-			L"Layout record lies outside the layout buffer.");
+						   L"Layout record lies outside the layout buffer.");
 		reset();
 		header->Blocks[0].Lines[0].Chars[1].ExtraVariantCount = 1;
 		EXPECT_CHECK_ERROR(target.ImportFromBuffer(buffer, size), "ERR_BAD_POINTER",
-			L"Pointer to character variants array is zero.");
+						   L"Pointer to character variants array is zero.");
 		reset();
-		EXPECT_CHECK_ERROR(target.ImportFromBuffer(buffer, static_cast<int>(sizeof(TPavoLayout)) + 8), "ERR_BAD_POINTER",
-			L"Layout record lies outside the layout buffer.");
+		EXPECT_CHECK_ERROR(target.ImportFromBuffer(buffer, static_cast<int>(sizeof(TPavoLayout)) + 8),
+						   "ERR_BAD_POINTER", L"Layout record lies outside the layout buffer.");
 		// Records read twice through shared pointers would multiply the work: refused.
 		header->Blocks[1] = header->Blocks[0];
 		EXPECT_CHECK_ERROR(target.ImportFromBuffer(buffer, size), "ERR_BAD_ARGUMENT", L"Layout records overlap.");
@@ -298,10 +296,10 @@ TEST_F(CTextLayoutTest, ImportChecksEveryRecordAgainstTheBuffer)
 		reset();
 		header->BarcodeCount = -1;
 		EXPECT_CHECK_ERROR(target.ImportFromBuffer(buffer, size), "ERR_BAD_ARGUMENT",
-			L"Number of barcode blocks is negative.");
+						   L"Number of barcode blocks is negative.");
 		EXPECT_CHECK_ERROR(target.ImportFromBuffer(nullptr, size), "ERR_BAD_POINTER", L"Pointer to layout is zero.");
 		EXPECT_CHECK_ERROR(target.ImportFromBuffer(buffer + 2, size - 2), "ERR_BAD_POINTER",
-			L"Layout buffer is misaligned.");
+						   L"Layout buffer is misaligned.");
 	});
 }
 
@@ -310,7 +308,7 @@ TEST_F(CTextLayoutTest, ModelOperations)
 	CTextLayout layout;
 	EXPECT_EQ(layout.GetText(), ZObj::CUnicodeString(L""));
 	EXPECT_EQ(layout.GetElementCount(), 0);
-	for (const wchar_t* text : { L"ab", L"c" }) {
+	for (const wchar_t* text : {L"ab", L"c"}) {
 		CTextBlock& block = layout.Blocks.Add(new CTextBlock());
 		ZObj::CArray<CTextChar> chars;
 		for (const wchar_t* p = text; *p != 0; p++) {
@@ -362,7 +360,7 @@ TEST_F(CTextLayoutTest, BarcodeTransformKeepsCharacterRectangles)
 	info.SkewNumerator = 1;
 	info.SkewDenominator = 10;
 	TPavoChar record{};
-	record.Rect = TPavoRect{ 100, 100, 110, 110 };
+	record.Rect = TPavoRect{100, 100, 110, 110};
 	CBarcodeTextLine barcode(CRect(100, 100, 200, 150), 1, &record, 1);
 	barcode.Transform(info);
 	EXPECT_NE(barcode.Rect, CRect(100, 100, 200, 150));
@@ -373,7 +371,7 @@ TEST_F(CTextLayoutTest, CopiedBlocksOwnTheirImages)
 {
 	CTextBlock block;
 	CTextLineImage lineImage;
-	const TRleRun rows[] = { { 0, 2 }, RleTerminator() };
+	const TRleRun rows[] = {{0, 2}, RleTerminator()};
 	lineImage.Image = CRleImage::FromRows(rows, 1, 4);
 	lineImage.Rect = CRect(0, 0, 4, 1);
 	block.LineImages.Add(lineImage);
@@ -433,7 +431,6 @@ TEST_F(CTextLayoutTest, ElementRectsAndPrebuiltInfo)
 	});
 }
 
-
 TEST_F(CTextLayoutTest, SmallestBuffers)
 {
 	run([&] {
@@ -474,7 +471,7 @@ TEST_F(CTextLayoutTest, DamagedBuffersAreRefusedNeverRead)
 		layout.ExportToBuffer(holder);
 		const int size = holder.Size();
 		std::vector<char> pristine(static_cast<const char*>(holder.Buffer()),
-			static_cast<const char*>(holder.Buffer()) + size);
+								   static_cast<const char*>(holder.Buffer()) + size);
 		char* buffer = static_cast<char*>(holder.Buffer());
 		std::mt19937 random(31);
 		std::uniform_int_distribution<int> word(0, size / 4 - 1);
@@ -485,18 +482,18 @@ TEST_F(CTextLayoutTest, DamagedBuffersAreRefusedNeverRead)
 			for (int k = 0; k < 3; k++) {
 				int32_t value = 0;
 				switch (change(random)) {
-					case 0:
-						value = static_cast<int32_t>(random());
-						break;
-					case 1:
-						value = -1;
-						break;
-					case 2:
-						value = 0x7FFFFFFF;
-						break;
-					default:
-						value = static_cast<int32_t>(random() % 64);
-						break;
+				case 0:
+					value = static_cast<int32_t>(random());
+					break;
+				case 1:
+					value = -1;
+					break;
+				case 2:
+					value = 0x7FFFFFFF;
+					break;
+				default:
+					value = static_cast<int32_t>(random() % 64);
+					break;
 				}
 				std::memcpy(buffer + 4 * word(random), &value, 4);
 			}

@@ -104,7 +104,7 @@ TEST(FastHeapManagerTest, LargeRequestGetsAPageOfItsOwnSize)
 	EXPECT_EQ(static_cast<std::size_t>(PAVO4::FastHeapPageSize + roundToStep(block + 16)), heap.PageBytes());
 	// What stays of the large page is too small to cut, so the block takes the whole page.
 	EXPECT_EQ(static_cast<std::size_t>(CFastHeapManager::BlockSizeFor(10) + roundToStep(block + 16)),
-		heap.AllocatedBytes());
+			  heap.AllocatedBytes());
 	std::memset(large, 0x5A, request);
 	heap.Free(large);
 }

@@ -174,17 +174,17 @@ TEST_F(CaptureExportsTest, FrameQualityCodesAndTexts)
 		int Code;
 		const wchar_t* Text;
 	} cases[] = {
-		{ nullptr, 10, 1, 0, false, PAVO_RESULT_INVALID_ARGUMENTS, L"`image` argument is null." },
-		{ &grey.Record, -1, 1, 0, false, PAVO_RESULT_INVALID_ARGUMENTS, L"`percentile` argument is invalid." },
-		{ &grey.Record, 1001, 1, 0, false, PAVO_RESULT_INVALID_ARGUMENTS, L"`percentile` argument is invalid." },
-		{ &grey.Record, 10, 0, 0, false, PAVO_RESULT_INVALID_ARGUMENTS, L"`sparse` argument is invalid." },
-		{ &grey.Record, 10, 1, 101, false, PAVO_RESULT_INVALID_ARGUMENTS, L"`borderPercent` argument is invalid." },
-		{ &grey.Record, 10, 1, 0, true, PAVO_RESULT_INVALID_ARGUMENTS, L"`quality` argument is null." },
-		{ &colour.Record, 10, 1, 0, false, PAVO_RESULT_INTERNAL_ERROR, nullptr },
+		{nullptr, 10, 1, 0, false, PAVO_RESULT_INVALID_ARGUMENTS, L"`image` argument is null."},
+		{&grey.Record, -1, 1, 0, false, PAVO_RESULT_INVALID_ARGUMENTS, L"`percentile` argument is invalid."},
+		{&grey.Record, 1001, 1, 0, false, PAVO_RESULT_INVALID_ARGUMENTS, L"`percentile` argument is invalid."},
+		{&grey.Record, 10, 0, 0, false, PAVO_RESULT_INVALID_ARGUMENTS, L"`sparse` argument is invalid."},
+		{&grey.Record, 10, 1, 101, false, PAVO_RESULT_INVALID_ARGUMENTS, L"`borderPercent` argument is invalid."},
+		{&grey.Record, 10, 1, 0, true, PAVO_RESULT_INVALID_ARGUMENTS, L"`quality` argument is null."},
+		{&colour.Record, 10, 1, 0, false, PAVO_RESULT_INTERNAL_ERROR, nullptr},
 	};
 	for (const TCase& c : cases) {
 		EXPECT_EQ(c.Code, PavoFrameQuality(session, c.Image, c.Percentile, c.Sparse, c.Border,
-							  c.NullQuality ? nullptr : &quality));
+										   c.NullQuality ? nullptr : &quality));
 		if (c.Text != nullptr) {
 			EXPECT_EQ(std::wstring(c.Text), session.LastError());
 		}
@@ -201,10 +201,10 @@ TEST_F(CaptureExportsTest, FrameQualityCodesAndTexts)
 			frameBytes[y * 120 + x] = grey.Pixels[static_cast<size_t>(y) * grey.Record.ImageByteWidth + x];
 		}
 	}
-	const CNV21Image frame{ 120, 100, 150, frameBytes.data(), 0 };
-	const TPavoRect inside = { 35, 25, 85, 75 };
-	const TPavoRect crossing = { 10, 10, 110, 90 };
-	const TPavoRect bad = { 10, 10, 10, 90 };
+	const CNV21Image frame{120, 100, 150, frameBytes.data(), 0};
+	const TPavoRect inside = {35, 25, 85, 75};
+	const TPavoRect crossing = {10, 10, 110, 90};
+	const TPavoRect bad = {10, 10, 10, 90};
 	int nv21Quality = 0;
 	ASSERT_EQ(PAVO_RESULT_OK, PavoFrameQualityNv21(session, &frame, 10, 1, &inside, &nv21Quality));
 	EXPECT_EQ(-1, nv21Quality) << "the inside of the sheet is flat";
@@ -222,7 +222,8 @@ namespace {
 // A textured NV21 frame (grey chroma): random grey rectangles of a scene seen moved by (dx, dy).
 std::vector<unsigned char> texturedFrame(int width, int height, int dx, int dy)
 {
-	std::vector<unsigned char> bytes(static_cast<size_t>(width) * height + static_cast<size_t>(width) * ((height + 1) / 2), 128);
+	std::vector<unsigned char> bytes(
+		static_cast<size_t>(width) * height + static_cast<size_t>(width) * ((height + 1) / 2), 128);
 	unsigned state = 12345;
 	auto next = [&state] {
 		state = state * 1103515245u + 12345u;
@@ -243,7 +244,8 @@ std::vector<unsigned char> texturedFrame(int width, int height, int dx, int dy)
 	}
 	for (int y = 0; y < height; y++) {
 		for (int x = 0; x < width; x++) {
-			bytes[static_cast<size_t>(y) * width + x] = scene[static_cast<size_t>(y - dy + 100) * (width + 200) + x - dx + 100];
+			bytes[static_cast<size_t>(y) * width + x] =
+				scene[static_cast<size_t>(y - dy + 100) * (width + 200) + x - dx + 100];
 		}
 	}
 	return bytes;
@@ -308,7 +310,8 @@ TEST_F(CaptureExportsTest, MotionArgumentChecks)
 		{&grey.Record, &grey.Record, &list, nullptr, L"`corrected` argument is null."},
 	};
 	for (const TCase& c : cases) {
-		EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoMotionCorrection(session, c.Image, c.Reference, c.List, c.Corrected));
+		EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS,
+				  PavoMotionCorrection(session, c.Image, c.Reference, c.List, c.Corrected));
 		EXPECT_EQ(std::wstring(c.Text), session.LastError());
 	}
 	EXPECT_EQ(5, corrected);
@@ -321,15 +324,16 @@ TEST_F(CaptureExportsTest, MotionArgumentChecks)
 	TArea area(10, 10, 50, 20);
 	TPavoMotionCorrectionContext* context = nullptr;
 	int shift = 3;
-	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoMotionCorrectionNv21(session, &frame, nullptr, &area.Buffer, &corrected));
+	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS,
+			  PavoMotionCorrectionNv21(session, &frame, nullptr, &area.Buffer, &corrected));
 	EXPECT_EQ(std::wstring(L"`reference` argument is null."), session.LastError());
 	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoMotionCorrectionNv21(session, &frame, &frame, nullptr, &corrected));
 	EXPECT_EQ(std::wstring(L"`zeltTextAreas` argument is null."), session.LastError());
 	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS,
-		PavoMotionCorrectionWithContextNv21(session, &frame, nullptr, &area.Buffer, &context, 0, &corrected));
+			  PavoMotionCorrectionWithContextNv21(session, &frame, nullptr, &area.Buffer, &context, 0, &corrected));
 	EXPECT_EQ(std::wstring(L"`reference` argument is null while context is not defined."), session.LastError());
 	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS,
-		PavoMotionCorrectionWithContextNv21(session, &frame, &frame, &area.Buffer, nullptr, 0, &corrected));
+			  PavoMotionCorrectionWithContextNv21(session, &frame, &frame, &area.Buffer, nullptr, 0, &corrected));
 	EXPECT_EQ(std::wstring(L"`context` argument is null."), session.LastError());
 	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoMotionCorrectionSetCurrentImageAsNewReference(session, nullptr));
 	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoMotionCorrectionFreeContext(session, nullptr));
@@ -339,7 +343,8 @@ TEST_F(CaptureExportsTest, MotionArgumentChecks)
 	EXPECT_EQ(PAVO_RESULT_OK, PavoMotionCorrectionFreeContext(session, &context));
 	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoFastMotionEstimation(session, &grey.Record, nullptr, &shift, &shift));
 	EXPECT_EQ(std::wstring(L"`reference` argument is null."), session.LastError());
-	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoFastMotionEstimation(session, &grey.Record, &grey.Record, nullptr, &shift));
+	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS,
+			  PavoFastMotionEstimation(session, &grey.Record, &grey.Record, nullptr, &shift));
 	EXPECT_EQ(std::wstring(L"`horizontalShift` argument is null."), session.LastError());
 	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoFastMotionEstimationNv21(session, &frame, &frame, &shift, nullptr));
 	EXPECT_EQ(std::wstring(L"`verticalShift` argument is null."), session.LastError());
@@ -387,7 +392,8 @@ TEST_F(CaptureExportsTest, TextAreasFollowTheCamera)
 	const CNV21Image currentFrame{320, 240, 150, current.data(), 1};
 	TArea area(40, 60, 200, 120);
 	int corrected = 0;
-	ASSERT_EQ(PAVO_RESULT_OK, PavoMotionCorrectionNv21(session, &currentFrame, &referenceFrame, &area.Buffer, &corrected));
+	ASSERT_EQ(PAVO_RESULT_OK,
+			  PavoMotionCorrectionNv21(session, &currentFrame, &referenceFrame, &area.Buffer, &corrected));
 	EXPECT_EQ(1, corrected);
 	const TPavoPoint expected[4] = {{44, 126}, {44, 66}, {204, 66}, {204, 126}};
 	for (int k = 0; k < 4; k++) {
@@ -403,14 +409,14 @@ TEST_F(CaptureExportsTest, TextAreasFollowTheCamera)
 	TPavoMotionCorrectionContext* context = nullptr;
 	TArea tracked(40, 60, 200, 120);
 	ASSERT_EQ(PAVO_RESULT_OK, PavoMotionCorrectionWithContextNv21(session, &currentFrame, &referenceFrame,
-		&tracked.Buffer, &context, 0, &corrected));
+																  &tracked.Buffer, &context, 0, &corrected));
 	ASSERT_NE(nullptr, context);
 	EXPECT_EQ(1, corrected);
 	EXPECT_NEAR(44, tracked.Area.Quadrangle[1].X, 1);
 	// The caller moves the areas; the next call without a reference gives the same answer.
 	tracked.Offset(50, 50);
 	ASSERT_EQ(PAVO_RESULT_OK, PavoMotionCorrectionWithContextNv21(session, &currentFrame, nullptr, &tracked.Buffer,
-		&context, 0, &corrected));
+																  &context, 0, &corrected));
 	EXPECT_NEAR(44, tracked.Area.Quadrangle[1].X, 1);
 	EXPECT_NEAR(66, tracked.Area.Quadrangle[1].Y, 1);
 	// More areas than stored: internal error, the areas untouched.
@@ -418,15 +424,16 @@ TEST_F(CaptureExportsTest, TextAreasFollowTheCamera)
 	tracked.Area.Segments = extra;
 	tracked.Area.SegmentCount = 2;
 	const TPavoPoint before = tracked.Area.Quadrangle[1];
-	EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR, PavoMotionCorrectionWithContextNv21(session, &currentFrame, nullptr,
-		&tracked.Buffer, &context, 0, &corrected));
+	EXPECT_EQ(
+		PAVO_RESULT_INTERNAL_ERROR,
+		PavoMotionCorrectionWithContextNv21(session, &currentFrame, nullptr, &tracked.Buffer, &context, 0, &corrected));
 	EXPECT_EQ(before.X, tracked.Area.Quadrangle[1].X);
 	EXPECT_EQ(0, corrected);
 	// After a re-base on the current frame, the next call stores what it gets and finds no motion.
 	ASSERT_EQ(PAVO_RESULT_OK, PavoMotionCorrectionSetCurrentImageAsNewReference(session, &context));
 	TArea fresh(30, 50, 190, 110);
 	ASSERT_EQ(PAVO_RESULT_OK, PavoMotionCorrectionWithContextNv21(session, &currentFrame, nullptr, &fresh.Buffer,
-		&context, 0, &corrected));
+																  &context, 0, &corrected));
 	EXPECT_EQ(1, corrected);
 	EXPECT_EQ(30, fresh.Area.Quadrangle[1].X);
 	EXPECT_EQ(50, fresh.Area.Quadrangle[1].Y);
@@ -436,7 +443,7 @@ TEST_F(CaptureExportsTest, TextAreasFollowTheCamera)
 	// No areas: nothing is created.
 	TPavoTextAreasOnPhoto none = {0, nullptr};
 	ASSERT_EQ(PAVO_RESULT_OK, PavoMotionCorrectionWithContextNv21(session, &currentFrame, &referenceFrame, &none,
-		&context, 0, &corrected));
+																  &context, 0, &corrected));
 	EXPECT_EQ(1, corrected);
 	EXPECT_EQ(nullptr, context);
 }
@@ -452,7 +459,7 @@ TEST_F(CaptureExportsTest, ColoursOfTextAreas)
 		for (int x = 20; x < 180; x++) {
 			const bool stroke = (x / 6) % 3 == 0 && y >= 30 && y < 50;
 			std::copy(stroke ? ink : label, (stroke ? ink : label) + 3,
-				photo.Pixels.begin() + static_cast<size_t>(y) * photo.Record.ImageByteWidth + 3 * x);
+					  photo.Pixels.begin() + static_cast<size_t>(y) * photo.Record.ImageByteWidth + 3 * x);
 		}
 	}
 	TArea area(20, 20, 180, 60);
@@ -462,11 +469,12 @@ TEST_F(CaptureExportsTest, ColoursOfTextAreas)
 	line.CharCount = 2;
 	area.Area.Line = &line;
 	area.Area.LineCount = 1;
-	ASSERT_EQ(PAVO_RESULT_OK, PavoDetectColorInTextAreas(session, &photo.Record, &area.Buffer)) << session.LastError().c_str();
+	ASSERT_EQ(PAVO_RESULT_OK, PavoDetectColorInTextAreas(session, &photo.Record, &area.Buffer))
+		<< session.LastError().c_str();
 	// The colours come in 5-bit steps: compare each byte within one step.
 	auto near = [](int colour, const unsigned char* bgr) {
 		return std::abs((colour >> 16 & 255) - bgr[0]) <= 9 && std::abs((colour >> 8 & 255) - bgr[1]) <= 9 &&
-			std::abs((colour & 255) - bgr[2]) <= 9;
+			   std::abs((colour & 255) - bgr[2]) <= 9;
 	};
 	EXPECT_TRUE(near(chars[0].TextColor, ink)) << std::hex << chars[0].TextColor;
 	EXPECT_TRUE(near(chars[1].BackgroundColor, label)) << std::hex << chars[1].BackgroundColor;
@@ -507,7 +515,8 @@ TEST_F(CaptureExportsTest, DegenerateCropQuadranglesFailInOrder)
 	for (const auto& quadrangle : quadrangles) {
 		CZeltImage* out = nullptr;
 		const int code = PavoCropImage(session, &photo.Record, quadrangle, &out);
-		EXPECT_TRUE(code == PAVO_RESULT_OK || code == PAVO_RESULT_INVALID_ARGUMENTS || code == PAVO_RESULT_INTERNAL_ERROR)
+		EXPECT_TRUE(code == PAVO_RESULT_OK || code == PAVO_RESULT_INVALID_ARGUMENTS ||
+					code == PAVO_RESULT_INTERNAL_ERROR)
 			<< code;
 		if (code == PAVO_RESULT_OK) {
 			ASSERT_NE(nullptr, out);

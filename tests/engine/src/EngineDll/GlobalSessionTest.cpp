@@ -125,12 +125,13 @@ TEST_F(GlobalSessionTest, ForwardingCallbacks)
 	ASSERT_EQ(PAVO_RESULT_OK, ZeltInitialize(TestAlloc, TestFree, nullptr));
 	int freesAfterDrop = -1;
 	EXPECT_EQ(PAVO_RESULT_OK, RunInCallFrame(GlobalSession1(), "TestCall", [&] {
-		void* dropped = GlobalSession1()->PlatformManager.Alloc(4);
-		const int before = Allocator().Frees;
-		ForwardZeltEvent(nullptr, PAVO_EVENT_ROTATION, dropped);
-		freesAfterDrop = Allocator().Frees - before;
-		ForwardZeltEvent(ZeltEventUserData(zeltEvent), PAVO_EVENT_ROTATION, GlobalSession1()->PlatformManager.Alloc(4));
-	}));
+				  void* dropped = GlobalSession1()->PlatformManager.Alloc(4);
+				  const int before = Allocator().Frees;
+				  ForwardZeltEvent(nullptr, PAVO_EVENT_ROTATION, dropped);
+				  freesAfterDrop = Allocator().Frees - before;
+				  ForwardZeltEvent(ZeltEventUserData(zeltEvent), PAVO_EVENT_ROTATION,
+								   GlobalSession1()->PlatformManager.Alloc(4));
+			  }));
 	EXPECT_EQ(1, freesAfterDrop);
 	ASSERT_NE(nullptr, receivedBuffer);
 	EXPECT_EQ(PAVO_RESULT_OK, ZeltFreeMemory(receivedBuffer));

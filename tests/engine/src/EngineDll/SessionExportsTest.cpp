@@ -101,8 +101,8 @@ class CRecordingManager : public ZObj::IMemoryManager {
 public:
 	void* Alloc(int size) override
 	{
-		const std::size_t rounded = (static_cast<std::size_t>(size) + ZObj::BlockAlignment - 1) /
-			ZObj::BlockAlignment * ZObj::BlockAlignment;
+		const std::size_t rounded =
+			(static_cast<std::size_t>(size) + ZObj::BlockAlignment - 1) / ZObj::BlockAlignment * ZObj::BlockAlignment;
 		char* block = static_cast<char*>(std::aligned_alloc(ZObj::BlockAlignment, rounded + ZObj::BlockAlignment));
 		allocs.push_back({block, size});
 		return block;
@@ -172,8 +172,9 @@ TEST_F(SessionExportsTest, ModulesAreCreatedInOrderAndDeletedInReverseOwnerOrder
 		ASSERT_EQ(PAVO_RESULT_OK, PavoDestroySession(&session));
 	}
 	// Deletion runs backwards through the owners' declaration order, which is not the creation order.
-	const char* const deleted[] = {"C API layer", "recognition engine", "CJK recognizer", "dictionaries",
-		"language tables", "letter codes", "card analyser", "text matcher", "barcode"};
+	const char* const deleted[] = {"C API layer",	"recognition engine", "CJK recognizer",
+								   "dictionaries",	"language tables",	  "letter codes",
+								   "card analyser", "text matcher",		  "barcode"};
 	previous = -1;
 	for (const char* name : deleted) {
 		const int index = manager.FreeIndexOf(blocks[name]);
@@ -236,7 +237,8 @@ TEST_F(SessionExportsTest, AllocMemoryChecksAndResults)
 	EXPECT_EQ(L"Not enough memory.", session.LastError());
 
 	const std::vector<std::wstring> expectedLog = {L"`size` argument is less or equal to zero.",
-		L"`size` argument is less or equal to zero.", L"`ptr` argument is null.", L"Not enough memory."};
+												   L"`size` argument is less or equal to zero.",
+												   L"`ptr` argument is null.", L"Not enough memory."};
 	EXPECT_EQ(expectedLog, LogTexts());
 }
 
@@ -251,7 +253,7 @@ TEST_F(SessionExportsTest, AllocMemoryRefusesMisalignedBlocksAndGivesThemBack)
 	EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, PavoAllocMemory(session, 8, &block));
 	EXPECT_EQ(L"Alloc function must return pointers aligned to sizeof(void*) bytes: 8 bytes for 32-bit OS and 16 "
 			  L"bytes for 64-bit OS.",
-		session.LastError());
+			  session.LastError());
 	EXPECT_EQ(freesBefore + 2, Allocator().Frees) << "the refused block went back";
 	if (sizeof(void*) == 8) {
 		Allocator().Misalign = 8;
@@ -317,34 +319,34 @@ TEST_F(SessionExportsTest, FunctionsWithoutTheFrameTraceAndLogNothingAndKeepTheC
 		{"create and destroy", [&] { return createAndDestroy(0, nullptr); }, PAVO_RESULT_OK},
 		{"create without memory", [&] { return createAndDestroy(1, nullptr); }, PAVO_RESULT_NOT_ENOUGH_MEMORY},
 		{"create with a failing module", [&] { return createAndDestroy(0, &failingModules); },
-			PAVO_RESULT_NOT_ENOUGH_MEMORY},
+		 PAVO_RESULT_NOT_ENOUGH_MEMORY},
 		{"create without callbacks",
-			[] {
-				CEngineSession* created = nullptr;
-				return PavoCreateSession(nullptr, TestFree, TestLog, &created);
-			},
-			PAVO_RESULT_INVALID_ARGUMENTS},
+		 [] {
+			 CEngineSession* created = nullptr;
+			 return PavoCreateSession(nullptr, TestFree, TestLog, &created);
+		 },
+		 PAVO_RESULT_INVALID_ARGUMENTS},
 		{"destroy a null handle",
-			[] {
-				CEngineSession* none = nullptr;
-				return PavoDestroySession(&none);
-			},
-			PAVO_RESULT_INVALID_ARGUMENTS},
+		 [] {
+			 CEngineSession* none = nullptr;
+			 return PavoDestroySession(&none);
+		 },
+		 PAVO_RESULT_INVALID_ARGUMENTS},
 		{"free", [&] { return PavoFreeMemory(session, block); }, PAVO_RESULT_OK},
 		{"free without session", [] { return PavoFreeMemory(nullptr, nullptr); }, PAVO_RESULT_INVALID_ARGUMENTS},
 		{"last error",
-			[&] {
-				const wchar_t* text = nullptr;
-				return PavoGetLastErrorMessage(session, &text);
-			},
-			PAVO_RESULT_OK},
+		 [&] {
+			 const wchar_t* text = nullptr;
+			 return PavoGetLastErrorMessage(session, &text);
+		 },
+		 PAVO_RESULT_OK},
 		{"version",
-			[] {
-				int numbers[4];
-				PavoGetVersionInfo(&numbers[0], &numbers[1], &numbers[2], &numbers[3]);
-				return PAVO_RESULT_OK;
-			},
-			PAVO_RESULT_OK},
+		 [] {
+			 int numbers[4];
+			 PavoGetVersionInfo(&numbers[0], &numbers[1], &numbers[2], &numbers[3]);
+			 return PAVO_RESULT_OK;
+		 },
+		 PAVO_RESULT_OK},
 	};
 	// A session another call left current must survive every one of them.
 	CEngineSession* const outer = session.Get();
@@ -375,8 +377,8 @@ TEST_F(SessionExportsTest, TracesOnlyCallsInTheFrame)
 	int numbers[4];
 	PavoGetVersionInfo(&numbers[0], &numbers[1], &numbers[2], &numbers[3]);
 
-	const std::vector<std::wstring> expected = {
-		L"Begin PavoAllocMemory\n", L"End PavoAllocMemory\n", L"Begin PavoAllocMemory\n"};
+	const std::vector<std::wstring> expected = {L"Begin PavoAllocMemory\n", L"End PavoAllocMemory\n",
+												L"Begin PavoAllocMemory\n"};
 	EXPECT_EQ(expected, trace.Lines());
 }
 

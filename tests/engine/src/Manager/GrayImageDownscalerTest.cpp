@@ -28,8 +28,7 @@ unsigned char pixel(const CZeltImage& image, int x, int y)
 	return static_cast<const unsigned char*>(image.Image)[static_cast<size_t>(y) * image.ImageByteWidth + x];
 }
 
-template <class TWork>
-bool raisesInternalError(TWork work)
+template <class TWork> bool raisesInternalError(TWork work)
 {
 	try {
 		work();

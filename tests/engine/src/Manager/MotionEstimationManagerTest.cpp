@@ -13,8 +13,7 @@ using namespace PAVO4;
 
 namespace {
 
-template <class TWork>
-bool raisesInternalError(TWork work)
+template <class TWork> bool raisesInternalError(TWork work)
 {
 	try {
 		work();
@@ -78,7 +77,8 @@ public:
 		const double fx = x - x0;
 		const double fy = y - y0;
 		auto p = [this](int xx, int yy) { return double(pixels[size_t(yy) * width + xx]); };
-		return (p(x0, y0) * (1 - fx) + p(x0 + 1, y0) * fx) * (1 - fy) + (p(x0, y0 + 1) * (1 - fx) + p(x0 + 1, y0 + 1) * fx) * fy;
+		return (p(x0, y0) * (1 - fx) + p(x0 + 1, y0) * fx) * (1 - fy) +
+			   (p(x0, y0 + 1) * (1 - fx) + p(x0 + 1, y0 + 1) * fx) * fy;
 	}
 
 	int width;
@@ -91,8 +91,7 @@ struct CFrame {
 	std::vector<unsigned char> Pixels;
 	CZeltImage Record{};
 
-	template <class TMap>
-	CFrame(const CScene& scene, int width, int height, TMap map)
+	template <class TMap> CFrame(const CScene& scene, int width, int height, TMap map)
 	{
 		Record.ImageWidth = width;
 		Record.ImageHeight = height;
@@ -119,14 +118,16 @@ struct CShiftedPair {
 	CFrame Current;
 
 	CShiftedPair(int width, int height, int dx, int dy, unsigned seed = 7)
-		: Scene(width + 2 * Margin, height + 2 * Margin, seed),
-		  Reference(Scene, width, height, [](int x, int y, double& sx, double& sy) { sx = x + Margin; sy = y + Margin; }),
+		: Scene(width + 2 * Margin, height + 2 * Margin, seed), Reference(Scene, width, height,
+																		  [](int x, int y, double& sx, double& sy) {
+																			  sx = x + Margin;
+																			  sy = y + Margin;
+																		  }),
 		  Current(Scene, width, height, [dx, dy](int x, int y, double& sx, double& sy) {
 			  sx = x - dx + Margin;
 			  sy = y - dy + Margin;
 		  })
-	{
-	}
+	{}
 };
 
 } // namespace
@@ -140,8 +141,8 @@ TEST(MotionEstimationManager, ProfileShiftTiesPenaltyAndErrors)
 	EXPECT_EQ(3, FindBestProfileShift(profileOf({5, 5, 5, 5}), profileOf({5, 5, 5, 5}), 3, errors));
 	// A step moved by two; the error of an exact match is 0.
 	errors.DeleteAll();
-	EXPECT_EQ(2, FindBestProfileShift(profileOf({0, 0, 0, 0, 9, 9, 9, 9}), profileOf({0, 0, 9, 9, 9, 9, 9, 9}), 4,
-		errors));
+	EXPECT_EQ(
+		2, FindBestProfileShift(profileOf({0, 0, 0, 0, 9, 9, 9, 9}), profileOf({0, 0, 9, 9, 9, 9, 9, 9}), 4, errors));
 	ASSERT_EQ(1, errors.Size());
 	EXPECT_EQ(0.0, errors[0]);
 	// Without a range there is no penalty and one candidate; the error is sqrt(E) / length of the current.
@@ -154,9 +155,7 @@ TEST(MotionEstimationManager, ProfilesClampToTheEdges)
 {
 	const unsigned char pixels[3 * 4] = {10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0};
 	const CZeltImage image{3, 3, 4, 8, 0, const_cast<unsigned char*>(pixels)};
-	auto at = [&](int x, int y) {
-		return int(pixels[std::min(std::max(y, 0), 2) * 4 + std::min(std::max(x, 0), 2)]);
-	};
+	auto at = [&](int x, int y) { return int(pixels[std::min(std::max(y, 0), 2) * 4 + std::min(std::max(x, 0), 2)]); };
 	const ZObj::CRect rects[] = {{0, 0, 3, 3}, {-2, -1, 5, 4}, {1, 1, 2, 2}, {4, -3, 6, -1}};
 	for (const ZObj::CRect& rect : rects) {
 		for (bool rows : {true, false}) {
@@ -168,7 +167,8 @@ TEST(MotionEstimationManager, ProfilesClampToTheEdges)
 				for (int j = 0; j < (rows ? rect.Width() : rect.Height()); j++) {
 					sum += rows ? at(rect.left + j, rect.top + i) : at(rect.left + i, rect.top + j);
 				}
-				EXPECT_EQ(sum / (rows ? rect.Width() : rect.Height()), profile[i]) << rect.left << "," << rect.top << " " << rows << " " << i;
+				EXPECT_EQ(sum / (rows ? rect.Width() : rect.Height()), profile[i])
+					<< rect.left << "," << rect.top << " " << rows << " " << i;
 			}
 		}
 	}
@@ -178,7 +178,8 @@ TEST(MotionEstimationManager, FastEstimateRecoversShifts)
 {
 	struct TCase {
 		int Width, Height, Dx, Dy;
-	} cases[] = {{320, 240, 7, -3}, {320, 240, 0, 0}, {400, 300, -37, 52}, {320, 240, 60, -45}, {640, 480, 0, -150}, {640, 480, 130, 10}, {240, 320, -3, 9}};
+	} cases[] = {{320, 240, 7, -3},	  {320, 240, 0, 0},	   {400, 300, -37, 52}, {320, 240, 60, -45},
+				 {640, 480, 0, -150}, {640, 480, 130, 10}, {240, 320, -3, 9}};
 	for (const TCase& c : cases) {
 		CShiftedPair pair(c.Width, c.Height, c.Dx, c.Dy);
 		int dx = 1;
@@ -207,7 +208,7 @@ TEST(MotionEstimationManager, FastEstimateRecoversShifts)
 TEST(MotionEstimationManager, EstimateOnIdenticalAndShiftedFrames)
 {
 	TPavoQuadrangle lines[] = {{{{60, 60}, {260, 60}, {260, 80}, {60, 80}}},
-		{{{60, 160}, {260, 160}, {260, 180}, {60, 180}}}};
+							   {{{60, 160}, {260, 160}, {260, 180}, {60, 180}}}};
 	const TPavoQuadrangleList list = {2, lines};
 	CShiftedPair same(320, 240, 0, 0);
 	CMotionTransformation t;
@@ -218,7 +219,8 @@ TEST(MotionEstimationManager, EstimateOnIdenticalAndShiftedFrames)
 	for (double error : t.errors) {
 		EXPECT_EQ(0.0, error);
 	}
-	for (const ZObj::CPoint p : {ZObj::CPoint(110, 95), ZObj::CPoint(210, 95), ZObj::CPoint(110, 145), ZObj::CPoint(60, 180)}) {
+	for (const ZObj::CPoint p :
+		 {ZObj::CPoint(110, 95), ZObj::CPoint(210, 95), ZObj::CPoint(110, 145), ZObj::CPoint(60, 180)}) {
 		EXPECT_EQ(p, t.TransformPoint(p));
 	}
 
@@ -268,7 +270,10 @@ TEST(MotionEstimationManager, EstimateFollowsARotation)
 	const double cy = height / 2.0;
 	const int m = CShiftedPair::Margin;
 	CScene scene(width + 2 * m, height + 2 * m, 11);
-	CFrame reference(scene, width, height, [&](int x, int y, double& sx, double& sy) { sx = x + m; sy = y + m; });
+	CFrame reference(scene, width, height, [&](int x, int y, double& sx, double& sy) {
+		sx = x + m;
+		sy = y + m;
+	});
 	// Current point q shows the reference point R^-1 (q - c - t) + c.
 	CFrame current(scene, width, height, [&](int x, int y, double& sx, double& sy) {
 		const double qx = x - cx - 6;
@@ -276,7 +281,8 @@ TEST(MotionEstimationManager, EstimateFollowsARotation)
 		sx = std::cos(angle) * qx + std::sin(angle) * qy + cx + m;
 		sy = -std::sin(angle) * qx + std::cos(angle) * qy + cy + m;
 	});
-	TPavoQuadrangle areas[] = {{{{80, 70}, {400, 70}, {400, 100}, {80, 100}}}, {{{80, 250}, {400, 250}, {400, 290}, {80, 290}}}};
+	TPavoQuadrangle areas[] = {{{{80, 70}, {400, 70}, {400, 100}, {80, 100}}},
+							   {{{80, 250}, {400, 250}, {400, 290}, {80, 290}}}};
 	TPavoQuadrangle moved[2];
 	std::copy(areas, areas + 2, moved);
 	TPavoQuadrangleList list = {2, moved};

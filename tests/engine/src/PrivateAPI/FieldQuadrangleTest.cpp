@@ -9,7 +9,7 @@ TEST(FieldQuadrangleTest, SquareGivesTheIdentity)
 {
 	CFieldQuadrangleMapping mapping;
 	ASSERT_TRUE(CalcFieldQuadrangle(mapping, ZObj::CPoint(0, 0), ZObj::CPoint(0, 100), ZObj::CPoint(100, 100),
-		ZObj::CPoint(100, 0), 100, 100));
+									ZObj::CPoint(100, 0), 100, 100));
 	const double identity[] = {mapping.A, mapping.D, mapping.G, mapping.J};
 	for (double one : identity) {
 		EXPECT_DOUBLE_EQ(1, one);
@@ -35,7 +35,8 @@ TEST(FieldQuadrangleTest, CornersMapOntoTheRectangleBothWays)
 		const struct {
 			double s, t;
 			ZObj::CPoint corner;
-		} corners[] = {{0, 0, q[0]}, {double(side), 0, q[3]}, {double(side), double(side), q[2]}, {0, double(side), q[1]}};
+		} corners[] = {
+			{0, 0, q[0]}, {double(side), 0, q[3]}, {double(side), double(side), q[2]}, {0, double(side), q[1]}};
 		for (const auto& c : corners) {
 			double x, y, s, t;
 			MapFieldToImage(mapping, c.s, c.t, x, y);
@@ -58,16 +59,16 @@ TEST(FieldQuadrangleTest, DegenerateQuadranglesAreRefused)
 	CFieldQuadrangleMapping mapping;
 	// Three collinear corners P0, P1, P2.
 	EXPECT_FALSE(CalcFieldQuadrangle(mapping, ZObj::CPoint(0, 0), ZObj::CPoint(0, 50), ZObj::CPoint(0, 100),
-		ZObj::CPoint(100, 0), 4095, 4095));
+									 ZObj::CPoint(100, 0), 4095, 4095));
 	// All corners in one point.
 	EXPECT_FALSE(CalcFieldQuadrangle(mapping, ZObj::CPoint(5, 5), ZObj::CPoint(5, 5), ZObj::CPoint(5, 5),
-		ZObj::CPoint(5, 5), 4095, 4095));
+									 ZObj::CPoint(5, 5), 4095, 4095));
 	// P1, P2, P3 on one line.
 	EXPECT_FALSE(CalcFieldQuadrangle(mapping, ZObj::CPoint(0, 0), ZObj::CPoint(0, 100), ZObj::CPoint(50, 50),
-		ZObj::CPoint(100, 0), 4095, 4095));
+									 ZObj::CPoint(100, 0), 4095, 4095));
 	// P0, P1, P3 on one line, P2 off it.
 	EXPECT_FALSE(CalcFieldQuadrangle(mapping, ZObj::CPoint(0, 0), ZObj::CPoint(0, 100), ZObj::CPoint(100, 100),
-		ZObj::CPoint(0, 50), 4095, 4095));
+									 ZObj::CPoint(0, 50), 4095, 4095));
 }
 
 std::vector<int> lastCells(const wchar_t* first, const wchar_t* second)
@@ -93,12 +94,8 @@ TEST(StringAlignmentTest, DifferenceMarks)
 		const wchar_t* firstMarks;
 		const wchar_t* secondMarks;
 	} cases[] = {
-		{L"abc", L"abd", L"  C", L"  C"},
-		{L"abc", L"ab", L"  I", L"  "},
-		{L"ab", L"abc", L"  ", L"  I"},
-		{L"abcd", L"acd", L" I  ", L"   "},
-		{L"", L"xy", L"", L"II"},
-		{L"xy", L"", L"II", L""},
+		{L"abc", L"abd", L"  C", L"  C"},	  {L"abc", L"ab", L"  I", L"  "}, {L"ab", L"abc", L"  ", L"  I"},
+		{L"abcd", L"acd", L" I  ", L"   "},	  {L"", L"xy", L"", L"II"},		  {L"xy", L"", L"II", L""},
 		{L"same", L"same", L"    ", L"    "},
 	};
 	for (const auto& c : cases) {

@@ -110,12 +110,8 @@ TEST_F(RecognitionRequestTest, FlagsFollowTheLanguages)
 		unsigned int Flags;
 		unsigned int Expected;
 	} cases[] = {
-		{English, false, 0x400, 0x400},
-		{English, false, 0x410, 0x010},
-		{EnglishJapanese, false, 0x400, 0x010},
-		{EnglishJapanese, false, 0x100, 0x110},
-		{English, true, 0x500, 0x400},
-		{English, true, 0x010, 0x010},
+		{English, false, 0x400, 0x400},			{English, false, 0x410, 0x010}, {EnglishJapanese, false, 0x400, 0x010},
+		{EnglishJapanese, false, 0x100, 0x110}, {English, true, 0x500, 0x400},	{English, true, 0x010, 0x010},
 		{EnglishJapanese, true, 0x500, 0x050},
 	};
 	for (const TCase& c : cases) {

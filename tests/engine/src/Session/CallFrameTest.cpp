@@ -48,11 +48,16 @@ protected:
 	std::vector<const void*> contexts()
 	{
 		CEngineSession& s = record();
-		return {s.BarcodeModule.Get().CurrentContext(), s.BusinessCardAnalyserModule.Get().CurrentContext(),
-			s.BusinessCardTextMatcherModule.Get().CurrentContext(), s.ZREmbedModule.Get().CurrentContext(),
-			s.GrinfoModule.Get().CurrentContext(), s.LangInfoModule.Get().CurrentContext(),
-			s.LcDictModule.Get().CurrentContext(), s.QuentaEngineModule.Get().CurrentContext(),
-			s.OcrCjkModule.Get().CurrentContext(), s.ZObjModule.CurrentContext()};
+		return {s.BarcodeModule.Get().CurrentContext(),
+				s.BusinessCardAnalyserModule.Get().CurrentContext(),
+				s.BusinessCardTextMatcherModule.Get().CurrentContext(),
+				s.ZREmbedModule.Get().CurrentContext(),
+				s.GrinfoModule.Get().CurrentContext(),
+				s.LangInfoModule.Get().CurrentContext(),
+				s.LcDictModule.Get().CurrentContext(),
+				s.QuentaEngineModule.Get().CurrentContext(),
+				s.OcrCjkModule.Get().CurrentContext(),
+				s.ZObjModule.CurrentContext()};
 	}
 	int liveBlocks() const { return Allocator().Allocs - Allocator().Frees; }
 
@@ -70,11 +75,11 @@ TEST_F(CallFrameTest, FailuresMapToResultCodes)
 		{[] { ZObj::ThrowMemoryException(); }, PAVO_RESULT_NOT_ENOUGH_MEMORY, L"Not enough memory."},
 		{[] { ZObj::ThrowUserException(); }, PAVO_RESULT_STOPPED_BY_CALLBACK, L"Operation terminated by user."},
 		{[] { ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"`image` argument is null."); }, PAVO_RESULT_INVALID_ARGUMENTS,
-			L"`image` argument is null."},
-		{[] { ZObj::GenerateCheck(ERR_BAD_POINTER, L"Pointer to word is misaligned."); },
-			PAVO_RESULT_INVALID_ARGUMENTS, L"Pointer to word is misaligned."},
+		 L"`image` argument is null."},
+		{[] { ZObj::GenerateCheck(ERR_BAD_POINTER, L"Pointer to word is misaligned."); }, PAVO_RESULT_INVALID_ARGUMENTS,
+		 L"Pointer to word is misaligned."},
 		{[] { ZObj::GenerateCheck(ERR_PARALLEL_PROCESSING, L"A task failed."); }, PAVO_RESULT_INTERNAL_ERROR,
-			L"A task failed."},
+		 L"A task failed."},
 		{[&] { ZObj::GenerateCheck(otherMessage, L"Other."); }, PAVO_RESULT_INTERNAL_ERROR, L"Other."},
 		{[] { ZObj::ThrowFileException(ZObj::FEK_FileNotFound, L"missing.bin"); }, PAVO_RESULT_INTERNAL_ERROR, L""},
 		{[] { ZObj::GenerateCheckLastError(5); }, PAVO_RESULT_INTERNAL_ERROR, L""},
@@ -142,14 +147,15 @@ TEST_F(CallFrameTest, ContextsPerCallAndNestedCalls)
 		EXPECT_EQ(session->Get(), GetCurrentSession());
 		// An exported call made from inside a callback of another gets contexts of its own.
 		EXPECT_EQ(PAVO_RESULT_INVALID_ARGUMENTS, run([&] {
-			const std::vector<const void*> inner = contexts();
-			for (size_t i = 0; i < inner.size(); i++) {
-				EXPECT_NE(outer[i], inner[i]);
-				EXPECT_EQ(outer[i],
-					static_cast<const Quenta_PAVO4::CModuleBase::CContextBase*>(inner[i])->PreviousContext());
-			}
-			ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"inner failure");
-		}));
+					  const std::vector<const void*> inner = contexts();
+					  for (size_t i = 0; i < inner.size(); i++) {
+						  EXPECT_NE(outer[i], inner[i]);
+						  EXPECT_EQ(
+							  outer[i],
+							  static_cast<const Quenta_PAVO4::CModuleBase::CContextBase*>(inner[i])->PreviousContext());
+					  }
+					  ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"inner failure");
+				  }));
 		EXPECT_EQ(outer, contexts());
 		EXPECT_EQ(session->Get(), GetCurrentSession());
 	});
@@ -179,15 +185,15 @@ TEST_F(CallFrameTest, ContextsAfterTheFirstLiveOnTheCallHeap)
 	CFailingManager callerManager;
 	ZObj::CMemoryManagerSwitcher switcher(&callerManager);
 	EXPECT_EQ(PAVO_RESULT_OK, run([&] {
-		CEngineSession& s = record();
-		auto* zobj = static_cast<CZObjPavoModule::CContext*>(s.ZObjModule.CurrentContext());
-		// The heap's own context cannot live on the heap; it comes from the caller's current manager.
-		EXPECT_EQ(&callerManager, ZObj::ManagerOfBlock(zobj));
-		const std::vector<const void*> all = contexts();
-		for (size_t i = 0; i + 1 < all.size(); i++) {
-			EXPECT_EQ(zobj->CallHeap(), ZObj::ManagerOfBlock(all[i])) << "context " << i;
-		}
-	}));
+				  CEngineSession& s = record();
+				  auto* zobj = static_cast<CZObjPavoModule::CContext*>(s.ZObjModule.CurrentContext());
+				  // The heap's own context cannot live on the heap; it comes from the caller's current manager.
+				  EXPECT_EQ(&callerManager, ZObj::ManagerOfBlock(zobj));
+				  const std::vector<const void*> all = contexts();
+				  for (size_t i = 0; i + 1 < all.size(); i++) {
+					  EXPECT_EQ(zobj->CallHeap(), ZObj::ManagerOfBlock(all[i])) << "context " << i;
+				  }
+			  }));
 	EXPECT_EQ(0, callerManager.Live());
 }
 
@@ -207,8 +213,8 @@ TEST_F(CallFrameTest, NoMemoryForTheCallHeapFailsCleanly)
 	{
 		ZObj::CMemoryManagerSwitcher switcher(&callerManager);
 		EXPECT_EQ(PAVO_RESULT_NOT_ENOUGH_MEMORY, RunInCallFrame(logged.Get(), "TestCall", [] {
-			ADD_FAILURE() << "the work runs only once the contexts exist";
-		}));
+					  ADD_FAILURE() << "the work runs only once the contexts exist";
+				  }));
 		EXPECT_EQ(&callerManager, ZObj::CurrentManager());
 	}
 	EXPECT_EQ(L"Not enough memory.", logged.LastError());
@@ -259,17 +265,17 @@ TEST_F(CallFrameTest, FailedCallFreesEveryResultBufferAndCallBlock)
 {
 	const int before = liveBlocks();
 	EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR, run([&] {
-		COutputBufferHolder first;
-		COutputBufferHolder second;
-		first.Allocate(40);
-		second.Allocate(80);
-		// A holder inside an object of the call's heap is never destroyed; the frame still frees its block.
-		COutputBufferHolder* third = new (ZObj::doAlloc(sizeof(COutputBufferHolder))) COutputBufferHolder();
-		third->Allocate(8);
-		record().ActiveCalls->CallHolderManager().Alloc(64);
-		EXPECT_EQ(before + 4, liveBlocks());
-		ZOBJ_INTERNAL_ERROR();
-	}));
+				  COutputBufferHolder first;
+				  COutputBufferHolder second;
+				  first.Allocate(40);
+				  second.Allocate(80);
+				  // A holder inside an object of the call's heap is never destroyed; the frame still frees its block.
+				  COutputBufferHolder* third = new (ZObj::doAlloc(sizeof(COutputBufferHolder))) COutputBufferHolder();
+				  third->Allocate(8);
+				  record().ActiveCalls->CallHolderManager().Alloc(64);
+				  EXPECT_EQ(before + 4, liveBlocks());
+				  ZOBJ_INTERNAL_ERROR();
+			  }));
 	EXPECT_EQ(before, liveBlocks());
 }
 
@@ -278,13 +284,13 @@ TEST_F(CallFrameTest, SuccessfulCallHandsOutOnlyDetachedBuffers)
 	const int before = liveBlocks();
 	void* result = nullptr;
 	EXPECT_EQ(PAVO_RESULT_OK, run([&] {
-		COutputBufferHolder kept;
-		COutputBufferHolder dropped;
-		kept.Allocate(32);
-		dropped.Allocate(32);
-		record().ActiveCalls->CallHolderManager().Alloc(64);
-		result = kept.Detach();
-	}));
+				  COutputBufferHolder kept;
+				  COutputBufferHolder dropped;
+				  kept.Allocate(32);
+				  dropped.Allocate(32);
+				  record().ActiveCalls->CallHolderManager().Alloc(64);
+				  result = kept.Detach();
+			  }));
 	EXPECT_EQ(before + 1, liveBlocks());
 	EXPECT_EQ(PAVO_RESULT_OK, PavoFreeMemory(session->Get(), result));
 }
@@ -292,36 +298,36 @@ TEST_F(CallFrameTest, SuccessfulCallHandsOutOnlyDetachedBuffers)
 TEST_F(CallFrameTest, HolderOperations)
 {
 	EXPECT_EQ(PAVO_RESULT_OK, run([&] {
-		COutputBufferHolder holder;
-		EXPECT_EQ(-1, holder.Size());
-		EXPECT_EQ(nullptr, holder.Detach());
-		EXPECT_EQ(-1, holder.Size());
+				  COutputBufferHolder holder;
+				  EXPECT_EQ(-1, holder.Size());
+				  EXPECT_EQ(nullptr, holder.Detach());
+				  EXPECT_EQ(-1, holder.Size());
 
-		const int freesBefore = Allocator().Frees;
-		holder.Allocate(16);
-		void* second = holder.Allocate(24);
-		EXPECT_EQ(freesBefore + 1, Allocator().Frees) << "the first block went back once";
-		EXPECT_EQ(second, holder.Buffer());
-		EXPECT_EQ(second, holder.Start());
-		EXPECT_EQ(24, holder.Size());
+				  const int freesBefore = Allocator().Frees;
+				  holder.Allocate(16);
+				  void* second = holder.Allocate(24);
+				  EXPECT_EQ(freesBefore + 1, Allocator().Frees) << "the first block went back once";
+				  EXPECT_EQ(second, holder.Buffer());
+				  EXPECT_EQ(second, holder.Start());
+				  EXPECT_EQ(24, holder.Size());
 
-		COutputBufferHolder target;
-		target.Allocate(8);
-		holder.MoveTo(target);
-		EXPECT_EQ(freesBefore + 2, Allocator().Frees) << "the target's block went back first";
-		EXPECT_EQ(second, target.Buffer());
-		EXPECT_EQ(24, target.Size());
-		EXPECT_EQ(nullptr, holder.Buffer());
-		EXPECT_EQ(-1, holder.Size());
+				  COutputBufferHolder target;
+				  target.Allocate(8);
+				  holder.MoveTo(target);
+				  EXPECT_EQ(freesBefore + 2, Allocator().Frees) << "the target's block went back first";
+				  EXPECT_EQ(second, target.Buffer());
+				  EXPECT_EQ(24, target.Size());
+				  EXPECT_EQ(nullptr, holder.Buffer());
+				  EXPECT_EQ(-1, holder.Size());
 
-		COutputBufferHolderList& list = Quenta_PAVO4::CurrentContextOf<PAVO4::CQuentaEngineModule::CContext>(
-			record().QuentaEngineModule.Get())
-											.Holders();
-		EXPECT_EQ(2, list.Count());
-		FreePendingOutputBuffers();
-		EXPECT_EQ(0, list.Count());
-		EXPECT_EQ(nullptr, target.Buffer());
-	}));
+				  COutputBufferHolderList& list = Quenta_PAVO4::CurrentContextOf<PAVO4::CQuentaEngineModule::CContext>(
+													  record().QuentaEngineModule.Get())
+													  .Holders();
+				  EXPECT_EQ(2, list.Count());
+				  FreePendingOutputBuffers();
+				  EXPECT_EQ(0, list.Count());
+				  EXPECT_EQ(nullptr, target.Buffer());
+			  }));
 }
 
 TEST_F(CallFrameTest, HolderOutsideACallIsAnInternalError)
@@ -341,11 +347,11 @@ TEST_F(CallFrameTest, AbortResetsCachingModules)
 {
 	CEngineSession& s = record();
 	EXPECT_EQ(PAVO_RESULT_OK, run([&] {
-		ZObj::CMemoryManagerSwitcher defaultManager(nullptr);
-		s.ZREmbedModule.Get().SetExtraBuffer(ZObj::doAlloc(32));
-		s.OcrCjkModule.Get().SetExtraBuffer(ZObj::doAlloc(32));
-		s.OcrCjkModule.Get().SessionData().AddLast(new COcrCjkModule::CSessionData());
-	}));
+				  ZObj::CMemoryManagerSwitcher defaultManager(nullptr);
+				  s.ZREmbedModule.Get().SetExtraBuffer(ZObj::doAlloc(32));
+				  s.OcrCjkModule.Get().SetExtraBuffer(ZObj::doAlloc(32));
+				  s.OcrCjkModule.Get().SessionData().AddLast(new COcrCjkModule::CSessionData());
+			  }));
 	EXPECT_NE(nullptr, s.ZREmbedModule.Get().ExtraBuffer()) << "a successful call keeps them";
 	EXPECT_EQ(1, s.OcrCjkModule.Get().SessionData().Count());
 	EXPECT_EQ(PAVO_RESULT_STOPPED_BY_CALLBACK, run([] { ZObj::ThrowUserException(); }));
@@ -360,11 +366,11 @@ TEST_F(CallFrameTest, ModuleSlotsHoldTheCallsContext)
 	const DWORD slot = s.ZREmbedModule.Get().Slot();
 	ASSERT_NE(TLS_OUT_OF_INDEXES, slot);
 	EXPECT_EQ(PAVO_RESULT_OK, run([&] {
-		EXPECT_EQ(s.ZREmbedModule.Get().CurrentContext(), TlsGetValue(slot));
-		EXPECT_EQ(s.OcrCjkModule.Get().CurrentContext(), TlsGetValue(s.OcrCjkModule.Get().Slot()));
-		EXPECT_NE(TLS_OUT_OF_INDEXES,
-			Quenta_PAVO4::CurrentContextOf<CLcDictModule::CContext>(s.LcDictModule.Get()).Slot());
-	}));
+				  EXPECT_EQ(s.ZREmbedModule.Get().CurrentContext(), TlsGetValue(slot));
+				  EXPECT_EQ(s.OcrCjkModule.Get().CurrentContext(), TlsGetValue(s.OcrCjkModule.Get().Slot()));
+				  EXPECT_NE(TLS_OUT_OF_INDEXES,
+							Quenta_PAVO4::CurrentContextOf<CLcDictModule::CContext>(s.LcDictModule.Get()).Slot());
+			  }));
 	EXPECT_EQ(nullptr, TlsGetValue(slot));
 }
 
@@ -377,8 +383,9 @@ TEST_F(CallFrameTest, CallGoesOnWhenNoThreadSlotIsLeft)
 	CTraceRecorder trace;
 	DWORD callSlot = 0;
 	EXPECT_EQ(PAVO_RESULT_OK, run([&] {
-		callSlot = Quenta_PAVO4::CurrentContextOf<CLcDictModule::CContext>(record().LcDictModule.Get()).Slot();
-	}));
+				  callSlot =
+					  Quenta_PAVO4::CurrentContextOf<CLcDictModule::CContext>(record().LcDictModule.Get()).Slot();
+			  }));
 	for (DWORD slot : taken) {
 		TlsFree(slot);
 	}

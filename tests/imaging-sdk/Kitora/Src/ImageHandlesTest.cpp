@@ -40,8 +40,10 @@ TEST(ImageHandlesTest, EveryPixelFormatRoundTripsWithPadding)
 		int BytesPerPixel;
 		int ResultBits;
 		int ResultBytesPerPixel;
-	} cases[] = {{IImage::PF_BGR888, 24, 3, 24, 3}, {IImage::PF_BGRA8888, 32, 4, 24, 3},
-		{IImage::PF_RGBA8888, 32, 4, 24, 3}, {IImage::PF_Gray8, 8, 1, 8, 1}};
+	} cases[] = {{IImage::PF_BGR888, 24, 3, 24, 3},
+				 {IImage::PF_BGRA8888, 32, 4, 24, 3},
+				 {IImage::PF_RGBA8888, 32, 4, 24, 3},
+				 {IImage::PF_Gray8, 8, 1, 8, 1}};
 	for (const auto& entry : cases) {
 		// Rows padded by 7 bytes beyond their pixels.
 		const int stride = width * entry.BytesPerPixel + 7;
@@ -92,11 +94,11 @@ TEST(ImageHandlesTest, CallerSizesAreMeasuredBeforeAnyByteIsRead)
 		TResultCode Expected;
 	} cases[] = {
 		{{4, 4, 12, 24, 0, pixels, 0, 0}, IImage::PF_BGR888, RC_Ok},
-		{{4, 4, 11, 24, 0, pixels, 0, 0}, IImage::PF_BGR888, RC_InvalidArgument},   // rows shorter than pixels
-		{{4, 4, 12, 8, 0, pixels, 0, 0}, IImage::PF_BGR888, RC_InvalidArgument},    // bits per pixel of another format
-		{{0, 4, 12, 24, 0, pixels, 0, 0}, IImage::PF_BGR888, RC_InvalidArgument},   // no pixels
+		{{4, 4, 11, 24, 0, pixels, 0, 0}, IImage::PF_BGR888, RC_InvalidArgument},	// rows shorter than pixels
+		{{4, 4, 12, 8, 0, pixels, 0, 0}, IImage::PF_BGR888, RC_InvalidArgument},	// bits per pixel of another format
+		{{0, 4, 12, 24, 0, pixels, 0, 0}, IImage::PF_BGR888, RC_InvalidArgument},	// no pixels
 		{{4, 4, 15, 32, 0, pixels, 0, 0}, IImage::PF_RGBA8888, RC_InvalidArgument}, // four-byte rows too short
-		{{4, 4, 4, 8, 0, nullptr, 0, 0}, IImage::PF_Gray8, RC_InvalidArgument},     // no data
+		{{4, 4, 4, 8, 0, nullptr, 0, 0}, IImage::PF_Gray8, RC_InvalidArgument},		// no data
 		{{4, 4, 4, 8, 0, pixels, 0, 0}, static_cast<IImage::PixelFormat>(7), RC_InternalFailure},
 		{{4, 4, 4, 8, 0, pixels, 0, 0}, static_cast<IImage::PixelFormat>(-1), RC_InternalFailure},
 	};

@@ -31,7 +31,7 @@ TEST(SdkStartupTest, AssetsPathRegistersTheDataFolders)
 		const wchar_t* Patterns;
 		const wchar_t* Dictionaries;
 	} cases[] = {{L"", L"patterns", L"dictionaries"},
-		{L"/sdcard/assets", L"/sdcard/assets;patterns", L"/sdcard/assets;dictionaries"}};
+				 {L"/sdcard/assets", L"/sdcard/assets;patterns", L"/sdcard/assets;dictionaries"}};
 	for (const auto& entry : cases) {
 		ZObj::RemoveSharedFilesPaths(L"");
 		ASSERT_EQ(RC_Ok, SetExternalAssetsPath(entry.Path));

@@ -45,10 +45,10 @@ TEST(ConvexHullTest, KnownHulls)
 			shortPoints.emplace_back(p.first, p.second);
 			floatPoints.emplace_back(p.first, p.second);
 		}
-		EXPECT_TRUE(SameVertices(VerticesOf(ConvexHull(shortPoints.data(), static_cast<int>(shortPoints.size()))),
-			item.hull));
-		EXPECT_TRUE(SameVertices(VerticesOf(ConvexHull(floatPoints.data(), static_cast<int>(floatPoints.size()))),
-			item.hull));
+		EXPECT_TRUE(
+			SameVertices(VerticesOf(ConvexHull(shortPoints.data(), static_cast<int>(shortPoints.size()))), item.hull));
+		EXPECT_TRUE(
+			SameVertices(VerticesOf(ConvexHull(floatPoints.data(), static_cast<int>(floatPoints.size()))), item.hull));
 	}
 	EXPECT_TRUE(hullOf({}).IsBoxValid());
 
@@ -57,7 +57,7 @@ TEST(ConvexHullTest, KnownHulls)
 	const CFPoint floats[] = {{1, 1}, {3, 1}, {2, 5}};
 	EXPECT_EQ(ConvexHull(floats, 3).GetBoundingRect(), CFRect(1, 1, 3, 5));
 	EXPECT_TRUE(SameVertices(VerticesOf(ConvexHull(ToShortPolygon(hullOf({{1, 1}, {0, 0}, {2, 0}})))),
-		{{0, 0}, {2, 0}, {1, 1}}));
+							 {{0, 0}, {2, 0}, {1, 1}}));
 }
 
 TEST(ConvexHullTest, UnionContainmentSamenessAndTransposition)
@@ -161,10 +161,10 @@ TEST(ConvexHullTest, RandomPointSetsAgainstBruteForce)
 			floats.emplace_back(p.x, p.y);
 			shorts.emplace_back(CSPoint(p));
 		}
-		EXPECT_TRUE(SameVertices(VerticesOf(ConvexHull(floats.data(), static_cast<int>(floats.size()))),
-			VerticesOf(hull)));
-		EXPECT_TRUE(SameVertices(VerticesOf(ConvexHull(shorts.data(), static_cast<int>(shorts.size()))),
-			VerticesOf(hull)));
+		EXPECT_TRUE(
+			SameVertices(VerticesOf(ConvexHull(floats.data(), static_cast<int>(floats.size()))), VerticesOf(hull)));
+		EXPECT_TRUE(
+			SameVertices(VerticesOf(ConvexHull(shorts.data(), static_cast<int>(shorts.size()))), VerticesOf(hull)));
 
 		CPolygon transposed = hull;
 		TransposeHull(transposed);

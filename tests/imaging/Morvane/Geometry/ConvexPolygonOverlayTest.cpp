@@ -34,17 +34,37 @@ TEST(ConvexPolygonOverlayTest, KnownOverlays)
 		TVertices p, q, intersection;
 		std::vector<TVertices> united;
 	} cases[] = {
-		{"crossing squares", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{1, 1}, {3, 1}, {3, 3}, {1, 3}},
-			{{2, 1}, {2, 2}, {1, 2}, {1, 1}}, {{{2, 1}, {3, 1}, {3, 3}, {1, 3}, {1, 2}, {0, 2}, {0, 0}, {2, 0}}}},
+		{"crossing squares",
+		 {{0, 0}, {2, 0}, {2, 2}, {0, 2}},
+		 {{1, 1}, {3, 1}, {3, 3}, {1, 3}},
+		 {{2, 1}, {2, 2}, {1, 2}, {1, 1}},
+		 {{{2, 1}, {3, 1}, {3, 3}, {1, 3}, {1, 2}, {0, 2}, {0, 0}, {2, 0}}}},
 		{"disjoint", UnitSquare, {{3, 0}, {4, 0}, {4, 1}, {3, 1}}, {}, {UnitSquare, {{3, 0}, {4, 0}, {4, 1}, {3, 1}}}},
-		{"inside", {{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}},
-			{{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}},
-		{"corner contact", UnitSquare, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}, {}, {UnitSquare, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}}},
-		{"part of an edge", UnitSquare, {{1, 0.5}, {2, 0.5}, {2, 1.5}, {1, 1.5}}, {},
-			{{{1, 0.5}, {2, 0.5}, {2, 1.5}, {1, 1.5}, {1, 1}, {0, 1}, {0, 0}, {1, 0}}}},
-		{"whole edge", UnitSquare, {{1, 0}, {2, 0}, {2, 1}, {1, 1}}, {}, {{{2, 0}, {2, 1}, {1, 1}, {0, 1}, {0, 0}, {1, 0}}}},
-		{"touching from outside", {{0, 0.5}, {0, 1.5}, {-1, 1.5}, {-1, 0.5}}, {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {},
-			{{{0, 1.5}, {-1, 1.5}, {-1, 0.5}, {0, 0.5}, {0, 0}, {2, 0}, {2, 2}, {0, 2}}}},
+		{"inside",
+		 {{0, 0}, {4, 0}, {4, 4}, {0, 4}},
+		 {{1, 1}, {2, 1}, {2, 2}, {1, 2}},
+		 {{1, 1}, {2, 1}, {2, 2}, {1, 2}},
+		 {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}},
+		{"corner contact",
+		 UnitSquare,
+		 {{1, 1}, {2, 1}, {2, 2}, {1, 2}},
+		 {},
+		 {UnitSquare, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}}},
+		{"part of an edge",
+		 UnitSquare,
+		 {{1, 0.5}, {2, 0.5}, {2, 1.5}, {1, 1.5}},
+		 {},
+		 {{{1, 0.5}, {2, 0.5}, {2, 1.5}, {1, 1.5}, {1, 1}, {0, 1}, {0, 0}, {1, 0}}}},
+		{"whole edge",
+		 UnitSquare,
+		 {{1, 0}, {2, 0}, {2, 1}, {1, 1}},
+		 {},
+		 {{{2, 0}, {2, 1}, {1, 1}, {0, 1}, {0, 0}, {1, 0}}}},
+		{"touching from outside",
+		 {{0, 0.5}, {0, 1.5}, {-1, 1.5}, {-1, 0.5}},
+		 {{0, 0}, {2, 0}, {2, 2}, {0, 2}},
+		 {},
+		 {{{0, 1.5}, {-1, 1.5}, {-1, 0.5}, {0, 0.5}, {0, 0}, {2, 0}, {2, 2}, {0, 2}}}},
 		{"equal squares", UnitSquare, UnitSquare, {{1, 0}, {1, 1}, {0, 1}, {0, 0}}, {{{1, 0}, {1, 1}, {0, 1}, {0, 0}}}},
 	};
 	for (const auto& item : cases) {
@@ -63,7 +83,8 @@ TEST(ConvexPolygonOverlayTest, UnionNeedsAnEmptyArray)
 {
 	ZObj::CArray<CFPolygon> parts;
 	parts.Add(FloatPolygon(UnitSquare));
-	EXPECT_EQ(InternalErrorSource([&] { UniteConvexPolygons(FloatPolygon(UnitSquare), FloatPolygon(UnitSquare), parts); }),
+	EXPECT_EQ(
+		InternalErrorSource([&] { UniteConvexPolygons(FloatPolygon(UnitSquare), FloatPolygon(UnitSquare), parts); }),
 		"Morvane/src/Geometry.FloatConvexPolygonAlgorithms");
 	EXPECT_TRUE(IntersectConvexPolygons(CFPolygon(), FloatPolygon(UnitSquare)).IsEmpty());
 	EXPECT_EQ(unionOf(CFPolygon(), FloatPolygon(UnitSquare)).size(), 1u);
@@ -76,7 +97,7 @@ TEST(OverlapRatioTest, Rectangles)
 	EXPECT_EQ(GetOverlapRatio(ZObj::CRect(0, 0, 2, 2), ZObj::CRect(2, 0, 4, 2)), 0);
 	EXPECT_EQ(GetOverlapRatio(ZObj::CRect(0, 0, 2, 2), ZObj::CRect(5, 5, 5, 9)), 0);
 	EXPECT_EQ(InternalErrorSource([] { GetOverlapRatio(ZObj::CRect(0, 0, 0, 2), ZObj::CRect(5, 5, 5, 9)); }),
-		"Morvane/src/Geometry");
+			  "Morvane/src/Geometry");
 	EXPECT_DOUBLE_EQ(GetOverlapRatio(CFRect(0, 0, 1, 1), CFRect(0.5, 0, 1.5, 1)), 1.0 / 3);
 	EXPECT_EQ(GetOverlapRatio(CFRect(0, 0, 1, 1), CFRect(1, 0, 2, 1)), 0);
 	EXPECT_EQ(InternalErrorSource([] { GetOverlapRatio(CFRect(), CFRect()); }), "Morvane/src/Geometry");
@@ -87,9 +108,11 @@ TEST(OverlapRatioTest, Rectangles)
 TEST(OverlapRatioTest, ConvexPolygons)
 {
 	EXPECT_EQ(GetOverlapRatio(FloatPolygon(UnitSquare), FloatPolygon({{3, 0}, {4, 0}, {4, 1}, {3, 1}})), 0);
-	EXPECT_DOUBLE_EQ(GetOverlapRatio(FloatPolygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}), FloatPolygon({{1, 1}, {2, 1}, {2, 2}, {1, 2}})),
+	EXPECT_DOUBLE_EQ(
+		GetOverlapRatio(FloatPolygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}), FloatPolygon({{1, 1}, {2, 1}, {2, 2}, {1, 2}})),
 		1.0 / 16);
-	EXPECT_DOUBLE_EQ(GetOverlapRatio(FloatPolygon({{0, 0}, {2, 0}, {2, 2}, {0, 2}}), FloatPolygon({{1, 1}, {3, 1}, {3, 3}, {1, 3}})),
+	EXPECT_DOUBLE_EQ(
+		GetOverlapRatio(FloatPolygon({{0, 0}, {2, 0}, {2, 2}, {0, 2}}), FloatPolygon({{1, 1}, {3, 1}, {3, 3}, {1, 3}})),
 		1.0 / 7);
 	EXPECT_TRUE(std::isnan(GetOverlapRatio(FloatPolygon({{0, 0}, {1, 0}}), FloatPolygon({{3, 0}, {4, 0}}))));
 }
@@ -193,20 +216,23 @@ TEST(ConvexPolygonOverlayTest, GridPolygonsWithSharedVerticesAndEdges)
 		const double expected = areaOf(clipConvex(VerticesOf(p), VerticesOf(q)));
 		const std::string pair = Narrow(ToString(p.ToPolygon())) + " / " + Narrow(ToString(q.ToPolygon()));
 		compared++;
-		EXPECT_EQ(InternalErrorSource([&] { EXPECT_NEAR(IntersectConvexPolygons(p, q).GetArea(), expected, 1e-9) << pair; }),
-			"") << pair;
+		EXPECT_EQ(
+			InternalErrorSource([&] { EXPECT_NEAR(IntersectConvexPolygons(p, q).GetArea(), expected, 1e-9) << pair; }),
+			"")
+			<< pair;
 		EXPECT_EQ(InternalErrorSource([&] {
-			ZObj::CArray<CFPolygon> parts;
-			UniteConvexPolygons(p, q, parts);
-			double unionArea = 0;
-			for (int i = 0; i < parts.Size(); i++) {
-				unionArea += parts[i].GetArea();
-			}
-			EXPECT_NEAR(unionArea, p.GetArea() + q.GetArea() - expected, 1e-9) << pair;
-			// Pieces only for polygons that do not overlap in area.
-			EXPECT_EQ(parts.Size(), expected > 0 ? 1 : parts.Size()) << pair;
-		}),
-			"") << pair;
+					  ZObj::CArray<CFPolygon> parts;
+					  UniteConvexPolygons(p, q, parts);
+					  double unionArea = 0;
+					  for (int i = 0; i < parts.Size(); i++) {
+						  unionArea += parts[i].GetArea();
+					  }
+					  EXPECT_NEAR(unionArea, p.GetArea() + q.GetArea() - expected, 1e-9) << pair;
+					  // Pieces only for polygons that do not overlap in area.
+					  EXPECT_EQ(parts.Size(), expected > 0 ? 1 : parts.Size()) << pair;
+				  }),
+				  "")
+			<< pair;
 	}
 	EXPECT_GT(compared, 3000);
 }

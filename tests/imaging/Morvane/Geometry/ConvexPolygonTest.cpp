@@ -14,9 +14,9 @@ TEST(ConvexPolygonTest, PointContainmentWithAndWithoutBoundary)
 	const struct {
 		int x, y;
 		bool inside, strictlyInside;
-	} points[] = {{1, 1, true, true}, {1, 0, true, false}, {2, 1, true, false}, {0, 1, true, false},
-		{0, 0, true, false}, {2, 2, true, false}, {3, 1, false, false}, {1, -1, false, false}, {-1, 1, false, false},
-		{1, 3, false, false}};
+	} points[] = {{1, 1, true, true},	 {1, 0, true, false}, {2, 1, true, false},	{0, 1, true, false},
+				  {0, 0, true, false},	 {2, 2, true, false}, {3, 1, false, false}, {1, -1, false, false},
+				  {-1, 1, false, false}, {1, 3, false, false}};
 	for (const auto& item : points) {
 		const CPoint point(item.x, item.y);
 		EXPECT_EQ(IsPointInConvexPolygon(point, square, false), item.inside) << item.x << "," << item.y;
@@ -48,17 +48,20 @@ TEST(ConvexPolygonTest, MinkowskiSumsAndReflections)
 {
 	const CPolygon unit = IntegerPolygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
 	EXPECT_TRUE(SameVertices(VerticesOf(MinkowskiSum(unit, unit)), {{0, 0}, {2, 0}, {2, 2}, {0, 2}}));
-	EXPECT_TRUE(SameVertices(VerticesOf(MinkowskiSum(IntegerPolygon({{0, 0}, {2, 0}, {0, 2}}),
-								 IntegerPolygon({{0, 0}, {1, 0}}))),
+	EXPECT_TRUE(SameVertices(
+		VerticesOf(MinkowskiSum(IntegerPolygon({{0, 0}, {2, 0}, {0, 2}}), IntegerPolygon({{0, 0}, {1, 0}}))),
 		{{0, 0}, {3, 0}, {1, 2}, {0, 2}}));
 	EXPECT_TRUE(SameVertices(VerticesOf(MinkowskiSum(ToFloatPolygon(unit), ToFloatPolygon(unit))),
-		{{0, 0}, {2, 0}, {2, 2}, {0, 2}}));
+							 {{0, 0}, {2, 0}, {2, 2}, {0, 2}}));
 	EXPECT_TRUE(SameVertices(VerticesOf(MinkowskiSum(ToShortPolygon(unit), ToShortPolygon(unit))),
-		{{0, 0}, {2, 0}, {2, 2}, {0, 2}}));
-	EXPECT_EQ(InternalErrorSource([&] { MinkowskiSum(unit, IntegerPolygon({{1, 1}})); }),
-		"Morvane/Core/../src/Geometry.MinkowskiCalculator");
+							 {{0, 0}, {2, 0}, {2, 2}, {0, 2}}));
+	EXPECT_EQ(InternalErrorSource([&] {
+				  MinkowskiSum(unit, IntegerPolygon({{1, 1}}));
+			  }),
+			  "Morvane/Core/../src/Geometry.MinkowskiCalculator");
 
-	EXPECT_TRUE(SameVertices(VerticesOf(Reflect(IntegerPolygon({{0, 0}, {2, 0}, {2, 1}}))), {{-2, -1}, {0, 0}, {-2, 0}}));
+	EXPECT_TRUE(
+		SameVertices(VerticesOf(Reflect(IntegerPolygon({{0, 0}, {2, 0}, {2, 1}}))), {{-2, -1}, {0, 0}, {-2, 0}}));
 	EXPECT_TRUE(SameVertices(VerticesOf(Reflect(FloatPolygon({{0, 0}, {2, 0}, {2, 1}}))), {{-2, -1}, {0, 0}, {-2, 0}}));
 	EXPECT_EQ(InternalErrorSource([] { Reflect(CPolygon()); }), "Morvane/Core/../inc/Morvane.ArrayExt");
 }
@@ -101,7 +104,7 @@ bool bruteForceContact(const CPolygon& a, const CPolygon& b)
 	};
 	auto onSegment = [&](const CPoint& p, const CPoint& s, const CPoint& e) {
 		return cross(s, e, p) == 0 && std::min(s.x, e.x) <= p.x && p.x <= std::max(s.x, e.x) &&
-			std::min(s.y, e.y) <= p.y && p.y <= std::max(s.y, e.y);
+			   std::min(s.y, e.y) <= p.y && p.y <= std::max(s.y, e.y);
 	};
 	auto segmentsMeet = [&](const CPoint& p1, const CPoint& p2, const CPoint& q1, const CPoint& q2) {
 		const int d1 = cross(q1, q2, p1), d2 = cross(q1, q2, p2), d3 = cross(p1, p2, q1), d4 = cross(p1, p2, q2);
@@ -127,8 +130,8 @@ bool bruteForceContact(const CPolygon& a, const CPolygon& b)
 			return true;
 		}
 		for (int j = 0; j < b.GetVertexCount(); j++) {
-			if (inside(b[j], a) || segmentsMeet(a[i], a[(i + 1) % a.GetVertexCount()], b[j],
-									  b[(j + 1) % b.GetVertexCount()])) {
+			if (inside(b[j], a) ||
+				segmentsMeet(a[i], a[(i + 1) % a.GetVertexCount()], b[j], b[(j + 1) % b.GetVertexCount()])) {
 				return true;
 			}
 		}

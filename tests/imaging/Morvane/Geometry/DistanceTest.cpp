@@ -26,9 +26,10 @@ TEST(DistanceTest, PointsSegmentsAndLines)
 	} segmentCases[] = {{1, 1, 1}, {-1, 0, 1}, {3, 1, 2}, {1, -3, 9}, {2, 0, 0}};
 	for (const auto& item : segmentCases) {
 		EXPECT_EQ(SquaredDistance(CFPoint(item.px, item.py), CFSegment(CFPoint(0, 0), CFPoint(2, 0))), item.expected);
-		EXPECT_EQ(SquaredDistance(CSegment(CPoint(0, 0), CPoint(2, 0)), CPoint(item.px, item.py)).Value(), item.expected);
+		EXPECT_EQ(SquaredDistance(CSegment(CPoint(0, 0), CPoint(2, 0)), CPoint(item.px, item.py)).Value(),
+				  item.expected);
 		EXPECT_EQ(SquaredDistance(CSPoint(item.px, item.py), CSSegment(CSPoint(0, 0), CSPoint(2, 0))).Value(),
-			item.expected);
+				  item.expected);
 	}
 
 	const CLine diagonal(CPoint(0, 0), CPoint(2, 2));
@@ -42,13 +43,14 @@ TEST(DistanceTest, PointsSegmentsAndLines)
 	EXPECT_EQ(off.Value(), 2);
 	EXPECT_EQ(InternalErrorSource([] { SquaredDistance(CPoint(1, 1), CLine()); }), "Morvane.Geometry.Distance");
 	EXPECT_EQ(InternalErrorSource([] { SquaredDistance(CSPoint(1, 1), CShortLine()); }),
-		"Morvane.Geometry.ShortDistance");
+			  "Morvane.Geometry.ShortDistance");
 	EXPECT_NEAR(SquaredDistance(CFPoint(0, 2), CFloatLine(-2, 2, 0)), 2, 1e-15);
 
 	// Segments: crossing gives 0, apart the least end distance.
 	EXPECT_EQ(SquaredDistance(CFSegment(CFPoint(0, 0), CFPoint(2, 2)), CFSegment(CFPoint(0, 2), CFPoint(2, 0))), 0);
 	EXPECT_EQ(SquaredDistance(CSegment(CPoint(0, 0), CPoint(4, 0)), CSegment(CPoint(1, 3), CPoint(3, 2))).Value(), 4);
-	EXPECT_EQ(SquaredDistance(CSSegment(CSPoint(0, 0), CSPoint(4, 0)), CSSegment(CSPoint(5, 1), CSPoint(7, 1))).Value(), 2);
+	EXPECT_EQ(SquaredDistance(CSSegment(CSPoint(0, 0), CSPoint(4, 0)), CSSegment(CSPoint(5, 1), CSPoint(7, 1))).Value(),
+			  2);
 	// Segment to line: 0 when touching or crossing, else the nearer end.
 	EXPECT_EQ(SquaredDistance(CFSegment(CFPoint(0, 1), CFPoint(1, 3)), CFloatLine(0, 1, 0)), 1);
 	EXPECT_EQ(SquaredDistance(CFloatLine(0, 1, 0), CFSegment(CFPoint(0, -1), CFPoint(1, 3))), 0);
@@ -121,7 +123,7 @@ TEST(DistanceTest, RationalsCompareExactly)
 	EXPECT_FALSE(CSquaredDistance(1, 2) < CSquaredDistance(2, 4));
 	// Products beyond 64 bits still compare correctly.
 	EXPECT_TRUE(CSquaredDistance(0xFFFFFFFFFFFFFFFFull, 0xFFFFFFFFFFFFFFFEull) <
-		CSquaredDistance(0xFFFFFFFFFFFFFFFEull, 0xFFFFFFFFFFFFFFFDull));
+				CSquaredDistance(0xFFFFFFFFFFFFFFFEull, 0xFFFFFFFFFFFFFFFDull));
 	EXPECT_TRUE(CShortSquaredDistance(5, 7) < CShortSquaredDistance(6, 7));
 }
 
@@ -175,7 +177,8 @@ TEST(DistanceTest, RandomConvexPolygonsAgainstBruteForce)
 
 		// A point against a hull: 0 inside or on it, else the least distance to a side.
 		const CPoint p(shift(random), shift(random));
-		const double pointExpected = IsPointInConvexPolygon(p, a, false) ? 0 : bruteForceDistance(IntegerPolygon({{p.x, p.y}}), a);
+		const double pointExpected =
+			IsPointInConvexPolygon(p, a, false) ? 0 : bruteForceDistance(IntegerPolygon({{p.x, p.y}}), a);
 		EXPECT_NEAR(SquaredDistance(p, a).Value(), pointExpected, 1e-9);
 	}
 }

@@ -39,9 +39,9 @@ TEST(FloatLineTest, ConstructionNormalises)
 	EXPECT_EQ(InternalErrorSource([] { CFloatLine(1e-9, 1e-9, 0); }), FloatLineSource);
 	EXPECT_EQ(InternalErrorSource([] { CFloatLine(CFPoint(1, 1), CFPoint(1 + 5e-9, 1)); }), FloatLineSource);
 	EXPECT_EQ(InternalErrorSource([] { CFloatLine(CHomogeneousPoint(1, 0, 0), CHomogeneousPoint(0, 1, 0)); }),
-		FloatLineSource);
+			  FloatLineSource);
 	EXPECT_EQ(InternalErrorSource([] { CFloatLine(CHomogeneousPoint(1, 1, 1), CHomogeneousPoint(2, 2, 2)); }),
-		FloatLineSource);
+			  FloatLineSource);
 	EXPECT_EQ(InternalErrorSource([] { CFloatLine().GetPoint(1); }), FloatLineSource);
 	EXPECT_EQ(InternalErrorSource([] { CFloatLine().Normalize(); }), FloatLineSource);
 }
@@ -124,7 +124,8 @@ TEST(FloatLineTest, PositionsProjectionsAndExtremes)
 	const CProjectionInterval interval = horizontal.GetProjectionInterval(square);
 	EXPECT_EQ(interval.first, 0);
 	EXPECT_EQ(interval.second, 2);
-	const CProjectionInterval segmentInterval = horizontal.GetProjectionInterval(CFSegment(CFPoint(5, 1), CFPoint(-1, 0)));
+	const CProjectionInterval segmentInterval =
+		horizontal.GetProjectionInterval(CFSegment(CFPoint(5, 1), CFPoint(-1, 0)));
 	EXPECT_EQ(segmentInterval.first, -1);
 	EXPECT_EQ(segmentInterval.second, 5);
 	EXPECT_EQ(InternalErrorSource([&] { horizontal.GetExtremeVertices(CFPolygon()); }), FloatLineSource);
@@ -156,7 +157,7 @@ TEST(FloatLineTest, MeetingPoints)
 	EXPECT_EQ(same.W, 0);
 	EXPECT_GE(Cross(second, first).W, 0);
 	EXPECT_EQ(InternalErrorSource([] { ToCartesian(CHomogeneousPoint(1, 1, 0)); }),
-		"Morvane.Geometry.HomogeneousPoint");
+			  "Morvane.Geometry.HomogeneousPoint");
 }
 
 } // namespace

@@ -33,8 +33,7 @@ inline std::string InternalErrorSource(const std::function<void()>& call)
 
 typedef std::vector<std::pair<double, double>> TVertices;
 
-template <class TPolygon>
-TVertices VerticesOf(const TPolygon& polygon)
+template <class TPolygon> TVertices VerticesOf(const TPolygon& polygon)
 {
 	TVertices result;
 	for (int i = 0; i < polygon.GetVertexCount(); i++) {
@@ -63,12 +62,12 @@ inline Morvane::Geometry::CPolygon IntegerPolygon(const std::vector<std::pair<in
 
 // Vertices equal within `tolerance`, in order.
 inline ::testing::AssertionResult SameVertices(const TVertices& actual, const TVertices& expected,
-	double tolerance = 1e-9)
+											   double tolerance = 1e-9)
 {
 	bool same = actual.size() == expected.size();
 	for (size_t i = 0; same && i < actual.size(); i++) {
 		same = std::abs(actual[i].first - expected[i].first) <= tolerance &&
-			std::abs(actual[i].second - expected[i].second) <= tolerance;
+			   std::abs(actual[i].second - expected[i].second) <= tolerance;
 	}
 	if (same) {
 		return ::testing::AssertionSuccess();

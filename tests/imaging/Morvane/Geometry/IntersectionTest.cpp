@@ -18,30 +18,30 @@ TEST(IntersectionTest, SegmentPairs)
 		int ax, ay, bx, by, cx, cy, dx, dy;
 		bool meet;
 	} cases[] = {
-		{0, 0, 2, 2, 0, 2, 2, 0, true},  // crossing
+		{0, 0, 2, 2, 0, 2, 2, 0, true},	 // crossing
 		{0, 0, 1, 1, 2, 2, 3, 3, false}, // collinear, apart
-		{0, 0, 2, 0, 1, 0, 3, 0, true},  // collinear, overlapping
-		{0, 0, 1, 0, 1, 0, 1, 5, true},  // touching at an end
+		{0, 0, 2, 0, 1, 0, 3, 0, true},	 // collinear, overlapping
+		{0, 0, 1, 0, 1, 0, 1, 5, true},	 // touching at an end
 		{0, 0, 4, 0, 2, 1, 2, 5, false}, // passing above
 		{0, 0, 4, 4, 1, 0, 5, 4, false}, // parallel
-		{3, 3, 3, 3, 0, 0, 6, 6, true},  // a point on the other segment
+		{3, 3, 3, 3, 0, 0, 6, 6, true},	 // a point on the other segment
 	};
 	for (const auto& item : cases) {
 		EXPECT_EQ(HasIntersection(CSegment(CPoint(item.ax, item.ay), CPoint(item.bx, item.by)),
-					  CSegment(CPoint(item.cx, item.cy), CPoint(item.dx, item.dy))),
-			item.meet);
+								  CSegment(CPoint(item.cx, item.cy), CPoint(item.dx, item.dy))),
+				  item.meet);
 		EXPECT_EQ(HasIntersection(CFSegment(CFPoint(item.ax, item.ay), CFPoint(item.bx, item.by)),
-					  CFSegment(CFPoint(item.cx, item.cy), CFPoint(item.dx, item.dy))),
-			item.meet);
+								  CFSegment(CFPoint(item.cx, item.cy), CFPoint(item.dx, item.dy))),
+				  item.meet);
 		EXPECT_EQ(HasIntersection(CSSegment(CSPoint(item.ax, item.ay), CSPoint(item.bx, item.by)),
-					  CSSegment(CSPoint(item.cx, item.cy), CSPoint(item.dx, item.dy))),
-			item.meet);
+								  CSSegment(CSPoint(item.cx, item.cy), CSPoint(item.dx, item.dy))),
+				  item.meet);
 	}
 	// Tiny cross products are judged by their exact signs.
 	EXPECT_FALSE(HasIntersection(CFSegment(CFPoint(0, 0), CFPoint(1e-150, 1e-150)),
-		CFSegment(CFPoint(0, 1e-151), CFPoint(1e-150, 2e-150))));
+								 CFSegment(CFPoint(0, 1e-151), CFPoint(1e-150, 2e-150))));
 	EXPECT_TRUE(HasIntersection(CFSegment(CFPoint(0, 0), CFPoint(1e-150, 1e-150)),
-		CFSegment(CFPoint(0, 1e-150), CFPoint(1e-150, 0))));
+								CFSegment(CFPoint(0, 1e-150), CFPoint(1e-150, 0))));
 }
 
 TEST(IntersectionTest, SegmentsLinesAndPolygons)
@@ -76,24 +76,29 @@ TEST(IntersectionTest, SegmentsLinesAndPolygons)
 
 TEST(IntersectionTest, MeetingPointsOfSegments)
 {
-	const CFPoint cross = GetIntersection(CFSegment(CFPoint(0, 0), CFPoint(2, 2)), CFSegment(CFPoint(0, 2), CFPoint(2, 0)));
+	const CFPoint cross =
+		GetIntersection(CFSegment(CFPoint(0, 0), CFPoint(2, 2)), CFSegment(CFPoint(0, 2), CFPoint(2, 0)));
 	EXPECT_NEAR(cross.x, 1, 1e-15);
 	EXPECT_NEAR(cross.y, 1, 1e-15);
-	const CFPoint overlap = GetIntersection(CFSegment(CFPoint(0, 0), CFPoint(4, 0)), CFSegment(CFPoint(2, 0), CFPoint(6, 0)));
+	const CFPoint overlap =
+		GetIntersection(CFSegment(CFPoint(0, 0), CFPoint(4, 0)), CFSegment(CFPoint(2, 0), CFPoint(6, 0)));
 	EXPECT_NEAR(overlap.x, 3, 1e-12);
 	EXPECT_NEAR(overlap.y, 0, 1e-12);
-	const CFPoint reversed = GetIntersection(CFSegment(CFPoint(4, 0), CFPoint(0, 0)), CFSegment(CFPoint(6, 0), CFPoint(2, 0)));
+	const CFPoint reversed =
+		GetIntersection(CFSegment(CFPoint(4, 0), CFPoint(0, 0)), CFSegment(CFPoint(6, 0), CFPoint(2, 0)));
 	EXPECT_NEAR(reversed.x, 3, 1e-12);
-	const CFPoint point = GetIntersection(CFSegment(CFPoint(1, 1), CFPoint(1, 1)), CFSegment(CFPoint(0, 0), CFPoint(2, 2)));
+	const CFPoint point =
+		GetIntersection(CFSegment(CFPoint(1, 1), CFPoint(1, 1)), CFSegment(CFPoint(0, 0), CFPoint(2, 2)));
 	EXPECT_EQ(point.x, 1);
 	EXPECT_EQ(point.y, 1);
 	CFPoint untouched(-5, -5);
-	EXPECT_FALSE(FindIntersection(CFSegment(CFPoint(0, 0), CFPoint(1, 1)), CFSegment(CFPoint(2, 2), CFPoint(3, 3)), untouched));
+	EXPECT_FALSE(
+		FindIntersection(CFSegment(CFPoint(0, 0), CFPoint(1, 1)), CFSegment(CFPoint(2, 2), CFPoint(3, 3)), untouched));
 	EXPECT_EQ(untouched.x, -5);
 	EXPECT_EQ(InternalErrorSource([] {
-		GetIntersection(CFSegment(CFPoint(0, 0), CFPoint(1, 0)), CFSegment(CFPoint(0, 1), CFPoint(1, 1)));
-	}),
-		"Morvane/src/Geometry");
+				  GetIntersection(CFSegment(CFPoint(0, 0), CFPoint(1, 0)), CFSegment(CFPoint(0, 1), CFPoint(1, 1)));
+			  }),
+			  "Morvane/src/Geometry");
 
 	const CFloatLine line(0, 1, -1);
 	const CFPoint crossing = GetIntersection(CFSegment(CFPoint(0, 0), CFPoint(4, 2)), line);
@@ -104,9 +109,9 @@ TEST(IntersectionTest, MeetingPointsOfSegments)
 	EXPECT_EQ(along.y, 1);
 	EXPECT_FALSE(FindIntersection(line, CFSegment(CFPoint(0, 2), CFPoint(4, 3)), untouched));
 	EXPECT_EQ(InternalErrorSource([&] { GetIntersection(CFSegment(CFPoint(0, 2), CFPoint(4, 3)), line); }),
-		"Morvane/src/Geometry");
+			  "Morvane/src/Geometry");
 	EXPECT_EQ(InternalErrorSource([&] { GetIntersection(CFSegment(CFPoint(0, 1), CFPoint(1e-9, 1)), line); }),
-		"Morvane/src/Geometry.FloatLine");
+			  "Morvane/src/Geometry.FloatLine");
 }
 
 TEST(IntersectionTest, ChordsOfPolygons)
@@ -174,11 +179,12 @@ TEST(IntersectionTest, RandomSegmentsAgainstBruteForce)
 		};
 		auto within = [](const CPoint& p, const CPoint& s, const CPoint& e) {
 			return std::min(s.x, e.x) <= p.x && p.x <= std::max(s.x, e.x) && std::min(s.y, e.y) <= p.y &&
-				p.y <= std::max(s.y, e.y);
+				   p.y <= std::max(s.y, e.y);
 		};
 		const int o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
 		const bool expected = (o1 * o2 < 0 && o3 * o4 < 0) || (o1 == 0 && within(c, a, b)) ||
-			(o2 == 0 && within(d, a, b)) || (o3 == 0 && within(a, c, d)) || (o4 == 0 && within(b, c, d));
+							  (o2 == 0 && within(d, a, b)) || (o3 == 0 && within(a, c, d)) ||
+							  (o4 == 0 && within(b, c, d));
 		const CSegment s1(a, b), s2(c, d);
 		ASSERT_EQ(HasIntersection(s1, s2), expected) << round;
 		const CFSegment f1{CFPoint(a), CFPoint(b)}, f2{CFPoint(c), CFPoint(d)};
@@ -233,7 +239,8 @@ TEST(IntersectionTest, RandomClipsAgainstPointSampling)
 				nearestSide = std::min(nearestSide, SquaredDistance(p, hull.GetSide(i)));
 			}
 			const bool nearEdge = nearestSide < 1e-10 || std::abs(p.x - rect.left) < 1e-5 ||
-				std::abs(p.x - rect.right) < 1e-5 || std::abs(p.y - rect.top) < 1e-5 || std::abs(p.y - rect.bottom) < 1e-5;
+								  std::abs(p.x - rect.right) < 1e-5 || std::abs(p.y - rect.top) < 1e-5 ||
+								  std::abs(p.y - rect.bottom) < 1e-5;
 			if (!nearEdge) {
 				EXPECT_EQ(inside(clipped, p), expected) << round;
 			}

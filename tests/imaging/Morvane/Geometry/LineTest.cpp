@@ -36,9 +36,9 @@ TEST(GeometryTypesTest, FloatVectorAnglesAndNormalisation)
 		EXPECT_GE(AngleCosine(CFloatVector(x, 3 * x), CFloatVector(-2 * x, -6 * x)), -1.0);
 	}
 	EXPECT_EQ(InternalErrorSource([] { SignedAngle(CFloatVector(1, 0), CFloatVector(0, 0)); }),
-		"Morvane/src/Geometry.FloatVector");
+			  "Morvane/src/Geometry.FloatVector");
 	EXPECT_EQ(InternalErrorSource([] { AngleCosine(CFloatVector(NAN, 0), CFloatVector(1, 0)); }),
-		"Morvane/src/Geometry.FloatVector");
+			  "Morvane/src/Geometry.FloatVector");
 
 	const CFloatVector unit = CFloatVector(3, 4).Normalized();
 	EXPECT_DOUBLE_EQ(unit.x, 0.6);
@@ -99,7 +99,7 @@ TEST(IntegerVectorTest, ProductsAreExactAndSaturateOnlyAtTheCorner)
 	}
 	EXPECT_EQ(InternalErrorSource([] { AngleCosine(CPoint(0, 0), CPoint(1, 0)); }), "Morvane/src/Geometry.Vector");
 	EXPECT_EQ(InternalErrorSource([] { SignedAngle(CSPoint(1, 0), CSPoint(0, 0)); }),
-		"Morvane/src/Geometry.ShortVector");
+			  "Morvane/src/Geometry.ShortVector");
 }
 
 TEST(IntegerLineTest, ConstructionAndSides)

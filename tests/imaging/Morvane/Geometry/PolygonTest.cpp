@@ -160,8 +160,8 @@ TEST(PolygonMeasuresTest, AreaCentreAndContainment)
 	const struct {
 		double x, y;
 		bool inside;
-	} points[] = {{1, 1, true}, {3, 1, false}, {-1, 1, false}, {1, 0, false}, {1, 2, true}, {0, 1, false},
-		{2, 1, true}};
+	} points[] = {{1, 1, true}, {3, 1, false}, {-1, 1, false}, {1, 0, false},
+				  {1, 2, true}, {0, 1, false}, {2, 1, true}};
 	for (const auto& item : points) {
 		EXPECT_EQ(IsPointInside(CFPoint(item.x, item.y), square), item.inside) << item.x << "," << item.y;
 		EXPECT_EQ(IsPointInside(square, CFPoint(item.x, item.y)), item.inside);
@@ -200,7 +200,7 @@ TEST(PolygonMeasuresTest, ContainmentAgreesWithWindingNumber)
 				const auto& a = vertices[i];
 				const auto& b = vertices[(i + 1) % n];
 				winding += std::atan2((a.first - px) * (b.second - py) - (a.second - py) * (b.first - px),
-					(a.first - px) * (b.first - px) + (a.second - py) * (b.second - py));
+									  (a.first - px) * (b.first - px) + (a.second - py) * (b.second - py));
 				const double dx = b.first - a.first, dy = b.second - a.second;
 				double t = ((px - a.first) * dx + (py - a.second) * dy) / (dx * dx + dy * dy);
 				t = t < 0 ? 0 : (t > 1 ? 1 : t);

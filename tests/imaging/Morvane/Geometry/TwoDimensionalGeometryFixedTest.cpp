@@ -81,10 +81,12 @@ TEST(TwoDimensionalGeometryFixedTest, AgreesWithTheDoubleBuild)
 		// Segments away from near-misses decide alike.
 		const TwoD::CSegment segment1(d1, d2), segment2(e1, e2);
 		const TwoD::CLine line2 = TwoD::LineThroughPoints(e1, e2);
-		const double margin = std::min({std::abs(TwoD::SignedDistance(e1, line)), std::abs(TwoD::SignedDistance(e2, line)),
-			std::abs(TwoD::SignedDistance(d1, line2)), std::abs(TwoD::SignedDistance(d2, line2))});
+		const double margin =
+			std::min({std::abs(TwoD::SignedDistance(e1, line)), std::abs(TwoD::SignedDistance(e2, line)),
+					  std::abs(TwoD::SignedDistance(d1, line2)), std::abs(TwoD::SignedDistance(d2, line2))});
 		if (margin > 0.5) {
-			EXPECT_EQ(HasIntersection(CFixedSegment(f1, f2), CFixedSegment(g1, g2)), TwoD::HasIntersection(segment1, segment2));
+			EXPECT_EQ(HasIntersection(CFixedSegment(f1, f2), CFixedSegment(g1, g2)),
+					  TwoD::HasIntersection(segment1, segment2));
 			CFPoint meeting;
 			CFixedPoint fixedMeeting;
 			const bool found = TwoD::FindIntersection(line2, segment1, meeting);
@@ -98,7 +100,8 @@ TEST(TwoDimensionalGeometryFixedTest, AgreesWithTheDoubleBuild)
 
 		// Rotations forwards and back.
 		const double theta = angle(random);
-		const CFixedRotation fixedRotation = CFixedRotation::AroundCentre(ToFixed(std::sin(theta)), ToFixed(std::cos(theta)), f1);
+		const CFixedRotation fixedRotation =
+			CFixedRotation::AroundCentre(ToFixed(std::sin(theta)), ToFixed(std::cos(theta)), f1);
 		// The double build refuses a pair rounded to Q15, so it turns by the exact angle.
 		const TwoD::CRotation rotation = TwoD::CRotation::AroundCentre(std::sin(theta), std::cos(theta), d1);
 		const CFixedPoint turned = fixedRotation.Apply(g1);
@@ -173,7 +176,8 @@ TEST(TwoDimensionalGeometryFixedTest, PolygonOperationsAgreeWithTheDoubleBuild)
 			const double start = angle(random);
 			for (int i = 0; i < 4; i++) {
 				const double r = radius(random);
-				const CFixedPoint corner = fixedPoint(CFPoint(cx + r * std::cos(start + i * 1.5707963), cy + r * std::sin(start + i * 1.5707963)));
+				const CFixedPoint corner = fixedPoint(
+					CFPoint(cx + r * std::cos(start + i * 1.5707963), cy + r * std::sin(start + i * 1.5707963)));
 				fixeds.Add(corner);
 				doubles.Add(CFPoint(ToDouble(corner.x), ToDouble(corner.y)));
 			}
@@ -206,7 +210,8 @@ TEST(TwoDimensionalGeometryFixedTest, PolygonOperationsAgreeWithTheDoubleBuild)
 		}
 		bool nearTouch = false;
 		for (int i = 0; i < 4; i++) {
-			nearTouch = nearTouch || TwoD::DistanceToBoundary(a[i], b) < 0.05 || TwoD::DistanceToBoundary(b[i], a) < 0.05;
+			nearTouch =
+				nearTouch || TwoD::DistanceToBoundary(a[i], b) < 0.05 || TwoD::DistanceToBoundary(b[i], a) < 0.05;
 		}
 		if (!nearTouch) {
 			EXPECT_EQ(QuadranglesOverlap(fa, fb), TwoD::QuadranglesOverlap(a, b)) << round;

@@ -138,8 +138,13 @@ TEST(TwoDimensionalGeometryTest, SegmentsIntersectionsAndDistances)
 
 	const CSegment s1(CFPoint(0, 0), CFPoint(1, 0)), s2(CFPoint(2, 0), CFPoint(3, 0));
 	EXPECT_TRUE(HasIntersection(s1, s2));
-	EXPECT_EQ(InternalErrorSource([&] { CFPoint p; FindIntersection(s1, s2, p); }), Source);
-	ASSERT_TRUE(FindIntersection(CSegment(CFPoint(0, 0), CFPoint(2, 2)), CSegment(CFPoint(0, 2), CFPoint(2, 0)), point));
+	EXPECT_EQ(InternalErrorSource([&] {
+				  CFPoint p;
+				  FindIntersection(s1, s2, p);
+			  }),
+			  Source);
+	ASSERT_TRUE(
+		FindIntersection(CSegment(CFPoint(0, 0), CFPoint(2, 2)), CSegment(CFPoint(0, 2), CFPoint(2, 0)), point));
 	expectPoint(point, 1, 1);
 	EXPECT_FALSE(HasIntersection(CSegment(CFPoint(0, 0), CFPoint(1, 1)), CSegment(CFPoint(0, 2), CFPoint(2, 5))));
 
@@ -147,7 +152,8 @@ TEST(TwoDimensionalGeometryTest, SegmentsIntersectionsAndDistances)
 	EXPECT_EQ(DistanceToSegment(CFPoint(3, 1), vertical), 3);
 	EXPECT_EQ(DistanceToSegment(CFPoint(0, 5), vertical), 3);
 	EXPECT_NEAR(DistanceToSegment(CFPoint(3, 6), vertical), 5, 1e-15);
-	EXPECT_EQ(InternalErrorSource([] { DistanceToSegment(CFPoint(3, 1), CSegment(CFPoint(1, 1), CFPoint(1, 1))); }), Source);
+	EXPECT_EQ(InternalErrorSource([] { DistanceToSegment(CFPoint(3, 1), CSegment(CFPoint(1, 1), CFPoint(1, 1))); }),
+			  Source);
 	// The limited form returns the signed line distance once it exceeds the limit.
 	EXPECT_EQ(LimitedDistanceToSegment(CFPoint(-7, 9), vertical, 2), 7);
 	EXPECT_EQ(LimitedDistanceToSegment(CFPoint(-1, 9), vertical, 2), DistanceToSegment(CFPoint(-1, 9), vertical));
@@ -262,8 +268,10 @@ TEST(TwoDimensionalPolygonsTest, ContainmentBoundsAndOverlaps)
 	EXPECT_TRUE(QuadranglesOverlap(doubleSquare, doublePolygon({{5, 0}, {6, 0}, {6, 6}, {5, 6}})));
 	// Crossing without a vertex inside the other.
 	EXPECT_TRUE(QuadranglesOverlap(doublePolygon({{-1, 1}, {5, 1}, {5, 3}, {-1, 3}}), doubleSquare));
-	EXPECT_EQ(InternalErrorSource([&] { QuadranglesOverlap(doubleSquare, doublePolygon({{0, 0}, {1, 0}, {0, 1}})); }),
-		Source);
+	EXPECT_EQ(InternalErrorSource([&] {
+				  QuadranglesOverlap(doubleSquare, doublePolygon({{0, 0}, {1, 0}, {0, 1}}));
+			  }),
+			  Source);
 	EXPECT_EQ(InternalErrorSource([] { GetExtremePoints(doublePolygon({{0, 0}}), CFPoint(1, 0)); }), Source);
 	const CSegment extremes = GetExtremePoints(doubleSquare, CFPoint(1, 0));
 	// With d = (1, 0) the value is −y: the first of the highest points is the least.
@@ -293,10 +301,10 @@ TEST(TwoDimensionalPolygonsTest, ConvexityOrientationAndMinkowskiDifference)
 	OrientPositively(inPlace, inPlace);
 	EXPECT_EQ(inPlace[0], CPoint(1, 1));
 	EXPECT_EQ(InternalErrorSource([] {
-		CIntegerPolygon out;
-		OrientPositively(integerPolygon({{0, 0}, {4, 0}, {2, 1}, {4, 4}, {0, 4}}), out);
-	}),
-		Source);
+				  CIntegerPolygon out;
+				  OrientPositively(integerPolygon({{0, 0}, {4, 0}, {2, 1}, {4, 4}, {0, 4}}), out);
+			  }),
+			  Source);
 
 	const CIntegerPolygon unit = integerPolygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
 	CIntegerPolygon difference;
@@ -317,7 +325,8 @@ TEST(TwoDimensionalPolygonsTest, ConvexityOrientationAndMinkowskiDifference)
 
 	const CIntegerPolygon far = integerPolygon({{10, 0}, {11, 0}, {11, 1}, {10, 1}});
 	EXPECT_FALSE(ConvexPolygonsOverlap(unit, far));
-	EXPECT_TRUE(ConvexPolygonsOverlap(integerPolygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}), integerPolygon({{2, 2}, {6, 2}, {6, 6}, {2, 6}})));
+	EXPECT_TRUE(ConvexPolygonsOverlap(integerPolygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}),
+									  integerPolygon({{2, 2}, {6, 2}, {6, 6}, {2, 6}})));
 }
 
 // Randomised: the difference polygon of two convex polygons has every vertex sum a − b inside or on it,
@@ -333,7 +342,7 @@ TEST(TwoDimensionalPolygonsTest, RandomMinkowskiDifferences)
 		CIntegerPolygon polygon;
 		for (int i = 0; i < n; i++) {
 			const CPoint p(cx + static_cast<int>(std::lround(r * std::cos(start + 2 * 3.14159265358979 * i / n))),
-				cy + static_cast<int>(std::lround(r * std::sin(start + 2 * 3.14159265358979 * i / n))));
+						   cy + static_cast<int>(std::lround(r * std::sin(start + 2 * 3.14159265358979 * i / n))));
 			if (polygon.Size() == 0 || !(polygon.Last() == p)) {
 				polygon.Add(p);
 			}
@@ -365,10 +374,11 @@ TEST(TwoDimensionalPolygonsTest, RandomMinkowskiDifferences)
 		for (int k = 0; k < n; k++) {
 			const CPoint step(difference[(k + 1) % n].x - difference[k].x, difference[(k + 1) % n].y - difference[k].y);
 			const int source = provenance[k];
-			const CPoint edge = source < a.Size()
-				? CPoint(a[(source + 1) % a.Size()].x - a[source].x, a[(source + 1) % a.Size()].y - a[source].y)
-				: CPoint(b[source - a.Size()].x - b[(source - a.Size() + 1) % b.Size()].x,
-					  b[source - a.Size()].y - b[(source - a.Size() + 1) % b.Size()].y);
+			const CPoint edge =
+				source < a.Size()
+					? CPoint(a[(source + 1) % a.Size()].x - a[source].x, a[(source + 1) % a.Size()].y - a[source].y)
+					: CPoint(b[source - a.Size()].x - b[(source - a.Size() + 1) % b.Size()].x,
+							 b[source - a.Size()].y - b[(source - a.Size() + 1) % b.Size()].y);
 			EXPECT_EQ(step, edge) << round << " vertex " << k;
 		}
 		// Overlap in area: a vertex of one strictly inside the other, or crossing sides.
@@ -397,9 +407,9 @@ TEST(TwoDimensionalPolygonsTest, RandomMinkowskiDifferences)
 		for (int k = 0; k < n; k++) {
 			const CPoint& s1 = difference[k];
 			const CPoint& s2 = difference[(k + 1) % n];
-			onBoundary = onBoundary ||
-				(cross(s1, s2, CPoint()) == 0 && std::min(s1.x, s2.x) <= 0 && 0 <= std::max(s1.x, s2.x) &&
-					std::min(s1.y, s2.y) <= 0 && 0 <= std::max(s1.y, s2.y));
+			onBoundary =
+				onBoundary || (cross(s1, s2, CPoint()) == 0 && std::min(s1.x, s2.x) <= 0 && 0 <= std::max(s1.x, s2.x) &&
+							   std::min(s1.y, s2.y) <= 0 && 0 <= std::max(s1.y, s2.y));
 		}
 		if (!onBoundary) {
 			EXPECT_EQ(ConvexPolygonsOverlap(a, b), overlap) << round;

@@ -55,8 +55,7 @@ TEST_F(ImageConverterTest, RecordsThatDoNotDescribeTheirBufferAreRefused)
 	const CImage records[] = {
 		{3, 2, 8, 24, 0, pixels, 0, 0}, // rows shorter than three bytes per pixel
 		{3, 2, 3, 16, 0, pixels, 0, 0}, // unknown bits per pixel
-		{0, 2, 3, 8, 0, pixels, 0, 0},
-		{3, 2, 3, 8, 0, nullptr, 0, 0},
+		{0, 2, 3, 8, 0, pixels, 0, 0},	{3, 2, 3, 8, 0, nullptr, 0, 0},
 		{2, 2, 6, 24, 0, pixels, 2, 0}, // colour with a frame kind
 	};
 	for (const CImage& record : records) {
@@ -105,7 +104,7 @@ std::string writeDump(const std::vector<int>& header, size_t rowBytes)
 	std::FILE* file = fdopen(handle, "wb");
 	for (int word : header) {
 		const unsigned char bytes[4] = {static_cast<unsigned char>(word), static_cast<unsigned char>(word >> 8),
-			static_cast<unsigned char>(word >> 16), static_cast<unsigned char>(word >> 24)};
+										static_cast<unsigned char>(word >> 16), static_cast<unsigned char>(word >> 24)};
 		std::fwrite(bytes, 1, 4, file);
 	}
 	for (size_t i = 0; i < rowBytes; i++) {
@@ -123,17 +122,18 @@ TEST_F(ImageConverterTest, DumpFileSizesAreCheckedAgainstTheFile)
 		const char* Expected;
 	} cases[] = {
 		{{0, 4, 3, 4, 8}, 12, "none"},
-		{{0, 4, 3, 4, 8}, 11, "internal"},     // rows beyond the end of the file
+		{{0, 4, 3, 4, 8}, 11, "internal"}, // rows beyond the end of the file
 		{{0, 4, 3, 12, 24}, 36, "none"},
 		{{0, 4, 3, 11, 24}, 36, "internal"},   // rows shorter than their pixels
 		{{0, 4, 70000, 4, 8}, 12, "internal"}, // height beyond the file
-		{{1, 4, 3, 4, 8}, 12, "internal"},     // version
-		{{0, 4, 3}, 0, "file"},                // shorter than its header
+		{{1, 4, 3, 4, 8}, 12, "internal"},	   // version
+		{{0, 4, 3}, 0, "file"},				   // shorter than its header
 	};
 	for (const auto& entry : cases) {
 		const std::string name = writeDump(entry.Header, entry.Bytes);
 		const std::string raised = Raised([&] {
-			CPtr<Image::IImage> image = converter->LoadFromDumpFile(ZObj::CUnicodeString(name.c_str(), -1, ZObj::CP_UTF8_));
+			CPtr<Image::IImage> image =
+				converter->LoadFromDumpFile(ZObj::CUnicodeString(name.c_str(), -1, ZObj::CP_UTF8_));
 			if (entry.Header.size() == 5 && entry.Header[4] == 8) {
 				EXPECT_EQ(255 - 4, grayRow(image, 1)[0]);
 			}

@@ -47,15 +47,17 @@ const Pixolo::CPdfClock FixedClock = {2026, 3, 4, 5, 6, 7, 3600};
 std::string expectedOnePage(const std::string& image, const char* colorSpace)
 {
 	const std::string header("%PDF-1.5\r%\x82\x82\r\n", 14);
-	const std::string page = "3 0 obj<</Type /Page/Parent 2 0 R/Rotate 0/MediaBox [0 0 612 792]/CropBox [0 0 612 792]"
-							 "\r\n/Resources<</ProcSet[/PDF/Text]\r\n\r\n/XObject <</5 5 0 R>>>>/Contents 4 0 R>>\rendobj\r";
+	const std::string page =
+		"3 0 obj<</Type /Page/Parent 2 0 R/Rotate 0/MediaBox [0 0 612 792]/CropBox [0 0 612 792]"
+		"\r\n/Resources<</ProcSet[/PDF/Text]\r\n\r\n/XObject <</5 5 0 R>>>>/Contents 4 0 R>>\rendobj\r";
 	const std::string drawing = "q\r\n612 0 0 792 0 0 cm\r\n1 0 0 1 0 0 cm\r\n/5 Do\r\nQ\r\n";
 	const std::string content = format("4 0 obj<</Length %d\r\n>>stream\r\n", static_cast<int>(drawing.size())) +
-		drawing + "\r\n\nendstream\rendobj\r";
-	const std::string imageObject = format("5 0 obj<</Name /5\r\n /Type /XObject\r\n /Subtype /Image\r\n /Width 1000\r\n"
-										   " /Height 1294\r\n /Length %d\r\n /Filter /DCTDecode\r\n /ColorSpace /%s\r\n"
-										   " /BitsPerComponent 8\r\n>>\r\nstream\r\n",
-										static_cast<int>(image.size()), colorSpace) +
+								drawing + "\r\n\nendstream\rendobj\r";
+	const std::string imageObject =
+		format("5 0 obj<</Name /5\r\n /Type /XObject\r\n /Subtype /Image\r\n /Width 1000\r\n"
+			   " /Height 1294\r\n /Length %d\r\n /Filter /DCTDecode\r\n /ColorSpace /%s\r\n"
+			   " /BitsPerComponent 8\r\n>>\r\nstream\r\n",
+			   static_cast<int>(image.size()), colorSpace) +
 		image + "\r\nendstream\r\nendobj\r\n";
 	const std::string catalog = "1 0 obj<</Type /Catalog/Lang(EN-US)/Pages 2 0 R>>\rendobj\r";
 	const std::string pages = "2 0 obj<</Count 1/Kids [3 0 R ]/Type/Pages>>\rendobj\r";
@@ -85,7 +87,9 @@ std::string jpegHeader(int components, bool adobe)
 {
 	std::string bytes("\xFF\xD8", 2);
 	if (adobe) {
-		bytes += std::string("\xFF\xEE\x00\x0E" "Adobe\x00\x64\x00\x00\x00\x00\x00", 16);
+		bytes += std::string("\xFF\xEE\x00\x0E"
+							 "Adobe\x00\x64\x00\x00\x00\x00\x00",
+							 16);
 	}
 	bytes += std::string("\xFF\xC0\x00\x08\x08\x00\x10\x00\x10", 9);
 	bytes += static_cast<char>(components);
@@ -99,7 +103,7 @@ std::string writeOnePage(const std::string& image, int format = 0)
 	ZObj::CPtr<CImagePdfWriter> writer(new CImagePdfWriter());
 	writer->SetStream(&sink);
 	writer->AddPage(612, 792, 1000, 1294, reinterpret_cast<const unsigned char*>(image.data()),
-		static_cast<int>(image.size()), format);
+					static_cast<int>(image.size()), format);
 	writer->Close();
 	return sink.Bytes;
 }
@@ -130,7 +134,7 @@ TEST(ImagePdfWriterTest, ColourSpaceFollowsTheImageHeaders)
 	// JPEG 2000: a JP2 file's image header box and a bare codestream's SIZ segment.
 	std::string jp2("\x00\x00\x00\x0CjP  \x0D\x0A\x87\x0A\x00\x00\x00\x1Djp2h\x00\x00\x00\x15ihdr"
 					"\x00\x00\x00\x10\x00\x00\x00\x10\x00\x01\x07\x07\x00\x00",
-		41);
+					41);
 	std::string pdf = writeOnePage(jp2, 1);
 	EXPECT_NE(std::string::npos, pdf.find("/Filter /JPXDecode\r\n /ColorSpace /DeviceGray"));
 	std::string codestream("\xFF\x4F\xFF\x51\x00\x29\x00\x00", 8);
@@ -150,14 +154,15 @@ TEST(ImagePdfWriterTest, InformationObjectTakesTheNextNumberAndIsWrittenAfterThe
 	const std::string image = jpegHeader(3, false);
 	for (int i = 0; i < 2; i++) {
 		writer->AddPage(100, 200, 16, 16, reinterpret_cast<const unsigned char*>(image.data()),
-			static_cast<int>(image.size()), 0);
+						static_cast<int>(image.size()), 0);
 	}
 	writer->Close();
 	const std::string& pdf = sink.Bytes;
 	EXPECT_NE(std::string::npos, pdf.find("4 0 obj<</Type /Page/Parent 2 0 R"));
-	EXPECT_NE(std::string::npos, pdf.find("2 0 obj<</Count 2/Kids [4 0 R 7 0 R ]/Type/Pages>>\rendobj\r"
-										  "3 0 obj<</ModDate(D:20260304050607+01'00')/CreationDate(D:20260304050607+01'00')"
-										  "/Title<FEFF20AC>/Producer<FEFFD83DDE00>>>\rendobj\rxref\r\n0 10\r\n"));
+	EXPECT_NE(std::string::npos,
+			  pdf.find("2 0 obj<</Count 2/Kids [4 0 R 7 0 R ]/Type/Pages>>\rendobj\r"
+					   "3 0 obj<</ModDate(D:20260304050607+01'00')/CreationDate(D:20260304050607+01'00')"
+					   "/Title<FEFF20AC>/Producer<FEFFD83DDE00>>>\rendobj\rxref\r\n0 10\r\n"));
 	EXPECT_NE(std::string::npos, pdf.find("trailer\n<</Size 10/Root 1 0 R /Info 3 0 R>>\r\n"));
 }
 

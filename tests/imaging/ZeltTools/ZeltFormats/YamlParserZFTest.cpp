@@ -73,9 +73,8 @@ std::string parse(const std::string& text)
 		return result;
 	} catch (ZObj::CException* exception) {
 		std::string result = "error ";
-		result += exception->Kind() == ZObj::EK_Check
-			? static_cast<ZObj::CCheckException*>(exception)->Message().Name()
-			: std::to_string(static_cast<int>(exception->Kind()));
+		result += exception->Kind() == ZObj::EK_Check ? static_cast<ZObj::CCheckException*>(exception)->Message().Name()
+													  : std::to_string(static_cast<int>(exception->Kind()));
 		exception->Delete();
 		return result;
 	}
@@ -121,8 +120,8 @@ TEST(YamlParserZFTest, ExpandingAliasesAreBounded)
 	for (char name = 'b'; name <= 'i'; name++) {
 		const std::string previous(1, static_cast<char>(name - 1));
 		text += std::string(1, name) + ": &" + name + " [*" + previous + ", *" + previous + ", *" + previous + ", *" +
-			previous + ", *" + previous + ", *" + previous + ", *" + previous + ", *" + previous + ", *" + previous +
-			", *" + previous + "]\n";
+				previous + ", *" + previous + ", *" + previous + ", *" + previous + ", *" + previous + ", *" +
+				previous + ", *" + previous + "]\n";
 	}
 	EXPECT_EQ(parse(text), "error ERR_ZF_YAML_PARSE_ERROR");
 	std::string deep;

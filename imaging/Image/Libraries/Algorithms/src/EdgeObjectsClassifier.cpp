@@ -56,7 +56,7 @@ int CSweepLine::step(int j)
 	}
 	const std::size_t before = active.size();
 	active.erase(std::remove_if(active.begin(), active.end(), [&](int item) { return rects[item].bottom == j; }),
-		active.end());
+				 active.end());
 	if (active.size() != before) {
 		mask |= 1;
 	}
@@ -99,8 +99,7 @@ void CSweepLine::SortActiveByLeft()
 CEdgeObjectsClassifier::CEdgeObjectsClassifier(const ZObj::CSize& size, bool largeOnly_)
 	: width(size.cx), height(size.cy), largeOnly(largeOnly_), gridColumns((size.cx + GridCell - 1) / GridCell),
 	  gridRows((size.cy + GridCell - 1) / GridCell)
-{
-}
+{}
 
 int CEdgeObjectsClassifier::AreaPenalty(int area)
 {
@@ -144,7 +143,7 @@ void CEdgeObjectsClassifier::CountNestedObjects(CEdgeObjectsCollection& collecti
 		centres.push_back(CCentre{(rects[i].left + rects[i].right) / 2, (rects[i].top + rects[i].bottom) / 2, i});
 	}
 	std::sort(centres.begin(), centres.end(),
-		[](const CCentre& a, const CCentre& b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
+			  [](const CCentre& a, const CCentre& b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
 	CSweepLine sweep(rects);
 	std::size_t next = 0;
 	for (int y = 0; y < height && next < centres.size(); y++) {
@@ -171,8 +170,8 @@ void CEdgeObjectsClassifier::CountNestedObjects(CEdgeObjectsCollection& collecti
 				}
 				ZObj::CRect common;
 				if (!common.IntersectRect(outer, rects[centre.Index])) {
-					ZObj::GenerateInternalError(0, L"centre outside its own rectangle", L"", ClassifierSource,
-						__LINE__, 0);
+					ZObj::GenerateInternalError(0, L"centre outside its own rectangle", L"", ClassifierSource, __LINE__,
+												0);
 				}
 				if (4 * rectArea(common) >= 3 * rectArea(rects[centre.Index])) {
 					candidates[active[k]]->IncrementNestedCount();
@@ -255,7 +254,8 @@ void CEdgeObjectsClassifier::score(CEdgeObjectsCollection& collection, bool chec
 			object->AddScore(RatioShapePenalty(w > 0 ? static_cast<double>(object->TopEdgeCount) / w : 0));
 		}
 		object->Separator = (fill >= 5.0 && object->GetNestedCount() >= 1) || (elongatedAreSeparators && ratio > 4) ||
-			(m < 10 && ratio > 4 && longest > 192) || (longest > 192 && checkLines && IsLineLike(*object, collection));
+							(m < 10 && ratio > 4 && longest > 192) ||
+							(longest > 192 && checkLines && IsLineLike(*object, collection));
 	}
 }
 
@@ -336,7 +336,8 @@ void CEdgeObjectsClassifier::MeasureFrameBorders(CEdgeObjectsCollection& collect
 		}
 		const ZObj::CRect& r = object->Rect;
 		if (object->Width() > 8 && object->Height() > 8) {
-			const ZObj::CRect parts[4] = {ZObj::CRect(r.left, r.top, r.right, r.top + FrameStrip),
+			const ZObj::CRect parts[4] = {
+				ZObj::CRect(r.left, r.top, r.right, r.top + FrameStrip),
 				ZObj::CRect(r.left, r.bottom - FrameStrip, r.right, r.bottom),
 				ZObj::CRect(r.left, r.top + FrameStrip, r.left + FrameStrip, r.bottom - FrameStrip),
 				ZObj::CRect(r.right - FrameStrip, r.top + FrameStrip, r.right, r.bottom - FrameStrip)};
@@ -376,14 +377,15 @@ void CEdgeObjectsClassifier::MeasureFrameBorders(CEdgeObjectsCollection& collect
 			if (strip.left >= record.End || owners[active[scan]] != record.Object) {
 				break;
 			}
-			record.Object->AddFrameArea(std::min<int>(strip.right, record.End) - std::max<int>(strip.left, record.Start));
+			record.Object->AddFrameArea(std::min<int>(strip.right, record.End) -
+										std::max<int>(strip.left, record.Start));
 			scan++;
 		}
 	}
 }
 
 void CEdgeObjectsClassifier::ClassifyLineObjects(CEdgeObjectsCollection& collection, const ZObj::CRect& coreRect,
-	bool useBrightness)
+												 bool useBrightness)
 {
 	const std::vector<CEdgeObject*> objects = objectsOf(collection);
 	if (objects.empty()) {

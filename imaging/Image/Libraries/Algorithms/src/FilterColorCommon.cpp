@@ -40,8 +40,7 @@ double hueChannel(double m1, double m2, double t)
 	return m1;
 }
 
-template <class TCondition>
-int scanForward(const int* values, int from, int to, TCondition meets)
+template <class TCondition> int scanForward(const int* values, int from, int to, TCondition meets)
 {
 	int i = from;
 	while (i < to && meets(values[i])) {
@@ -50,8 +49,7 @@ int scanForward(const int* values, int from, int to, TCondition meets)
 	return i;
 }
 
-template <class TCondition>
-int scanBackward(const int* values, int low, int high, TCondition meets)
+template <class TCondition> int scanBackward(const int* values, int low, int high, TCondition meets)
 {
 	int i = high;
 	while (i > low && meets(values[i - 1])) {
@@ -60,8 +58,7 @@ int scanBackward(const int* values, int low, int high, TCondition meets)
 	return i - 1;
 }
 
-template <class TCondition>
-int stepScanForward(const int* values, int from, int to, TCondition meets)
+template <class TCondition> int stepScanForward(const int* values, int from, int to, TCondition meets)
 {
 	int i = from + 1;
 	while (i < to && meets(values[i] - values[i - 1])) {
@@ -70,8 +67,7 @@ int stepScanForward(const int* values, int from, int to, TCondition meets)
 	return i;
 }
 
-template <class TCondition>
-int stepScanBackward(const int* values, int low, int high, TCondition meets)
+template <class TCondition> int stepScanBackward(const int* values, int low, int high, TCondition meets)
 {
 	int i = high - 1;
 	while (i > low && meets(values[i] - values[i - 1])) {
@@ -371,22 +367,22 @@ int FindMaximumBackward(const int* values, int low, int high)
 	return best;
 }
 
-#define IMAGE_DEFINE_SCANS(Name, op)                                                                      \
-	int SkipWhile##Name##Forward(const int* values, int from, int to, int v)                              \
-	{                                                                                                     \
-		return scanForward(values, from, to, [v](int value) { return value op v; });                      \
-	}                                                                                                     \
-	int SkipWhile##Name##Backward(const int* values, int low, int high, int v)                            \
-	{                                                                                                     \
-		return scanBackward(values, low, high, [v](int value) { return value op v; });                    \
-	}                                                                                                     \
-	int SkipStepsWhile##Name##Forward(const int* values, int from, int to, int v)                         \
-	{                                                                                                     \
-		return stepScanForward(values, from, to, [v](int step) { return step op v; });                    \
-	}                                                                                                     \
-	int SkipStepsWhile##Name##Backward(const int* values, int low, int high, int v)                       \
-	{                                                                                                     \
-		return stepScanBackward(values, low, high, [v](int step) { return step op v; });                  \
+#define IMAGE_DEFINE_SCANS(Name, op)                                                                                   \
+	int SkipWhile##Name##Forward(const int* values, int from, int to, int v)                                           \
+	{                                                                                                                  \
+		return scanForward(values, from, to, [v](int value) { return value op v; });                                   \
+	}                                                                                                                  \
+	int SkipWhile##Name##Backward(const int* values, int low, int high, int v)                                         \
+	{                                                                                                                  \
+		return scanBackward(values, low, high, [v](int value) { return value op v; });                                 \
+	}                                                                                                                  \
+	int SkipStepsWhile##Name##Forward(const int* values, int from, int to, int v)                                      \
+	{                                                                                                                  \
+		return stepScanForward(values, from, to, [v](int step) { return step op v; });                                 \
+	}                                                                                                                  \
+	int SkipStepsWhile##Name##Backward(const int* values, int low, int high, int v)                                    \
+	{                                                                                                                  \
+		return stepScanBackward(values, low, high, [v](int step) { return step op v; });                               \
 	}
 IMAGE_DEFINE_SCANS(Equal, ==)
 IMAGE_DEFINE_SCANS(NotEqual, !=)

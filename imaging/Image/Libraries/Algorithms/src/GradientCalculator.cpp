@@ -26,7 +26,7 @@ const int PopulationPixels = 87500;
 
 // Inner columns have both neighbours: no clamping, no branches and no aliasing, so the loop vectorises.
 void sobelInnerColumns(const CGrayColor* __restrict__ a, const CGrayColor* __restrict__ r,
-	const CGrayColor* __restrict__ b, CGrayColor* __restrict__ output, int width)
+					   const CGrayColor* __restrict__ b, CGrayColor* __restrict__ output, int width)
 {
 	for (int x = 1; x < width - 1; x++) {
 		const int gx = (a[x + 1] + 2 * r[x + 1] + b[x + 1]) - (a[x - 1] + 2 * r[x - 1] + b[x - 1]);
@@ -154,13 +154,12 @@ CGradientCalculator::CGradientCalculator(IImage* image_, const ZObj::CRect& rect
 }
 
 void CGradientCalculator::CalculateRow(const CGrayColor* a, const CGrayColor* r, const CGrayColor* b,
-	CGrayColor* output) const
+									   CGrayColor* output) const
 {
-	const auto at = [this](const CGrayColor* line, int x) -> int {
-		return line[std::min(std::max(x, 0), width - 1)];
-	};
+	const auto at = [this](const CGrayColor* line, int x) -> int { return line[std::min(std::max(x, 0), width - 1)]; };
 	const auto clamped = [&](int x) {
-		const int gx = (at(a, x + 1) + 2 * at(r, x + 1) + at(b, x + 1)) - (at(a, x - 1) + 2 * at(r, x - 1) + at(b, x - 1));
+		const int gx =
+			(at(a, x + 1) + 2 * at(r, x + 1) + at(b, x + 1)) - (at(a, x - 1) + 2 * at(r, x - 1) + at(b, x - 1));
 		const int gy = (at(a, x - 1) + 2 * at(a, x) + at(a, x + 1)) - (at(b, x - 1) + 2 * at(b, x) + at(b, x + 1));
 		output[x] = static_cast<CGrayColor>((std::abs(gx) + std::abs(gy)) >> 3);
 	};
@@ -233,7 +232,7 @@ ZObj::CPtr<IImage> CGradientCalculator::Calculate(int* inside, int* outside, boo
 }
 
 ZObj::CPtr<IImage> CalculateGradientImage(IImage* image, const ZObj::CRect& rect, int* inside, int* outside,
-	bool skipSizeCheck)
+										  bool skipSizeCheck)
 {
 	checkGray(image, HelperSource, __LINE__);
 	const ZObj::CPtr<IImageInfo> info = image->GetImageInfo();
@@ -273,7 +272,7 @@ void GetGradientHistogramRange(const int* histogram, const ZObj::CSize& size, in
 }
 
 unsigned char CalculateGradientThreshold(IImage* image, int* histogram, const ZObj::CSize& size, bool raise,
-	bool flattenLowPeak)
+										 bool flattenLowPeak)
 {
 	checkGray(image, HelperSource, __LINE__);
 	int low = 0;

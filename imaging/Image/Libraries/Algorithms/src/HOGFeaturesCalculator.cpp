@@ -36,7 +36,10 @@ void normalize(float* v, int count)
 
 } // namespace
 
-CHOGFeaturesCalculatorCustom::CHOGFeaturesCalculatorCustom() { init(); }
+CHOGFeaturesCalculatorCustom::CHOGFeaturesCalculatorCustom()
+{
+	init();
+}
 
 CHOGFeaturesCalculatorCustom::CHOGFeaturesCalculatorCustom(const CHOGFeaturesParams& params_) : params(params_)
 {
@@ -65,9 +68,9 @@ void CHOGFeaturesCalculatorCustom::validate() const
 	require(height % p.CellSize == 0 && width % p.CellSize == 0, L"image not a multiple of the HOG cell", __LINE__);
 	require(p.VotingType == 0, L"unknown HOG voting type", __LINE__);
 	require(height >= p.CellSize * p.BlockSize && width >= p.CellSize * p.BlockSize, L"image below one HOG block",
-		__LINE__);
+			__LINE__);
 	require(blockStepPixels > 0 && height % blockStepPixels == 0 && width % blockStepPixels == 0,
-		L"image not a multiple of the HOG block step", __LINE__);
+			L"image not a multiple of the HOG block step", __LINE__);
 }
 
 void CHOGFeaturesCalculatorCustom::Calculate(IImage* image, ZObj::CArray<float>& output)

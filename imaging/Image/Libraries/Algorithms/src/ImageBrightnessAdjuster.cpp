@@ -16,8 +16,8 @@ namespace {
 
 const char* const AdjusterSource = "Image/Libraries/Algorithms/src/ImageBrightnessAdjuster";
 const int One = 32768;
-const int MaxGain = 49152;		// 1.5: larger gains are cut to it
-const int TrustedGain = 81920;	// 2.5: larger gains are not trusted
+const int MaxGain = 49152;	   // 1.5: larger gains are cut to it
+const int TrustedGain = 81920; // 2.5: larger gains are not trusted
 const int MinTileSamples = 10;
 
 int ceilDiv(int a, int b)
@@ -213,4 +213,3 @@ ZObj::CPtr<IImage> CImageBrightnessAdjuster::applyGains() const
 }
 
 } // namespace Image
-

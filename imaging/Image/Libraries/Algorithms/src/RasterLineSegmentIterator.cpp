@@ -26,7 +26,7 @@ ZObj::CPoint CRasterLineSegmentIterator::Next()
 {
 	if (finished) {
 		ZObj::GenerateInternalError(0, L"raster walk past its end", L"",
-			"Image/Libraries/Algorithms/src/RasterLineSegmentIterator", __LINE__, 0);
+									"Image/Libraries/Algorithms/src/RasterLineSegmentIterator", __LINE__, 0);
 	}
 	finished = current == end;
 	// One axis per step: a single if/else, not the two tests of the diagonal walk.

@@ -43,7 +43,7 @@ void simplifyChain(const CArray<CPoint>& raw, CArray<CPoint>& out, int line)
 	out.Add(raw[0]);
 	for (int i = 1; i + 1 < n; i++) {
 		const bool innerOfVertical = raw[i].x == raw[i - 1].x && raw[i].x == raw[i + 1].x &&
-			raw[i].y == raw[i - 1].y + 1 && raw[i].y == raw[i + 1].y - 1;
+									 raw[i].y == raw[i - 1].y + 1 && raw[i].y == raw[i + 1].y - 1;
 		if (!innerOfVertical) {
 			out.Add(raw[i]);
 		}
@@ -57,7 +57,7 @@ struct CPointHash {
 	std::size_t operator()(const CPoint& p) const
 	{
 		return std::hash<ZObj::uint64>()((static_cast<ZObj::uint64>(static_cast<ZObj::uint32>(p.x)) << 32) |
-			static_cast<ZObj::uint32>(p.y));
+										 static_cast<ZObj::uint32>(p.y));
 	}
 };
 

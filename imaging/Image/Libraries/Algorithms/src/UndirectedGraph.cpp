@@ -100,10 +100,8 @@ void CUndirectedGraph::GetConnectedComponents(ZObj::CArray<ZObj::CArray<int>>& c
 	}
 }
 
-CMaximalCliquesSearch::CMaximalCliquesSearch(const CUndirectedGraph& graph_)
-	: graph(graph_), stepLimit(0), stepCount(0)
-{
-}
+CMaximalCliquesSearch::CMaximalCliquesSearch(const CUndirectedGraph& graph_) : graph(graph_), stepLimit(0), stepCount(0)
+{}
 
 CVertexSet CMaximalCliquesSearch::Difference(const CVertexSet& a, const CVertexSet& b)
 {

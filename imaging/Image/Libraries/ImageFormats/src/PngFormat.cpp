@@ -1,5 +1,5 @@
-// PNG over libpng. Grey pages of one bit become 1-bit pages (both store white as 1), other grey pages 8-bit pages, colour and
-// palette pages 24-bit pages; 16-bit samples keep their high byte and alpha is dropped.
+// PNG over libpng. Grey pages of one bit become 1-bit pages (both store white as 1), other grey pages 8-bit pages,
+// colour and palette pages 24-bit pages; 16-bit samples keep their high byte and alpha is dropped.
 
 #include "FormatCommon.h"
 

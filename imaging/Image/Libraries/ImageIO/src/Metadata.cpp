@@ -58,7 +58,7 @@ void checkStoredName(const CUnicodeString& name)
 {
 	if (!isStepName(name)) {
 		ZObj::GenerateCheck(ZObj::CMessage("ERR_BAD_ARGUMENT"),
-			L"The metadata name \"%1\" cannot be stored: it is empty or holds \"/\".", name.Ptr());
+							L"The metadata name \"%1\" cannot be stored: it is empty or holds \"/\".", name.Ptr());
 	}
 }
 
@@ -303,7 +303,7 @@ void CMetadata::store(CArchive& archive, int depth) const
 	ZObj::CMemoryManagerSwitcher defaultManager(nullptr);
 	if (depth > MaxLoadedNodeDepth) {
 		ZObj::GenerateCheck(ZObj::CMessage("ERR_BAD_ARGUMENT"), L"The metadata tree is deeper than %1 levels.",
-			ZObj::UnicodeStr(MaxLoadedNodeDepth).Ptr());
+							ZObj::UnicodeStr(MaxLoadedNodeDepth).Ptr());
 	}
 	// Version.
 	archive.SerializeVersion(NodeVersion);

@@ -26,8 +26,7 @@ ZObj::CSerializableClassRegistration<CMetadataEntry> registration("Image.Metadat
 
 // Reads the value array of an entry record: the count, at least one value, and no more than the archive
 // can still hold.
-template <class T>
-void readValues(CArchive& archive, CArray<T>& values, int minValueBytes)
+template <class T> void readValues(CArchive& archive, CArray<T>& values, int minValueBytes)
 {
 	const ZObj::int32 count = archive.readSimpleType<ZObj::int32>();
 	if (count <= 0) {
@@ -44,8 +43,7 @@ void readValues(CArchive& archive, CArray<T>& values, int minValueBytes)
 	}
 }
 
-template <class T>
-bool copyOut(bool fits, const CArray<T>& values, CArray<T>& out)
+template <class T> bool copyOut(bool fits, const CArray<T>& values, CArray<T>& out)
 {
 	if (!fits) {
 		return false;

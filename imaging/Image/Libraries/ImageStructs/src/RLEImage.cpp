@@ -22,7 +22,7 @@ void CheckGrownSize(int64 width, int64 height)
 {
 	if (width < 1 || width > RleMaxWidth || height < 1 || height > RleMaxHeight) {
 		ZObj::GenerateInternalError(0, L"run-length image would leave 1..32766 pixels", L"", RleImageSource, 0,
-			static_cast<int>(width > RleMaxWidth || width < 1 ? width : height));
+									static_cast<int>(width > RleMaxWidth || width < 1 ? width : height));
 	}
 }
 
@@ -111,7 +111,7 @@ void CRLEImageData::Detach(TPtr& holder)
 // ---- creation and queries ---------------------------------------------------------------------------
 
 CRLEImageData::TPtr CRLEImageData::CreateFromPackedBits(const unsigned char* rows, const ZObj::CSize& size,
-	int alignment, int ink)
+														int alignment, int ink)
 {
 	if (size.cx < 1 || size.cy < 1) {
 		RaiseRleError(121, L"empty packed image");
@@ -206,7 +206,7 @@ int64 CRLEImageData::CountBlackInRect(const CRLEImageData* block, const ZObj::CR
 }
 
 void CRLEImageData::CountThinRuns(const CRLEImageData* block, int length, int& count, int64& totalLength,
-	int& usedWords)
+								  int& usedWords)
 {
 	if (length < 0) {
 		RaiseRleError(1144, L"negative stroke length");
@@ -250,7 +250,7 @@ uint32 CRLEImageData::GetHash(const CRLEImageData* block)
 			y++;
 		} else {
 			h = rotl5(rotl5(h ^ static_cast<uint32>(static_cast<int32>(s->Start))) ^
-				static_cast<uint32>(static_cast<int32>(s->End)));
+					  static_cast<uint32>(static_cast<int32>(s->End)));
 		}
 	}
 	return h;
@@ -312,7 +312,7 @@ bool CRLEImageData::AreEqual(const CRLEImageData* a, const CRLEImageData* b)
 		return false;
 	}
 	return std::equal(a->Lines(), a->Lines() + used, b->Lines(),
-		[](const CRleStroke& x, const CRleStroke& y) { return x.Start == y.Start && x.End == y.End; });
+					  [](const CRleStroke& x, const CRleStroke& y) { return x.Start == y.Start && x.End == y.End; });
 }
 
 // ---- copies and edits -------------------------------------------------------------------------------
@@ -452,7 +452,7 @@ void CRLEImageData::TrimToContent(TPtr& holder, int& top, int& left)
 }
 
 CRLEImageData::TPtr CRLEImageData::checkedCombine(const CRLEImageData* a, const CRLEImageData* b,
-	TRleLineOperation operation)
+												  TRleLineOperation operation)
 {
 	if ((a == nullptr) != (b == nullptr)) {
 		RaiseRleError(1464, L"one image is missing");
@@ -485,8 +485,7 @@ CRLEImageData::TPtr CRLEImageData::Xor(const CRLEImageData* a, const CRLEImageDa
 	return checkedCombine(a, b, XorRleLines);
 }
 
-CRLEImageData::TPtr CRLEImageData::Combine(const CRLEImageData* a, const CRLEImageData* b,
-	TRleLineOperation operation)
+CRLEImageData::TPtr CRLEImageData::Combine(const CRLEImageData* a, const CRLEImageData* b, TRleLineOperation operation)
 {
 	if (a == nullptr && b == nullptr) {
 		return TPtr();
@@ -614,7 +613,7 @@ void CRLEImageData::ShrinkStrokesRightKeeping(TPtr& holder, int amount)
 // ---- vertical dilation and erosion ------------------------------------------------------------------
 
 CRLEImageData::TPtr CRLEImageData::verticalMorphology(const CRLEImageData* block, int amount, int newHeight,
-	TRleLineOperation operation, int64 words)
+													  TRleLineOperation operation, int64 words)
 {
 	// Result line j folds the source lines j - amount .. j (dilation, clipped to the image) or j .. j + amount
 	// (erosion) through two scratch lines.
@@ -658,7 +657,7 @@ CRLEImageData::TPtr CRLEImageData::DilateVertically(CRLEImageData* block, int am
 	}
 	CheckGrownSize(block->width, static_cast<int64>(block->height) + amount);
 	const int64 words = std::min(RleImageCapacity(block->width, block->height + amount),
-		static_cast<int64>(block->words) * (static_cast<int64>(amount) + 1));
+								 static_cast<int64>(block->words) * (static_cast<int64>(amount) + 1));
 	return verticalMorphology(block, amount, block->height + amount, UniteRleLines, words);
 }
 
@@ -676,7 +675,7 @@ CRLEImageData::TPtr CRLEImageData::ErodeVertically(CRLEImageData* block, int amo
 		return TPtr();
 	}
 	const int64 words = std::min(RleImageCapacity(block->width, block->height),
-		static_cast<int64>(block->words) * (static_cast<int64>(amount) + 1));
+								 static_cast<int64>(block->words) * (static_cast<int64>(amount) + 1));
 	TPtr result = verticalMorphology(block, amount, block->height - amount, IntersectRleLines, words);
 	int t = 0;
 	int u = 0;

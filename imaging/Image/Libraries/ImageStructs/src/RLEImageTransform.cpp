@@ -17,8 +17,7 @@ namespace {
 typedef ZObj::CFastArray<int32, 128> TIntArray;
 
 // Writes the black pixels of per-column flags as one line; returns the position after its terminator.
-template <class TIsBlack>
-CRleStroke* writeLineFromColumns(CRleStroke* out, int width, TIsBlack isBlack)
+template <class TIsBlack> CRleStroke* writeLineFromColumns(CRleStroke* out, int width, TIsBlack isBlack)
 {
 	int x = 0;
 	while (x < width) {

@@ -502,7 +502,7 @@ bool CRegion::IsEqual(const CRegion& other) const
 		return false;
 	}
 	return std::memcmp(index.GetPtr(), other.index.GetPtr(), index.Size() * sizeof(CBandEntry)) == 0 &&
-		std::memcmp(strokes.GetPtr(), other.strokes.GetPtr(), strokes.Size() * sizeof(CStroke)) == 0;
+		   std::memcmp(strokes.GetPtr(), other.strokes.GetPtr(), strokes.Size() * sizeof(CStroke)) == 0;
 }
 
 bool CRegion::IsValid() const

@@ -122,8 +122,7 @@ public:
 		if (bands > 0) {
 			const int previous = Index.GetPtr()[bands - 1].FirstStroke;
 			if (position - previous == count &&
-				std::memcmp(Strokes.GetPtr() + previous, Strokes.GetPtr() + position, count * sizeof(CStroke)) ==
-					0) {
+				std::memcmp(Strokes.GetPtr() + previous, Strokes.GetPtr() + position, count * sizeof(CStroke)) == 0) {
 				Strokes.SetSize(position);
 				return;
 			}

@@ -57,7 +57,7 @@ int FindComponentRoot(CComponentForest& forest, int component)
 // leftmost previous stroke it shares a column with; the roots of further such strokes are attached below
 // it. Returns whether two components merged.
 bool LinkLineComponents(const CStroke* current, const CComponentEntry* previous, CComponentEntry* entries,
-	CComponentForest& forest)
+						CComponentForest& forest)
 {
 	bool merged = false;
 	const CComponentEntry* p = previous;

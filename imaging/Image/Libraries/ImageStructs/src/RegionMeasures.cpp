@@ -302,8 +302,9 @@ void AddRowConnectors(ZObj::CArray<ZObj::CRect>& boxes)
 			continue;
 		}
 		boxes[i].bottom = current.bottom - 1;
-		const ZObj::CRect connector = toRight ? ZObj::CRect(current.left, current.bottom - 1, next.right, current.bottom)
-											  : ZObj::CRect(next.left, current.bottom - 1, current.right, current.bottom);
+		const ZObj::CRect connector = toRight
+										  ? ZObj::CRect(current.left, current.bottom - 1, next.right, current.bottom)
+										  : ZObj::CRect(next.left, current.bottom - 1, current.right, current.bottom);
 		boxes.InsertAt(i + 1, connector);
 		// The inserted box already overlaps its lower neighbour.
 		i++;

@@ -42,8 +42,7 @@ struct CJoiningWriter {
 };
 
 // Applies `grow` (start, end, next start or -1 for the last stroke, writer) to every stroke of every line.
-template <class TGrow>
-CRleStroke* filterLines(const CRleStroke* source, CRleStroke* output, int count, TGrow grow)
+template <class TGrow> CRleStroke* filterLines(const CRleStroke* source, CRleStroke* output, int count, TGrow grow)
 {
 	for (int y = 0; y < count; y++) {
 		CJoiningWriter writer(output);
@@ -106,7 +105,7 @@ CRleStroke* ShrinkRleStrokesRight(const CRleStroke* source, CRleStroke* output, 
 CRleStroke* ShrinkRleStrokesRightKeeping(const CRleStroke* source, CRleStroke* output, int amount, int count)
 {
 	return filterLines(source, output, count,
-		[amount](int s, int e, int, CJoiningWriter& w) { w.Add(s, std::max(e - amount, s + 1)); });
+					   [amount](int s, int e, int, CJoiningWriter& w) { w.Add(s, std::max(e - amount, s + 1)); });
 }
 
 CRleStroke* DilateRleLines(const CRleStroke* source, CRleStroke* output, int amount, int width, int count)
@@ -309,7 +308,7 @@ const CRleStroke* GetRleLinesBounds(const CRleStroke* lines, int& top, int& bott
 }
 
 void AddLinePairBoundaryCounts(const CRleStroke* line, const CRleStroke* neighbour, int& corners, int& diagonals,
-	int& edges)
+							   int& edges)
 {
 	ForEachRleDifference(line, neighbour, [&edges](int a, int c) { edges += c - a; });
 	// Boundaries of both lines in order: kind +1 for a start, -1 for an end.

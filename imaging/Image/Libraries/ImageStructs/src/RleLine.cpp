@@ -80,7 +80,7 @@ void RleCheckSize(int width, int height)
 {
 	if (width < 1 || width > RleMaxWidth || height < 1 || height > RleMaxHeight) {
 		ZObj::GenerateInternalError(0, L"run-length image size outside 1..32766", L"", __FILE__, __LINE__,
-			width > RleMaxWidth || width < 1 ? width : height);
+									width > RleMaxWidth || width < 1 ? width : height);
 	}
 }
 

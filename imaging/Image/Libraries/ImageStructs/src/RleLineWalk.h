@@ -10,8 +10,7 @@ namespace Image {
 // line's 16-bit values in memory order are its boundaries (start, end, start, ...) and the terminator's
 // start 0x7FFF, above every coordinate, stops the walk; the parity of the values passed tells whether a
 // line is inside a stroke.
-template <class TVisit>
-inline void ForEachRleDifference(const CRleStroke* a, const CRleStroke* b, TVisit visit)
+template <class TVisit> inline void ForEachRleDifference(const CRleStroke* a, const CRleStroke* b, TVisit visit)
 {
 	const int16* baseA = reinterpret_cast<const int16*>(a);
 	const int16* baseB = reinterpret_cast<const int16*>(b);

@@ -6,25 +6,26 @@
 
 namespace Image {
 
-static_assert(RleTerminatorStart == ZObj::PackedRuns::TerminatorStart && RleTerminatorEnd == ZObj::PackedRuns::TerminatorEnd,
-	"the library's lines end as the shared conversions end them");
+static_assert(RleTerminatorStart == ZObj::PackedRuns::TerminatorStart &&
+				  RleTerminatorEnd == ZObj::PackedRuns::TerminatorEnd,
+			  "the library's lines end as the shared conversions end them");
 
 CRleStroke* PackedBitsToRleLines(const unsigned char* rows, int width, CRleStroke* output, int ink, int alignment,
-	int rowCount)
+								 int rowCount)
 {
 	// Positions are written as 16-bit values: a wider row would wrap them.
 	if (width > RleMaxWidth) {
 		RleCheckSize(width, 1);
 	}
 	return ZObj::PackedRuns::ToRuns(rows, width, PackedRowStride(width, alignment),
-		static_cast<unsigned char>(ink != 0 ? 0x00 : 0xFF), output, rowCount);
+									static_cast<unsigned char>(ink != 0 ? 0x00 : 0xFF), output, rowCount);
 }
 
-const CRleStroke* RleLinesToPackedBits(const CRleStroke* lines, unsigned char* rows, int width, int ink,
-	int alignment, int rowCount)
+const CRleStroke* RleLinesToPackedBits(const CRleStroke* lines, unsigned char* rows, int width, int ink, int alignment,
+									   int rowCount)
 {
 	return ZObj::PackedRuns::FromRuns(lines, rows, PackedRowStride(width, alignment),
-		static_cast<unsigned char>(ink != 0 ? 0x00 : 0xFF), rowCount);
+									  static_cast<unsigned char>(ink != 0 ? 0x00 : 0xFF), rowCount);
 }
 
 void MakeScaleTable(int sourceLength, int count, int32* table, int phase)

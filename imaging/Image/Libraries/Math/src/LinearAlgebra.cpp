@@ -27,7 +27,7 @@ double Determinant3x3(const CMatrix3x3& matrix)
 {
 	const double(&m)[3][3] = matrix.m;
 	return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-		m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+		   m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
 }
 
 bool IsSingular3x3(const CMatrix3x3& matrix)

@@ -226,7 +226,7 @@ ZObj::CPtr<IImage> RegionToRleImage(IRegion* region, int width, int height, int 
 	const ZObj::CRect box = region->GetBoundingRect();
 	if (!box.IsEmpty()) {
 		require(box.bottom <= height && box.right <= width && box.left >= 0 && box.top >= 0,
-			L"region outside the image", __LINE__);
+				L"region outside the image", __LINE__);
 	}
 	ZObj::CPtr<IImage> image(new CMemoryRLEImage(width, height, resolution));
 	ZObj::CPtr<IRLEImageWriter> writer = image->GetImageWriter<IRLEImageWriter>();
@@ -337,7 +337,7 @@ void SplitToConnectedAreaRegions(IImage* image, ZObj::CArray<ZObj::CPtr<IRegion>
 	for (const CRecord& record : records) {
 		ZObj::CPtr<IRegion> region = ZObj::CreateObject<IRegion>("Image.Region");
 		region->SetFromRLELines(record.Words.empty() ? nullptr : record.Words.data(), record.Bottom - record.Top,
-			ZObj::CPoint(0, record.Top));
+								ZObj::CPoint(0, record.Top));
 		regions.Add(region);
 	}
 }
@@ -350,7 +350,7 @@ ZObj::CPtr<IImage> CombineBWImages(IImage* a, IImage* b, TRleRowOperation operat
 	const int width = info->GetWidth();
 	const int height = info->GetHeight();
 	require(width == b->GetImageInfo()->GetWidth() && height == b->GetImageInfo()->GetHeight(), L"sizes differ",
-		__LINE__);
+			__LINE__);
 	ZObj::CPtr<IImage> result(new CMemoryRLEImage(info));
 	ZObj::CPtr<IRLEImageReader> readerA = a->GetImageReader<IRLEImageReader>();
 	ZObj::CPtr<IRLEImageReader> readerB = b->GetImageReader<IRLEImageReader>();
@@ -384,7 +384,7 @@ ZObj::CPtr<IImage> SubtractBWImages(IImage* a, IImage* b)
 	const int width = info->GetWidth();
 	const int height = info->GetHeight();
 	require(width == b->GetImageInfo()->GetWidth() && height == b->GetImageInfo()->GetHeight(), L"sizes differ",
-		__LINE__);
+			__LINE__);
 	// The complement of a row has at most one stroke more than the row: (width + 1) / 2 + 1 with the terminator.
 	std::vector<CRleStroke> complement(static_cast<std::size_t>(std::max((width + 3) / 2, 8)));
 	ZObj::CPtr<IImage> result(new CMemoryRLEImage(info));
@@ -429,7 +429,7 @@ ZObj::int64 CalculateBlackPixelsCountInRegion(IImage* image, IRegion* region)
 		return 0;
 	}
 	require(box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height, L"region outside the image",
-		__LINE__);
+			__LINE__);
 	std::vector<CRleStroke> work(static_cast<std::size_t>(std::max((width + 3) / 2, 2)) + 1);
 	ZObj::CPtr<IRLEImageReader> reader = image->GetImageReader<IRLEImageReader>();
 	ZObj::int64 count = 0;
@@ -614,14 +614,14 @@ ZObj::CRect CBWImageHelper::FindBestWindow(IImage* source, const ZObj::CRect& re
 	const int column = best < 0 ? nx / 2 : best % nx;
 	const int row = best < 0 ? ny / 2 : best / nx;
 	return ZObj::CRect(rect.left + column * side, rect.top + row * side, rect.left + (column + 1) * side,
-		rect.top + (row + 1) * side);
+					   rect.top + (row + 1) * side);
 }
 
 ZObj::CPtr<IImage> CBWImageHelper::KeepBestWindows(IImage* transitions)
 {
 	const ZObj::CPtr<IImageInfo> sourceInfo = image->GetImageInfo();
 	require(sourceInfo->GetHorizontalResolution() == sourceInfo->GetVerticalResolution(), L"unequal resolutions",
-		__LINE__);
+			__LINE__);
 	const int side = std::max(100, static_cast<int>(std::floor(sourceInfo->GetHorizontalResolution() * 0.6 + 0.5)));
 	const ZObj::CPtr<IImageInfo> info = transitions->GetImageInfo();
 	const int w = info->GetWidth();
@@ -633,9 +633,9 @@ ZObj::CPtr<IImage> CBWImageHelper::KeepBestWindows(IImage* transitions)
 	}
 	const int cx = w / 2;
 	const int cy = h / 2;
-	const ZObj::CRect quadrants[4] = {ZObj::CRect(cx - nx * side, cy - ny * side, cx, cy),
-		ZObj::CRect(cx, cy - ny * side, cx + nx * side, cy), ZObj::CRect(cx - nx * side, cy, cx, cy + ny * side),
-		ZObj::CRect(cx, cy, cx + nx * side, cy + ny * side)};
+	const ZObj::CRect quadrants[4] = {
+		ZObj::CRect(cx - nx * side, cy - ny * side, cx, cy), ZObj::CRect(cx, cy - ny * side, cx + nx * side, cy),
+		ZObj::CRect(cx - nx * side, cy, cx, cy + ny * side), ZObj::CRect(cx, cy, cx + nx * side, cy + ny * side)};
 	ZObj::CPtr<IRegion> kept = ZObj::CreateObject<IRegion>("Image.Region");
 	for (const ZObj::CRect& quadrant : quadrants) {
 		kept->AddRect(FindBestWindow(transitions, quadrant, side));

@@ -82,7 +82,8 @@ double ConvertPixelInGamut(int stored, int cbValue, int crValue, CRGBColor& pixe
 	const int r = crValue - 128;
 	// Red, green, blue.
 	const ZObj::int64 deltas[3] = {static_cast<ZObj::int64>(CrRed) * r,
-		-static_cast<ZObj::int64>(CbGreen) * b - static_cast<ZObj::int64>(CrGreen) * r, static_cast<ZObj::int64>(CbBlue) * b};
+								   -static_cast<ZObj::int64>(CbGreen) * b - static_cast<ZObj::int64>(CrGreen) * r,
+								   static_cast<ZObj::int64>(CbBlue) * b};
 	double k = 1;
 	for (ZObj::int64 d : deltas) {
 		const ZObj::int64 v = s + d;
@@ -124,7 +125,7 @@ void ConvertPixelPair(int p, int q, int cbValue, int crValue, CRGBColor& first, 
 }
 
 void ConvertPixelQuad(int topLeft, int topRight, int bottomLeft, int bottomRight, int cbValue, int crValue,
-	CRGBColor pixels[4])
+					  CRGBColor pixels[4])
 {
 	const int stored[4] = {topLeft, topRight, bottomLeft, bottomRight};
 	const auto e = [&stored](int i) { return extremeness(stored[i]); };
@@ -177,7 +178,8 @@ void CComponentsMerger::Fetch(int row, IRGBImageWriter* writer)
 {
 	require(row >= 0 && row < height, L"merger row outside the image", __LINE__);
 	ZObj::CPtr<IGrayImageReader> readers[3] = {luminance->GetImageReader<IGrayImageReader>(),
-		cb->GetImageReader<IGrayImageReader>(), cr->GetImageReader<IGrayImageReader>()};
+											   cb->GetImageReader<IGrayImageReader>(),
+											   cr->GetImageReader<IGrayImageReader>()};
 	const int start = row - row % rowsPerBlock;
 	const int end = std::min(start + rowsPerBlock, height);
 	for (int r = start; r < end; r++) {
@@ -196,7 +198,7 @@ void CComponentsMerger::Fetch(int row, IRGBImageWriter* writer)
 }
 
 CDownsampledComponentsMerger::CDownsampledComponentsMerger(IImage* luminance_, IImage* cb_, IImage* cr_, bool oddX_,
-	bool oddY_)
+														   bool oddY_)
 	: luminance(luminance_), cb(cb_), cr(cr_), width(0), height(0), oddX(oddX_ ? 1 : 0), oddY(oddY_ ? 1 : 0),
 	  rowsPerBlock(2)
 {
@@ -211,8 +213,8 @@ CDownsampledComponentsMerger::CDownsampledComponentsMerger(IImage* luminance_, I
 	info = ZObj::CPtr<IImageInfo>(new CImageInfo(luminance_->GetImageInfo(), false));
 }
 
-void CDownsampledComponentsMerger::mergeSingleRow(const CGrayColor* lum, const CGrayColor* cbRow, const CGrayColor* crRow,
-	CRGBColor* out) const
+void CDownsampledComponentsMerger::mergeSingleRow(const CGrayColor* lum, const CGrayColor* cbRow,
+												  const CGrayColor* crRow, CRGBColor* out) const
 {
 	if (oddX != 0) {
 		ConvertPixelInGamut(lum[0], cbRow[0], crRow[0], out[0]);
@@ -227,8 +229,9 @@ void CDownsampledComponentsMerger::mergeSingleRow(const CGrayColor* lum, const C
 	}
 }
 
-void CDownsampledComponentsMerger::mergeRowPair(const CGrayColor* upper, const CGrayColor* lower, const CGrayColor* cbRow,
-	const CGrayColor* crRow, CRGBColor* outUpper, CRGBColor* outLower) const
+void CDownsampledComponentsMerger::mergeRowPair(const CGrayColor* upper, const CGrayColor* lower,
+												const CGrayColor* cbRow, const CGrayColor* crRow, CRGBColor* outUpper,
+												CRGBColor* outLower) const
 {
 	if (oddX != 0) {
 		ConvertPixelPair(upper[0], lower[0], cbRow[0], crRow[0], outUpper[0], outLower[0]);
@@ -245,7 +248,7 @@ void CDownsampledComponentsMerger::mergeRowPair(const CGrayColor* upper, const C
 	}
 	if (width - 2 * n > oddX) {
 		ConvertPixelPair(upper[width - 1], lower[width - 1], cbRow[n + oddX], crRow[n + oddX], outUpper[width - 1],
-			outLower[width - 1]);
+						 outLower[width - 1]);
 	}
 }
 
@@ -279,7 +282,7 @@ void CDownsampledComponentsMerger::Fetch(int row, IRGBImageWriter* writer)
 		CRGBColor* upper = writer->GetLine(j);
 		CRGBColor* lower = writer->GetLine(j + 1);
 		mergeRowPair(lum->GetLine(j), lum->GetLine(j + 1), cbReader->GetLine(chromaRow), crReader->GetLine(chromaRow),
-			upper, lower);
+					 upper, lower);
 		writer->ReleaseLine(j);
 		writer->ReleaseLine(j + 1);
 		lum->ReleaseLine(j);

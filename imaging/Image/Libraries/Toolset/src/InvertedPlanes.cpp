@@ -92,7 +92,8 @@ void MergeInvertedPlanes(IImage* color, IImage* red, IImage* green, IImage* blue
 	checkPlanes(color, {red, green, blue}, width, height);
 	ZObj::CPtr<IRGBImageWriter> writer = color->GetImageWriter<IRGBImageWriter>();
 	ZObj::CPtr<IGrayImageReader> readers[3] = {red->GetImageReader<IGrayImageReader>(),
-		green->GetImageReader<IGrayImageReader>(), blue->GetImageReader<IGrayImageReader>()};
+											   green->GetImageReader<IGrayImageReader>(),
+											   blue->GetImageReader<IGrayImageReader>()};
 	for (int y = 0; y < height; y++) {
 		CRGBColor* out = writer->GetLine(y);
 		const CGrayColor* r = readers[0]->GetLine(y);

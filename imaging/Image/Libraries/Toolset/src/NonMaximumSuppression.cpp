@@ -120,7 +120,7 @@ void CNonMaximumSuppression::find(IImage* image, ZObj::CArray<CLocalMaximum>& ma
 				return false;
 			};
 			const bool fails = anyBeats(left, right, top, s) || anyBeats(left, right, e, bottom) ||
-				anyBeats(left, bx, s, e) || anyBeats(bxEnd, right, s, e);
+							   anyBeats(left, bx, s, e) || anyBeats(bxEnd, right, s, e);
 			if (!fails) {
 				maxima.Add(CLocalMaximum{cx, cy, static_cast<unsigned char>(value)});
 			}

@@ -51,11 +51,13 @@ struct CChannelRows {
 	}
 	int Gx(int x) const
 	{
-		return (at(Above, x - 1) + 2 * at(Row, x - 1) + at(Below, x - 1)) - (at(Above, x + 1) + 2 * at(Row, x + 1) + at(Below, x + 1));
+		return (at(Above, x - 1) + 2 * at(Row, x - 1) + at(Below, x - 1)) -
+			   (at(Above, x + 1) + 2 * at(Row, x + 1) + at(Below, x + 1));
 	}
 	int Gy(int x) const
 	{
-		return (at(Above, x - 1) + 2 * at(Above, x) + at(Above, x + 1)) - (at(Below, x - 1) + 2 * at(Below, x) + at(Below, x + 1));
+		return (at(Above, x - 1) + 2 * at(Above, x) + at(Above, x + 1)) -
+			   (at(Below, x - 1) + 2 * at(Below, x) + at(Below, x + 1));
 	}
 };
 
@@ -64,22 +66,22 @@ struct CChannelRows {
 void COrientedGradientCalculator::check(IImage* source, IImage* a, IImage* b, IImage* c)
 {
 	require(source != nullptr && (source->GetColorType() == CT_Gray || source->GetColorType() == CT_RGB),
-		L"gray or colour source expected", __LINE__);
+			L"gray or colour source expected", __LINE__);
 	require(a != nullptr && b != nullptr && c != nullptr, L"missing output", __LINE__);
 	require(a->GetColorType() == CT_Gray && b->GetColorType() == CT_Gray && c->GetColorType() == CT_Gray,
-		L"gray outputs expected", __LINE__);
+			L"gray outputs expected", __LINE__);
 	const ZObj::CPtr<IImageInfo> info = source->GetImageInfo();
 	width = info->GetWidth();
 	height = info->GetHeight();
 	require(width >= 3 && height >= 3, L"source below 3 x 3", __LINE__);
 	for (IImage* output : {a, b, c}) {
 		const ZObj::CPtr<IImageInfo> outputInfo = output->GetImageInfo();
-		require(outputInfo->GetWidth() == width && outputInfo->GetHeight() == height, L"output of another size", __LINE__);
+		require(outputInfo->GetWidth() == width && outputInfo->GetHeight() == height, L"output of another size",
+				__LINE__);
 	}
 }
 
-template <class TRow>
-void COrientedGradientCalculator::run(IImage* source, IImage* a, IImage* b, IImage* c, TRow row)
+template <class TRow> void COrientedGradientCalculator::run(IImage* source, IImage* a, IImage* b, IImage* c, TRow row)
 {
 	const bool color = source->GetColorType() == CT_RGB;
 	ZObj::CPtr<IImageReader> reader = source->GetReader();
@@ -89,8 +91,9 @@ void COrientedGradientCalculator::run(IImage* source, IImage* a, IImage* b, IIma
 	const auto line = [&](int y) {
 		return color ? reinterpret_cast<const unsigned char*>(rgb->GetLine(y)) : gray->GetLine(y);
 	};
-	ZObj::CPtr<IGrayImageWriter> writers[3] = {a->GetImageWriter<IGrayImageWriter>(), b->GetImageWriter<IGrayImageWriter>(),
-		c->GetImageWriter<IGrayImageWriter>()};
+	ZObj::CPtr<IGrayImageWriter> writers[3] = {a->GetImageWriter<IGrayImageWriter>(),
+											   b->GetImageWriter<IGrayImageWriter>(),
+											   c->GetImageWriter<IGrayImageWriter>()};
 	const unsigned char* previous = nullptr;
 	const unsigned char* current = line(0);
 	const unsigned char* next = line(1);
@@ -117,7 +120,7 @@ void COrientedGradientCalculator::Calculate(IImage* source, IImage* gradientX, I
 	check(source, gradientX, gradientY, magnitude);
 	run(source, gradientX, gradientY, magnitude,
 		[this](const unsigned char* above, const unsigned char* row, const unsigned char* below, int, bool color,
-			CGrayColor** out) {
+			   CGrayColor** out) {
 			const int stride = color ? 3 : 1;
 			for (int x = 1; x < width - 1; x++) {
 				int gx = 0;
@@ -159,7 +162,7 @@ void COrientedGradientCalculator::CalculateOriented(IImage* source, IImage* firs
 	check(source, first, second, magnitude);
 	run(source, first, second, magnitude,
 		[this](const unsigned char* above, const unsigned char* row, const unsigned char* below, int y, bool color,
-			CGrayColor** out) {
+			   CGrayColor** out) {
 			const bool upperHalf = y == 0 ? true : y == height - 1 ? false : y < height / 2;
 			const int from = color ? 1 : 0;
 			const int to = color ? width - 1 : width;

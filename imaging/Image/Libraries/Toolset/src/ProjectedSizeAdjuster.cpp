@@ -30,7 +30,7 @@ double cosineBetween(const CPoint& u, const CPoint& v)
 {
 	const double dotProduct = static_cast<double>(u.x) * v.x + static_cast<double>(u.y) * v.y;
 	return dotProduct / (std::sqrt(static_cast<double>(u.x) * u.x + static_cast<double>(u.y) * u.y) *
-		std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y));
+						 std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y));
 }
 
 int roundAway(double v)
@@ -114,7 +114,7 @@ int CPerspectiveHints::ChooseByHints(const CPoint r[4]) const
 }
 
 void CPerspectiveSizeAdjuster::Init(const CPoint newCorners[4], const CPerspectiveHints& newHints,
-	const ZObj::CSize& newImageSize)
+									const ZObj::CSize& newImageSize)
 {
 	std::copy(newCorners, newCorners + 4, corners);
 	hints = newHints;

@@ -23,7 +23,8 @@ const double Tolerance = 1e-8;
 
 int side(const CPoint& a, const CPoint& b, const CPoint& p)
 {
-	const ZObj::int64 cross = static_cast<ZObj::int64>(b.x - a.x) * (p.y - a.y) - static_cast<ZObj::int64>(b.y - a.y) * (p.x - a.x);
+	const ZObj::int64 cross =
+		static_cast<ZObj::int64>(b.x - a.x) * (p.y - a.y) - static_cast<ZObj::int64>(b.y - a.y) * (p.x - a.x);
 	return cross > 0 ? 1 : cross < 0 ? -1 : 0;
 }
 
@@ -53,7 +54,8 @@ bool nearlyEqual(const CFPoint& a, const CFPoint& b)
 CPolygon CreateQuadrangle(const ZObj::CArray<CPoint>& points, bool sort)
 {
 	if (points.Size() != 4) {
-		ZObj::GenerateInternalError(0, L"quadrangle of other than four points", L"", QuadrangleHeader, __LINE__, points.Size());
+		ZObj::GenerateInternalError(0, L"quadrangle of other than four points", L"", QuadrangleHeader, __LINE__,
+									points.Size());
 	}
 	CPolygon quadrangle(points.GetPtr(), 4);
 	if (sort) {
@@ -75,15 +77,15 @@ CPolygon CreateQuadrangle(const CPolygon& polygon, bool sort)
 {
 	if (polygon.GetVertexCount() != 4) {
 		ZObj::GenerateInternalError(0, L"quadrangle of other than four points", L"", QuadrangleHeader, __LINE__,
-			polygon.GetVertexCount());
+									polygon.GetVertexCount());
 	}
 	return CreateQuadrangle(polygon.GetVertices(), 4, sort);
 }
 
 CPolygon CreateQuadrangle(const ZObj::CRect& rect)
 {
-	const CPoint corners[4] = {CPoint(rect.left, rect.top), CPoint(rect.right, rect.top), CPoint(rect.right, rect.bottom),
-		CPoint(rect.left, rect.bottom)};
+	const CPoint corners[4] = {CPoint(rect.left, rect.top), CPoint(rect.right, rect.top),
+							   CPoint(rect.right, rect.bottom), CPoint(rect.left, rect.bottom)};
 	return CPolygon(corners, 4);
 }
 
@@ -126,7 +128,7 @@ bool IsConvex(const CPolygon& quadrangle)
 		return false;
 	}
 	return side(q[3], q[1], q[0]) == -1 && side(q[3], q[1], q[2]) == 1 && side(q[0], q[2], q[1]) == -1 &&
-		side(q[0], q[2], q[3]) == 1;
+		   side(q[0], q[2], q[3]) == 1;
 }
 
 bool IsConvex(const CFPolygon& quadrangle)
@@ -136,10 +138,11 @@ bool IsConvex(const CFPolygon& quadrangle)
 		return false;
 	}
 	return floatSide(q[3], q[1], q[0]) == -1 && floatSide(q[3], q[1], q[2]) == 1 && floatSide(q[0], q[2], q[1]) == -1 &&
-		floatSide(q[0], q[2], q[3]) == 1;
+		   floatSide(q[0], q[2], q[3]) == 1;
 }
 
-bool IsConvexQuadrangle(const CPoint& topLeft, const CPoint& topRight, const CPoint& bottomLeft, const CPoint& bottomRight)
+bool IsConvexQuadrangle(const CPoint& topLeft, const CPoint& topRight, const CPoint& bottomLeft,
+						const CPoint& bottomRight)
 {
 	const CPoint q[4] = {topLeft, topRight, bottomRight, bottomLeft};
 	for (int k = 0; k < 4; k++) {

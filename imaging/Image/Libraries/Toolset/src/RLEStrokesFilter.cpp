@@ -81,11 +81,12 @@ bool touchedByLong(const CRleStroke* row, const CRleStroke& run, int length)
 class CRLEStrokesFilter : public IImageTransformer {
 public:
 	ZObj::CPtr<IImage> Transform(const IImage* image, const ZObj::IObject* params,
-		ICompoundCoordinatesConverter* converters) const override
+								 ICompoundCoordinatesConverter* converters) const override
 	{
 		CheckImageArgument(image, FilterSource, __LINE__);
 		require(image->GetColorType() == CT_BW, L"bitonal image expected", __LINE__);
-		const IRLEStrokesFiltrationParams* settings = CastParams<IRLEStrokesFiltrationParams>(params, FilterSource, __LINE__);
+		const IRLEStrokesFiltrationParams* settings =
+			CastParams<IRLEStrokesFiltrationParams>(params, FilterSource, __LINE__);
 		const int length = settings->GetLength();
 		const bool needsNeighbour = settings->GetMode() == 1;
 		const ZObj::CPtr<IImageInfo> info = image->GetImageInfo();
@@ -121,7 +122,7 @@ public:
 		return result;
 	}
 	ZObj::CPtr<ICoordinatesConverter> CreateCoordinatesConverter(const ZObj::CSize& sourceSize,
-		const ZObj::IObject*) const override
+																 const ZObj::IObject*) const override
 	{
 		return CreateConvertersCreator()->CreateIdenticalConverter(sourceSize);
 	}
@@ -132,8 +133,8 @@ public:
 	}
 };
 
-const ZObj::CSerializableClassRegistration<CRLEStrokesFiltrationParams> paramsRegistration(
-	"Image.RLEStrokesFiltrationParams");
+const ZObj::CSerializableClassRegistration<CRLEStrokesFiltrationParams>
+	paramsRegistration("Image.RLEStrokesFiltrationParams");
 const ZObj::CClassRegistration<CRLEStrokesFilter> filterRegistration("Image.RLEStrokesFilter");
 
 } // namespace

@@ -92,7 +92,8 @@ double CAspectRatioFinder::FindRatio(const CPolygon& quadrangle, const ZObj::CSi
 }
 
 double CAspectRatioFinder::FindRatio(const ZObj::CPoint& topLeft, const ZObj::CPoint& topRight,
-	const ZObj::CPoint& bottomLeft, const ZObj::CPoint& bottomRight, const ZObj::CSize& imageSize)
+									 const ZObj::CPoint& bottomLeft, const ZObj::CPoint& bottomRight,
+									 const ZObj::CSize& imageSize)
 {
 	const ZObj::CPoint corners[4] = {topLeft, topRight, bottomRight, bottomLeft};
 	return FindRatio(CreateQuadrangle(corners, 4, false), imageSize);
@@ -112,7 +113,8 @@ double CAspectRatioFinder::CalculateRatio() const
 	const int cy = params.ImageHeight / 2;
 	CVector3 m[4];
 	for (int i = 0; i < 4; i++) {
-		m[i] = CVector3{static_cast<double>(params.Quadrangle[i].x - cx), static_cast<double>(params.Quadrangle[i].y - cy), 1};
+		m[i] = CVector3{static_cast<double>(params.Quadrangle[i].x - cx),
+						static_cast<double>(params.Quadrangle[i].y - cy), 1};
 	}
 	const CVector3 m02 = cross(m[0], m[2]);
 	const double k1 = dot(m02, m[3]) / dot(cross(m[1], m[2]), m[3]);
@@ -143,7 +145,7 @@ double CAspectRatioFinder::EstimateRatio() const
 	const Morvane::Geometry::CHomogeneousPoint crossing = Morvane::Geometry::Cross(first, second);
 	if (!(crossing.W > CrossingTolerance)) {
 		ZObj::GenerateInternalError(0, L"parallel diagonals", L"", "Morvane/inc/Morvane.Geometry.HomogeneousPoint",
-			__LINE__, 0);
+									__LINE__, 0);
 	}
 	const int gx = roundAway(crossing.X / crossing.W);
 	const int gy = roundAway(crossing.Y / crossing.W);

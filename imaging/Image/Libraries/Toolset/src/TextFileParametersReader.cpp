@@ -79,7 +79,7 @@ void CTextFileParametersReader::RemoveCommentMarker(ZObj::CUnicodeString& line)
 }
 
 bool CTextFileParametersReader::SplitKeyValue(const ZObj::CUnicodeString& line, ZObj::CUnicodeString& key,
-	ZObj::CUnicodeString& value)
+											  ZObj::CUnicodeString& value)
 {
 	const int equal = line.Find(L'=');
 	if (equal < 0) {
@@ -93,7 +93,7 @@ bool CTextFileParametersReader::SplitKeyValue(const ZObj::CUnicodeString& line, 
 }
 
 void CTextFileParametersReader::SplitString(ZObj::CArray<ZObj::CUnicodeString>& parts, const ZObj::CUnicodeString& text,
-	const ZObj::CUnicodeString& separators, bool keepEmpty)
+											const ZObj::CUnicodeString& separators, bool keepEmpty)
 {
 	if (separators.IsEmpty()) {
 		ZObj::GenerateInternalError(0, L"split without separators", L"", ReaderSource, __LINE__, 0);

@@ -82,9 +82,11 @@ CRotateImplBase::CRotateImplBase(IImage* source, int numerator, int denominator,
 	angleTerms(numerator, denominator, Cosine, Sine);
 	const ZObj::int64 one = 32768;
 	OffsetX = static_cast<int>(((SourceWidth - 1) * one - (RotatedHeight - 1) * static_cast<ZObj::int64>(Sine) -
-		(RotatedWidth - 1) * static_cast<ZObj::int64>(Cosine)) / 2);
+								(RotatedWidth - 1) * static_cast<ZObj::int64>(Cosine)) /
+							   2);
 	OffsetY = static_cast<int>(((SourceHeight - 1) * one + (RotatedWidth - 1) * static_cast<ZObj::int64>(Sine) -
-		(RotatedHeight - 1) * static_cast<ZObj::int64>(Cosine)) / 2);
+								(RotatedHeight - 1) * static_cast<ZObj::int64>(Cosine)) /
+							   2);
 	ZObj::CPtr<CImageInfo> result(new CImageInfo(info, false));
 	result->SetWidth(RotatedWidth);
 	result->SetHeight(RotatedHeight);

@@ -28,7 +28,7 @@ void require(bool condition, const wchar_t* text, int line)
 // Checks the source and the factor and computes the reduced size and information.
 template <class TFetcher>
 void setUp(IImage* source, TColorType type, int factor, int& width, int& height, int& reducedWidth, int& reducedHeight,
-	int& rowsPerBlock, ZObj::CPtr<IImageInfo>& reducedInfo)
+		   int& rowsPerBlock, ZObj::CPtr<IImageInfo>& reducedInfo)
 {
 	require(source != nullptr, L"zoom-out of no image", __LINE__);
 	require(source->GetColorType() == type, L"zoom-out of another colour type", __LINE__);
@@ -41,17 +41,18 @@ void setUp(IImage* source, TColorType type, int factor, int& width, int& height,
 	reducedHeight = height / factor;
 	require(reducedWidth >= 1 && reducedHeight >= 1, L"zoom-out factor above a side", __LINE__);
 	rowsPerBlock = std::max(1, BlockPixels / reducedWidth);
-	reducedInfo = ZObj::CPtr<IImageInfo>(new CImageInfo(reducedWidth, reducedHeight,
-		info->GetHorizontalResolution() / factor, info->GetVerticalResolution() / factor));
+	reducedInfo = ZObj::CPtr<IImageInfo>(new CImageInfo(
+		reducedWidth, reducedHeight, info->GetHorizontalResolution() / factor, info->GetVerticalResolution() / factor));
 }
 
 } // namespace
 
 CZoomOutImpl::CZoomOutImpl(IImage* source_, int factor_)
-	: source(source_), sourceWidth(0), sourceHeight(0), reducedWidth(0), reducedHeight(0), rowsPerBlock(0), factor(factor_)
+	: source(source_), sourceWidth(0), sourceHeight(0), reducedWidth(0), reducedHeight(0), rowsPerBlock(0),
+	  factor(factor_)
 {
 	setUp<CZoomOutImpl>(source_, CT_Gray, factor_, sourceWidth, sourceHeight, reducedWidth, reducedHeight, rowsPerBlock,
-		reducedInfo);
+						reducedInfo);
 }
 
 void CZoomOutImpl::Fetch(int row, IGrayImageWriter* writer)
@@ -89,7 +90,7 @@ CZoomOutRle::CZoomOutRle(IImage* source_, int factor_)
 	  factor(factor_), threshold(static_cast<unsigned>(factor_ * factor_) / 2)
 {
 	setUp<CZoomOutRle>(source_, CT_BW, factor_, sourceWidth, sourceHeight, reducedWidth, reducedHeight, rowsPerBlock,
-		reducedInfo);
+					   reducedInfo);
 }
 
 void CZoomOutRle::Fetch(int row, IRLEImageWriter* writer)

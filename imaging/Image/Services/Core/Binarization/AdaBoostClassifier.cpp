@@ -75,9 +75,9 @@ ZObj::CUnicodeString formatted(const char* format, ...)
 // The text model's line reader: every failure is "ERR_BAD_ARCHIVE" with the model's name.
 class CAdaBoostClassifier::CTextModelReader {
 public:
-	CTextModelReader(CTextFileParametersReader& reader_, const ZObj::CUnicodeString& name_) : reader(reader_), name(name_)
-	{
-	}
+	CTextModelReader(CTextFileParametersReader& reader_, const ZObj::CUnicodeString& name_)
+		: reader(reader_), name(name_)
+	{}
 
 	[[noreturn]] void Fail() const { ZObj::GenerateCheck(ZObj::MsgBadArchive(), L"", name); }
 	void Require(bool condition) const
@@ -139,7 +139,8 @@ void CAdaBoostClassifier::LoadTextModel(const ZObj::CUnicodeString& fileName)
 	load(reader, fileName);
 }
 
-void CAdaBoostClassifier::LoadTextModel(const ZObj::CArray<ZObj::CUnicodeString>& lines, const ZObj::CUnicodeString& name)
+void CAdaBoostClassifier::LoadTextModel(const ZObj::CArray<ZObj::CUnicodeString>& lines,
+										const ZObj::CUnicodeString& name)
 {
 	CTextFileParametersReader reader(lines);
 	load(reader, name);
@@ -162,8 +163,8 @@ void CAdaBoostClassifier::load(CTextFileParametersReader& lines, const ZObj::CUn
 		ZObj::int32 id = 0;
 		TFeatureNormalization normalization;
 		model.Require(parseInt(tokens[1], id) && id > 0 && parseDouble(tokens[2], normalization.Offset) &&
-			parseDouble(tokens[3], normalization.Scale) && normalization.Scale >= MinimumScale &&
-			features.count(id) == 0);
+					  parseDouble(tokens[3], normalization.Scale) && normalization.Scale >= MinimumScale &&
+					  features.count(id) == 0);
 		addFeature(id, normalization);
 	}
 	const ZObj::CUnicodeString type = model.Value(L"ModelType");
@@ -182,9 +183,10 @@ void CAdaBoostClassifier::load(CTextFileParametersReader& lines, const ZObj::CUn
 		for (int i = 1; i <= weakCount; i++) {
 			model.Tokens(5, i, tokens);
 			TOneFeatureWeakClassifier weak;
-			model.Require(parseDouble(tokens[1], weak.Weight) && weak.Weight >= 0 && parseInt(tokens[2], weak.FeatureId) &&
-				known(weak.FeatureId) && parseDouble(tokens[3], weak.Threshold) && parseInt(tokens[4], weak.Polarity) &&
-				(weak.Polarity == 1 || weak.Polarity == -1));
+			model.Require(parseDouble(tokens[1], weak.Weight) && weak.Weight >= 0 &&
+						  parseInt(tokens[2], weak.FeatureId) && known(weak.FeatureId) &&
+						  parseDouble(tokens[3], weak.Threshold) && parseInt(tokens[4], weak.Polarity) &&
+						  (weak.Polarity == 1 || weak.Polarity == -1));
 			oneFeatureWeakClassifiers.push_back(weak);
 		}
 	} else {
@@ -192,10 +194,11 @@ void CAdaBoostClassifier::load(CTextFileParametersReader& lines, const ZObj::CUn
 		for (int i = 1; i <= weakCount; i++) {
 			model.Tokens(7, i, tokens);
 			TTwoFeaturesWeakClassifier weak;
-			model.Require(parseDouble(tokens[1], weak.Weight) && weak.Weight >= 0 && parseInt(tokens[2], weak.FeatureId1) &&
-				known(weak.FeatureId1) && parseInt(tokens[3], weak.FeatureId2) && known(weak.FeatureId2) &&
-				parseDouble(tokens[4], weak.Bias) && parseDouble(tokens[5], weak.Coefficient1) &&
-				parseDouble(tokens[6], weak.Coefficient2));
+			model.Require(parseDouble(tokens[1], weak.Weight) && weak.Weight >= 0 &&
+						  parseInt(tokens[2], weak.FeatureId1) && known(weak.FeatureId1) &&
+						  parseInt(tokens[3], weak.FeatureId2) && known(weak.FeatureId2) &&
+						  parseDouble(tokens[4], weak.Bias) && parseDouble(tokens[5], weak.Coefficient1) &&
+						  parseDouble(tokens[6], weak.Coefficient2));
 			twoFeaturesWeakClassifiers.push_back(weak);
 		}
 	}
@@ -215,18 +218,20 @@ ZObj::CUnicodeString CAdaBoostClassifier::SaveTextModel() const
 		text += formatted("%d, %d, %.17g, %.17g\n", static_cast<int>(i + 1), featureOrder[i], n.Offset, n.Scale);
 	}
 	if (modelType == ABMT_OneFeature) {
-		text += formatted("ModelType=OneFeature\nWeakClassifiersCount=%d\n", static_cast<int>(oneFeatureWeakClassifiers.size()));
+		text += formatted("ModelType=OneFeature\nWeakClassifiersCount=%d\n",
+						  static_cast<int>(oneFeatureWeakClassifiers.size()));
 		for (std::size_t i = 0; i < oneFeatureWeakClassifiers.size(); i++) {
 			const TOneFeatureWeakClassifier& w = oneFeatureWeakClassifiers[i];
 			text += formatted("%d, %.17g, %d, %.17g, %d\n", static_cast<int>(i + 1), w.Weight, w.FeatureId, w.Threshold,
-				w.Polarity);
+							  w.Polarity);
 		}
 	} else {
-		text += formatted("ModelType=TwoFeatures\nWeakClassifiersCount=%d\n", static_cast<int>(twoFeaturesWeakClassifiers.size()));
+		text += formatted("ModelType=TwoFeatures\nWeakClassifiersCount=%d\n",
+						  static_cast<int>(twoFeaturesWeakClassifiers.size()));
 		for (std::size_t i = 0; i < twoFeaturesWeakClassifiers.size(); i++) {
 			const TTwoFeaturesWeakClassifier& w = twoFeaturesWeakClassifiers[i];
-			text += formatted("%d, %.17g, %d, %d, %.17g, %.17g, %.17g\n", static_cast<int>(i + 1), w.Weight, w.FeatureId1,
-				w.FeatureId2, w.Bias, w.Coefficient1, w.Coefficient2);
+			text += formatted("%d, %.17g, %d, %d, %.17g, %.17g, %.17g\n", static_cast<int>(i + 1), w.Weight,
+							  w.FeatureId1, w.FeatureId2, w.Bias, w.Coefficient1, w.Coefficient2);
 		}
 	}
 	return text;

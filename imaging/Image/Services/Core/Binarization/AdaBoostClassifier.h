@@ -29,11 +29,7 @@ struct TFeatureNormalization {
 	double Scale;
 };
 
-enum TAdaBoostModelType {
-	ABMT_None = 0,
-	ABMT_OneFeature = 1,
-	ABMT_TwoFeatures = 2
-};
+enum TAdaBoostModelType { ABMT_None = 0, ABMT_OneFeature = 1, ABMT_TwoFeatures = 2 };
 
 struct TTwoFeaturesWeakClassifier {
 	ZObj::int32 FeatureId1 = -1;

@@ -46,7 +46,8 @@ void CBinaryClassifierPattern::Serialize(ZObj::CArchive& archive)
 
 namespace {
 
-const ZObj::CSerializableClassRegistration<CBinaryClassifierPattern> patternRegistration("Image.BinaryClassifierPattern");
+const ZObj::CSerializableClassRegistration<CBinaryClassifierPattern>
+	patternRegistration("Image.BinaryClassifierPattern");
 
 } // namespace
 

@@ -24,16 +24,16 @@ void TextObjectFeatures(const CEdgeObject& object, ZObj::CArray<TFeatureValue>& 
 	const auto value = [](TTextObjectFeature id, ZObj::int64 v) { return TFeatureValue{id, static_cast<double>(v)}; };
 	features.DeleteAll();
 	for (const TFeatureValue& feature : {
-		value(TOF_Area, area),
-		value(TOF_Width, w),
-		value(TOF_Height, h),
-		value(TOF_RunCount, object.RunCount),
-		value(TOF_TopEdgeCount, object.TopEdgeCount),
-		value(TOF_FillPermille, 1000 * area / (w * h)),
-		value(TOF_AspectPermille, 1000 * std::min(w, h) / std::max(w, h)),
-		value(TOF_RunsPerRowPermille, 1000 * object.RunCount / h),
-		value(TOF_NestedCount, object.GetNestedCount()),
-		value(TOF_Score, object.Score),
+			 value(TOF_Area, area),
+			 value(TOF_Width, w),
+			 value(TOF_Height, h),
+			 value(TOF_RunCount, object.RunCount),
+			 value(TOF_TopEdgeCount, object.TopEdgeCount),
+			 value(TOF_FillPermille, 1000 * area / (w * h)),
+			 value(TOF_AspectPermille, 1000 * std::min(w, h) / std::max(w, h)),
+			 value(TOF_RunsPerRowPermille, 1000 * object.RunCount / h),
+			 value(TOF_NestedCount, object.GetNestedCount()),
+			 value(TOF_Score, object.Score),
 		 }) {
 		features.Add(feature);
 	}

@@ -40,10 +40,7 @@ public:
 		  words(stride * static_cast<std::size_t>(std::max(rect.Height(), 0)), 0)
 	{}
 	const CRect& Rect() const { return rect; }
-	bool Get(int64 x, int64 y) const
-	{
-		return inside(x, y) && (words[word(x, y)] >> ((x - rect.left) & 31) & 1) != 0;
-	}
+	bool Get(int64 x, int64 y) const { return inside(x, y) && (words[word(x, y)] >> ((x - rect.left) & 31) & 1) != 0; }
 	void Set(int64 x, int64 y)
 	{
 		if (inside(x, y)) {

@@ -77,7 +77,8 @@ int CTextureSmoothFilter::Weight(int d)
 	return weights()[static_cast<std::size_t>(d + 255)];
 }
 
-CTextureSmoothFilter::CTextureSmoothFilter(const IImage* image) : source(const_cast<IImage*>(image)), width(0), height(0)
+CTextureSmoothFilter::CTextureSmoothFilter(const IImage* image)
+	: source(const_cast<IImage*>(image)), width(0), height(0)
 {
 	if (image == nullptr || image->GetColorType() != CT_Gray) {
 		ZObj::GenerateInternalError(0, L"texture smoothing of an image that is not gray", L"", __FILE__, __LINE__, 0);

@@ -142,18 +142,18 @@ void SaveImageRecord(ZObj::CArchive& archive, const IImage* image, int payloadFl
 	const int width = info->GetWidth();
 	const int height = info->GetHeight();
 	switch (colorType) {
-		case CT_BW:
-			if (payloadFlag == CompressedPayload) {
-				// The CCITT parameters come from outside this system.
-				ZObj::CreateObject<ZObj::IObject>("Image.CcittParams");
-			}
-			writeBitonalPlain(archive, image, width, height);
-			break;
-		case CT_Gray:
-			writeGray(archive, image, width, height, payloadFlag);
-			break;
-		default:
-			ZObj::GenerateInternalError(0, L"Only bitonal and gray image records exist.", L"", __FILE__, __LINE__, 0);
+	case CT_BW:
+		if (payloadFlag == CompressedPayload) {
+			// The CCITT parameters come from outside this system.
+			ZObj::CreateObject<ZObj::IObject>("Image.CcittParams");
+		}
+		writeBitonalPlain(archive, image, width, height);
+		break;
+	case CT_Gray:
+		writeGray(archive, image, width, height, payloadFlag);
+		break;
+	default:
+		ZObj::GenerateInternalError(0, L"Only bitonal and gray image records exist.", L"", __FILE__, __LINE__, 0);
 	}
 	const ZObj::int64 end = archive.GetPosition();
 	archive.Flush();
@@ -189,31 +189,31 @@ CPtr<IImage> LoadImageRecord(IImageServices& services, ZObj::CArchive& archive)
 	}
 	CPtr<IImage> image;
 	switch (colorType) {
-		case CT_BW:
-			// Every row takes at least its count and its terminator.
-			if (static_cast<ZObj::int64>(height) * 8 > length) {
-				badArchive(archive);
-			}
-			image = services.CreateMemoryRLEImage(info);
-			if (flag == CompressedPayload) {
-				ZObj::CreateObject<ZObj::IObject>("Image.CcittParams");
-			}
-			readBitonalPlain(archive, payloadStart + length, image, width, height);
-			break;
-		case CT_Gray:
-			// Plain rows take a byte per pixel; zlib packs at most about 1032 bytes into one, so a short payload
-			// cannot make the record claim a huge image.
-			if (static_cast<ZObj::int64>(width) * height > (flag == PlainPayload ? length : length * MaxInflation)) {
-				badArchive(archive);
-			}
-			image = services.CreateMemoryGrayImage(info, 4);
-			readGray(archive, length, image, width, height, flag);
-			break;
-		case CT_RGB:
-			services.CreateMemoryRGBImage(info, 4);
-			ZObj::GenerateInternalError(0, L"Only bitonal and gray image records exist.", L"", __FILE__, __LINE__, 0);
-		default:
+	case CT_BW:
+		// Every row takes at least its count and its terminator.
+		if (static_cast<ZObj::int64>(height) * 8 > length) {
 			badArchive(archive);
+		}
+		image = services.CreateMemoryRLEImage(info);
+		if (flag == CompressedPayload) {
+			ZObj::CreateObject<ZObj::IObject>("Image.CcittParams");
+		}
+		readBitonalPlain(archive, payloadStart + length, image, width, height);
+		break;
+	case CT_Gray:
+		// Plain rows take a byte per pixel; zlib packs at most about 1032 bytes into one, so a short payload
+		// cannot make the record claim a huge image.
+		if (static_cast<ZObj::int64>(width) * height > (flag == PlainPayload ? length : length * MaxInflation)) {
+			badArchive(archive);
+		}
+		image = services.CreateMemoryGrayImage(info, 4);
+		readGray(archive, length, image, width, height, flag);
+		break;
+	case CT_RGB:
+		services.CreateMemoryRGBImage(info, 4);
+		ZObj::GenerateInternalError(0, L"Only bitonal and gray image records exist.", L"", __FILE__, __LINE__, 0);
+	default:
+		badArchive(archive);
 	}
 	if (archive.GetPosition() != payloadStart + length) {
 		badArchive(archive);

@@ -81,7 +81,7 @@ public:
 	}
 
 	CPtr<IImageInfo> CreateImageInfo(int width, int height, int horizontalResolution, int verticalResolution,
-		const IMetadata* metadata, const IPropertySet* properties) override
+									 const IMetadata* metadata, const IPropertySet* properties) override
 	{
 		checkSize(width, height);
 		ZOBJ_ASSERT(horizontalResolution >= 0);
@@ -151,24 +151,24 @@ public:
 		const CPtr<IImageInfo> info = image->GetImageInfo();
 		CPtr<IImage> copy;
 		switch (image->GetColorType()) {
-			case CT_RGB:
-				copy = new CMemoryRGBImage(info.Ptr(), lineAlignment);
-				break;
-			case CT_Gray:
-				copy = new CMemoryGrayImage(info.Ptr(), lineAlignment);
-				break;
-			case CT_BW:
-				copy = new CMemoryRLEImage(info.Ptr());
-				break;
-			default:
-				ZOBJ_INTERNAL_ERROR();
+		case CT_RGB:
+			copy = new CMemoryRGBImage(info.Ptr(), lineAlignment);
+			break;
+		case CT_Gray:
+			copy = new CMemoryGrayImage(info.Ptr(), lineAlignment);
+			break;
+		case CT_BW:
+			copy = new CMemoryRLEImage(info.Ptr());
+			break;
+		default:
+			ZOBJ_INTERNAL_ERROR();
 		}
 		CopyImage(image, copy);
 		return copy;
 	}
 
 	CPtr<IImage> CreateGrayBufferedImage(const CGrayColor* pixels, int width, int height, int bytesPerLine,
-		int resolution) override
+										 int resolution) override
 	{
 		return CPtr<IImage>(new CGrayBufferedImage(pixels, width, height, bytesPerLine, resolution));
 	}
@@ -183,17 +183,17 @@ public:
 		const int height = sourceInfo->GetHeight();
 		ZOBJ_ASSERT(width == targetInfo->GetWidth() && height == targetInfo->GetHeight());
 		switch (source->GetColorType()) {
-			case CT_BW:
-				copyBitonal(source, target, width, height);
-				break;
-			case CT_Gray:
-				copyRaster<IGrayImageReader, IGrayImageWriter>(source, target, width, height);
-				break;
-			case CT_RGB:
-				copyRaster<IRGBImageReader, IRGBImageWriter>(source, target, width, height);
-				break;
-			default:
-				ZOBJ_INTERNAL_ERROR();
+		case CT_BW:
+			copyBitonal(source, target, width, height);
+			break;
+		case CT_Gray:
+			copyRaster<IGrayImageReader, IGrayImageWriter>(source, target, width, height);
+			break;
+		case CT_RGB:
+			copyRaster<IRGBImageReader, IRGBImageWriter>(source, target, width, height);
+			break;
+		default:
+			ZOBJ_INTERNAL_ERROR();
 		}
 	}
 	void ReservedSlot20() override { notAvailable(__LINE__); }
@@ -218,10 +218,9 @@ public:
 
 	// Documents made from a region of another come with the document store's creation from a region.
 	CPtr<IImageDocument> CreateImageDocument(IImageDocument*, const IRegion*, ICreateDocumentMode*, int,
-		const ZObj::CUnicodeString&) override
+											 const ZObj::CUnicodeString&) override
 	{
-		ZObj::GenerateInternalError(0, L"Image documents are not built into this library.", L"", __FILE__,
-			__LINE__, 0);
+		ZObj::GenerateInternalError(0, L"Image documents are not built into this library.", L"", __FILE__, __LINE__, 0);
 	}
 	// Loading fills a new document before it replaces the referenced one, so a failed load keeps it.
 	void SerializeImageDocument(ZObj::CArchive& archive, CPtr<IImageDocument>& document) override
@@ -256,7 +255,7 @@ public:
 	}
 
 	void PreprocessImage(const IImage* image, const IImage* mask, const IImageModification* modification, int flags,
-		CPtr<IImage>& result, CPtr<ICompoundCoordinatesConverter>& converter) override
+						 CPtr<IImage>& result, CPtr<ICompoundCoordinatesConverter>& converter) override
 	{
 		// The results are replaced only when every step has succeeded.
 		CPtr<IImage> image2;
@@ -266,7 +265,7 @@ public:
 		converter = converter2;
 	}
 	CPtr<IImage> PreprocessImage(const IImage* image, const IImage* mask, const IImageModification* modification,
-		int flags) override
+								 int flags) override
 	{
 		CPtr<IImage> result;
 		CPtr<ICompoundCoordinatesConverter> converter;
@@ -283,24 +282,22 @@ public:
 
 	// The blob-colour finder, the histogram clusters finder and the skew finders come with their subsystems.
 	void FindBlobColors(const IImage*, const IImage*, const ZObj::CArray<CPtr<IRegion>>&,
-		ZObj::CArray<CImageColor>&) override
+						ZObj::CArray<CImageColor>&) override
 	{
-		ZObj::GenerateInternalError(0, L"Blob colours are not built into this library.", L"", __FILE__, __LINE__,
-			0);
+		ZObj::GenerateInternalError(0, L"Blob colours are not built into this library.", L"", __FILE__, __LINE__, 0);
 	}
 	CImageColor FindBackgroundColor(const IImage*, bool, const IRegion*) override
 	{
-		ZObj::GenerateInternalError(0, L"Background colours are not built into this library.", L"", __FILE__,
-			__LINE__, 0);
+		ZObj::GenerateInternalError(0, L"Background colours are not built into this library.", L"", __FILE__, __LINE__,
+									0);
 	}
 	CPtr<ISkewAngles> FindSkewAngles(const IImage*, const IImage*, int) override
 	{
-		ZObj::GenerateInternalError(0, L"Skew finders are not built into this library.", L"", __FILE__, __LINE__,
-			0);
+		ZObj::GenerateInternalError(0, L"Skew finders are not built into this library.", L"", __FILE__, __LINE__, 0);
 	}
 
 	CResolutionCorrection CorrectResolution(const IImageInfo* info, int flags, int, int, int pageWidthMm,
-		int pageHeightMm) override;
+											int pageHeightMm) override;
 
 	ZObj::int64 ReservedSlot56() override { notAvailable(__LINE__); }
 	void ReservedSlot57() override { notAvailable(__LINE__); }
@@ -312,10 +309,7 @@ public:
 		ZOBJ_ASSERT(info != nullptr);
 		return CPtr<IImage>(new CMemoryGrayImage(info, lineAlignment));
 	}
-	bool IsResolutionOutOfRange(int resolution) override
-	{
-		return static_cast<unsigned int>(resolution) - 50u > 3150u;
-	}
+	bool IsResolutionOutOfRange(int resolution) override { return static_cast<unsigned int>(resolution) - 50u > 3150u; }
 
 	CPtr<ZObj::IObject> ReservedSlot64() override { notAvailable(__LINE__); }
 	CPtr<ZObj::IObject> ReservedSlot65() override { notAvailable(__LINE__); }
@@ -398,8 +392,7 @@ private:
 			}
 			if (count == limit) {
 				reader->ReleaseLine(y);
-				ZObj::GenerateInternalError(0, L"A run-length line has no terminator.", L"", __FILE__, __LINE__,
-					0);
+				ZObj::GenerateInternalError(0, L"A run-length line has no terminator.", L"", __FILE__, __LINE__, 0);
 			}
 			count++;
 			CRleStroke* to = writer->GetLineBuffer(y, count);
@@ -411,8 +404,8 @@ private:
 	}
 };
 
-CResolutionCorrection CImageServices::CorrectResolution(const IImageInfo* info, int flags, int, int,
-	int pageWidthMm, int pageHeightMm)
+CResolutionCorrection CImageServices::CorrectResolution(const IImageInfo* info, int flags, int, int, int pageWidthMm,
+														int pageHeightMm)
 {
 	ZOBJ_ASSERT(info != nullptr);
 	CResolutionCorrection result = {};

@@ -81,10 +81,10 @@ public:
 	void ReservedSlot02() override { notAvailable(__LINE__); }
 	// The text-line rebinarizer comes with the binarization subsystem.
 	CPtr<IBinarizationResult> BinarizeTextLine(const IImage*, const IBinarizationParams*,
-		const ZObj::CUnicodeString&) override
+											   const ZObj::CUnicodeString&) override
 	{
 		ZObj::GenerateInternalError(0, L"The text-line rebinarizer is not built into this library.", L"", __FILE__,
-			__LINE__, 0);
+									__LINE__, 0);
 	}
 	void ReservedSlot04() override { notAvailable(__LINE__); }
 	void ReservedSlot05() override { notAvailable(__LINE__); }
@@ -106,17 +106,17 @@ public:
 	int MeasureFastQuality(const IImage*, int, int, int) override
 	{
 		ZObj::GenerateInternalError(0, L"The fast quality measure is not built into this library.", L"", __FILE__,
-			__LINE__, 0);
+									__LINE__, 0);
 	}
 	int MeasureFastQuality(const IImage*, int, int, const ZObj::CRect&) override
 	{
 		ZObj::GenerateInternalError(0, L"The fast quality measure is not built into this library.", L"", __FILE__,
-			__LINE__, 0);
+									__LINE__, 0);
 	}
 	void ReservedSlot22() override { notAvailable(__LINE__); }
 
 	void ComputeProjectiveTransformation(const ZObj::CArray<CPointD>& sources, const ZObj::CArray<CPointD>& targets,
-		double matrix[9]) override
+										 double matrix[9]) override
 	{
 		ZOBJ_ASSERT(sources.Size() == 4 && targets.Size() == 4 && matrix != nullptr);
 		double a[Unknowns][Unknowns] = {};
@@ -138,7 +138,7 @@ public:
 		double h[Unknowns] = {};
 		if (!solveByGivens(a, b, h)) {
 			ZObj::GenerateInternalError(0, L"The four point pairs give no projective transformation.", L"", __FILE__,
-				__LINE__, 0);
+										__LINE__, 0);
 		}
 		for (int i = 0; i < Unknowns; i++) {
 			matrix[i] = h[i];

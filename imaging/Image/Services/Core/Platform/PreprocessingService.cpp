@@ -43,7 +43,8 @@ CPtr<IImage> invertImage(const IImage* image, IRegion* region, ICompoundCoordina
 	return TransformImageByName("Image.InversionTransformer", image, params, converter);
 }
 
-CPtr<IImage> cutImage(const IImage* image, IRegion* region, const CColor& fill, ICompoundCoordinatesConverter* converter)
+CPtr<IImage> cutImage(const IImage* image, IRegion* region, const CColor& fill,
+					  ICompoundCoordinatesConverter* converter)
 {
 	const CPtr<ICutParams> params = ZObj::CreateObject<ICutParams>("Image.CutParams");
 	params->SetRegion(region);
@@ -67,7 +68,7 @@ CPtr<IImage> paintImage(const IImage* image, IPaintRegions* regions, ICompoundCo
 }
 
 CPtr<IImage> replaceBWPixels(const IImage* image, int mode, const IImage* mask, IReplacePaintRegions* regions,
-	ICompoundCoordinatesConverter* converter)
+							 ICompoundCoordinatesConverter* converter)
 {
 	const CPtr<IBWPixelReplacementParams> params =
 		ZObj::CreateObject<IBWPixelReplacementParams>("Image.BWPixelReplacementParams");
@@ -77,7 +78,8 @@ CPtr<IImage> replaceBWPixels(const IImage* image, int mode, const IImage* mask, 
 	return TransformImageByName("Image.BWPixelReplacementTransformer", image, params, converter);
 }
 
-CPtr<IImage> removeGarbage(const IImage* image, IRegion* region, int parameter, ICompoundCoordinatesConverter* converter)
+CPtr<IImage> removeGarbage(const IImage* image, IRegion* region, int parameter,
+						   ICompoundCoordinatesConverter* converter)
 {
 	const CPtr<IGarbageRemovalParams> params = ZObj::CreateObject<IGarbageRemovalParams>("Image.GarbageRemovalParams");
 	params->SetRegion(region);
@@ -134,12 +136,12 @@ CPtr<IRegionsWithGarbage> copyGarbageRegions(const IRegionsWithGarbage* source, 
 
 // The fill colour taken from the image over the crop region, less or only the mask's black pixels.
 CColor detectBackground(IImageServices& services, const IImage* image, const IImage* mask, const IRegion* crop,
-	int flags, const CColor& fallback)
+						int flags, const CColor& fallback)
 {
 	CPtr<IRegion> sampled = copyRegion(crop);
 	if ((flags & (PF_SampleOutsideMask | PF_SampleInsideMask)) != 0) {
 		ZOBJ_ASSERT((flags & (PF_SampleOutsideMask | PF_SampleInsideMask)) !=
-			(PF_SampleOutsideMask | PF_SampleInsideMask));
+					(PF_SampleOutsideMask | PF_SampleInsideMask));
 		ZOBJ_ASSERT(mask != nullptr);
 		const CPtr<IRegion> black = services.CreateRegionFromImage(mask);
 		if ((flags & PF_SampleInsideMask) != 0) {
@@ -158,8 +160,8 @@ CColor detectBackground(IImageServices& services, const IImage* image, const IIm
 } // namespace
 
 void PreprocessPageImage(IImageServices& services, const IImage* image, const IImage* mask,
-	const IImageModification* modification, int flags, CPtr<IImage>& result,
-	CPtr<ICompoundCoordinatesConverter>& converter)
+						 const IImageModification* modification, int flags, CPtr<IImage>& result,
+						 CPtr<ICompoundCoordinatesConverter>& converter)
 {
 	// 1. The converter of the whole chain.
 	const CPtr<ICompoundCoordinatesConverter> chain =
@@ -200,7 +202,7 @@ void PreprocessPageImage(IImageServices& services, const IImage* image, const II
 	CColor fill = modification->GetBackgroundColor();
 	const bool bitonalSource = image->GetColorType() == CT_BW;
 	if (!bitonalSource && ((flags & PF_ExtendCropToLeftEdge) != 0 ||
-			((flags & PF_DetectBackgroundOfNonRectangularCrop) != 0 && !crop->IsRectangle()))) {
+						   ((flags & PF_DetectBackgroundOfNonRectangularCrop) != 0 && !crop->IsRectangle()))) {
 		fill = detectBackground(services, image, mask, crop, flags, fill);
 	}
 	// 8. The strip left of the crop joins it, painted with the fill colour.
@@ -293,7 +295,7 @@ void PreprocessPageImage(IImageServices& services, const IImage* image, const II
 	const ZObj::rational ratio = modification->GetStretchRatio();
 	if (ratio.Numerator() != ratio.Denominator()) {
 		current = stretchImage(current, static_cast<double>(ratio.Numerator()) / ratio.Denominator(),
-			modification->GetStretchOption(), chain);
+							   modification->GetStretchOption(), chain);
 	}
 	// 17.
 	result = current;

@@ -35,7 +35,7 @@ public:
 };
 
 void PreprocessPageImage(IImageServices& services, const IImage* image, const IImage* mask,
-	const IImageModification* modification, int flags, ZObj::CPtr<IImage>& result,
-	ZObj::CPtr<ICompoundCoordinatesConverter>& converter);
+						 const IImageModification* modification, int flags, ZObj::CPtr<IImage>& result,
+						 ZObj::CPtr<ICompoundCoordinatesConverter>& converter);
 
 } // namespace Image

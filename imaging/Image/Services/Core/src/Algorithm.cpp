@@ -53,7 +53,7 @@ ZObj::CPtr<IAlgorithm> CreateAlgorithm(const ZObj::CUnicodeString& transformerNa
 }
 
 ZObj::CPtr<IImage> TransformImage(const IImage* image, const IAlgorithm* algorithm,
-	ICompoundCoordinatesConverter* converters)
+								  ICompoundCoordinatesConverter* converters)
 {
 	ZOBJ_ASSERT(algorithm != nullptr);
 	const ZObj::CUnicodeString name = algorithm->GetName();

@@ -28,8 +28,7 @@ protected:
 	int height;
 };
 
-template <class TPixel, class TReaderInterface, class TImage>
-class CBlankImageReader : public TReaderInterface {
+template <class TPixel, class TReaderInterface, class TImage> class CBlankImageReader : public TReaderInterface {
 public:
 	explicit CBlankImageReader(const TImage* image_) : image(image_) {}
 	void ReleaseLine(int) override {}
@@ -40,14 +39,12 @@ private:
 };
 
 // Gray and colour: the row cache holds width copies of the colour after the first GetReader.
-template <class TPixel, class TReaderInterface, TColorType ColorType>
-class CBlankRasterImage : public CBlankImageBase {
+template <class TPixel, class TReaderInterface, TColorType ColorType> class CBlankRasterImage : public CBlankImageBase {
 public:
 	CBlankRasterImage(const IImageInfo* source, TPixel color_) : CBlankImageBase(source), color(color_) {}
 	CBlankRasterImage(int width, int height, int resolution, TPixel color_)
 		: CBlankImageBase(width, height, resolution), color(color_)
-	{
-	}
+	{}
 
 	TColorType GetColorType() const override { return ColorType; }
 	ZObj::CPtr<IImageReader> GetReader() const override;

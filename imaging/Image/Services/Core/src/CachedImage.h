@@ -58,7 +58,7 @@ public:
 	static ZObj::CPtr<CCachedRasterImage> Create(const IImageInfo* info, typename TTraits::TFetcher* fetcher);
 	// Width and height must be at least 1 (checked before anything is fetched).
 	static ZObj::CPtr<CCachedRasterImage> Create(int width, int height, int resolution,
-		typename TTraits::TFetcher* fetcher);
+												 typename TTraits::TFetcher* fetcher);
 	~CCachedRasterImage() override;
 
 	ZObj::CPtr<IImageInfo> GetImageInfo() const override { return info; }

@@ -6,8 +6,7 @@ namespace Image {
 
 namespace {
 
-template <class TImage, class TFetcher>
-ZObj::CPtr<IImage> createCached(const IImageInfo* info, TFetcher* fetcher)
+template <class TImage, class TFetcher> ZObj::CPtr<IImage> createCached(const IImageInfo* info, TFetcher* fetcher)
 {
 	// Held from the start, so that a refused size still frees a fetcher made for this call.
 	ZObj::CPtr<TFetcher> held(fetcher);

@@ -33,8 +33,7 @@ void seekForWriting(ZObj::CBaseFile& file, ZObj::int64 start)
 
 CCompactableMemoryRLEImage::CCompactableMemoryRLEImage(int width_, int height_, int resolution)
 	: CBaseMemoryRLEImage(true, width_, height_, resolution)
-{
-}
+{}
 
 CCompactableMemoryRLEImage::CCompactableMemoryRLEImage(const IImageInfo* info) : CBaseMemoryRLEImage(true, info) {}
 
@@ -85,8 +84,8 @@ void CCompactableMemoryRLEImage::WriteLinesToFile(ZObj::CBaseFile& file, ZObj::i
 	seekForWriting(file, start);
 	const ZObj::int64 all = static_cast<ZObj::int64>(lineCapacity) * height;
 	const int bufferSize = static_cast<int>(
-		all < WriteBufferStrokes ? (all > lineCapacity ? all : lineCapacity) :
-								   (WriteBufferStrokes > lineCapacity ? WriteBufferStrokes : lineCapacity));
+		all < WriteBufferStrokes ? (all > lineCapacity ? all : lineCapacity)
+								 : (WriteBufferStrokes > lineCapacity ? WriteBufferStrokes : lineCapacity));
 	ZObj::CArray<CRleStroke> buffer;
 	buffer.SetSize(bufferSize);
 	int used = 0;

@@ -36,7 +36,7 @@ void CheckedSeek(ZObj::CBaseFile& file, int64 offset, int origin)
 {
 	if (!IsSeekTargetInside(file, offset, origin)) {
 		ZObj::GenerateCheck(ZObj::CMessage("ERR_IMAGE_INVALID_IMAGE_FILE"), L"Invalid image file: %1",
-			file.GetFileName().Ptr());
+							file.GetFileName().Ptr());
 	}
 	file.Seek(offset, static_cast<ZObj::CBaseFile::TSeekPosition>(origin));
 }
@@ -51,9 +51,9 @@ void MakeTempFileName(CUnicodeString& result, const CUnicodeString& folder, cons
 	if (code != S_OK) {
 		ZObj::GenerateCheckLastError(static_cast<int>(code & 0xFFFF));
 	}
-	CUnicodeString name = CUnicodeString::Format(L"{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-		guid.Data1, guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3],
-		guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
+	CUnicodeString name = CUnicodeString::Format(
+		L"{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", guid.Data1, guid.Data2, guid.Data3, guid.Data4[0],
+		guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
 	if (!extension.IsEmpty()) {
 		name = name + L"." + extension;
 	}

@@ -10,13 +10,10 @@ using ZObj::CUnicodeString;
 namespace {
 
 // Changes one entry of a copy of the metadata, so that the source's tree stays as it was.
-enum TEntryChange {
-	EC_Set,
-	EC_Remove
-};
+enum TEntryChange { EC_Set, EC_Remove };
 
 CPtr<IMetadata> changedRoot(const IImageInfo* info, const CUnicodeString& key, IMetadataEntry* entry,
-	TEntryChange change)
+							TEntryChange change)
 {
 	CPtr<IMetadata> root = ZObj::CreateObject<IMetadata>("Image.RootMetadata");
 	CPtr<IMetadata> old = info->GetMetadata();

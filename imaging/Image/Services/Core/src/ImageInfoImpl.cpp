@@ -245,7 +245,7 @@ void CImageInfo::loadLegacyFields(CArchive& archive)
 }
 
 CPtr<IMetadata> CreateMetadataFromLegacyInfo(int sourceFileFormat, const ImageLegacy::CScannerInfo* scanner,
-	const ImageLegacy::CExifInfo* exif)
+											 const ImageLegacy::CExifInfo* exif)
 {
 	// The tree belongs to no caller's allocator.
 	ZObj::CMemoryManagerSwitcher defaultManager(nullptr);

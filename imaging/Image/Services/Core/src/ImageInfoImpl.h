@@ -64,6 +64,6 @@ private:
 // Root metadata built from the fields of older image information archives: "img" from the scanner record,
 // "ifd"/"exif" from the EXIF record, and "img/sourceFileFormat". The records may be null.
 ZObj::CPtr<IMetadata> CreateMetadataFromLegacyInfo(int sourceFileFormat, const ImageLegacy::CScannerInfo* scanner,
-	const ImageLegacy::CExifInfo* exif);
+												   const ImageLegacy::CExifInfo* exif);
 
 } // namespace Image

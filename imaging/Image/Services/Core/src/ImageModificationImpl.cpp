@@ -23,8 +23,7 @@ public:
 		  paintRegions(new CPaintRegions()), firstReplaceRegions(new CReplacePaintRegions()),
 		  secondReplaceRegions(new CReplacePaintRegions()), garbageRegions(new CRegionsWithGarbage()),
 		  stretchRatio(1, 1), stretchOption(0)
-	{
-	}
+	{}
 	~CImageModification() override
 	{
 		garbageRegions.Release();

@@ -90,8 +90,7 @@ CPtr<CRegionWithGarbage> CRegionWithGarbage::CopyOf(const IRegionWithGarbage* en
 // ---------------------------------------------------------------------------------------------------------
 // Lists
 
-template <class TEntry>
-void CRegionList<TEntry>::serialize(CArchive& archive)
+template <class TEntry> void CRegionList<TEntry>::serialize(CArchive& archive)
 {
 	archive.SerializeVersion(ListVersion);
 	if (archive.IsStoring()) {

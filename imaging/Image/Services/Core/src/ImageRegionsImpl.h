@@ -60,8 +60,7 @@ private:
 };
 
 // What the three lists share: entries in insertion order, one reference each.
-template <class TEntry>
-class CRegionList {
+template <class TEntry> class CRegionList {
 public:
 	int count() const { return entries.Size(); }
 	TEntry* at(int index) const { return entries[index]; }

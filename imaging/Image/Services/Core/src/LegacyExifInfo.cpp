@@ -97,7 +97,7 @@ void CExifInfo::Serialize(ZObj::CArchive& archive)
 	// The metadata tree stores these as unsigned rationals: a negative one is forged data.
 	if (archive.IsLoading() &&
 		(!IsValidLightSource(lightSource) || subjectDistance.Numerator() < 0 || focalLength < 0 ||
-			focalPlaneXResolution.Numerator() < 0 || focalPlaneYResolution.Numerator() < 0)) {
+		 focalPlaneXResolution.Numerator() < 0 || focalPlaneYResolution.Numerator() < 0)) {
 		archive.ThrowBadArchive();
 	}
 }

@@ -16,8 +16,7 @@ class CBaseFile;
 namespace ImageLegacy {
 
 // The attribute set the records keep their flags in.
-template <class TInterface>
-class CBinaryAttributes : public TInterface {
+template <class TInterface> class CBinaryAttributes : public TInterface {
 public:
 	ZObj::uint32 GetAllAttributes() const override { return attributes; }
 	void ChangeAttributes(ZObj::uint32 clearMask, ZObj::uint32 setBits) override

@@ -100,7 +100,7 @@ void CDocumentParams::Serialize(CArchive& archive)
 	if (versioned) {
 		if (first > DocumentParamsVersion) {
 			ZObj::GenerateCheck(ZObj::MsgBadArchiveVersion(), L"Unsupported archive version: %1",
-				archive.GetName().Ptr());
+								archive.GetName().Ptr());
 		}
 		attributes = archive.readSimpleType<ZObj::uint32>();
 	} else {
@@ -152,8 +152,7 @@ void CLegacyFileTrailer::serialize(CArchive& archive)
 	CLegacyFileTrailer loaded;
 	archive >> loaded.Version;
 	if (loaded.Version > TrailerVersion) {
-		ZObj::GenerateCheck(ZObj::MsgBadArchiveVersion(), L"Unsupported archive version: %1",
-			archive.GetName().Ptr());
+		ZObj::GenerateCheck(ZObj::MsgBadArchiveVersion(), L"Unsupported archive version: %1", archive.GetName().Ptr());
 	}
 	archive >> loaded.PixelDataOffset >> loaded.PropertiesOffset >> loaded.Value1 >> loaded.Value2 >> loaded.Value3 >>
 		loaded.Value4;

@@ -19,7 +19,8 @@ const int PageSize = ZObj::MemoryPageSize();
 } // namespace
 
 CMappedRasterImageBase::CMappedRasterImageBase(const ZObj::CUnicodeString& fileName, int headerSize_,
-	ZObj::CMapping::TMappingMode mode_, int width, int height_, int resolution, int lineAlignment_, int bytesPerPixel)
+											   ZObj::CMapping::TMappingMode mode_, int width, int height_,
+											   int resolution, int lineAlignment_, int bytesPerPixel)
 	: mode(mode_), lineSize(0), height(0), linesPerView(0), lineAlignment(lineAlignment_), bitmap(nullptr),
 	  headerSize(headerSize_), deleteFile(false)
 {
@@ -29,7 +30,8 @@ CMappedRasterImageBase::CMappedRasterImageBase(const ZObj::CUnicodeString& fileN
 }
 
 CMappedRasterImageBase::CMappedRasterImageBase(const ZObj::CUnicodeString& fileName, int headerSize_,
-	ZObj::CMapping::TMappingMode mode_, const IImageInfo* source, int lineAlignment_, int bytesPerPixel)
+											   ZObj::CMapping::TMappingMode mode_, const IImageInfo* source,
+											   int lineAlignment_, int bytesPerPixel)
 	: mode(mode_), lineSize(0), height(0), linesPerView(0), lineAlignment(lineAlignment_), bitmap(nullptr),
 	  headerSize(headerSize_), deleteFile(false)
 {
@@ -94,9 +96,9 @@ void CMappedRasterImageBase::mapBand(int band)
 	const int64 lines = height - firstLine < linesPerView ? height - firstLine : linesPerView;
 	const int64 size = lines * lineSize;
 	// 4.
-	ZObj::uint8* view = mode == ZObj::CMapping::MM_ReadOnly ?
-		const_cast<ZObj::uint8*>(mapping->GetReadView(offset, size)) :
-		mapping->GetWriteView(offset, size);
+	ZObj::uint8* view = mode == ZObj::CMapping::MM_ReadOnly
+							? const_cast<ZObj::uint8*>(mapping->GetReadView(offset, size))
+							: mapping->GetWriteView(offset, size);
 	ZOBJ_ASSERT(view != nullptr);
 	views[band] = view;
 	// 5. Page faults of the band at once rather than during pixel work.
@@ -187,15 +189,13 @@ void CMappedRasterImageBase::CLinesAccessor::releaseLine(int y)
 	held.Reset(y);
 }
 
-template <class P, class R, class W, TColorType C>
-CPtr<IImageWriter> CMappedRasterImage<P, R, W, C>::GetWriter()
+template <class P, class R, class W, TColorType C> CPtr<IImageWriter> CMappedRasterImage<P, R, W, C>::GetWriter()
 {
 	ZOBJ_ASSERT(mode == ZObj::CMapping::MM_ReadWrite);
 	return CPtr<IImageWriter>(new CWriter(this));
 }
 
-template <class P, class R, class W, TColorType C>
-void CMappedRasterImage<P, R, W, C>::CWriter::SetTruncated(int)
+template <class P, class R, class W, TColorType C> void CMappedRasterImage<P, R, W, C>::CWriter::SetTruncated(int)
 {
 	ZOBJ_INTERNAL_ERROR();
 }

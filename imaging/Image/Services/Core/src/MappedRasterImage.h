@@ -62,9 +62,9 @@ public:
 
 protected:
 	CMappedRasterImageBase(const ZObj::CUnicodeString& fileName, int headerSize, ZObj::CMapping::TMappingMode mode,
-		int width, int height, int resolution, int lineAlignment, int bytesPerPixel);
+						   int width, int height, int resolution, int lineAlignment, int bytesPerPixel);
 	CMappedRasterImageBase(const ZObj::CUnicodeString& fileName, int headerSize, ZObj::CMapping::TMappingMode mode,
-		const IImageInfo* source, int lineAlignment, int bytesPerPixel);
+						   const IImageInfo* source, int lineAlignment, int bytesPerPixel);
 
 	ZObj::CMapping::TMappingMode mode;
 
@@ -93,16 +93,14 @@ public:
 	// Mode 0 read-only, 1 read-write (a writer can be had). The header size is at least 0, the line
 	// alignment at least 1; lines are width pixels padded to the alignment.
 	CMappedRasterImage(const ZObj::CUnicodeString& fileName, int headerSize, ZObj::CMapping::TMappingMode mode,
-		int width, int height, int resolution, int lineAlignment)
+					   int width, int height, int resolution, int lineAlignment)
 		: CMappedRasterImageBase(fileName, headerSize, mode, width, height, resolution, lineAlignment,
-			  static_cast<int>(sizeof(TPixel)))
-	{
-	}
+								 static_cast<int>(sizeof(TPixel)))
+	{}
 	CMappedRasterImage(const ZObj::CUnicodeString& fileName, int headerSize, ZObj::CMapping::TMappingMode mode,
-		const IImageInfo* source, int lineAlignment)
+					   const IImageInfo* source, int lineAlignment)
 		: CMappedRasterImageBase(fileName, headerSize, mode, source, lineAlignment, static_cast<int>(sizeof(TPixel)))
-	{
-	}
+	{}
 
 	TColorType GetColorType() const override { return ColorType; }
 	ZObj::CPtr<IImageReader> GetReader() const override { return ZObj::CPtr<IImageReader>(new CReader(this)); }

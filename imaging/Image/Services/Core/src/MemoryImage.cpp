@@ -26,8 +26,8 @@ CMemoryImage::~CMemoryImage() {}
 
 template <class P, class R, class W, TColorType C>
 CMemoryRasterImage<P, R, W, C>::CMemoryRasterImage(int width_, int height_, int resolution, int rowAlignment_)
-	: CMemoryImage(width_, height_, resolution), width(0), height(0), rowAlignment(rowAlignment_), stride(0),
-	  offset(0), block(nullptr), ownsBlock(false), writer(nullptr)
+	: CMemoryImage(width_, height_, resolution), width(0), height(0), rowAlignment(rowAlignment_), stride(0), offset(0),
+	  block(nullptr), ownsBlock(false), writer(nullptr)
 {
 	init(nullptr);
 }
@@ -58,8 +58,7 @@ CMemoryRasterImage<P, R, W, C>::CMemoryRasterImage(const IImageInfo* source, voi
 	init(callerBlock);
 }
 
-template <class P, class R, class W, TColorType C>
-void CMemoryRasterImage<P, R, W, C>::init(void* callerBlock)
+template <class P, class R, class W, TColorType C> void CMemoryRasterImage<P, R, W, C>::init(void* callerBlock)
 {
 	ZOBJ_ASSERT(rowAlignment >= 1);
 	width = imageInfo().GetWidth();
@@ -83,30 +82,26 @@ void CMemoryRasterImage<P, R, W, C>::init(void* callerBlock)
 	offset = misalignment == 0 ? 0 : rowAlignment - static_cast<int>(misalignment);
 }
 
-template <class P, class R, class W, TColorType C>
-CMemoryRasterImage<P, R, W, C>::~CMemoryRasterImage()
+template <class P, class R, class W, TColorType C> CMemoryRasterImage<P, R, W, C>::~CMemoryRasterImage()
 {
 	if (ownsBlock) {
 		ZObj::doFree(block);
 	}
 }
 
-template <class P, class R, class W, TColorType C>
-P* CMemoryRasterImage<P, R, W, C>::line(int y) const
+template <class P, class R, class W, TColorType C> P* CMemoryRasterImage<P, R, W, C>::line(int y) const
 {
 	ZOBJ_ASSERT(y >= 0 && y < height);
 	return reinterpret_cast<P*>(block + offset + static_cast<std::ptrdiff_t>(y) * stride);
 }
 
-template <class P, class R, class W, TColorType C>
-CPtr<IImageReader> CMemoryRasterImage<P, R, W, C>::GetReader() const
+template <class P, class R, class W, TColorType C> CPtr<IImageReader> CMemoryRasterImage<P, R, W, C>::GetReader() const
 {
 	ZOBJ_ASSERT(writer == nullptr);
 	return CPtr<IImageReader>(new CReader(this));
 }
 
-template <class P, class R, class W, TColorType C>
-CPtr<IImageWriter> CMemoryRasterImage<P, R, W, C>::GetWriter()
+template <class P, class R, class W, TColorType C> CPtr<IImageWriter> CMemoryRasterImage<P, R, W, C>::GetWriter()
 {
 	ZOBJ_ASSERT(readers.IsEmpty());
 	ZOBJ_ASSERT(writer == nullptr);
@@ -121,8 +116,7 @@ CMemoryRasterImage<P, R, W, C>::CReader::CReader(const CMemoryRasterImage* image
 	image->readers.Add(this);
 }
 
-template <class P, class R, class W, TColorType C>
-CMemoryRasterImage<P, R, W, C>::CReader::~CReader()
+template <class P, class R, class W, TColorType C> CMemoryRasterImage<P, R, W, C>::CReader::~CReader()
 {
 	const int index = image->readers.Find(this);
 	if (index >= 0) {
@@ -136,14 +130,12 @@ CMemoryRasterImage<P, R, W, C>::CWriter::CWriter(CMemoryRasterImage* image_) : i
 	image->writer = this;
 }
 
-template <class P, class R, class W, TColorType C>
-CMemoryRasterImage<P, R, W, C>::CWriter::~CWriter()
+template <class P, class R, class W, TColorType C> CMemoryRasterImage<P, R, W, C>::CWriter::~CWriter()
 {
 	image->writer = nullptr;
 }
 
-template <class P, class R, class W, TColorType C>
-void CMemoryRasterImage<P, R, W, C>::CWriter::SetTruncated(int)
+template <class P, class R, class W, TColorType C> void CMemoryRasterImage<P, R, W, C>::CWriter::SetTruncated(int)
 {
 	ZOBJ_INTERNAL_ERROR();
 }

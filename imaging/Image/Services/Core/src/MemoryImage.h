@@ -84,8 +84,7 @@ private:
 	TPixel* line(int y) const;
 };
 
-class CMemoryGrayImage
-	: public CMemoryRasterImage<CGrayColor, IGrayImageReader, IGrayImageWriter, CT_Gray> {
+class CMemoryGrayImage : public CMemoryRasterImage<CGrayColor, IGrayImageReader, IGrayImageWriter, CT_Gray> {
 public:
 	using CMemoryRasterImage::CMemoryRasterImage;
 	typedef CReader CMemoryGrayImageReader;

@@ -42,7 +42,8 @@ CRleStroke* CRLEStripAllocator::GetBuffer(int count)
 		CStrip strip;
 		{
 			ZObj::CMemoryManagerSwitcher imageHeap(CImageHeapManager::Instance());
-			strip.Start = static_cast<CRleStroke*>(ZObj::doAlloc(static_cast<std::size_t>(stripSize) * sizeof(CRleStroke)));
+			strip.Start =
+				static_cast<CRleStroke*>(ZObj::doAlloc(static_cast<std::size_t>(stripSize) * sizeof(CRleStroke)));
 		}
 		strip.Used = 0;
 		try {
@@ -131,8 +132,8 @@ void CBaseMemoryRLEImage::init(bool compactable)
 	lines.Add(nullptr, height);
 	lineCapacity = RleLineCapacity(width);
 	const ZObj::int64 strokes = static_cast<ZObj::int64>(height) * lineCapacity;
-	allocator->SetStripSize(static_cast<int>(
-		strokes < CRLEStripAllocator::MaxStripSize ? strokes : CRLEStripAllocator::MaxStripSize));
+	allocator->SetStripSize(
+		static_cast<int>(strokes < CRLEStripAllocator::MaxStripSize ? strokes : CRLEStripAllocator::MaxStripSize));
 }
 
 CBaseMemoryRLEImage::~CBaseMemoryRLEImage() {}
@@ -262,8 +263,7 @@ void CBaseMemoryRLEImage::CBaseMemoryRLEImageWriter::SetTruncated(int)
 
 CMemoryRLEImage::CMemoryRLEImage(int width_, int height_, int resolution)
 	: CBaseMemoryRLEImage(false, width_, height_, resolution)
-{
-}
+{}
 
 CMemoryRLEImage::CMemoryRLEImage(const IImageInfo* info) : CBaseMemoryRLEImage(false, info) {}
 

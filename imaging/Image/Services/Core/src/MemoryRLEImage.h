@@ -65,8 +65,7 @@ private:
 	void freeStrip(int index);
 };
 
-class CRLECompactableStripAllocator : public CRLEStripAllocator {
-};
+class CRLECompactableStripAllocator : public CRLEStripAllocator {};
 
 class CBaseMemoryRLEImage : public CMemoryImage {
 public:

@@ -44,8 +44,7 @@ int64 ceilDiv(int64 numerator, int64 denominator)
 }
 
 // The pixels of the digital straight segment, both ends included, one coordinate per step.
-template <class TVisit>
-void walkSegment(const CPoint& from, const CPoint& to, TVisit visit)
+template <class TVisit> void walkSegment(const CPoint& from, const CPoint& to, TVisit visit)
 {
 	const int64 dx = to.x > from.x ? static_cast<int64>(to.x) - from.x : static_cast<int64>(from.x) - to.x;
 	const int64 dy = to.y > from.y ? static_cast<int64>(to.y) - from.y : static_cast<int64>(from.y) - to.y;
@@ -83,8 +82,8 @@ CRect boundingRectOf(const CPoint* points, int count)
 void checkBoundingArea(const CRect& box)
 {
 	// Width times height in 32 bits, as an absolute value: only an overflow leaves it below 1.
-	const ZObj::int32 area = static_cast<ZObj::int32>(
-		static_cast<ZObj::uint32>(box.right - box.left) * static_cast<ZObj::uint32>(box.bottom - box.top));
+	const ZObj::int32 area = static_cast<ZObj::int32>(static_cast<ZObj::uint32>(box.right - box.left) *
+													  static_cast<ZObj::uint32>(box.bottom - box.top));
 	ZOBJ_ASSERT(area != INT_MIN && (area < 0 ? -area : area) >= 1);
 }
 
@@ -526,9 +525,8 @@ void CRegionImpl::SetPolygonRegion(const CPoint* points, int count)
 		// c.
 		ZOBJ_ASSERT(crossings.Size() % 2 == 0);
 		// d. Paired left to right by their midpoints.
-		std::sort(crossings.begin(), crossings.end(), [](const CInterval& a, const CInterval& b) {
-			return (a.Start + a.End) / 2 < (b.Start + b.End) / 2;
-		});
+		std::sort(crossings.begin(), crossings.end(),
+				  [](const CInterval& a, const CInterval& b) { return (a.Start + a.End) / 2 < (b.Start + b.End) / 2; });
 		for (int k = 0; k + 1 < crossings.Size(); k += 2) {
 			rects.Add(CRect(crossings[k].Start, y, crossings[k + 1].End, y + 1));
 		}

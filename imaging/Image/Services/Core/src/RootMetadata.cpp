@@ -22,14 +22,8 @@ struct CDeviceSignature {
 
 // Matching is by substring and case-sensitive, hence two rows for the two spellings of one scanner line.
 const CDeviceSignature CameraDevices[] = {
-	{L"Apple", L"iPhone"},
-	{L"Apple", L"iPad"},
-	{L"SAMSUNG", L"GT-"},
-	{L"Canon", L"PowerShot"},
-	{L"Canon", L"IXUS"},
-	{L"Canon", L"EOS"},
-	{L"NIKON", L"COOLPIX"},
-	{L"NIKON", L"NIKON D"},
+	{L"Apple", L"iPhone"}, {L"Apple", L"iPad"}, {L"SAMSUNG", L"GT-"},	{L"Canon", L"PowerShot"},
+	{L"Canon", L"IXUS"},   {L"Canon", L"EOS"},	{L"NIKON", L"COOLPIX"}, {L"NIKON", L"NIKON D"},
 };
 const CDeviceSignature ScannerDevices[] = {
 	{L"Canon", L"CanoScan"},
@@ -38,42 +32,104 @@ const CDeviceSignature ScannerDevices[] = {
 };
 
 // EXIF tags that cameras write and scanners do not.
-const int PhotoExifTags[] = {33434, 33437, 34850, 34852, 34855, 34856, 37377, 37378, 37379, 37380, 37381, 37382,
-	37383, 37384, 37385, 37386, 37396, 41483, 41484, 41486, 41487, 41488, 41492, 41493, 41729, 41730, 41986, 41988,
-	41989, 41991, 41996, 42032, 42033, 42034, 42035, 42036, 42037, 34864, 34865, 34866, 34867, 34868, 34869};
+const int PhotoExifTags[] = {33434, 33437, 34850, 34852, 34855, 34856, 37377, 37378, 37379, 37380, 37381,
+							 37382, 37383, 37384, 37385, 37386, 37396, 41483, 41484, 41486, 41487, 41488,
+							 41492, 41493, 41729, 41730, 41986, 41988, 41989, 41991, 41996, 42032, 42033,
+							 42034, 42035, 42036, 42037, 34864, 34865, 34866, 34867, 34868, 34869};
 
 // Keys that photos of the property-style source format carry.
-const wchar_t* const PhotoPropertyKeys[] = {L"System.Photo.Aperture", L"System.Photo.ApertureDenominator",
-	L"System.Photo.ApertureNumerator", L"System.Photo.Brightness", L"System.Photo.BrightnessDenominator",
-	L"System.Photo.BrightnessNumerator", L"System.Photo.CameraManufacturer", L"System.Photo.CameraModel",
-	L"System.Photo.CameraSerialNumber", L"System.Photo.Contrast", L"System.Photo.ContrastText",
-	L"System.Photo.DigitalZoom", L"System.Photo.DigitalZoomDenominator", L"System.Photo.DigitalZoomNumerator",
-	L"System.Photo.ExposureBias", L"System.Photo.ExposureBiasDenominator", L"System.Photo.ExposureBiasNumerator",
-	L"System.Photo.ExposureIndex", L"System.Photo.ExposureIndexDenominator", L"System.Photo.ExposureIndexNumerator",
-	L"System.Photo.ExposureProgram", L"System.Photo.ExposureProgramText", L"System.Photo.ExposureTime",
-	L"System.Photo.ExposureTimeDenominator", L"System.Photo.ExposureTimeNumerator", L"System.Photo.Flash",
-	L"System.Photo.FlashEnergy", L"System.Photo.FlashEnergyDenominator", L"System.Photo.FlashEnergyNumerator",
-	L"System.Photo.FlashManufacturer", L"System.Photo.FlashModel", L"System.Photo.FlashText",
-	L"System.Photo.FNumber", L"System.Photo.FNumberDenominator", L"System.Photo.FNumberNumerator",
-	L"System.Photo.FocalLength", L"System.Photo.FocalLengthDenominator", L"System.Photo.FocalLengthInFilm",
-	L"System.Photo.FocalLengthNumerator", L"System.Photo.FocalPlaneXResolution",
-	L"System.Photo.FocalPlaneXResolutionDenominator", L"System.Photo.FocalPlaneXResolutionNumerator",
-	L"System.Photo.FocalPlaneYResolution", L"System.Photo.FocalPlaneYResolutionDenominator",
-	L"System.Photo.FocalPlaneYResolutionNumerator", L"System.Photo.GainControl",
-	L"System.Photo.GainControlDenominator", L"System.Photo.GainControlNumerator", L"System.Photo.GainControlText",
-	L"System.Photo.ISOSpeed", L"System.Photo.LensManufacturer", L"System.Photo.LensModel",
-	L"System.Photo.LightSource", L"System.Photo.MaxAperture", L"System.Photo.MaxApertureDenominator",
-	L"System.Photo.MaxApertureNumerator", L"System.Photo.MeteringMode", L"System.Photo.MeteringModeText",
-	L"System.Photo.Orientation", L"System.Photo.OrientationText", L"System.Photo.ProgramMode",
-	L"System.Photo.ProgramModeText", L"System.Photo.Saturation", L"System.Photo.SaturationText",
-	L"System.Photo.Sharpness", L"System.Photo.SharpnessText", L"System.Photo.ShutterSpeed",
-	L"System.Photo.ShutterSpeedDenominator", L"System.Photo.ShutterSpeedNumerator", L"System.Photo.SubjectDistance",
-	L"System.Photo.SubjectDistanceDenominator", L"System.Photo.SubjectDistanceNumerator",
-	L"System.Photo.WhiteBalance", L"System.Photo.WhiteBalanceText", L"/ifd/xmp/Brightness",
-	L"/ifd/xmp/ExposureBiasValue", L"/ifd/xmp/ExposureTime", L"/ifd/xmp/Flash", L"/ifd/xmp/Fnumber",
-	L"/ifd/xmp/FocalLength", L"/ifd/xmp/LightSource", L"/ifd/xmp/ISOSpeedRatings", L"/ifd/xmp/WhiteBalance",
-	L"/xmp/Brightness", L"/xmp/ExposureBiasValue", L"/xmp/ExposureTime", L"/xmp/Flash", L"/xmp/Fnumber",
-	L"/xmp/FocalLength", L"/xmp/LightSource", L"/xmp/ISOSpeedRatings", L"/xmp/WhiteBalance"};
+const wchar_t* const PhotoPropertyKeys[] = {L"System.Photo.Aperture",
+											L"System.Photo.ApertureDenominator",
+											L"System.Photo.ApertureNumerator",
+											L"System.Photo.Brightness",
+											L"System.Photo.BrightnessDenominator",
+											L"System.Photo.BrightnessNumerator",
+											L"System.Photo.CameraManufacturer",
+											L"System.Photo.CameraModel",
+											L"System.Photo.CameraSerialNumber",
+											L"System.Photo.Contrast",
+											L"System.Photo.ContrastText",
+											L"System.Photo.DigitalZoom",
+											L"System.Photo.DigitalZoomDenominator",
+											L"System.Photo.DigitalZoomNumerator",
+											L"System.Photo.ExposureBias",
+											L"System.Photo.ExposureBiasDenominator",
+											L"System.Photo.ExposureBiasNumerator",
+											L"System.Photo.ExposureIndex",
+											L"System.Photo.ExposureIndexDenominator",
+											L"System.Photo.ExposureIndexNumerator",
+											L"System.Photo.ExposureProgram",
+											L"System.Photo.ExposureProgramText",
+											L"System.Photo.ExposureTime",
+											L"System.Photo.ExposureTimeDenominator",
+											L"System.Photo.ExposureTimeNumerator",
+											L"System.Photo.Flash",
+											L"System.Photo.FlashEnergy",
+											L"System.Photo.FlashEnergyDenominator",
+											L"System.Photo.FlashEnergyNumerator",
+											L"System.Photo.FlashManufacturer",
+											L"System.Photo.FlashModel",
+											L"System.Photo.FlashText",
+											L"System.Photo.FNumber",
+											L"System.Photo.FNumberDenominator",
+											L"System.Photo.FNumberNumerator",
+											L"System.Photo.FocalLength",
+											L"System.Photo.FocalLengthDenominator",
+											L"System.Photo.FocalLengthInFilm",
+											L"System.Photo.FocalLengthNumerator",
+											L"System.Photo.FocalPlaneXResolution",
+											L"System.Photo.FocalPlaneXResolutionDenominator",
+											L"System.Photo.FocalPlaneXResolutionNumerator",
+											L"System.Photo.FocalPlaneYResolution",
+											L"System.Photo.FocalPlaneYResolutionDenominator",
+											L"System.Photo.FocalPlaneYResolutionNumerator",
+											L"System.Photo.GainControl",
+											L"System.Photo.GainControlDenominator",
+											L"System.Photo.GainControlNumerator",
+											L"System.Photo.GainControlText",
+											L"System.Photo.ISOSpeed",
+											L"System.Photo.LensManufacturer",
+											L"System.Photo.LensModel",
+											L"System.Photo.LightSource",
+											L"System.Photo.MaxAperture",
+											L"System.Photo.MaxApertureDenominator",
+											L"System.Photo.MaxApertureNumerator",
+											L"System.Photo.MeteringMode",
+											L"System.Photo.MeteringModeText",
+											L"System.Photo.Orientation",
+											L"System.Photo.OrientationText",
+											L"System.Photo.ProgramMode",
+											L"System.Photo.ProgramModeText",
+											L"System.Photo.Saturation",
+											L"System.Photo.SaturationText",
+											L"System.Photo.Sharpness",
+											L"System.Photo.SharpnessText",
+											L"System.Photo.ShutterSpeed",
+											L"System.Photo.ShutterSpeedDenominator",
+											L"System.Photo.ShutterSpeedNumerator",
+											L"System.Photo.SubjectDistance",
+											L"System.Photo.SubjectDistanceDenominator",
+											L"System.Photo.SubjectDistanceNumerator",
+											L"System.Photo.WhiteBalance",
+											L"System.Photo.WhiteBalanceText",
+											L"/ifd/xmp/Brightness",
+											L"/ifd/xmp/ExposureBiasValue",
+											L"/ifd/xmp/ExposureTime",
+											L"/ifd/xmp/Flash",
+											L"/ifd/xmp/Fnumber",
+											L"/ifd/xmp/FocalLength",
+											L"/ifd/xmp/LightSource",
+											L"/ifd/xmp/ISOSpeedRatings",
+											L"/ifd/xmp/WhiteBalance",
+											L"/xmp/Brightness",
+											L"/xmp/ExposureBiasValue",
+											L"/xmp/ExposureTime",
+											L"/xmp/Flash",
+											L"/xmp/Fnumber",
+											L"/xmp/FocalLength",
+											L"/xmp/LightSource",
+											L"/xmp/ISOSpeedRatings",
+											L"/xmp/WhiteBalance"};
 
 const int OrientationTag = 274;
 const int MakeTag = 271;
@@ -183,7 +239,7 @@ CPtr<IMetadataEntry> CRootMetadata::GetEntry(const CUnicodeString& path) const
 		const CRootMetadata* Root;
 		CPtr<IMetadataEntry> Get(const CUnicodeString& source) const { return Root->GetEntry(source); }
 		CPtr<IMetadataEntry> FirstRational(const CUnicodeString& tagPath, const wchar_t* propertyKey,
-			const wchar_t* xmpName, TMetadataEntryType freshType) const
+										   const wchar_t* xmpName, TMetadataEntryType freshType) const
 		{
 			rational value;
 			CPtr<IMetadataEntry> entry = Get(tagPath);
@@ -224,24 +280,22 @@ CPtr<IMetadataEntry> CRootMetadata::GetEntry(const CUnicodeString& path) const
 		return getOrientation();
 	}
 	if (path == L"exif.brightness") {
-		return chain.FirstRational(exifPath(BrightnessTag), L"System.Photo.Brightness", L"Brightness",
-			MET_SRational);
+		return chain.FirstRational(exifPath(BrightnessTag), L"System.Photo.Brightness", L"Brightness", MET_SRational);
 	}
 	if (path == L"exif.subjectDistance") {
 		return chain.FirstRational(exifPath(SubjectDistanceTag), L"System.Photo.SubjectDistance", nullptr,
-			MET_Rational);
+								   MET_Rational);
 	}
 	if (path == L"exif.lightSource") {
 		return getLightSource();
 	}
 	if (path == L"exif.flashPresence") {
 		const CUnicodeString sources[] = {exifPath(FlashTag), L"System.Photo.Flash", L"/ifd/xmp/Flash/Fired",
-			L"/xmp/Flash/Fired"};
+										  L"/xmp/Flash/Fired"};
 		return chain.FirstOfKind(sources, 4, false);
 	}
 	if (path == L"exif.focalLength") {
-		return chain.FirstRational(exifPath(FocalLengthTag), L"System.Photo.FocalLength", L"FocalLength",
-			MET_Rational);
+		return chain.FirstRational(exifPath(FocalLengthTag), L"System.Photo.FocalLength", L"FocalLength", MET_Rational);
 	}
 	if (path == L"exif.focalPlaneXResolution") {
 		return getFocalPlaneResolution(FocalPlaneXResolutionTag, L"System.Photo.FocalPlaneXResolution");
@@ -251,12 +305,12 @@ CPtr<IMetadataEntry> CRootMetadata::GetEntry(const CUnicodeString& path) const
 	}
 	if (path == L"manufacturerInformation") {
 		const CUnicodeString sources[] = {ifdPath(MakeTag), L"System.Photo.CameraManufacturer", L"/ifd/xmp/Make",
-			L"/xmp/Make"};
+										  L"/xmp/Make"};
 		return chain.FirstOfKind(sources, 4, true);
 	}
 	if (path == L"modelInformation") {
 		const CUnicodeString sources[] = {ifdPath(ModelTag), L"System.Photo.CameraModel", L"/ifd/xmp/Model",
-			L"/xmp/Model"};
+										  L"/xmp/Model"};
 		return chain.FirstOfKind(sources, 4, true);
 	}
 	if (path == L"isPhoto") {
@@ -286,7 +340,7 @@ CPtr<IMetadataEntry> CRootMetadata::getOrientation() const
 CPtr<IMetadataEntry> CRootMetadata::getLightSource() const
 {
 	const CUnicodeString sources[] = {exifPath(LightSourceTag), L"System.Photo.LightSource", L"/ifd/xmp/LightSource",
-		L"/xmp/LightSource"};
+									  L"/xmp/LightSource"};
 	for (const CUnicodeString& source : sources) {
 		CPtr<IMetadataEntry> entry = GetEntry(source);
 		int64 value = 0;

@@ -130,8 +130,8 @@ void CBinarizationFast::measureCells()
 				}
 			}
 			const int mean = sum / n;
-			const int variance =
-				static_cast<int>(squares / n - (static_cast<ZObj::int64>(sum) * sum) / (static_cast<ZObj::int64>(n) * n));
+			const int variance = static_cast<int>(squares / n - (static_cast<ZObj::int64>(sum) * sum) /
+																	(static_cast<ZObj::int64>(n) * n));
 			const int nbx = cw / BlockSide;
 			const int nby = ch / BlockSide;
 			const int nb = nbx * nby;
@@ -140,7 +140,8 @@ void CBinarizationFast::measureCells()
 				for (int bx = 0; bx < nbx; bx++) {
 					int blockSum = 0;
 					for (int r = 0; r < BlockSide; r++) {
-						const CGrayColor* line = band[static_cast<std::size_t>(by * BlockSide + r)] + x0 + bx * BlockSide;
+						const CGrayColor* line =
+							band[static_cast<std::size_t>(by * BlockSide + r)] + x0 + bx * BlockSide;
 						blockSum += line[0] + line[1] + line[2] + line[3];
 					}
 					blocks[static_cast<std::size_t>(by * nbx + bx)] = (blockSum + 8) >> 4;
@@ -190,7 +191,8 @@ void CBinarizationFast::averageLocalDeviation()
 		for (int cx = 0; cx < cellsX; cx++) {
 			sums[static_cast<std::size_t>((cy + 1) * stride + cx + 1)] =
 				cell(cx, cy).Deviation + sums[static_cast<std::size_t>(cy * stride + cx + 1)] +
-				sums[static_cast<std::size_t>((cy + 1) * stride + cx)] - sums[static_cast<std::size_t>(cy * stride + cx)];
+				sums[static_cast<std::size_t>((cy + 1) * stride + cx)] -
+				sums[static_cast<std::size_t>(cy * stride + cx)];
 		}
 	}
 	for (int cy = 0; cy < cellsY; cy++) {

@@ -125,7 +125,7 @@ void CPerspectiveFixer::computeMappings(const CPoint* corners)
 		valid = false;
 		return;
 	}
-	const double adjugate[Coefficients] = {e - f * hh, c * hh - b, b * f - c * e, f * g - dd,
+	const double adjugate[Coefficients] = {e - f * hh, c * hh - b,	   b * f - c * e,	f * g - dd,
 										   a - c * g,  c * dd - a * f, dd * hh - e * g, b * g - a * hh};
 	for (int i = 0; i < Coefficients; i++) {
 		toTarget[i] = adjugate[i] / det;

@@ -28,8 +28,8 @@ bool isConvex(const CPoint* corners)
 		const CPoint& a = cycle[i];
 		const CPoint& b = cycle[(i + 1) % 4];
 		const CPoint& c = cycle[(i + 2) % 4];
-		const ZObj::int64 cross = static_cast<ZObj::int64>(b.x - a.x) * (c.y - b.y) -
-								  static_cast<ZObj::int64>(b.y - a.y) * (c.x - b.x);
+		const ZObj::int64 cross =
+			static_cast<ZObj::int64>(b.x - a.x) * (c.y - b.y) - static_cast<ZObj::int64>(b.y - a.y) * (c.x - b.x);
 		if (cross < 1) {
 			return false;
 		}
@@ -216,8 +216,8 @@ CPtr<IImage> CPerspectiveRemovalTransformer::Transform(const IImage* image, cons
 	return remover->Apply(image, converters);
 }
 
-CPtr<ICoordinatesConverter> CPerspectiveRemovalTransformer::CreateCoordinatesConverter(const CSize& sourceSize,
-																					   const ZObj::IObject* params) const
+CPtr<ICoordinatesConverter>
+CPerspectiveRemovalTransformer::CreateCoordinatesConverter(const CSize& sourceSize, const ZObj::IObject* params) const
 {
 	const IPerspectiveRemovalParams* removal = castParams(params, __FILE__, __LINE__);
 	if (removal->GetMethod() == 0) {
@@ -233,8 +233,10 @@ bool CPerspectiveRemovalTransformer::GetResultSize(const CSize&, const ZObj::IOb
 
 namespace {
 
-const ZObj::CSerializableClassRegistration<CPerspectiveRemovalParams> paramsRegistration("Image.PerspectiveRemovalParams");
-const ZObj::CClassRegistration<CPerspectiveRemovalTransformer> transformerRegistration("Image.PerspectiveRemovalTransformer");
+const ZObj::CSerializableClassRegistration<CPerspectiveRemovalParams>
+	paramsRegistration("Image.PerspectiveRemovalParams");
+const ZObj::CClassRegistration<CPerspectiveRemovalTransformer>
+	transformerRegistration("Image.PerspectiveRemovalTransformer");
 
 } // namespace
 

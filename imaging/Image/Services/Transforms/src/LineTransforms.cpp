@@ -71,8 +71,7 @@ CPtr<ICoordinatesConverter> CGradientMagnitudeCalculator::CreateCoordinatesConve
 	return CreateConvertersCreator()->CreateIdenticalConverter(sourceSize);
 }
 
-bool CGradientMagnitudeCalculator::GetResultSize(const CSize& sourceSize, const ZObj::IObject*,
-												 CSize& resultSize) const
+bool CGradientMagnitudeCalculator::GetResultSize(const CSize& sourceSize, const ZObj::IObject*, CSize& resultSize) const
 {
 	resultSize = sourceSize;
 	return true;
@@ -100,8 +99,7 @@ public:
 	CHoughHalf(std::vector<unsigned char>& rows, int width, int height, int levels, bool leftLeaning, int border)
 		: rows(rows), width(width), height(height), levels(levels), left(leftLeaning), border(border),
 		  upper(static_cast<std::size_t>(width)), lower(static_cast<std::size_t>(width))
-	{
-	}
+	{}
 
 	void Transform()
 	{
@@ -111,8 +109,8 @@ public:
 				for (int o = 0; o < half; o++) {
 					const int shift = bitReversal(o, level - 1);
 					if (shift >= width) {
-						ZObj::GenerateInternalError(0, L"image narrower than half its height", L"", __FILE__,
-													__LINE__, 0);
+						ZObj::GenerateInternalError(0, L"image narrower than half its height", L"", __FILE__, __LINE__,
+													0);
 					}
 					merge(row(base + o), row(base + half + o), shift, level == levels);
 				}
@@ -235,7 +233,8 @@ CPtr<IImage> CFastHoughTransformer::Transform(const IImage* image, const ZObj::I
 
 	CSize resultSize;
 	GetResultSize(size, nullptr, resultSize);
-	CPtr<CImageInfo> info(new CImageInfo(ResizedImageInfo(image->GetImageInfo(), resultSize.cx, resultSize.cy, false), true));
+	CPtr<CImageInfo> info(
+		new CImageInfo(ResizedImageInfo(image->GetImageInfo(), resultSize.cx, resultSize.cy, false), true));
 	info->SetHorizontalResolution(0);
 	info->SetVerticalResolution(0);
 	CPtr<IImage> result = MemoryGrayImage(info);

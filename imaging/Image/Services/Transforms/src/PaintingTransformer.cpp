@@ -73,8 +73,7 @@ public:
 	CRegionPainter(const IImage* image, IPaintRegion* paint)
 		: CPixelFetcherBase<TFetcher, TReader, TWriter, TPixel>(image),
 		  region(clippedRegion(paint->GetRegion(), this->width, this->height)), color(paint->GetColor())
-	{
-	}
+	{}
 	void Fetch(int y, TWriter* writer) override
 	{
 		int first = 0;
@@ -147,8 +146,7 @@ class CPaintEntries {
 protected:
 	CPaintEntries(IPaintRegions* list, int width, int height)
 		: regions(list), sweep(entriesOf(list, width, height, clipped), active)
-	{
-	}
+	{}
 
 	// Entries in list order, after lines where some were added.
 	bool moveTo(int line)
@@ -185,8 +183,7 @@ class CPaintImageFetcher : public CPixelFetcherBase<TFetcher, TReader, TWriter, 
 public:
 	CPaintImageFetcher(const IImage* image, IPaintRegions* list)
 		: CPixelFetcherBase<TFetcher, TReader, TWriter, TPixel>(image), CPaintEntries(list, this->width, this->height)
-	{
-	}
+	{}
 	void Fetch(int y, TWriter* writer) override
 	{
 		int first = 0;
@@ -362,8 +359,7 @@ template <class TPixel> struct CReplaceRectRows {
 template <class TFetcher, class TReader, class TWriter, class TPixel>
 class CReplacePixelsImageFetcher : public CPixelFetcherBase<TFetcher, TReader, TWriter, TPixel> {
 public:
-	CReplacePixelsImageFetcher(const IImage* image, const IImage* mask, IReplacePaintRegions* regions,
-							   bool maskBlack)
+	CReplacePixelsImageFetcher(const IImage* image, const IImage* mask, IReplacePaintRegions* regions, bool maskBlack)
 		: CPixelFetcherBase<TFetcher, TReader, TWriter, TPixel>(image), maskBlack(maskBlack),
 		  sweep(collect(regions), active)
 	{
@@ -389,10 +385,9 @@ public:
 			std::copy(in, in + this->width, out);
 			if (!active.empty()) {
 				if ((change & CSweepLine<CReplaceRect<TPixel>, CReplaceRectRows<TPixel>>::Added) != 0) {
-					std::sort(active.begin(), active.end(),
-							  [](const CReplaceRect<TPixel>& a, const CReplaceRect<TPixel>& b) {
-								  return a.Index < b.Index;
-							  });
+					std::sort(
+						active.begin(), active.end(),
+						[](const CReplaceRect<TPixel>& a, const CReplaceRect<TPixel>& b) { return a.Index < b.Index; });
 				}
 				const CRleStroke* runs = maskReader->GetLine(line);
 				if (!maskBlack) {

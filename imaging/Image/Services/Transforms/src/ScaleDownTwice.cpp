@@ -50,8 +50,7 @@ void addPairSteps(const CRleStroke* runs, std::vector<CPairStep>& steps)
 class CRleScaleDownTwice : public IRLEImageFetcher {
 public:
 	CRleScaleDownTwice(const IImage* image, int resultWidth, int resultHeight, int minBlack)
-		: source(const_cast<IImage*>(image)), resultWidth(resultWidth), resultHeight(resultHeight),
-		  minBlack(minBlack)
+		: source(const_cast<IImage*>(image)), resultWidth(resultWidth), resultHeight(resultHeight), minBlack(minBlack)
 	{
 		CheckImageArgument(image, __FILE__, __LINE__);
 		const CSize size = ImageSize(image);
@@ -146,8 +145,7 @@ CPtr<IImage> CScaleDownTwiceTransformer::Transform(const IImage* image, const ZO
 	GetResultSize(ImageSize(image), params, size);
 	switch (image->GetColorType()) {
 	case CT_Gray:
-	case CT_RGB:
-	{
+	case CT_RGB: {
 		const CPtr<IStretchParams> stretch = ZObj::CreateObject<IStretchParams>("Image.StretchParams");
 		stretch->SetSize(size, GetResultResolution(sourceInfo->GetHorizontalResolution()),
 						 GetResultResolution(sourceInfo->GetVerticalResolution()));

@@ -27,8 +27,7 @@ public:
 			events.push_back(CEvent{item, false, rows.Top(item)});
 			events.push_back(CEvent{item, true, rows.Bottom(item)});
 		}
-		std::stable_sort(events.begin(), events.end(),
-						 [](const CEvent& a, const CEvent& b) { return a.Key < b.Key; });
+		std::stable_sort(events.begin(), events.end(), [](const CEvent& a, const CEvent& b) { return a.Key < b.Key; });
 	}
 
 	// Makes the active list hold the items whose rows hold `row` (0 or more) and says what changed.
@@ -75,9 +74,9 @@ private:
 			nextEvent++;
 		}
 		const std::size_t before = active.size();
-		active.erase(std::remove_if(active.begin(), active.end(),
-									[&](const TItem& item) { return rows.Bottom(item) == j; }),
-					 active.end());
+		active.erase(
+			std::remove_if(active.begin(), active.end(), [&](const TItem& item) { return rows.Bottom(item) == j; }),
+			active.end());
 		if (active.size() != before) {
 			change |= Removed;
 		}

@@ -32,7 +32,7 @@ TEntryResult readThroughEntry(const CRLEImageData& image, int types, int orienta
 		ZObj::CArray<TPavoChar> letters;
 		int type = -1;
 		if (RecognizeBarcodeForPavo(image.LineCount, image.Width, image.Runs(), image.GetLineDataEnd(), 300, request,
-				letters, &type, nullptr)) {
+									letters, &type, nullptr)) {
 			result.Type = type;
 		}
 		for (const TPavoChar& letter : letters) {

@@ -51,7 +51,10 @@ TEST(MatrixImageRecognizers, DataMatrixAndMaxiCodeThroughTheEntry)
 		const char* Text;
 	} cases[] = {
 		{"dmtxwrite", {"-d", "4", "-m", "8", "Data Matrix 123456"}, {}, BT_DataMatrix, "Data Matrix 123456"},
-		{"dmtxwrite", {"-d", "4", "-m", "8", "-s", "16x36", "Rectangular"}, {"--rotate", "90"}, BT_DataMatrix,
+		{"dmtxwrite",
+		 {"-d", "4", "-m", "8", "-s", "16x36", "Rectangular"},
+		 {"--rotate", "90"},
+		 BT_DataMatrix,
 		 "Rectangular"},
 		{"zint", {"-b", "57", "--mode=4", "-d", "MaxiCode entry"}, {"--rotate", "180"}, BT_MaxiCode, "MaxiCode entry"},
 	};

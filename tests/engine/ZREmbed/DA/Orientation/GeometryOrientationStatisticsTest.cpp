@@ -49,10 +49,11 @@ TEST(GeometryOrientationStatisticsTest, SparseAndEmptyLayouts)
 		// and the lines hold 864 of the page's 5984 runs (14 %, at least an eighth): the fuzzy score of
 		// m = 0 (-1) and 14 % (-717 + 4 * 410 / 10 = -553 in 1/1024).
 		CTextLayout layout;
-		layout.Blocks.Add(Block({ CRect(40, 30, 560, 42), CRect(40, 60, 560, 72) }, PAVO4::CRleImage()));
-		layout.Blocks.Add(Block({ CRect(40, 90, 560, 102), CRect(40, 120, 560, 132) }, PAVO4::CRleImage()));
+		layout.Blocks.Add(Block({CRect(40, 30, 560, 42), CRect(40, 60, 560, 72)}, PAVO4::CRleImage()));
+		layout.Blocks.Add(Block({CRect(40, 90, 560, 102), CRect(40, 120, 560, 132)}, PAVO4::CRleImage()));
 		ASSERT_EQ(5984, image.GetDataLength());
-		EXPECT_DOUBLE_EQ((-1.0 - 553 / 1024.0) * 0.25, CEuroGeometryOrientationStatistics(image, layout).GetStatistic());
+		EXPECT_DOUBLE_EQ((-1.0 - 553 / 1024.0) * 0.25,
+						 CEuroGeometryOrientationStatistics(image, layout).GetStatistic());
 		// Two of them are too few and hold too little ink.
 		layout.Blocks.DeleteAt(1);
 		EXPECT_EQ(-0.5, CEuroGeometryOrientationStatistics(image, layout).GetStatistic());
@@ -64,14 +65,14 @@ TEST(GeometryOrientationStatisticsTest, CjkComparesHorizontalAndVerticalLineArea
 	const struct {
 		int horizontalArea, verticalArea;
 		double expected;
-	} cases[] = { { 100, 0, 0.3 }, { 0, 100, -0.3 }, { 300, 100, 0.15 }, { 0, 0, 0 } };
+	} cases[] = {{100, 0, 0.3}, {0, 100, -0.3}, {300, 100, 0.15}, {0, 0, 0}};
 	for (const auto& c : cases) {
 		CTextLayout layout;
 		if (c.horizontalArea > 0) {
-			layout.Blocks.Add(Block({ CRect(0, 0, c.horizontalArea, 1) }, PAVO4::CRleImage()));
+			layout.Blocks.Add(Block({CRect(0, 0, c.horizontalArea, 1)}, PAVO4::CRleImage()));
 		}
 		if (c.verticalArea > 0) {
-			layout.Blocks.Add(Block({ CRect(0, 10, 1, 10 + c.verticalArea) }, PAVO4::CRleImage(), true));
+			layout.Blocks.Add(Block({CRect(0, 10, 1, 10 + c.verticalArea)}, PAVO4::CRleImage(), true));
 		}
 		EXPECT_DOUBLE_EQ(c.expected, CCjkGeometryOrientationStatistics(0, layout).GetStatistic());
 	}
@@ -94,13 +95,13 @@ TEST(GeometryOrientationStatisticsTest, RunsAreCountedOncePerDisjointPiece)
 		std::vector<CRect> rects;
 		long long runs;
 	} cases[] = {
-		{ { CRect(0, 0, 10, 6) }, 8 },
-		{ { CRect(0, 0, 4, 4), CRect(4, 0, 10, 4) }, 4 },	   // touching pieces count a crossing run once
-		{ { CRect(0, 0, 3, 4), CRect(5, 0, 10, 4) }, 8 },	   // apart: once per piece
-		{ { CRect(0, 0, 10, 4), CRect(3, 2, 5, 6) }, 4 },	   // overlapping: bands cut at rows 2 and 4
-		{ { CRect(0, 4, 1, 6), CRect(8, 4, 9, 6) }, 4 },
-		{ { CRect(0, 5, 10, 9) }, 2 },						   // rows beyond the page count nothing
-		{ { CRect(3, 1, 3, 4) }, 0 },
+		{{CRect(0, 0, 10, 6)}, 8},
+		{{CRect(0, 0, 4, 4), CRect(4, 0, 10, 4)}, 4}, // touching pieces count a crossing run once
+		{{CRect(0, 0, 3, 4), CRect(5, 0, 10, 4)}, 8}, // apart: once per piece
+		{{CRect(0, 0, 10, 4), CRect(3, 2, 5, 6)}, 4}, // overlapping: bands cut at rows 2 and 4
+		{{CRect(0, 4, 1, 6), CRect(8, 4, 9, 6)}, 4},
+		{{CRect(0, 5, 10, 9)}, 2}, // rows beyond the page count nothing
+		{{CRect(3, 1, 3, 4)}, 0},
 	};
 	for (const auto& c : cases) {
 		ZObj::CArray<CRect> rects;

@@ -58,7 +58,7 @@ private:
 
 TEST(OrientationExpertTest, OrientationMappings)
 {
-	const int opposite[] = { 2, 3, 0, 1 };
+	const int opposite[] = {2, 3, 0, 1};
 	for (int code = 0; code < 4; code++) {
 		EXPECT_EQ(opposite[code], GetOppositeOrientation(code));
 		EXPECT_EQ(code % 2, GetTextDirection(code));
@@ -104,11 +104,11 @@ TEST(OrientationExpertTest, CjkPagesAreDecidedByReading)
 		int code;
 		int calls;
 	} cases[] = {
-		{ 0, false, 0, 1 }, // settled by the first sample line
-		{ 0, true, 0, 2 },	// the option skips the one-line sample: two lines settle it
+		{0, false, 0, 1}, // settled by the first sample line
+		{0, true, 0, 2},  // the option skips the one-line sample: two lines settle it
 		// Every code reads the first line of the page as given, turned: 0, then 1, then 2 (which settles).
-		{ 2, false, 2, 3 },
-		{ 1, false, 3, 4 },
+		{2, false, 2, 3},
+		{1, false, 3, 4},
 	};
 	for (const auto& c : cases) {
 		CScriptedManager manager(true, c.option);

@@ -58,15 +58,14 @@ inline int TurnsOf(const PAVO4::CRleImage& image)
 class CScriptedManager : public CRecognizersManager {
 public:
 	explicit CScriptedManager(bool cjk, bool cjkOption = false)
-		: CRecognizersManager(new CRecognitionParams(cjk ? CjkLanguages : EuropeanLanguages, Patterns, nullptr,
-													 nullptr, nullptr, 0, 0),
-							  cjkOption),
+		: CRecognizersManager(
+			  new CRecognitionParams(cjk ? CjkLanguages : EuropeanLanguages, Patterns, nullptr, nullptr, nullptr, 0, 0),
+			  cjkOption),
 		  cjk(cjk)
-	{
-	}
+	{}
 	~CScriptedManager() override { delete Params(); }
 
-	int Confidence[4] = { 100, 10, 10, 10 };
+	int Confidence[4] = {100, 10, 10, 10};
 	int CharCount = 60;
 	uint32_t Code = 'A';
 	int Calls = 0;
@@ -75,7 +74,9 @@ public:
 protected:
 	ZObj::IMemoryManager* GetWorkMemoryManager() override { return ZObj::CurrentManager(); }
 	void DoRecognizeBlocks(PAVO4::COwnedPtrArray<PAVO4::CTextBlock>&, ZObj::IMemoryManager*) override {}
-	void DoPrebuildWordsInfo(const PAVO4::CTextLineImage&, PAVO4::CPrebuiltTextLineInfo&, ZObj::IMemoryManager*) override {}
+	void DoPrebuildWordsInfo(const PAVO4::CTextLineImage&, PAVO4::CPrebuiltTextLineInfo&,
+							 ZObj::IMemoryManager*) override
+	{}
 	void DoRecognizeLine(const PAVO4::CTextLineImage& line, int flags, PAVO4::CTextLine& result,
 						 ZObj::IMemoryManager*) override
 	{
@@ -89,13 +90,13 @@ protected:
 			PAVO4::CTextChar& c = result.Chars.Append();
 			c.SmallLetterHeight = 10;
 			c.Rect = ZObj::CRect(10 * i, 0, 10 * i + 10, 10);
-			c.Variants.Add(PAVO4::CCharVariant{ Code, static_cast<uint32_t>(Confidence[turns]) });
+			c.Variants.Add(PAVO4::CCharVariant{Code, static_cast<uint32_t>(Confidence[turns])});
 		}
 	}
 
 private:
-	static constexpr int EuropeanLanguages[] = { 15, 0 };
-	static constexpr int CjkLanguages[] = { 66, 0 };
+	static constexpr int EuropeanLanguages[] = {15, 0};
+	static constexpr int CjkLanguages[] = {66, 0};
 	static constexpr char Patterns[4] = {};
 	bool cjk;
 };
@@ -201,7 +202,7 @@ struct CDrawnPage {
 				}
 			}
 			if (!placed) {
-				blocks.push_back({ line });
+				blocks.push_back({line});
 			}
 		}
 		for (std::vector<ZObj::CRect>& block : blocks) {

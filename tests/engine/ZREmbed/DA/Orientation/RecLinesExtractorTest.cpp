@@ -27,7 +27,7 @@ public:
 				bitmap[y][x] = true;
 			}
 		}
-		objects.push_back(CRecLineObject{ rect, rect.Width() * rect.Height(), rect.Height(), flags });
+		objects.push_back(CRecLineObject{rect, rect.Width() * rect.Height(), rect.Height(), flags});
 	}
 	// A text line of `count` letters 8 x 20, 12 apart, from (20, top).
 	void AddTextLine(int top, int count = 25)
@@ -46,7 +46,7 @@ public:
 		if (!block.IsEmpty()) {
 			region.AddRect(block);
 		}
-		CRecLinesExtractor extractor(view, 300, 1, oneLine, region, CRecLinesSettings{ firstFlag, false });
+		CRecLinesExtractor extractor(view, 300, 1, oneLine, region, CRecLinesSettings{firstFlag, false});
 		for (const CRecLineObject& object : objects) {
 			extractor.OfferLetter(object);
 		}
@@ -67,16 +67,16 @@ private:
 TEST(RecLinesExtractorTest, TextRowsBecomeLinesWithMargins)
 {
 	CLinePage page;
-	for (const int top : { 20, 60, 100 }) {
+	for (const int top : {20, 60, 100}) {
 		page.AddTextLine(top);
 	}
 	// Letters span columns 20 to 316; lines 20 rows high get a fifth of their height above and below and
 	// half their height left and right.
-	const std::vector<CRect> expected{ CRect(10, 16, 326, 44), CRect(10, 56, 326, 84), CRect(10, 96, 326, 124) };
+	const std::vector<CRect> expected{CRect(10, 16, 326, 44), CRect(10, 56, 326, 84), CRect(10, 96, 326, 124)};
 	EXPECT_EQ(expected, page.Lines(CRect(10, 10, 390, 140)));
 	EXPECT_EQ(1u, page.Lines(CRect(10, 10, 390, 140), true).size()) << "one-line blocks give one line";
 	// With the first analysis flag the margins are a tenth of the height and lines reach the block's edges.
-	const std::vector<CRect> wide{ CRect(10, 18, 390, 42), CRect(10, 58, 390, 82), CRect(10, 98, 390, 122) };
+	const std::vector<CRect> wide{CRect(10, 18, 390, 42), CRect(10, 58, 390, 82), CRect(10, 98, 390, 122)};
 	EXPECT_EQ(wide, page.Lines(CRect(10, 10, 390, 140), false, true));
 }
 
@@ -86,7 +86,7 @@ TEST(RecLinesExtractorTest, ThinRowsAreDroppedUnlessDenseEnough)
 	const struct {
 		int height, letters;
 		size_t lines;
-	} cases[] = { { 9, 25, 1 }, { 6, 25, 0 }, { 9, 8, 0 }, { 10, 8, 1 } };
+	} cases[] = {{9, 25, 1}, {6, 25, 0}, {9, 8, 0}, {10, 8, 1}};
 	for (const auto& c : cases) {
 		CLinePage page;
 		for (int i = 0; i < c.letters; i++) {
@@ -148,7 +148,7 @@ TEST(RecLinesExtractorTest, ObjectContainersFeedLettersAndNonTextObjects)
 			}
 		}
 	};
-	for (const int top : { 20, 60 }) {
+	for (const int top : {20, 60}) {
 		for (int i = 0; i < 25; i++) {
 			const CRect letter(20 + 12 * i, top, 28 + 12 * i, top + 20);
 			draw(letter);
@@ -170,8 +170,8 @@ TEST(RecLinesExtractorTest, ObjectContainersFeedLettersAndNonTextObjects)
 	const CRleRowsView view(rows.data(), 200, 400);
 	PAVO4::CRectRegion region;
 	region.AddRect(CRect(10, 10, 390, 140));
-	CRecLinesExtractor extractor(view, 300, 1, false, region, CRecLinesSettings{ false, false });
-	const CImageObject* const pointers[5] = { &containers[0], &containers[1], nullptr, &containers[3], &containers[4] };
+	CRecLinesExtractor extractor(view, 300, 1, false, region, CRecLinesSettings{false, false});
+	const CImageObject* const pointers[5] = {&containers[0], &containers[1], nullptr, &containers[3], &containers[4]};
 	FeedRecLinesExtractor(extractor, pointers);
 	EXPECT_EQ(50, extractor.CollectedCount());
 	extractor.Extract();
@@ -186,7 +186,7 @@ TEST(RecLinesExtractorTest, ObjectContainersFeedLettersAndNonTextObjects)
 	CImageObject* wrapped = Object(CRect(10, 100, 390, 104), 0);
 	wrapped->AddChild(Object(CRect(10, 100, 390, 104), RecLineContainerOnly));
 	bad.AddChild(wrapped);
-	const CImageObject* const badPointers[5] = { &bad, nullptr, nullptr, nullptr, nullptr };
+	const CImageObject* const badPointers[5] = {&bad, nullptr, nullptr, nullptr, nullptr};
 	EXPECT_INTERNAL_ERROR(FeedRecLinesExtractor(extractor, badPointers));
 }
 

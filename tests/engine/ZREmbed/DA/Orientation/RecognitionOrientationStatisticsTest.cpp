@@ -50,27 +50,27 @@ TEST(RecognitionOrientationStatisticsTest, SampleLinesSpreadOverHeavyBlocksAndAw
 		// One block of five equal lines: the middle one, then the first (every line is then one line away
 		// from a taken line or a block end, and ties keep the lower index).
 		CTextLayout layout;
-		layout.Blocks.Add(Block(Lines({ 100, 100, 100, 100, 100 }), image));
+		layout.Blocks.Add(Block(Lines({100, 100, 100, 100, 100}), image));
 		const CRecognitionOrientationStatistics statistics(layout, manager, nullptr);
-		const std::vector<std::pair<int, int>> expected{ { 0, 2 }, { 0, 0 }, { 0, 1 }, { 0, 3 } };
+		const std::vector<std::pair<int, int>> expected{{0, 2}, {0, 0}, {0, 1}, {0, 3}};
 		EXPECT_EQ(expected, Picks(statistics, layout));
 	}
 	{
 		// Weights (extent along the text times lines squared, over the extent across) 33 and 20: the picks
 		// alternate as the weights halve.
 		CTextLayout layout;
-		layout.Blocks.Add(Block(Lines({ 250, 250 }), image));		 // 250 * 4 / 30
-		layout.Blocks.Add(Block(Lines({ 150, 150 }, 1000), image)); // 150 * 4 / 30
+		layout.Blocks.Add(Block(Lines({250, 250}), image));		  // 250 * 4 / 30
+		layout.Blocks.Add(Block(Lines({150, 150}, 1000), image)); // 150 * 4 / 30
 		const CRecognitionOrientationStatistics statistics(layout, manager, nullptr);
 		const std::vector<std::pair<int, int>> picks = Picks(statistics, layout);
 		ASSERT_EQ(4u, picks.size());
-		const std::vector<int> blocks{ picks[0].first, picks[1].first, picks[2].first, picks[3].first };
-		EXPECT_EQ((std::vector<int>{ 0, 1, 0, 1 }), blocks);
+		const std::vector<int> blocks{picks[0].first, picks[1].first, picks[2].first, picks[3].first};
+		EXPECT_EQ((std::vector<int>{0, 1, 0, 1}), blocks);
 	}
 	{
 		// A block with lines but without region rectangles still gives its longest line first.
 		CTextLayout layout;
-		layout.Blocks.Add(Block(Lines({ 50, 300, 100 }), image));
+		layout.Blocks.Add(Block(Lines({50, 300, 100}), image));
 		layout.Blocks[0].Region.Empty();
 		const CRecognitionOrientationStatistics statistics(layout, manager, nullptr);
 		ASSERT_EQ(3, statistics.SampleLineCount());
@@ -83,7 +83,7 @@ TEST(RecognitionOrientationStatisticsTest, StatisticGrowsItsSampleOnly)
 {
 	CScriptedManager manager(false);
 	CTextLayout layout;
-	layout.Blocks.Add(Block(Lines({ 100, 100 }), MarkedLineImage()));
+	layout.Blocks.Add(Block(Lines({100, 100}), MarkedLineImage()));
 	CRecognitionOrientationStatistics statistics(layout, manager, nullptr);
 	ASSERT_EQ(2, statistics.SampleLineCount());
 	// 60 letters of weight 0.75 and confidence 100: A = 1, B = 1 - 0.9^45 per line.
@@ -94,7 +94,7 @@ TEST(RecognitionOrientationStatisticsTest, StatisticGrowsItsSampleOnly)
 	EXPECT_EQ(2, manager.Calls);
 	EXPECT_NEAR(two, statistics.GetStatistic(1), 1e-12) << "fewer lines give the larger sample's value";
 	EXPECT_EQ(2, manager.Calls) << "each line is recognised once";
-	EXPECT_EQ((std::vector<int>{ 4, 4 }), manager.Flags);
+	EXPECT_EQ((std::vector<int>{4, 4}), manager.Flags);
 
 	CTextLayout empty;
 	CRecognitionOrientationStatistics none(empty, manager, nullptr);
@@ -110,24 +110,25 @@ TEST(RecognitionOrientationStatisticsTest, ConfidencesAndCjkRegularityMakeTheSta
 		double expected; // over one line of 60 characters
 	} cases[] = {
 		// Latin letters: confidence score only (no CJK characters, p = -1).
-		{ false, 'A', 100, 1 - std::pow(0.93, 10) },
-		{ false, 'A', 70, 0 },
-		{ false, 'A', 0, -(1 - std::pow(0.93, 10)) },
-		{ false, ' ', 100, 0 }, // spaces weigh nothing
+		{false, 'A', 100, 1 - std::pow(0.93, 10)},
+		{false, 'A', 70, 0},
+		{false, 'A', 0, -(1 - std::pow(0.93, 10))},
+		{false, ' ', 100, 0}, // spaces weigh nothing
 		// CJK characters with square boxes of their nominal size: the regularity score takes over.
-		{ true, 0x4E00, 100, 1 },
-		{ true, 0x4E00, 60, 0 },
-		{ true, 0x4E00, 0, -(1 - std::pow(0.93, 10)) }, // negative regularity never takes over
-		{ true, 0x3001, 100, 1 - std::pow(0.93, 8) },	// CJK punctuation: no CJK class, no letter
+		{true, 0x4E00, 100, 1},
+		{true, 0x4E00, 60, 0},
+		{true, 0x4E00, 0, -(1 - std::pow(0.93, 10))}, // negative regularity never takes over
+		{true, 0x3001, 100, 1 - std::pow(0.93, 8)},	  // CJK punctuation: no CJK class, no letter
 	};
 	for (const auto& c : cases) {
 		CScriptedManager manager(c.cjk);
 		manager.Code = c.code;
 		manager.Confidence[0] = c.confidence;
 		CTextLayout layout;
-		layout.Blocks.Add(Block(Lines({ 100 }), MarkedLineImage()));
+		layout.Blocks.Add(Block(Lines({100}), MarkedLineImage()));
 		CRecognitionOrientationStatistics statistics(layout, manager, nullptr);
-		EXPECT_NEAR(c.expected, statistics.GetStatistic(1), 1e-9) << std::hex << c.code << std::dec << " " << c.confidence;
+		EXPECT_NEAR(c.expected, statistics.GetStatistic(1), 1e-9)
+			<< std::hex << c.code << std::dec << " " << c.confidence;
 	}
 }
 
@@ -138,7 +139,7 @@ TEST(RecognitionOrientationStatisticsTest, DerivedStatisticsTurnTheBaseLines)
 	manager.Confidence[1] = 100;
 	manager.Code = 0x4E00;
 	CTextLayout layout;
-	layout.Blocks.Add(Block({ CRect(5, 20, 53, 32) }, MarkedLineImage()));
+	layout.Blocks.Add(Block({CRect(5, 20, 53, 32)}, MarkedLineImage()));
 	CRecognitionOrientationStatistics base(layout, manager, nullptr);
 	for (int turns = 0; turns < 4; turns++) {
 		CRecognitionOrientationStatistics derived(base, turns);
@@ -154,7 +155,7 @@ TEST(RecognitionOrientationStatisticsTest, DerivedStatisticsTurnTheBaseLines)
 	EXPECT_EQ(0, TurnsOf(base.SampleLine(0).Line.Image)) << "the base keeps its image";
 	CRecognitionOrientationStatistics quarter(base, 1);
 	EXPECT_NEAR(1.0, quarter.GetStatistic(1), 1e-9);
-	EXPECT_EQ((std::vector<int>{ 4 | 2 }), manager.Flags) << "a vertical sample line";
+	EXPECT_EQ((std::vector<int>{4 | 2}), manager.Flags) << "a vertical sample line";
 	EXPECT_INTERNAL_ERROR(CRecognitionOrientationStatistics(base, 4));
 }
 

@@ -39,7 +39,7 @@ TResult run(const std::vector<CRect>& horizontal, const std::vector<CRect>& vert
 	CArray<CRect> boxes;
 	CArray<CRect> groups;
 	CBoxesBuilder(h, v).Run(boxes, groups);
-	return TResult{ std::vector<CRect>(boxes.begin(), boxes.end()), std::vector<CRect>(groups.begin(), groups.end()) };
+	return TResult{std::vector<CRect>(boxes.begin(), boxes.end()), std::vector<CRect>(groups.begin(), groups.end())};
 }
 
 bool same(const CRect& a, const CRect& b)
@@ -80,8 +80,8 @@ TEST(BoxesBuilderTest, GroupsSplitTablesFromSmallGroups)
 	EXPECT_TRUE(table.boxes.empty());
 	EXPECT_EQ(9u, table.groups.size());
 	// Two boxes sharing their middle line: a group of two stays boxes; a separate frame touches nothing.
-	h = { hLine(0, 0, 204), hLine(60, 0, 204) };
-	v = { vLine(0, 0, 64), vLine(100, 0, 64), vLine(200, 0, 64) };
+	h = {hLine(0, 0, 204), hLine(60, 0, 204)};
+	v = {vLine(0, 0, 64), vLine(100, 0, 64), vLine(200, 0, 64)};
 	TResult pair = run(h, v);
 	EXPECT_EQ(2u, pair.boxes.size());
 	EXPECT_TRUE(pair.groups.empty());
@@ -89,10 +89,10 @@ TEST(BoxesBuilderTest, GroupsSplitTablesFromSmallGroups)
 
 TEST(BoxesBuilderTest, NoBoxFromTooFewLinesOrTooNarrowRectangles)
 {
-	EXPECT_TRUE(run({ hLine(0, 0, 100) }, { vLine(0, 0, 100), vLine(96, 0, 100) }).boxes.empty());
+	EXPECT_TRUE(run({hLine(0, 0, 100)}, {vLine(0, 0, 100), vLine(96, 0, 100)}).boxes.empty());
 	// Vertical lines 10 pixels apart between centres: the rectangle between them is not a box.
-	std::vector<CRect> h = { hLine(0, 0, 120), hLine(100, 0, 120) };
-	std::vector<CRect> v = { vLine(50, 0, 104), vLine(60, 0, 104) };
+	std::vector<CRect> h = {hLine(0, 0, 120), hLine(100, 0, 120)};
+	std::vector<CRect> v = {vLine(50, 0, 104), vLine(60, 0, 104)};
 	EXPECT_TRUE(run(h, v).boxes.empty());
 	// A zero-height line draws nothing and breaks nothing.
 	h.push_back(CRect(0, 100, 120, 100));
@@ -116,22 +116,22 @@ TEST(BoxesBuilderTest, DoubleLineFrameStillCloses)
 TEST(BoxesBuilderTest, GapCoverageNeedsFourFifthsOfLongGapsAndHalfOfShortOnes)
 {
 	CArray<CBBPosition> positions;
-	positions.Add(CBBPosition{ 0, 0 });
-	positions.Add(CBBPosition{ 100, 100 });
-	positions.Add(CBBPosition{ 108, 108 });
+	positions.Add(CBBPosition{0, 0});
+	positions.Add(CBBPosition{100, 100});
+	positions.Add(CBBPosition{108, 108});
 	const struct {
 		int from, to;
 		bool first, second;
 	} cases[] = {
-		{ 0, 81, true, false },  // 81 > 80
-		{ 0, 80, false, false }, // exactly four fifths
-		{ 20, 108, false, true }, // 8-pixel gap fully covered
-		{ 104, 110, false, false }, // half of a short gap is not enough
-		{ 103, 110, false, true },
+		{0, 81, true, false},	  // 81 > 80
+		{0, 80, false, false},	  // exactly four fifths
+		{20, 108, false, true},	  // 8-pixel gap fully covered
+		{104, 110, false, false}, // half of a short gap is not enough
+		{103, 110, false, true},
 	};
 	for (const auto& c : cases) {
 		CArray<CBBSeparatorRect> segments;
-		segments.Add(CBBSeparatorRect{ 0, 4, c.from, c.to });
+		segments.Add(CBBSeparatorRect{0, 4, c.from, c.to});
 		CArray<bool> covered;
 		ComputeGapCoverage(positions, segments, covered);
 		ASSERT_EQ(2, covered.Size());

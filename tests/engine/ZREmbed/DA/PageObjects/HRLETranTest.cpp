@@ -56,14 +56,14 @@ TBitmap transposeRuns(const std::vector<TRleRun>& rows, int height, int width)
 TEST(PageTranspositionTest, MatchesPixelTransposeOnFixedAndRandomPages)
 {
 	std::vector<TBitmap> pages;
-	pages.push_back(TBitmap(4, std::vector<bool>(7)));                  // all white
+	pages.push_back(TBitmap(4, std::vector<bool>(7))); // all white
 	TBitmap dot(5, std::vector<bool>(6));
-	dot[3][2] = true;                                                    // one pixel
+	dot[3][2] = true; // one pixel
 	pages.push_back(dot);
 	TBitmap band(6, std::vector<bool>(9));
 	for (auto& row : band) {
 		for (int x = 4; x < 9; x++) {
-			row[x] = true;                                               // runs ending at the width
+			row[x] = true; // runs ending at the width
 		}
 	}
 	pages.push_back(band);
@@ -82,7 +82,7 @@ TEST(PageTranspositionTest, MatchesPixelTransposeOnFixedAndRandomPages)
 
 TEST(PageTranspositionTest, RunPastWidthIsInternalError)
 {
-	const std::vector<TRleRun> rows = { TRleRun{ 2, 6 }, PAVO4::RleTerminator() };
+	const std::vector<TRleRun> rows = {TRleRun{2, 6}, PAVO4::RleTerminator()};
 	ZObj::CArray<TRleRun> out;
 	ZObj::CArray<int> rowEnds;
 	try {

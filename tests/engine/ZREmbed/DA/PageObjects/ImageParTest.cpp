@@ -32,10 +32,10 @@ TEST_F(ImageParagraphTest, TwoLinesGiveTruncatedAveragesUpperLineFirst)
 		CImageParagraph paragraph(lower, upper);
 		EXPECT_EQ(upper, paragraph.GetFirstChild());
 		EXPECT_EQ(lower, paragraph.GetLastChild());
-		EXPECT_EQ(10, paragraph.AverageLineHeight);         // (11 + 10) / 2
-		EXPECT_EQ(30, paragraph.LineSpacing);               // |91 - 30| / 2
+		EXPECT_EQ(10, paragraph.AverageLineHeight); // (11 + 10) / 2
+		EXPECT_EQ(30, paragraph.LineSpacing);		// |91 - 30| / 2
 		EXPECT_EQ(2, paragraph.LineCount);
-		EXPECT_EQ(0x840040u, paragraph.KindFlags);          // paragraph bit plus the inherited bits
+		EXPECT_EQ(0x840040u, paragraph.KindFlags); // paragraph bit plus the inherited bits
 		EXPECT_TRUE(SameRect(ZObj::CRect(0, 10, 100, 51), paragraph.Rect()));
 		EXPECT_EQ(1100 + 800, paragraph.PixelCount);
 		EXPECT_EQ(100, paragraph.MaxRunLength);
@@ -80,14 +80,14 @@ TEST_F(ImageParagraphTest, MergedParagraphsAverageOverAllGapsAndClonesKeepTheKin
 {
 	Run([] {
 		CImageObject block;
-		CImageParagraph* a = new CImageParagraph(Solid(0, 0, 50, 10), Solid(0, 20, 50, 30));     // spacing 20
-		CImageParagraph* b = new CImageParagraph(Solid(0, 40, 50, 52), Solid(0, 70, 50, 82));    // spacing 30
+		CImageParagraph* a = new CImageParagraph(Solid(0, 0, 50, 10), Solid(0, 20, 50, 30));  // spacing 20
+		CImageParagraph* b = new CImageParagraph(Solid(0, 40, 50, 52), Solid(0, 70, 50, 82)); // spacing 30
 		block.AddChildLast(a);
 		block.AddChildLast(b);
 		a->AbsorbParagraph(b);
 		EXPECT_EQ(4, a->LineCount);
-		EXPECT_EQ(11, a->AverageLineHeight);                 // (10 * 2 + 12 * 2 + 2) / 4
-		EXPECT_EQ(25, a->LineSpacing);                       // (20 + 30 + 1) / 2
+		EXPECT_EQ(11, a->AverageLineHeight); // (10 * 2 + 12 * 2 + 2) / 4
+		EXPECT_EQ(25, a->LineSpacing);		 // (20 + 30 + 1) / 2
 		EXPECT_EQ(4, a->ChildCount());
 		EXPECT_EQ(1, block.ChildCount());
 		CImageObject* copy = a->Clone();

@@ -53,7 +53,7 @@ TEST_F(ImageObjectsReaderTest, LineOnDarkFieldGrowsAnAreaThatCollectsItsLetters)
 		const CHugeRLEImage page = darkFieldPage(true);
 		CImageObjectsReader reader(&page);
 		reader.lines.AddChildLast(Shape(150, 150, 650, 190, 0x1200, 7200, 480, 240));
-		reader.lines.AddChildLast(Shape(150, 330, 650, 370, 0x1200, 7200, 480, 240));   // on white paper
+		reader.lines.AddChildLast(Shape(150, 330, 650, 370, 0x1200, 7200, 480, 240)); // on white paper
 		reader.SelectLinesOnDarkField();
 		ASSERT_EQ(1, reader.lines.ChildCount());
 		EXPECT_EQ(0x801200u, reader.lines.GetFirstChild()->KindFlags);
@@ -67,7 +67,7 @@ TEST_F(ImageObjectsReaderTest, LineOnDarkFieldGrowsAnAreaThatCollectsItsLetters)
 		EXPECT_EQ(0x800000u, reader.areaStrips.GetFirstChild()->KindFlags);
 		reader.largeObjects.AddChildLast(Solid(10, 10, 30, 40));
 		reader.largeObjects.AddChildLast(Solid(160, 155, 180, 185));
-		reader.largeObjects.AddChildLast(Solid(690, 290, 710, 310));   // sticks out of the field
+		reader.largeObjects.AddChildLast(Solid(690, 290, 710, 310)); // sticks out of the field
 		reader.CollectAreaObjects();
 		ASSERT_EQ(1, reader.areaObjects.ChildCount());
 		EXPECT_TRUE(SameRect(CRect(160, 155, 180, 185), reader.areaObjects.GetFirstChild()->Rect()));

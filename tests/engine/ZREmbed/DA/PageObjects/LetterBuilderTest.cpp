@@ -22,10 +22,10 @@ TEST_F(LetterBuilderTest, PassesJoinFragmentsCloserThanThePassNumber)
 		// Gap 5 joins in pass 6; gap 6 never does; a fragment of side 38 is never a seed and only joins
 		// a seed whose union stays at most 38.
 		components.AddChildLast(Solid(0, 0, 10, 20));
-		components.AddChildLast(Solid(15, 0, 25, 20));     // gap 5 to the first
+		components.AddChildLast(Solid(15, 0, 25, 20)); // gap 5 to the first
 		components.AddChildLast(Solid(100, 0, 110, 20));
-		components.AddChildLast(Solid(116, 0, 126, 20));   // gap 6 to the previous
-		components.AddChildLast(Solid(300, 0, 338, 10));   // larger side 38
+		components.AddChildLast(Solid(116, 0, 126, 20)); // gap 6 to the previous
+		components.AddChildLast(Solid(300, 0, 338, 10)); // larger side 38
 		components.SortChildrenByPosition();
 		builder.Build();
 		std::vector<CRect> rects;

@@ -33,7 +33,7 @@ CHugeRLEImage pageWithBands(const std::vector<std::pair<int, int>>& bands)
 TEST_F(LineStackSplitterTest, EvenStackOfBandsIsReplacedByBandObjects)
 {
 	Run([] {
-		const CHugeRLEImage page = pageWithBands({ { 10, 26 }, { 40, 56 }, { 70, 86 } });
+		const CHugeRLEImage page = pageWithBands({{10, 26}, {40, 56}, {70, 86}});
 		const CLineStackSplitterParams params(&page, 0);
 		CImageObject container;
 		CImageObject* stack = Shape(0, 10, 100, 86, 0x100, 2400, 816, 150);
@@ -59,13 +59,13 @@ TEST_F(LineStackSplitterTest, EvenStackOfBandsIsReplacedByBandObjects)
 TEST_F(LineStackSplitterTest, SingleBandOrWrongKindIsNeverSplit)
 {
 	Run([] {
-		const CHugeRLEImage page = pageWithBands({ { 10, 40 } });
+		const CHugeRLEImage page = pageWithBands({{10, 40}});
 		const CLineStackSplitterParams params(&page, 0);
 		CImageObject container;
 		CImageObject* single = Shape(0, 10, 100, 40, 0x100, 1500, 510, 50);
 		container.AddChildLast(single);
 		EXPECT_FALSE(CLineStackSplitter::TrySplit(params, single, nullptr));
-		const CHugeRLEImage stacked = pageWithBands({ { 10, 26 }, { 40, 56 }, { 70, 86 } });
+		const CHugeRLEImage stacked = pageWithBands({{10, 26}, {40, 56}, {70, 86}});
 		const CLineStackSplitterParams stackedParams(&stacked, 1);
 		CImageObject* line = Shape(0, 10, 100, 86, 0x500, 2400, 816, 150);
 		container.AddChildLast(line);

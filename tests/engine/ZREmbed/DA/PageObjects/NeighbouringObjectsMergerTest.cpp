@@ -22,7 +22,8 @@ CDocumentObject* documentObject(int32_t kind, const CRect& rect)
 int linkCount(CDocumentObject* a, CDocumentObject* b)
 {
 	int n = 0;
-	for (CGraphLink* link = CGraphLink::FirstOf(&a->GraphNode()); link != nullptr; link = link->NextOf(&a->GraphNode())) {
+	for (CGraphLink* link = CGraphLink::FirstOf(&a->GraphNode()); link != nullptr;
+		 link = link->NextOf(&a->GraphNode())) {
 		n += link->OtherNode(&a->GraphNode()) == &b->GraphNode() ? 1 : 0;
 	}
 	return n;

@@ -36,11 +36,8 @@ TEST_F(NonrectCCTest, SparseLargeComponentsAreSelectedByTheirShape)
 			uint32_t kinds;
 			bool treated;
 		} cases[] = {
-			{ 200, 100, 17800, 0, true },
-			{ 200, 100, 18200, 0, false },
-			{ 180, 180, 100, 0, false },
-			{ 200, 100, 1000, 0x200, false },
-			{ 200, 100, 1000, 0x400000, false },
+			{200, 100, 17800, 0, true},		{200, 100, 18200, 0, false},	   {180, 180, 100, 0, false},
+			{200, 100, 1000, 0x200, false}, {200, 100, 1000, 0x400000, false},
 		};
 		for (const auto& c : cases) {
 			components.AddChildLast(Shape(0, 0, c.w, c.h, c.kinds, c.pixels, c.h));

@@ -22,7 +22,7 @@ TEST_F(ObjectUtilitiesTest, PathIsBlockedOnlyByObjectsSharingEnoughRows)
 		block.AddChildLast(b);
 		EXPECT_TRUE(IsPathClear(*a, *b));
 		// Overlapping a's and b's rows by exactly a third of the smaller height: ignored.
-		CImageObject* grazing = Solid(150, 60, 200, 110, 0x1200);  // m = 30 / 3 = 10, bottom - m = 100
+		CImageObject* grazing = Solid(150, 60, 200, 110, 0x1200); // m = 30 / 3 = 10, bottom - m = 100
 		block.AddChildLast(grazing);
 		EXPECT_TRUE(IsPathClear(*a, *b));
 		// A paragraph in their rows with its centre between them blocks.

@@ -20,8 +20,7 @@ class CAnalysisTest : public ::testing::Test {
 protected:
 	EngineTest::CTestSession session;
 
-	template <class TWork>
-	void Run(TWork&& work, int resolution = 300, bool flag20 = false)
+	template <class TWork> void Run(TWork&& work, int resolution = 300, bool flag20 = false)
 	{
 		int owner = 0;
 		const int result = RunInCallFrame(session, "PageObjectsTest", [&] {

@@ -30,7 +30,7 @@ TEST_F(PageShadowTest, MarginsFollowRegionSizeAndResolution)
 		CPageShadow narrow(CRect(0, 0, 400, 1000), separators, PageWidth, PageHeight, params);
 		EXPECT_EQ(100, narrow.Inner.left);
 		CPageShadowParams third;
-		third.MarginRatio = { 1, 3 };
+		third.MarginRatio = {1, 3};
 		try {
 			CPageShadow bad(CRect(0, 0, 400, 1000), separators, PageWidth, PageHeight, third);
 			ADD_FAILURE() << "no error";
@@ -109,7 +109,7 @@ TEST_F(PageShadowTest, PiecesOfASideRuleJoinIntoAnEdgeLine)
 		CImageObject separators;
 		separators.AddChildLast(Solid(50, 100, 54, 1500, 0x8));
 		separators.AddChildLast(Solid(50, 1520, 54, 3400, 0x8));
-		separators.AddChildLast(Solid(1200, 100, 1204, 3400, 0x8));   // in the middle: not an edge line
+		separators.AddChildLast(Solid(1200, 100, 1204, 3400, 0x8)); // in the middle: not an edge line
 		CPageShadowParams params;
 		CPageShadow page(CRect(0, 0, PageWidth, PageHeight), separators, PageWidth, PageHeight, params);
 		ASSERT_EQ(1, page.EdgeLines.ChildCount());

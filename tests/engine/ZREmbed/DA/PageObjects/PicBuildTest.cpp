@@ -96,7 +96,7 @@ TEST_F(PictureBuilderTest, TallNarrowPictureIsDissolvedIntoDiscard)
 
 TEST_F(PictureBuilderTest, SecondPassJoinsNearbyPiecesUnlessARuleRunsBetween)
 {
-	for (const bool rule : { false, true }) {
+	for (const bool rule : {false, true}) {
 		Run([rule] {
 			TBlock block;
 			block.source.AddChildLast(Solid(100, 100, 400, 400, 0x1));

@@ -18,7 +18,7 @@ std::vector<TRleRun> row(const TRuns& runs)
 {
 	std::vector<TRleRun> result;
 	for (const auto& r : runs) {
-		result.push_back(TRleRun{ static_cast<int16_t>(r.first), static_cast<int16_t>(r.second) });
+		result.push_back(TRleRun{static_cast<int16_t>(r.first), static_cast<int16_t>(r.second)});
 	}
 	result.push_back(PAVO4::RleTerminator());
 	return result;
@@ -45,20 +45,21 @@ TEST(RowFiltersTest, SinglePixelRunsNeedANeighbourWithinOneColumn)
 		TRuns neighbour;
 		TRuns expected;
 	} cases[] = {
-		{ { { 2, 3 }, { 5, 9 }, { 12, 13 } }, false, {}, { { 5, 9 } } },
-		{ { { 2, 3 }, { 5, 9 }, { 12, 13 } }, true, {}, { { 5, 9 } } },
-		{ { { 2, 3 }, { 5, 9 }, { 12, 13 } }, true, { { 10, 11 } }, { { 5, 9 } } },
-		{ { { 2, 3 } }, true, { { 3, 4 } }, { { 2, 3 } } },
-		{ { { 5, 6 } }, true, { { 3, 4 } }, {} },
-		{ { { 5, 6 } }, true, { { 7, 9 } }, {} },
-		{ { { 5, 6 } }, true, { { 6, 9 } }, { { 5, 6 } } },
-		{ { { 0, 1 }, { 4, 5 } }, true, { { 0, 2 }, { 30, 31 } }, { { 0, 1 } } },
+		{{{2, 3}, {5, 9}, {12, 13}}, false, {}, {{5, 9}}},
+		{{{2, 3}, {5, 9}, {12, 13}}, true, {}, {{5, 9}}},
+		{{{2, 3}, {5, 9}, {12, 13}}, true, {{10, 11}}, {{5, 9}}},
+		{{{2, 3}}, true, {{3, 4}}, {{2, 3}}},
+		{{{5, 6}}, true, {{3, 4}}, {}},
+		{{{5, 6}}, true, {{7, 9}}, {}},
+		{{{5, 6}}, true, {{6, 9}}, {{5, 6}}},
+		{{{0, 1}, {4, 5}}, true, {{0, 2}, {30, 31}}, {{0, 1}}},
 	};
 	for (const auto& c : cases) {
 		const std::vector<TRleRun> input = row(c.input);
 		const std::vector<TRleRun> neighbour = row(c.neighbour);
 		std::vector<TRleRun> out(input.size());
-		const TRleRun* end = FilterSinglePixelRuns(input.data(), c.hasNeighbour ? neighbour.data() : nullptr, out.data());
+		const TRleRun* end =
+			FilterSinglePixelRuns(input.data(), c.hasNeighbour ? neighbour.data() : nullptr, out.data());
 		EXPECT_EQ(c.expected, runsOf(out, end));
 	}
 }
@@ -72,15 +73,15 @@ TEST(RowFiltersTest, EdgesSmoothedOnlyBetweenTheColumnsAgainstBothNeighbours)
 		TRuns above, below;
 		TRuns expected;
 	} cases[] = {
-		{ { { 10, 20 } }, 0, 100, 3, { { 11, 19 } }, { { 11, 19 } }, { { 11, 19 } } },
-		{ { { 10, 20 } }, 0, 100, 3, { { 11, 19 } }, { { 10, 19 } }, { { 10, 19 } } },
-		{ { { 5, 6 } }, 0, 100, 3, { { 3, 8 } }, { { 9, 12 } }, {} },
-		{ { { 5, 6 } }, 0, 100, 3, { { 3, 8 } }, { { 6, 8 } }, { { 5, 6 } } },
-		{ { { 5, 6 } }, 0, 100, 1, { { 3, 8 } }, {}, {} },
-		{ { { 5, 6 } }, 0, 100, 2, {}, { { 5, 8 } }, { { 5, 6 } } },
-		{ { { 0, 1 }, { 5, 6 }, { 30, 31 } }, 2, 20, 1, { { 3, 8 } }, {}, { { 0, 1 }, { 30, 31 } } },
-		{ { { 5, 6 }, { 20, 21 } }, 0, 100, 1, { { 1, 2 } }, {}, { { 5, 6 }, { 20, 21 } } },
-		{ { { 5, 6 } }, 0, 100, 0, {}, {}, { { 5, 6 } } },
+		{{{10, 20}}, 0, 100, 3, {{11, 19}}, {{11, 19}}, {{11, 19}}},
+		{{{10, 20}}, 0, 100, 3, {{11, 19}}, {{10, 19}}, {{10, 19}}},
+		{{{5, 6}}, 0, 100, 3, {{3, 8}}, {{9, 12}}, {}},
+		{{{5, 6}}, 0, 100, 3, {{3, 8}}, {{6, 8}}, {{5, 6}}},
+		{{{5, 6}}, 0, 100, 1, {{3, 8}}, {}, {}},
+		{{{5, 6}}, 0, 100, 2, {}, {{5, 8}}, {{5, 6}}},
+		{{{0, 1}, {5, 6}, {30, 31}}, 2, 20, 1, {{3, 8}}, {}, {{0, 1}, {30, 31}}},
+		{{{5, 6}, {20, 21}}, 0, 100, 1, {{1, 2}}, {}, {{5, 6}, {20, 21}}},
+		{{{5, 6}}, 0, 100, 0, {}, {}, {{5, 6}}},
 	};
 	for (const auto& c : cases) {
 		const std::vector<TRleRun> input = row(c.input);
@@ -88,7 +89,7 @@ TEST(RowFiltersTest, EdgesSmoothedOnlyBetweenTheColumnsAgainstBothNeighbours)
 		const std::vector<TRleRun> below = row(c.below);
 		std::vector<TRleRun> out(input.size());
 		const TRleRun* end = SmoothRowEdges(input.data(), c.from, c.to, (c.neighbours & 1) ? above.data() : nullptr,
-			(c.neighbours & 2) ? below.data() : nullptr, out.data());
+											(c.neighbours & 2) ? below.data() : nullptr, out.data());
 		EXPECT_EQ(c.expected, runsOf(out, end));
 	}
 }

@@ -69,12 +69,12 @@ TEST(ShadowExpansionTest, SideShareDecidesMergeWithinAndFromWeaker)
 		bool inGrown;
 		bool merges;
 	} cases[] = {
-		{ CRect(0, 0, 10, 10), true, true },    // same height side by side
-		{ CRect(0, 0, 10, 20), true, false },   // twice the height: 5L < 6L
-		{ CRect(0, 0, 10, 20), false, true },   // cross share: 3L >= 2L
-		{ CRect(0, 5, 10, 15), true, false },   // half overlap fails 3/5
-		{ CRect(0, 5, 10, 15), false, true },   // and passes 1/3
-		{ CRect(0, 10, 10, 20), false, false }, // touches only at a corner
+		{CRect(0, 0, 10, 10), true, true},	  // same height side by side
+		{CRect(0, 0, 10, 20), true, false},	  // twice the height: 5L < 6L
+		{CRect(0, 0, 10, 20), false, true},	  // cross share: 3L >= 2L
+		{CRect(0, 5, 10, 15), true, false},	  // half overlap fails 3/5
+		{CRect(0, 5, 10, 15), false, true},	  // and passes 1/3
+		{CRect(0, 10, 10, 20), false, false}, // touches only at a corner
 	};
 	for (const auto& c : cases) {
 		{

@@ -53,9 +53,9 @@ TEST_F(SpeckProcessorsTest, DistributorCountsSpecksInEveryCellTheyTouch)
 	Run([] {
 		TGrid grid;
 		CSimpleConnAreaList areas;
-		addArea(areas, CRect(8, 8, 12, 12), 6);  // a speck at the limits, over four cells
-		addArea(areas, CRect(1, 1, 5, 5), 7);    // one pixel too many
-		addArea(areas, CRect(1, 1, 6, 3), 3);    // one column too wide
+		addArea(areas, CRect(8, 8, 12, 12), 6); // a speck at the limits, over four cells
+		addArea(areas, CRect(1, 1, 5, 5), 7);	// one pixel too many
+		addArea(areas, CRect(1, 1, 6, 3), 3);	// one column too wide
 		grid.distributor.ProcessObjects(areas);
 		EXPECT_TRUE(areas.IsEmpty());
 		for (int i = 0; i < 4; i++) {
@@ -102,9 +102,9 @@ TEST_F(SpeckProcessorsTest, CalculatorCountsEveryAreaClampedIntoItsHistograms)
 		calculator.SpeckMaxPixels = 4;
 		calculator.SpeckMaxSize = 3;
 		CSimpleConnAreaList areas;
-		addArea(areas, CRect(0, 0, 2, 2), 4);    // a speck
-		addArea(areas, CRect(0, 0, 9, 1), 9);    // size 9 lands in the last size counter
-		addArea(areas, CRect(0, 0, 1, 1), 0);    // zero pixels land in the first pixel counter
+		addArea(areas, CRect(0, 0, 2, 2), 4); // a speck
+		addArea(areas, CRect(0, 0, 9, 1), 9); // size 9 lands in the last size counter
+		addArea(areas, CRect(0, 0, 1, 1), 0); // zero pixels land in the first pixel counter
 		addArea(areas, CRect(0, 0, 3, 3), 40);
 		calculator.ProcessObjects(areas);
 		EXPECT_TRUE(areas.IsEmpty());

@@ -25,7 +25,7 @@ TEST_F(SimpleConnAreaTest, LabellingMatchesFloodFillInsideAnyRectangle)
 			const int top = static_cast<int>(random() % height);
 			const int bottom = top + static_cast<int>(random() % (height - top + 1));
 			const int cellSize = 1 + static_cast<int>(random() % 40);
-			for (const bool eight : { false, true }) {
+			for (const bool eight : {false, true}) {
 				CRecordingProcessor processor;
 				const ZObj::CRect rect(left, top, right, bottom);
 				const int live = eight ? LabelAreas8(cellSize, page.view, processor, rect)
@@ -47,11 +47,11 @@ TEST_F(SimpleConnAreaTest, CheckersJoinTouchingRunsByTheirRule)
 		TRleRun prev, next;
 		bool four, eight, single;
 	} cases[] = {
-		{ { 0, 5 }, { 5, 9 }, false, true, false },	  // diagonal contact only
-		{ { 0, 5 }, { 4, 9 }, true, true, true },	  // one shared column
-		{ { 3, 4 }, { 3, 4 }, true, true, false },	  // one-pixel runs never join singly
-		{ { 3, 5 }, { 4, 6 }, true, true, true },	  // two-pixel runs do
-		{ { 3, 5 }, { 4, 5 }, true, true, false },
+		{{0, 5}, {5, 9}, false, true, false}, // diagonal contact only
+		{{0, 5}, {4, 9}, true, true, true},	  // one shared column
+		{{3, 4}, {3, 4}, true, true, false},  // one-pixel runs never join singly
+		{{3, 5}, {4, 6}, true, true, true},	  // two-pixel runs do
+		{{3, 5}, {4, 5}, true, true, false},
 	};
 	for (const auto& c : cases) {
 		EXPECT_EQ(c.four, four.AreConnected(c.prev, c.next));
@@ -94,10 +94,10 @@ TEST_F(SimpleConnAreaTest, StripesFollowTheCellGrid)
 		std::vector<int> stripesDone;
 		std::vector<int> flushRows; // rows after which ProcessObjects ran
 	} cases[] = {
-		{ 0, 72, 72, 72, { 72 }, { 0, 32, 64, 71 } },
-		{ 0, 100, 100, 72, { 28 }, { 0, 32, 64, 71, 96, 99 } },
-		{ 10, 150, 150, 72, { 72, 78 }, { 32, 64, 96, 128, 143, 149 } },
-		{ 5, 5, 20, 72, {}, {} }, // an empty rectangle only feeds its lead-in rows
+		{0, 72, 72, 72, {72}, {0, 32, 64, 71}},
+		{0, 100, 100, 72, {28}, {0, 32, 64, 71, 96, 99}},
+		{10, 150, 150, 72, {72, 78}, {32, 64, 96, 128, 143, 149}},
+		{5, 5, 20, 72, {}, {}}, // an empty rectangle only feeds its lead-in rows
 	};
 	for (const auto& c : cases) {
 		TBitmap bitmap(c.height, std::vector<bool>(4));
@@ -138,7 +138,7 @@ TEST_F(SimpleConnAreaTest, AreasLeaveOnlyWhenNoLaterRowCanReachThem)
 	Run([&] {
 		CRecordingProcessor processor;
 		LabelAreas8(72, page.view, processor, ZObj::CRect(0, 0, 6, 80));
-		const std::vector<TAreaKey> expected{ TAreaKey(4, 2, 5, 3, 1), TAreaKey(0, 0, 1, 80, 80) };
+		const std::vector<TAreaKey> expected{TAreaKey(4, 2, 5, 3, 1), TAreaKey(0, 0, 1, 80, 80)};
 		EXPECT_EQ(expected, processor.Areas);
 	});
 }

@@ -12,7 +12,8 @@ namespace {
 class SpeckFilterTest : public CAreaPoolTest {
 protected:
 	// The filtered bitmap.
-	TBitmap Filter(const TBitmap& bitmap, const CTextureAreaArray& areas, int lookAhead, const CConnectedChecker& checker)
+	TBitmap Filter(const TBitmap& bitmap, const CTextureAreaArray& areas, int lookAhead,
+				   const CConnectedChecker& checker)
 	{
 		TBitmap result;
 		Run([&] {
@@ -28,7 +29,7 @@ protected:
 
 CTextureArea Area(int left, int top, int right, int bottom, int speckPixels, int speckSize)
 {
-	return CTextureArea{ ZObj::CRect(left, top, right, bottom), 0, speckPixels, speckSize };
+	return CTextureArea{ZObj::CRect(left, top, right, bottom), 0, speckPixels, speckSize};
 }
 
 // What the filter must give when every speck size is within the look-ahead: a connected area goes when it
@@ -115,21 +116,21 @@ TEST_F(SpeckFilterTest, AreaEdgesAndLimitsAreInclusive)
 		CTextureArea area;
 		bool removed;
 	} cases[] = {
-		{ Area(0, 0, 10, 5, 4, 2), true },
-		{ Area(4, 2, 6, 4, 4, 2), true },	// the area's edges are the texture area's edges
-		{ Area(5, 0, 10, 5, 4, 2), false }, // one column outside on the left
-		{ Area(0, 0, 5, 5, 4, 2), false },	// on the right
-		{ Area(0, 3, 10, 5, 4, 2), false }, // at the top
-		{ Area(0, 0, 10, 3, 4, 2), false }, // at the bottom
-		{ Area(0, 0, 10, 5, 3, 2), false }, // one pixel over the limit
-		{ Area(0, 0, 10, 5, 4, 1), false }, // one column over the size
+		{Area(0, 0, 10, 5, 4, 2), true},
+		{Area(4, 2, 6, 4, 4, 2), true},	  // the area's edges are the texture area's edges
+		{Area(5, 0, 10, 5, 4, 2), false}, // one column outside on the left
+		{Area(0, 0, 5, 5, 4, 2), false},  // on the right
+		{Area(0, 3, 10, 5, 4, 2), false}, // at the top
+		{Area(0, 0, 10, 3, 4, 2), false}, // at the bottom
+		{Area(0, 0, 10, 5, 3, 2), false}, // one pixel over the limit
+		{Area(0, 0, 10, 5, 4, 1), false}, // one column over the size
 	};
 	for (const auto& c : cases) {
 		CTextureAreaArray areas;
 		areas.Add(c.area);
 		const TBitmap filtered = Filter(bitmap, areas, 2, checker);
-		EXPECT_EQ(!c.removed, filtered[2][4]) << c.area.Rect.left << "," << c.area.Rect.top << ","
-											  << c.area.Rect.right << "," << c.area.Rect.bottom;
+		EXPECT_EQ(!c.removed, filtered[2][4])
+			<< c.area.Rect.left << "," << c.area.Rect.top << "," << c.area.Rect.right << "," << c.area.Rect.bottom;
 		EXPECT_EQ(filtered[2][4], filtered[3][5]) << "an area goes on all its rows or on none";
 	}
 	// Either of two overlapping areas can take it.
@@ -182,17 +183,17 @@ TEST(AreaEventsTest, ActiveAreasStaySortedAndEndsFindTheirArea)
 {
 	CTextureAreaArray active;
 	const CTextureArea a = Area(5, 0, 9, 9, 1, 1), b = Area(1, 2, 3, 4, 1, 1), c = Area(5, 0, 9, 9, 2, 2);
-	ApplyAreaEvent(active, CAreaEvent{ true, a });
-	ApplyAreaEvent(active, CAreaEvent{ true, b });
-	ApplyAreaEvent(active, CAreaEvent{ true, c });
+	ApplyAreaEvent(active, CAreaEvent{true, a});
+	ApplyAreaEvent(active, CAreaEvent{true, b});
+	ApplyAreaEvent(active, CAreaEvent{true, c});
 	ASSERT_EQ(3, active.Size());
 	EXPECT_EQ(1, active[0].Rect.left);
 	const int found = FindActiveArea(active, a);
 	EXPECT_TRUE(found == 1 || found == 2) << found;
-	ApplyAreaEvent(active, CAreaEvent{ false, Area(7, 7, 8, 8, 0, 0) }); // no such area: nothing
+	ApplyAreaEvent(active, CAreaEvent{false, Area(7, 7, 8, 8, 0, 0)}); // no such area: nothing
 	EXPECT_EQ(3, active.Size());
-	ApplyAreaEvent(active, CAreaEvent{ false, b });
-	ApplyAreaEvent(active, CAreaEvent{ false, a });
+	ApplyAreaEvent(active, CAreaEvent{false, b});
+	ApplyAreaEvent(active, CAreaEvent{false, a});
 	ASSERT_EQ(1, active.Size());
 	EXPECT_EQ(-1, FindActiveArea(active, b));
 
@@ -206,7 +207,7 @@ TEST(AreaEventsTest, ActiveAreasStaySortedAndEndsFindTheirArea)
 	for (const CAreaEvent& event : events) {
 		rows.push_back(event.Row());
 	}
-	EXPECT_EQ((std::vector<int>{ 1, 4, 6, 8 }), rows);
+	EXPECT_EQ((std::vector<int>{1, 4, 6, 8}), rows);
 }
 
 } // namespace

@@ -76,7 +76,8 @@ TEST_F(TextureExtractorTest, HalftoneIsFoundAndTextIsNot)
 			for (int x = 0; x < 600; x++) {
 				bool inside = false;
 				for (const CTextureArea& area : areas) {
-					inside = inside || (y >= area.Rect.top && y < area.Rect.bottom && x >= area.Rect.left && x < area.Rect.right);
+					inside = inside ||
+							 (y >= area.Rect.top && y < area.Rect.bottom && x >= area.Rect.left && x < area.Rect.right);
 				}
 				if (inside) {
 					dotsLeft += cleaned[y][x] ? 1 : 0;
@@ -115,12 +116,12 @@ TEST_F(TextureExtractorTest, CleaningKeepsLargeShapesInsideAreas)
 	Fill(bitmap, ZObj::CRect(60, 60, 120, 90));
 	TBitmap expected(200, std::vector<bool>(200));
 	Fill(expected, ZObj::CRect(60, 60, 120, 90));
-	for (const int kind : { 0, 1 }) {
+	for (const int kind : {0, 1}) {
 		Run([&] {
 			const CHugeRLEImage page = PageOf(bitmap);
 			CTextureExtractor extractor(page, 300);
 			CTextureAreaArray areas;
-			areas.Add(CTextureArea{ ZObj::CRect(10, 10, 190, 190), kind, 4, 3 });
+			areas.Add(CTextureArea{ZObj::CRect(10, 10, 190, 190), kind, 4, 3});
 			EXPECT_EQ(expected, BitmapOf(extractor.CleanTextureAreas(areas))) << kind;
 		});
 	}
@@ -136,7 +137,7 @@ TEST_F(TypicalSizeTest, SmallWhenTheMainPeakEndsBelowThePropertyLimit)
 {
 	// 120 squares of one side on a 300 dpi page (PropertyLimit 20): the size histogram's main peak ends
 	// one past that side.
-	for (const auto& sideAndSmall : { std::make_pair(18, true), std::make_pair(19, false) }) {
+	for (const auto& sideAndSmall : {std::make_pair(18, true), std::make_pair(19, false)}) {
 		// Plain copies: a lambda below reads them, and lambdas may not capture structured bindings.
 		const int side = sideAndSmall.first;
 		const bool small = sideAndSmall.second;
@@ -172,13 +173,13 @@ TEST(FillWordBoxesTest, WideTextWordsOfDarkFieldsAreFilled)
 	CImageObject words;
 	words.AddChild(new CImageObject(ZObj::CRect(10, 30, 90, 40), 0x1000));
 	words.AddChild(new CImageObject(ZObj::CRect(10, 10, 50, 20), 0x200));
-	words.AddChild(new CImageObject(ZObj::CRect(60, 10, 80, 20), 0x200));		 // not four times as wide
+	words.AddChild(new CImageObject(ZObj::CRect(60, 10, 80, 20), 0x200));		   // not four times as wide
 	words.AddChild(new CImageObject(ZObj::CRect(10, 42, 90, 45), 0x200 | 0x8000)); // stands alone
-	words.AddChild(new CImageObject(ZObj::CRect(10, 46, 90, 48), 0x4));			 // not text
+	words.AddChild(new CImageObject(ZObj::CRect(10, 46, 90, 48), 0x4));			   // not text
 	CHugeRLEImage filled;
 	FillWordBoxes(page, words, filled);
 	TBitmap expected = bitmap;
-	for (const ZObj::CRect& box : { ZObj::CRect(10, 30, 90, 40), ZObj::CRect(10, 10, 50, 20) }) {
+	for (const ZObj::CRect& box : {ZObj::CRect(10, 30, 90, 40), ZObj::CRect(10, 10, 50, 20)}) {
 		for (int y = box.top; y < box.bottom; y++) {
 			for (int x = box.left; x < box.right; x++) {
 				expected[y][x] = true;

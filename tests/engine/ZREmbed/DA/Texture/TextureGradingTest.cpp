@@ -28,7 +28,7 @@ TEST(TextureGradingTest, ShortSpansCountInTheirCellOnly)
 	CTextureCellArray cells;
 	cells.Add(new CTextureCell(ZObj::CRect(0, 0, 72, 3)));
 	cells.Add(new CTextureCell(ZObj::CRect(72, 0, 144, 3)));
-	const CTextureGrid grid{ 72, 2, 3, index.GetPtr() };
+	const CTextureGrid grid{72, 2, 3, index.GetPtr()};
 	CountTinyRuns(page.view, grid, cells, 0);
 	EXPECT_EQ(1, cells[0]->TinyRuns) << "the gap at column 70";
 	EXPECT_EQ(1, cells[1]->TinyRuns) << "the run of 3; the run of 4 is too long";
@@ -42,16 +42,11 @@ TEST(TextureGradingTest, CellGradesFollowTheRules)
 	const struct {
 		int specks, tiny, tinyClosed, gain2, gain4, grade;
 	} cases[] = {
-		{ 0, 400, 5, 7, 8, 0 },	  // dense: 7 x 7 > 6 x 8
-		{ 0, 400, 5, 6, 7, 1 },	  // 7 x 6 = 42 = 6 x 7: not 0; 3 x 6 > 2 x 7
-		{ 0, 200, 6, 1, 1, 1 },
-		{ 0, 200, 7, 1, 1, 4 },	  // 200 < 30 x 7
-		{ 40, 0, 0, 0, 0, 2 },
-		{ 0, 400, 5, 0, 0, 2 },
-		{ 10, 0, 0, 0, 0, 3 },
-		{ 9, 199, 0, 0, 0, 4 },
-		{ 0, 300, 10, 0, 0, 3 },
-		{ 0, 300, 11, 0, 0, 4 },
+		{0, 400, 5, 7, 8, 0},						// dense: 7 x 7 > 6 x 8
+		{0, 400, 5, 6, 7, 1},						// 7 x 6 = 42 = 6 x 7: not 0; 3 x 6 > 2 x 7
+		{0, 200, 6, 1, 1, 1}, {0, 200, 7, 1, 1, 4}, // 200 < 30 x 7
+		{40, 0, 0, 0, 0, 2},  {0, 400, 5, 0, 0, 2},	 {10, 0, 0, 0, 0, 3},
+		{9, 199, 0, 0, 0, 4}, {0, 300, 10, 0, 0, 3}, {0, 300, 11, 0, 0, 4},
 	};
 	for (const auto& c : cases) {
 		CTextureCell cell;
@@ -71,8 +66,8 @@ TEST(TextureGradingTest, AreasNeedSmallSpecksForTheirKind)
 		int kind, pixels, size;
 		bool made;
 	} cases[] = {
-		{ 0, 48, 15, true }, { 0, 49, 15, false }, { 1, 64, 20, true }, { 1, 64, 21, false },
-		{ 2, 80, 25, true }, { 3, 81, 25, false },
+		{0, 48, 15, true},	{0, 49, 15, false}, {1, 64, 20, true},
+		{1, 64, 21, false}, {2, 80, 25, true},	{3, 81, 25, false},
 	};
 	for (const auto& c : cases) {
 		CTextureArea area{};
@@ -101,16 +96,15 @@ TEST(TextureGradingTest, CoveredAreasGoUnlessOfHigherKindAndLargeEnough)
 		return kept;
 	};
 	typedef std::vector<std::pair<int, int>> TKept;
-	EXPECT_EQ((TKept{ { 0, 1 } }), run({ { ZObj::CRect(0, 0, 10, 10), 1, 0, 0 }, { ZObj::CRect(0, 0, 10, 10), 1, 0, 0 } }));
-	EXPECT_EQ((TKept{ { 0, 1 }, { 0, 2 } }),
-			  run({ { ZObj::CRect(0, 0, 10, 10), 1, 0, 0 }, { ZObj::CRect(0, 0, 10, 10), 2, 0, 0 } }));
+	EXPECT_EQ((TKept{{0, 1}}), run({{ZObj::CRect(0, 0, 10, 10), 1, 0, 0}, {ZObj::CRect(0, 0, 10, 10), 1, 0, 0}}));
+	EXPECT_EQ((TKept{{0, 1}, {0, 2}}),
+			  run({{ZObj::CRect(0, 0, 10, 10), 1, 0, 0}, {ZObj::CRect(0, 0, 10, 10), 2, 0, 0}}));
 	// Inside a 160 x 160 area of lower kind: 40 x 40 is exactly a sixteenth and stays, 39 x 40 goes.
-	EXPECT_EQ((TKept{ { 0, 0 }, { 10, 1 } }),
-			  run({ { ZObj::CRect(0, 0, 160, 160), 0, 0, 0 }, { ZObj::CRect(10, 10, 50, 50), 1, 0, 0 } }));
-	EXPECT_EQ((TKept{ { 0, 0 } }),
-			  run({ { ZObj::CRect(0, 0, 160, 160), 0, 0, 0 }, { ZObj::CRect(10, 10, 49, 50), 1, 0, 0 } }));
-	EXPECT_EQ((TKept{ { 0, 0 }, { 5, 0 } }),
-			  run({ { ZObj::CRect(5, 5, 200, 20), 0, 0, 0 }, { ZObj::CRect(0, 0, 160, 160), 0, 0, 0 } }))
+	EXPECT_EQ((TKept{{0, 0}, {10, 1}}),
+			  run({{ZObj::CRect(0, 0, 160, 160), 0, 0, 0}, {ZObj::CRect(10, 10, 50, 50), 1, 0, 0}}));
+	EXPECT_EQ((TKept{{0, 0}}), run({{ZObj::CRect(0, 0, 160, 160), 0, 0, 0}, {ZObj::CRect(10, 10, 49, 50), 1, 0, 0}}));
+	EXPECT_EQ((TKept{{0, 0}, {5, 0}}),
+			  run({{ZObj::CRect(5, 5, 200, 20), 0, 0, 0}, {ZObj::CRect(0, 0, 160, 160), 0, 0, 0}}))
 		<< "a record reaching out of the other stays";
 }
 

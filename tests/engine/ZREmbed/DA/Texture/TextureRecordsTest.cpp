@@ -13,10 +13,10 @@ TEST(TextureRecordsTest, SizesFollowTheResolution)
 	const struct {
 		int resolution, cell, reach, pixels, size, tiny, property;
 	} cases[] = {
-		{ 300, 72, 4, 16, 5, 3, 20 },
-		{ 200, 48, 2, 10, 3, 2, 13 },
-		{ 374, 89, 4, 19, 6, 3, 24 },
-		{ 4, 0, 0, 0, 0, 0, 0 },
+		{300, 72, 4, 16, 5, 3, 20},
+		{200, 48, 2, 10, 3, 2, 13},
+		{374, 89, 4, 19, 6, 3, 24},
+		{4, 0, 0, 0, 0, 0, 0},
 	};
 	for (const auto& c : cases) {
 		const CTextureSizes sizes(c.resolution);

@@ -27,11 +27,11 @@ TEST_F(TextureRectCalculatorTest, SparseEndsBehindAWideGapAreCut)
 		std::vector<std::tuple<int, int, int>> stretches;
 		int lo, hi;
 	} cases[] = {
-		{ { { 2, 4, 1 }, { 20, 180, 10 } }, 20, 179 },	 // island, gap of 16 >= 72 / 8
-		{ { { 12, 14, 1 }, { 20, 180, 10 } }, 12, 179 }, // gap of 6: the island stays
-		{ { { 20, 180, 10 }, { 190, 192, 1 } }, 20, 179 },
-		{ { { 20, 180, 10 }, { 184, 186, 1 } }, 20, 185 },
-		{ { { 50, 53, 2 } }, 0, 200 }, // mass 6: the whole range, no pull-in
+		{{{2, 4, 1}, {20, 180, 10}}, 20, 179},	 // island, gap of 16 >= 72 / 8
+		{{{12, 14, 1}, {20, 180, 10}}, 12, 179}, // gap of 6: the island stays
+		{{{20, 180, 10}, {190, 192, 1}}, 20, 179},
+		{{{20, 180, 10}, {184, 186, 1}}, 20, 185},
+		{{{50, 53, 2}}, 0, 200}, // mass 6: the whole range, no pull-in
 	};
 	for (const auto& c : cases) {
 		int lo = 0, hi = 0;
@@ -44,7 +44,7 @@ TEST_F(TextureRectCalculatorTest, SparseEndsBehindAWideGapAreCut)
 TEST_F(TextureRectCalculatorTest, SpecksLeaveFootprintsOnBothProfiles)
 {
 	Run([&] {
-		CTextureArea area{ ZObj::CRect(50, 0, 200, 50), 0, 9, 3 };
+		CTextureArea area{ZObj::CRect(50, 0, 200, 50), 0, 9, 3};
 		CTextureObjectRectCalculator calculator(area, 72);
 		CSimpleConnAreaList areas;
 		areas.AddLast(new CSimpleConnArea(ZObj::CRect(100, 10, 103, 12), 6));
@@ -80,7 +80,7 @@ TEST_F(TextureRectCalculatorTest, ShortRunsMakeTheRunProfile)
 	calculator.Fill(page.view);
 	calculator.HistY.Accumulate(0, 6);
 	// Row 1 (2 runs): 2 above, 4 on it, 2 below; row 5 (1 run): 1 above, 2 on it, nothing past the range.
-	const std::vector<int> rows{ 2, 4, 2, 0, 1, 2, 0 };
+	const std::vector<int> rows{2, 4, 2, 0, 1, 2, 0};
 	for (int y = 0; y <= 6; y++) {
 		EXPECT_EQ(rows[y], calculator.HistY.Counter(y)) << y;
 	}

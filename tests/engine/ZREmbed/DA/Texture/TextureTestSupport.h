@@ -26,8 +26,7 @@ class CAreaPoolTest : public ::testing::Test {
 protected:
 	EngineTest::CTestSession session;
 
-	template <class TWork>
-	void Run(TWork&& work)
+	template <class TWork> void Run(TWork&& work)
 	{
 		int owner = 0;
 		const int result = RunInCallFrame(session, "TextureTest", [&] {
@@ -65,8 +64,7 @@ struct CPage {
 	explicit CPage(const TBitmap& bitmap)
 		: rows(RleTest::RowsOf(bitmap)), width(bitmap.empty() ? 0 : static_cast<int>(bitmap[0].size())),
 		  view(rows.data(), static_cast<int>(bitmap.size()), width)
-	{
-	}
+	{}
 	std::vector<PAVO4::TRleRun> rows;
 	int width;
 	DAEmbed_PAVO4::CRleRowsView view;
@@ -86,7 +84,7 @@ inline std::vector<TAreaKey> FloodAreas(const TBitmap& bitmap, int left, int top
 				continue;
 			}
 			int l = x, t = y, r = x + 1, b = y + 1, pixels = 0;
-			std::vector<std::pair<int, int>> stack{ { x, y } };
+			std::vector<std::pair<int, int>> stack{{x, y}};
 			seen[y][x] = true;
 			while (!stack.empty()) {
 				const auto [px, py] = stack.back();
@@ -101,7 +99,7 @@ inline std::vector<TAreaKey> FloodAreas(const TBitmap& bitmap, int left, int top
 						const int nx = px + dx, ny = py + dy;
 						if (nx >= left && nx < right && ny >= top && ny < bottom && bitmap[ny][nx] && !seen[ny][nx]) {
 							seen[ny][nx] = true;
-							stack.push_back({ nx, ny });
+							stack.push_back({nx, ny});
 						}
 					}
 				}

@@ -33,13 +33,13 @@ TEST(UndirectedGraphTest, Components)
 	graph.AddEdge(0, 3);
 	graph.AddEdge(4, 1);
 	graph.AddEdge(0, 3);
-	EXPECT_EQ(listOf(graph.GetNeighbours(0)), (std::vector<int>{ 3, 3 }));
+	EXPECT_EQ(listOf(graph.GetNeighbours(0)), (std::vector<int>{3, 3}));
 	ZObj::CArray<CVertexList> components;
 	graph.GetConnectedComponents(components);
 	ASSERT_EQ(components.Size(), 3);
-	EXPECT_EQ(listOf(components[0]), (std::vector<int>{ 0, 3 }));
-	EXPECT_EQ(listOf(components[1]), (std::vector<int>{ 1, 4 }));
-	EXPECT_EQ(listOf(components[2]), (std::vector<int>{ 2 }));
+	EXPECT_EQ(listOf(components[0]), (std::vector<int>{0, 3}));
+	EXPECT_EQ(listOf(components[1]), (std::vector<int>{1, 4}));
+	EXPECT_EQ(listOf(components[2]), (std::vector<int>{2}));
 	EXPECT_EQ(graph.GetComponentOfVertex(4), 1);
 	EXPECT_INTERNAL_ERROR(graph.AddEdge(2, 2));
 	EXPECT_INTERNAL_ERROR(graph.AddEdge(0, 5));
@@ -61,7 +61,7 @@ TEST(UndirectedGraphTest, Cliques)
 	CMaximalCliquesFinder finder(single);
 	ZObj::CArray<CVertexSet> cliques;
 	EXPECT_TRUE(finder.FindCliques(cliques, 10));
-	EXPECT_EQ(cliquesOf(cliques), (std::set<std::vector<int>>{ { 0 } }));
+	EXPECT_EQ(cliquesOf(cliques), (std::set<std::vector<int>>{{0}}));
 
 	CUndirectedGraph graph(4);
 	graph.AddEdge(0, 1);
@@ -70,7 +70,7 @@ TEST(UndirectedGraphTest, Cliques)
 	graph.AddEdge(2, 3);
 	CMaximalCliquesFinder search(graph);
 	EXPECT_TRUE(search.FindCliques(cliques, 100));
-	EXPECT_EQ(cliquesOf(cliques), (std::set<std::vector<int>>{ { 0, 1, 2 }, { 2, 3 } }));
+	EXPECT_EQ(cliquesOf(cliques), (std::set<std::vector<int>>{{0, 1, 2}, {2, 3}}));
 	EXPECT_FALSE(search.FindCliques(cliques, 1));
 	EXPECT_EQ(cliques.Size(), 0);
 }

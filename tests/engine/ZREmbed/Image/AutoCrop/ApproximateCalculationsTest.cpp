@@ -40,7 +40,7 @@ TEST(ApproximateCalculationsTest, SpecifiedValues)
 	EXPECT_EQ(ApproximateSin(51472), 32768);
 	EXPECT_EQ(ApproximateSin(-51472), -32768);
 	EXPECT_EQ(ApproximateSin(102944), 0);
-	for (int x : { 0, 1000, 40000, 100000 }) {
+	for (int x : {0, 1000, 40000, 100000}) {
 		EXPECT_EQ(ApproximateCos(205887 + x), ApproximateCos(x));
 	}
 }
@@ -55,7 +55,8 @@ TEST(ApproximateCalculationsTest, CloseToTheFunctions)
 		EXPECT_NEAR(ApproximateGaussian(q15(x)), q15(std::exp(-x * x / 2)), 200) << x;
 		EXPECT_NEAR(ApproximateAtan(q15(x)), q15(std::atan(x)), 100) << x;
 		const double angle = i / 64.0;
-		EXPECT_NEAR(ApproximateAtan2(q15(std::sin(angle)), q15(std::cos(angle))), q15(std::atan2(std::sin(angle), std::cos(angle))), 100)
+		EXPECT_NEAR(ApproximateAtan2(q15(std::sin(angle)), q15(std::cos(angle))),
+					q15(std::atan2(std::sin(angle), std::cos(angle))), 100)
 			<< angle;
 		EXPECT_NEAR(ApproximateHypot(q15(x), q15(1.5)), q15(std::hypot(x, 1.5)), 40) << x;
 		if (std::fabs(x) <= 1) {

@@ -25,7 +25,8 @@ struct TImage {
 		const int step = Record.BitsPerPixel / 8;
 		for (int y = rect.top; y < rect.bottom; y++) {
 			for (int x = rect.left; x < rect.right; x++) {
-				std::copy(bytes.begin(), bytes.end(), Pixels.begin() + static_cast<size_t>(y) * Record.ImageByteWidth + x * step);
+				std::copy(bytes.begin(), bytes.end(),
+						  Pixels.begin() + static_cast<size_t>(y) * Record.ImageByteWidth + x * step);
 			}
 		}
 	}
@@ -58,8 +59,7 @@ ZObj::CArray<CColorAreaDescription> areasOf(std::initializer_list<std::pair<ZObj
 	return areas;
 }
 
-template <class TWork>
-bool raisesInternalError(TWork work)
+template <class TWork> bool raisesInternalError(TWork work)
 {
 	try {
 		work();
@@ -80,22 +80,22 @@ TEST(TextBackgroundColorFinder, GreyAreasAndFlags)
 	image.Fill(ZObj::CRect(10, 0, 20, 10), {0});
 	const PAVO4::CRleImage mask = maskOf(40, 20, {ZObj::CRect(10, 0, 20, 10)});
 	const ZObj::CArray<CColorAreaDescription> areas = areasOf({
-		{ZObj::CRect(0, 0, 30, 10), 0},                 // 0: text and paper
-		{ZObj::CRect(25, 0, 40, 20), 0},                // 1: no mask pixel
-		{ZObj::CRect(10, 0, 20, 10), 0},                // 2: all mask
-		{ZObj::CRect(0, 0, 30, 10), CAF_InvertedText},  // 3: as 0, roles exchanged
-		{ZObj::CRect(5, 0, 20, 10), CAF_SwapByCount},   // 4: more text than paper: exchanged
-		{ZObj::CRect(0, 0, 20, 10), CAF_SwapByCount},   // 5: as many: kept
-		{ZObj::CRect(0, 30, 10, 40), 0},                // 6: below the image
-		{ZObj::CRect(0, 0, 30, 10), 0},                 // 7: equal to 0
+		{ZObj::CRect(0, 0, 30, 10), 0},						  // 0: text and paper
+		{ZObj::CRect(25, 0, 40, 20), 0},					  // 1: no mask pixel
+		{ZObj::CRect(10, 0, 20, 10), 0},					  // 2: all mask
+		{ZObj::CRect(0, 0, 30, 10), CAF_InvertedText},		  // 3: as 0, roles exchanged
+		{ZObj::CRect(5, 0, 20, 10), CAF_SwapByCount},		  // 4: more text than paper: exchanged
+		{ZObj::CRect(0, 0, 20, 10), CAF_SwapByCount},		  // 5: as many: kept
+		{ZObj::CRect(0, 30, 10, 40), 0},					  // 6: below the image
+		{ZObj::CRect(0, 0, 30, 10), 0},						  // 7: equal to 0
 		{ZObj::CRect(0, 0, 30, 10), CAF_HighResolutionColor}, // 8: grey ignores the resolution
 	});
 	CTextBackgroundColorFinder finder(&image.Record, &mask, areas);
 	finder.FindTextAndBackgroundColors();
-	const int white = 0xFFFFFF;       // bin 0 reports 255 - 0
-	const int paper = 0x373737;       // 255 - 200
-	const int expected[][2] = {{white, paper}, {-1, paper}, {white, -1}, {paper, white}, {paper, white},
-		{white, paper}, {-1, -1}, {white, paper}, {white, paper}};
+	const int white = 0xFFFFFF; // bin 0 reports 255 - 0
+	const int paper = 0x373737; // 255 - 200
+	const int expected[][2] = {{white, paper}, {-1, paper}, {white, -1},	{paper, white}, {paper, white},
+							   {white, paper}, {-1, -1},	{white, paper}, {white, paper}};
 	for (int i = 0; i < areas.Size(); i++) {
 		EXPECT_EQ(expected[i][0], finder.GetTextColor(i)) << i;
 		EXPECT_EQ(expected[i][1], finder.GetBackgroundColor(i)) << i;
@@ -127,7 +127,8 @@ TEST(TextBackgroundColorFinder, ColourBinsTiesAndOverlaps)
 	EXPECT_EQ(0xFF0000, finder.GetBackgroundColor(3));
 
 	// Inverted text with swap-by-count is refused, so is an empty list or a 1-bit image.
-	const ZObj::CArray<CColorAreaDescription> both = areasOf({{ZObj::CRect(0, 0, 4, 4), CAF_InvertedText | CAF_SwapByCount}});
+	const ZObj::CArray<CColorAreaDescription> both =
+		areasOf({{ZObj::CRect(0, 0, 4, 4), CAF_InvertedText | CAF_SwapByCount}});
 	EXPECT_TRUE(raisesInternalError([&] { CTextBackgroundColorFinder bad(&image.Record, &white, both); }));
 	const ZObj::CArray<CColorAreaDescription> none;
 	EXPECT_TRUE(raisesInternalError([&] { CTextBackgroundColorFinder bad(&image.Record, &white, none); }));

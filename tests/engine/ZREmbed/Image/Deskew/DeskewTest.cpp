@@ -129,7 +129,8 @@ TEST(SafeShearTest, DisplacementsOfPositiveAndNegativeSlopes)
 TEST(SafeShearTest, ColumnShiftIsTheRowShiftOfTheTransposedImage)
 {
 	// Steps at the image's edges, a long shift beyond the height, and both polarities.
-	const std::vector<std::vector<int>> stepSets = {{}, {1}, {0, 3, 4, 9}, {2, 5, 6, 7, 8, 10}, {1, 2, 3, 4, 5, 6, 7, 8}};
+	const std::vector<std::vector<int>> stepSets = {
+		{}, {1}, {0, 3, 4, 9}, {2, 5, 6, 7, 8, 10}, {1, 2, 3, 4, 5, 6, 7, 8}};
 	for (const std::vector<int>& set : stepSets) {
 		for (bool positive : {true, false}) {
 			const int width = 11;

@@ -40,15 +40,15 @@ TEST(ImageDataInputTest, ValidationTexts)
 		const wchar_t* Text;
 	};
 	const TCase cases[] = {
-		{ recordOf(1, 10, 10, 8, 0, pixels), "ERR_BAD_ARGUMENT", L"CZeltImage::ImageWidth is invalid." },
-		{ recordOf(10, 1, 10, 8, 0, pixels), "ERR_BAD_ARGUMENT", L"CZeltImage::ImageHeight is invalid." },
-		{ recordOf(10, 10, 10, 16, 0, pixels), "ERR_BAD_ARGUMENT", L"CZeltImage::BitsPerPixel is invalid." },
-		{ recordOf(10, 10, 29, 24, 0, pixels), "ERR_BAD_ARGUMENT", L"CZeltImage::ImageByteWidth is invalid." },
-		{ recordOf(10, 10, 1, 1, 0, pixels), "ERR_BAD_ARGUMENT", L"CZeltImage::ImageByteWidth is invalid." },
+		{recordOf(1, 10, 10, 8, 0, pixels), "ERR_BAD_ARGUMENT", L"CZeltImage::ImageWidth is invalid."},
+		{recordOf(10, 1, 10, 8, 0, pixels), "ERR_BAD_ARGUMENT", L"CZeltImage::ImageHeight is invalid."},
+		{recordOf(10, 10, 10, 16, 0, pixels), "ERR_BAD_ARGUMENT", L"CZeltImage::BitsPerPixel is invalid."},
+		{recordOf(10, 10, 29, 24, 0, pixels), "ERR_BAD_ARGUMENT", L"CZeltImage::ImageByteWidth is invalid."},
+		{recordOf(10, 10, 1, 1, 0, pixels), "ERR_BAD_ARGUMENT", L"CZeltImage::ImageByteWidth is invalid."},
 		// The row length of a huge width must not wrap around into a small number.
-		{ recordOf(0x40000000, 10, 8, 32, 0, pixels), "ERR_BAD_ARGUMENT", L"CZeltImage::ImageByteWidth is invalid." },
-		{ recordOf(10, 10, 10, 8, -1, pixels), "ERR_BAD_ARGUMENT", L"CZeltImage::Resolution is invalid." },
-		{ recordOf(10, 10, 10, 8, 0, nullptr), "ERR_BAD_POINTER", L"CZeltImage::Image is null." },
+		{recordOf(0x40000000, 10, 8, 32, 0, pixels), "ERR_BAD_ARGUMENT", L"CZeltImage::ImageByteWidth is invalid."},
+		{recordOf(10, 10, 10, 8, -1, pixels), "ERR_BAD_ARGUMENT", L"CZeltImage::Resolution is invalid."},
+		{recordOf(10, 10, 10, 8, 0, nullptr), "ERR_BAD_POINTER", L"CZeltImage::Image is null."},
 	};
 	for (const TCase& c : cases) {
 		EXPECT_CHECK_ERROR(ValidateZeltImage(&c.Image), c.Identifier, c.Text);
@@ -56,9 +56,9 @@ TEST(ImageDataInputTest, ValidationTexts)
 	EXPECT_CHECK_ERROR(ValidateZeltImage(nullptr), "ERR_BAD_POINTER", L"Pointer to image is null.");
 	alignas(8) char storage[sizeof(CZeltImage) + 8] = {};
 	EXPECT_CHECK_ERROR(ValidateZeltImage(reinterpret_cast<const CZeltImage*>(storage + 2)), "ERR_BAD_POINTER",
-		L"Image header is misaligned.");
-	const CZeltImage fine[] = { recordOf(10, 10, 30, 24, 0, pixels), recordOf(10, 10, 2, 1, 0, pixels),
-		recordOf(10, 10, 40, 32, 0, pixels) };
+					   L"Image header is misaligned.");
+	const CZeltImage fine[] = {recordOf(10, 10, 30, 24, 0, pixels), recordOf(10, 10, 2, 1, 0, pixels),
+							   recordOf(10, 10, 40, 32, 0, pixels)};
 	for (const CZeltImage& image : fine) {
 		EXPECT_FALSE(ModelTest::Catch([&] { ValidateZeltImage(&image); }).Thrown);
 	}
@@ -79,12 +79,8 @@ TEST(ImageDataInputTest, ResolutionAndRegion)
 		int ExpectedSource;
 	};
 	const TCase cases[] = {
-		{ 1000, 0, RS_Page, 200, RS_Page },
-		{ 1005, 0, RS_Page, 210, RS_Page },
-		{ 1000, 0, RS_Barcode, 340, RS_Barcode },
-		{ 1000, 5, RS_Page, 10, RS_Given },
-		{ 1000, 3000, RS_Page, 1500, RS_Given },
-		{ 1000, 300, RS_Barcode, 300, RS_Given },
+		{1000, 0, RS_Page, 200, RS_Page}, {1005, 0, RS_Page, 210, RS_Page},		 {1000, 0, RS_Barcode, 340, RS_Barcode},
+		{1000, 5, RS_Page, 10, RS_Given}, {1000, 3000, RS_Page, 1500, RS_Given}, {1000, 300, RS_Barcode, 300, RS_Given},
 	};
 	std::vector<unsigned char> page(1005 * 2);
 	for (const TCase& c : cases) {
@@ -106,15 +102,15 @@ TEST(ImageDataInputTest, ResolutionAndRegion)
 
 	const CZeltImage image = recordOf(100, 50, 100, 8, 0, page.data());
 	CImageDataInput input(&image, RS_Page);
-	const CRect edge[] = { { 0, 0, 100, 50 } };
+	const CRect edge[] = {{0, 0, 100, 50}};
 	input.SetRegion(1, edge);
-	const CRect beyond[] = { { 0, 0, 101, 50 } };
+	const CRect beyond[] = {{0, 0, 101, 50}};
 	EXPECT_CHECK_ERROR(input.SetRegion(1, beyond), "ERR_BAD_ARGUMENT", L"Region rect is invalid.");
 	EXPECT_CHECK_ERROR(input.SetRegion(-1, edge), "ERR_BAD_ARGUMENT", L"Region length is invalid.");
 	EXPECT_CHECK_ERROR(input.SetRegion(1, nullptr), "ERR_BAD_POINTER", L"Pointer to region rects is null.");
 	input.SetRegion(0, nullptr);
 	EXPECT_TRUE(input.Region().IsEmpty());
-	const CRect two[] = { { 0, 0, 10, 10 }, { 5, 5, 20, 20 } };
+	const CRect two[] = {{0, 0, 10, 10}, {5, 5, 20, 20}};
 	input.SetRegion(2, two);
 	EXPECT_EQ(input.Region().Size(), 3);
 }
@@ -196,8 +192,7 @@ protected:
 	void SetUp() override { EngineTest::ResetAllocator(); }
 
 	// Runs the writer in a call frame and gives a copy of the buffer it left.
-	template <class TWrite>
-	std::vector<unsigned char> written(TWrite write, int* result = nullptr)
+	template <class TWrite> std::vector<unsigned char> written(TWrite write, int* result = nullptr)
 	{
 		EngineTest::CTestSession session;
 		void* buffer = nullptr;
@@ -242,7 +237,7 @@ TEST_F(COutputImageTest, PaddedRows)
 	const CZeltImage* header = reinterpret_cast<const CZeltImage*>(out.data());
 	EXPECT_EQ(header->ImageByteWidth, 8);
 	EXPECT_EQ(header->Resolution, 72);
-	const unsigned char expected[16] = { 1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0 };
+	const unsigned char expected[16] = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
 	EXPECT_EQ(0, std::memcmp(out.data() + sizeof(CZeltImage), expected, 16));
 
 	const CZeltImage deep = recordOf(5, 2, 20, 32, 0, source);
@@ -254,15 +249,16 @@ TEST_F(COutputImageTest, PaddedRows)
 
 TEST_F(COutputImageTest, BinaryImageBitsAreWhiteForPaper)
 {
-	const TRleRun rows[] = { { 1, 3 }, RleTerminator(), RleTerminator() };
+	const TRleRun rows[] = {{1, 3}, RleTerminator(), RleTerminator()};
 	const CRleImage image = CRleImage::FromRows(rows, 2, 33);
-	const std::vector<unsigned char> out = written([&](COutputBufferHolder& h) { WriteBinaryImageToBuffer(image, 0, h); });
+	const std::vector<unsigned char> out =
+		written([&](COutputBufferHolder& h) { WriteBinaryImageToBuffer(image, 0, h); });
 	ASSERT_EQ(out.size(), sizeof(CZeltImage) + 16);
 	const CZeltImage* header = reinterpret_cast<const CZeltImage*>(out.data());
 	EXPECT_EQ(header->BitsPerPixel, 1);
 	EXPECT_EQ(header->Resolution, 0);
-	const unsigned char expected[16] = { 0x9F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-		0xFF, 0xFF, 0xFF, 0xFF };
+	const unsigned char expected[16] = {0x9F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+										0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 	EXPECT_EQ(0, std::memcmp(out.data() + sizeof(CZeltImage), expected, 16));
 }
 
@@ -270,7 +266,7 @@ TEST_F(COutputImageTest, TransformationRecord)
 {
 	CImageTransformationInfo info;
 	EngineTest::CTestSession session;
-	int record[2] = { -1, -1 };
+	int record[2] = {-1, -1};
 	RunInCallFrame(session.Get(), "Test", [&] {
 		COutputBufferHolder holder;
 		info.WriteToBuffer(holder);

@@ -18,9 +18,8 @@ struct TGrey {
 
 	TGrey(int width, int height, unsigned char value)
 		: Width(width), Height(height), Pixels(static_cast<size_t>(width) * height, value)
-	{
-	}
-	CZeltImage Record() { return CZeltImage{ Width, Height, Width, 8, 150, Pixels.data() }; }
+	{}
+	CZeltImage Record() { return CZeltImage{Width, Height, Width, 8, 150, Pixels.data()}; }
 };
 
 // Mean over a (2r + 1) square, borders clamped: the blur of the series.
@@ -61,14 +60,14 @@ TEST(FrameQualityDetectorTest, EdgeCases)
 		TGrey* Image;
 		int Percentile, Sparse, Border, Quality;
 	} cases[] = {
-		{ &flat, 10, 1, 0, -1 },
-		{ &step, 1, 1, 0, 126 },
-		{ &step, 0, 1, 0, FrameQualityUnmeasurable },
-		{ &tiny, 249, 1, 0, FrameQualityUnmeasurable },
-		{ &tiny, 250, 1, 0, 254 },
-		{ &flat, 10, 1, 50, FrameQualityUnmeasurable },
-		{ &flat, 10, 1, 80, FrameQualityUnmeasurable },
-		{ &flat, 10, 200, 0, FrameQualityUnmeasurable },
+		{&flat, 10, 1, 0, -1},
+		{&step, 1, 1, 0, 126},
+		{&step, 0, 1, 0, FrameQualityUnmeasurable},
+		{&tiny, 249, 1, 0, FrameQualityUnmeasurable},
+		{&tiny, 250, 1, 0, 254},
+		{&flat, 10, 1, 50, FrameQualityUnmeasurable},
+		{&flat, 10, 1, 80, FrameQualityUnmeasurable},
+		{&flat, 10, 200, 0, FrameQualityUnmeasurable},
 	};
 	for (const TCase& c : cases) {
 		const CZeltImage record = c.Image->Record();
@@ -79,7 +78,7 @@ TEST(FrameQualityDetectorTest, EdgeCases)
 	EXPECT_LT(FrameQualityUnmeasurable, -1);
 
 	std::vector<unsigned char> colour(30 * 30 * 3);
-	const CZeltImage colourRecord{ 30, 30, 90, 24, 150, colour.data() };
+	const CZeltImage colourRecord{30, 30, 90, 24, 150, colour.data()};
 	bool raised = false;
 	try {
 		PavoFrameQualityImpl(colourRecord, 10, 1, 0);
@@ -131,10 +130,10 @@ TEST(FrameQualityDetectorTest, Nv21FormsMeasureTheLumaPlane)
 	frame.Height = luma.Height;
 	frame.Data = frameBytes.data();
 	const CZeltImage record = luma.Record();
-	for (int border : { 0, 10, 60 }) {
+	for (int border : {0, 10, 60}) {
 		EXPECT_EQ(PavoFrameQualityNv21BorderImpl(frame, 100, 2, border), PavoFrameQualityImpl(record, 100, 2, border))
 			<< border;
 	}
-	const TPavoRect window = { 5, 7, 50, 40 };
+	const TPavoRect window = {5, 7, 50, 40};
 	EXPECT_EQ(PavoFrameQualityNv21Impl(frame, 100, 1, window), CFrameQualityDetector::Measure(record, 100, 1, window));
 }

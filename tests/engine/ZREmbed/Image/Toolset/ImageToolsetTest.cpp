@@ -71,7 +71,7 @@ TEST(MemoryImageTest, RowsAndGreyTools)
 	EXPECT_INTERNAL_ERROR(CMemoryImage(5, 2, 1, 0));
 	EXPECT_INTERNAL_ERROR(CMemoryImage(5, 2, 32, 0));
 
-	unsigned char deep[8] = { 0, 0, 255, 255, 255, 255, 255, 0 };
+	unsigned char deep[8] = {0, 0, 255, 255, 255, 255, 255, 0};
 	const CZeltImage colour = recordOf(2, 1, 8, 32, deep);
 	CZeltImage grey{};
 	CByteArray greyPixels;
@@ -81,13 +81,13 @@ TEST(MemoryImageTest, RowsAndGreyTools)
 	EXPECT_EQ(grey.ImageByteWidth, 2);
 
 	// a b c / d e f
-	unsigned char abc[6] = { 'a', 'b', 'c', 'd', 'e', 'f' };
+	unsigned char abc[6] = {'a', 'b', 'c', 'd', 'e', 'f'};
 	struct TCase {
 		int Code;
 		int Width;
 		const char* Pixels;
 	};
-	const TCase turns[] = { { 1, 2, "daebfc" }, { 3, 2, "cfbead" }, { 2, 3, "fedcba" }, { 0, 3, "abcdef" } };
+	const TCase turns[] = {{1, 2, "daebfc"}, {3, 2, "cfbead"}, {2, 3, "fedcba"}, {0, 3, "abcdef"}};
 	for (const TCase& t : turns) {
 		CByteArray array;
 		array.SetSize(6);
@@ -127,10 +127,9 @@ TEST(MemoryImageTest, RowsAndGreyTools)
 		int Shift;
 		std::vector<unsigned char> Expected;
 	};
-	const TShift shifts[] = { { 2, { 0, 0, 1, 2, 3 } }, { -2, { 3, 4, 5, 0, 0 } }, { 5, { 0, 0, 0, 0, 0 } },
-		{ 0, { 1, 2, 3, 4, 5 } } };
+	const TShift shifts[] = {{2, {0, 0, 1, 2, 3}}, {-2, {3, 4, 5, 0, 0}}, {5, {0, 0, 0, 0, 0}}, {0, {1, 2, 3, 4, 5}}};
 	for (const TShift& s : shifts) {
-		std::vector<unsigned char> row = { 1, 2, 3, 4, 5 };
+		std::vector<unsigned char> row = {1, 2, 3, 4, 5};
 		ShiftRowWithFill(row.data(), 5, s.Shift, 0);
 		EXPECT_EQ(row, s.Expected);
 	}
@@ -140,8 +139,7 @@ TEST(MemoryImageTest, RowsAndGreyTools)
 void referencePixel(int y, int u, int v, int rgb[3])
 {
 	const double c = 1.164 * (std::max(y, 16) - 16);
-	const double values[3] = { c + 1.596 * (v - 128), c - 0.813 * (v - 128) - 0.391 * (u - 128),
-		c + 2.018 * (u - 128) };
+	const double values[3] = {c + 1.596 * (v - 128), c - 0.813 * (v - 128) - 0.391 * (u - 128), c + 2.018 * (u - 128)};
 	for (int k = 0; k < 3; k++) {
 		rgb[k] = static_cast<int>(std::lround(std::min(255.0, std::max(0.0, values[k]))));
 	}
@@ -160,7 +158,7 @@ TFrame randomFrame(std::mt19937& random, int width, int height, int rotation)
 	for (unsigned char& b : frame.Bytes) {
 		b = static_cast<unsigned char>(byte(random));
 	}
-	frame.Record = CNV21Image{ width, height, 96, frame.Bytes.data(), rotation };
+	frame.Record = CNV21Image{width, height, 96, frame.Bytes.data(), rotation};
 	return frame;
 }
 
@@ -168,21 +166,21 @@ TFrame randomFrame(std::mt19937& random, int width, int height, int rotation)
 void turned(int code, int width, int height, int x, int y, int& dx, int& dy)
 {
 	switch (code) {
-		case 1:
-			dx = height - 1 - y;
-			dy = x;
-			break;
-		case 2:
-			dx = width - 1 - x;
-			dy = height - 1 - y;
-			break;
-		case 3:
-			dx = y;
-			dy = width - 1 - x;
-			break;
-		default:
-			dx = x;
-			dy = y;
+	case 1:
+		dx = height - 1 - y;
+		dy = x;
+		break;
+	case 2:
+		dx = width - 1 - x;
+		dy = height - 1 - y;
+		break;
+	case 3:
+		dx = y;
+		dy = width - 1 - x;
+		break;
+	default:
+		dx = x;
+		dy = y;
 	}
 }
 
@@ -190,7 +188,7 @@ TEST(Nv21ConverterTest, ColourMatchesBt601Reference)
 {
 	std::mt19937 random(9);
 	// The larger frame spans several conversion tiles in both directions.
-	for (int width : { 1, 7, 8, 131 }) {
+	for (int width : {1, 7, 8, 131}) {
 		for (int rotation = 0; rotation < 4; rotation++) {
 			const int height = width > 100 ? 37 : 5;
 			const TFrame frame = randomFrame(random, width, height, rotation);
@@ -225,7 +223,7 @@ TEST(Nv21ConverterTest, ColourMatchesBt601Reference)
 TEST(Nv21ConverterTest, VectorKernelsMatchPlainFormulas)
 {
 	std::mt19937 random(21);
-	const int sizes[][2] = { { 2, 1 }, { 16, 16 }, { 17, 33 }, { 33, 97 }, { 48, 64 }, { 67, 35 }, { 130, 70 } };
+	const int sizes[][2] = {{2, 1}, {16, 16}, {17, 33}, {33, 97}, {48, 64}, {67, 35}, {130, 70}};
 	for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
 		hwy::SetSupportedTargetsForTest(target);
 		hwy::GetChosenTarget().Update(hwy::SupportedTargets());
@@ -235,7 +233,7 @@ TEST(Nv21ConverterTest, VectorKernelsMatchPlainFormulas)
 				int width = 0;
 				int height = 0;
 				RotatedFrameSize(size[0], size[1], rotation, width, height);
-				for (int bits : { 8, 24 }) {
+				for (int bits : {8, 24}) {
 					const int byteWidth = width * bits / 8 + 3;
 					std::vector<unsigned char> fast(static_cast<size_t>(byteWidth) * height, 0xA5);
 					std::vector<unsigned char> plain(fast);
@@ -268,14 +266,14 @@ TEST(Nv21ConverterTest, ExactQ15Values)
 		int G;
 		int B;
 	};
-	const TCase cases[] = { { 16, 128, 128, 0, 0, 0 }, { 235, 128, 128, 255, 255, 255 },
-		{ 128, 128, 128, 130, 130, 130 }, { 128, 128, 255, 255, 27, 130 }, { 128, 255, 128, 130, 81, 255 },
-		{ 3, 128, 128, 0, 0, 0 } };
+	const TCase cases[] = {{16, 128, 128, 0, 0, 0},		   {235, 128, 128, 255, 255, 255},
+						   {128, 128, 128, 130, 130, 130}, {128, 128, 255, 255, 27, 130},
+						   {128, 255, 128, 130, 81, 255},  {3, 128, 128, 0, 0, 0}};
 	for (const TCase& c : cases) {
-		unsigned char bytes[4 + 2] = { static_cast<unsigned char>(c.Y), static_cast<unsigned char>(c.Y),
-			static_cast<unsigned char>(c.Y), static_cast<unsigned char>(c.Y), static_cast<unsigned char>(c.V),
-			static_cast<unsigned char>(c.U) };
-		const CNV21Image frame{ 2, 2, 0, bytes, 0 };
+		unsigned char bytes[4 + 2] = {static_cast<unsigned char>(c.Y), static_cast<unsigned char>(c.Y),
+									  static_cast<unsigned char>(c.Y), static_cast<unsigned char>(c.Y),
+									  static_cast<unsigned char>(c.V), static_cast<unsigned char>(c.U)};
+		const CNV21Image frame{2, 2, 0, bytes, 0};
 		CPtr<IImage> image = CreateRGBImageFromNv21(&frame, true);
 		const unsigned char* pixel = static_cast<const unsigned char*>(image->GetConstZeltImage()->Image);
 		EXPECT_EQ(pixel[2], c.R);
@@ -296,7 +294,8 @@ TEST(Nv21ConverterTest, GreyViewsAndRotation)
 				int dx = 0;
 				int dy = 0;
 				turned(code, 131, 37, x, y, dx, dy);
-				ASSERT_EQ(static_cast<const unsigned char*>(record->Image)[dy * record->ImageByteWidth + dx], big.Bytes[y * 131 + x]);
+				ASSERT_EQ(static_cast<const unsigned char*>(record->Image)[dy * record->ImageByteWidth + dx],
+						  big.Bytes[y * 131 + x]);
 			}
 		}
 	}
@@ -363,9 +362,9 @@ TEST_F(CNv21ExportTest, ConvertsIntoOneResultBuffer)
 		const wchar_t* Text;
 	};
 	const TCase refused[] = {
-		{ CNV21Image{ 0, 3, 0, frame.Bytes.data(), 0 }, L"Image size must be greater the zero" },
-		{ CNV21Image{ 5, 3, 0, nullptr, 0 }, L"`nv21image` data is null." },
-		{ CNV21Image{ 5, 3, 0, frame.Bytes.data(), 4 }, L"`nv21image` rotation is invalid." },
+		{CNV21Image{0, 3, 0, frame.Bytes.data(), 0}, L"Image size must be greater the zero"},
+		{CNV21Image{5, 3, 0, nullptr, 0}, L"`nv21image` data is null."},
+		{CNV21Image{5, 3, 0, frame.Bytes.data(), 4}, L"`nv21image` rotation is invalid."},
 	};
 	for (const TCase& c : refused) {
 		image = nullptr;
@@ -377,7 +376,7 @@ TEST_F(CNv21ExportTest, ConvertsIntoOneResultBuffer)
 	EXPECT_EQ(session.LastError(), L"`nv21image` argument is null.");
 	EXPECT_EQ(PavoConvertNV21ToZeltImage(session.Get(), &frame.Record, 1, nullptr), 3);
 	EXPECT_EQ(session.LastError(), L"`imageBuff` argument is null.");
-	const CNV21Image huge{ 0x7FFFFFF, 0x7FFFFFF, 0, frame.Bytes.data(), 0 };
+	const CNV21Image huge{0x7FFFFFF, 0x7FFFFFF, 0, frame.Bytes.data(), 0};
 	EXPECT_EQ(PavoConvertNV21ToZeltImage(session.Get(), &huge, 1, &image), 5);
 	EXPECT_EQ(PavoConvertNV21ToZeltImage(nullptr, &frame.Record, 1, &image), 1);
 	EXPECT_EQ(ZeltConvertNV21ToZeltImage(&frame.Record, 1, &image), 1);
@@ -386,13 +385,13 @@ TEST_F(CNv21ExportTest, ConvertsIntoOneResultBuffer)
 TEST(ProjectiveTransformationTest, PointsAndInversion)
 {
 	CProjectiveTransformation scale;
-	scale.Matrix = TMatrix3x3{ { { 2, 0, 0 }, { 0, 2, 0 }, { 0, 0, 1 } } };
+	scale.Matrix = TMatrix3x3{{{2, 0, 0}, {0, 2, 0}, {0, 0, 1}}};
 	EXPECT_EQ(scale.TransformPoint(ZObj::CPoint(3, 4)), ZObj::CPoint(6, 8));
 	CProjectiveTransformation half;
-	half.Matrix = TMatrix3x3{ { { 0.5, 0, 0 }, { 0, 0.5, 0 }, { 0, 0, 1 } } };
+	half.Matrix = TMatrix3x3{{{0.5, 0, 0}, {0, 0.5, 0}, {0, 0, 1}}};
 	EXPECT_EQ(half.TransformPoint(ZObj::CPoint(5, -5)), ZObj::CPoint(3, -3));
 	CProjectiveTransformation horizon;
-	horizon.Matrix = TMatrix3x3{ { { 1e4, 0, 0 }, { 0, 1e4, 0 }, { 1, 0, -3 } } };
+	horizon.Matrix = TMatrix3x3{{{1e4, 0, 0}, {0, 1e4, 0}, {1, 0, -3}}};
 	const ZObj::CPoint far = horizon.TransformPoint(ZObj::CPoint(3, 4));
 	EXPECT_EQ(far.x, -2147483647 - 1);
 	EXPECT_EQ(far.y, -2147483647 - 1);
@@ -437,7 +436,7 @@ TEST(ProjectiveTransformationTest, PointsAndInversion)
 		EXPECT_NEAR((inverse.M[1][0] * X + inverse.M[1][1] * Y + inverse.M[1][2]) / w2, y, 1e-6);
 	}
 	CProjectiveTransformation singular;
-	singular.Matrix = TMatrix3x3{ { { 1e-17, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } } };
+	singular.Matrix = TMatrix3x3{{{1e-17, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 	EXPECT_TRUE(IsSingularMatrix3x3(singular.Matrix));
 	EXPECT_INTERNAL_ERROR(singular.GetInverseMatrix());
 	unsigned char grey[12] = {};
@@ -456,7 +455,7 @@ TEST(ProjectiveTransformationTest, Warp)
 	}
 	const CZeltImage source = recordOf(4, 3, 4, 8, grey);
 	CProjectiveTransformation identity;
-	identity.Matrix = TMatrix3x3{ { { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } } };
+	identity.Matrix = TMatrix3x3{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 	identity.ResultWidth = 4;
 	identity.ResultHeight = 3;
 	CZeltImage destination{};
@@ -477,7 +476,7 @@ TEST(ProjectiveTransformationTest, Warp)
 	std::memset(colour, 100, sizeof(colour));
 	const CZeltImage rgb = recordOf(2, 2, 8, 24, colour);
 	CProjectiveTransformation larger;
-	larger.Matrix = TMatrix3x3{ { { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } } };
+	larger.Matrix = TMatrix3x3{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 	larger.ResultWidth = 3;
 	larger.ResultHeight = 3;
 	larger.Background[0] = larger.Background[1] = larger.Background[2] = 255;
@@ -489,7 +488,7 @@ TEST(ProjectiveTransformationTest, Warp)
 
 	// A shift by half a pixel interpolates between neighbours.
 	CProjectiveTransformation shift;
-	shift.Matrix = TMatrix3x3{ { { 1, 0, -0.5 }, { 0, 1, 0 }, { 0, 0, 1 } } };
+	shift.Matrix = TMatrix3x3{{{1, 0, -0.5}, {0, 1, 0}, {0, 0, 1}}};
 	shift.ResultWidth = 2;
 	shift.ResultHeight = 1;
 	WarpImageProjective(source, destination, out, shift);

@@ -159,7 +159,8 @@ for path in sys.argv[1:]:
 		const int height = 15 + static_cast<int>(seed) * 7;
 		inputs.push_back(TransformsTest::RandomBitonal(width, height, 100 + seed));
 		eights.push_back(seed % 2 == 0);
-		std::vector<unsigned char> blob = {static_cast<unsigned char>(width & 0xFF), static_cast<unsigned char>(width >> 8),
+		std::vector<unsigned char> blob = {
+			static_cast<unsigned char>(width & 0xFF), static_cast<unsigned char>(width >> 8),
 			static_cast<unsigned char>(height & 0xFF), static_cast<unsigned char>(height >> 8),
 			static_cast<unsigned char>(eights.back() ? 8 : 4)};
 		blob.insert(blob.end(), inputs.back().Bytes.begin(), inputs.back().Bytes.end());
@@ -178,7 +179,8 @@ for path in sys.argv[1:]:
 		extract(inputs[i], eights[i], collection);
 		std::vector<std::tuple<int, int, int, int, int>> ours;
 		for (const CEdgeObject* object : objectsOf(collection)) {
-			ours.emplace_back(object->Area, object->Rect.left, object->Rect.top, object->Rect.right, object->Rect.bottom);
+			ours.emplace_back(object->Area, object->Rect.left, object->Rect.top, object->Rect.right,
+							  object->Rect.bottom);
 		}
 		std::sort(ours.begin(), ours.end());
 		ASSERT_FALSE(expected.empty());
@@ -186,8 +188,9 @@ for path in sys.argv[1:]:
 		for (std::size_t k = 0; k < ours.size(); k++) {
 			const long long* e = &expected[1 + 5 * k];
 			EXPECT_EQ(std::make_tuple(static_cast<int>(e[0]), static_cast<int>(e[1]), static_cast<int>(e[2]),
-						  static_cast<int>(e[3]), static_cast<int>(e[4])),
-				ours[k]) << "image " << i;
+									  static_cast<int>(e[3]), static_cast<int>(e[4])),
+					  ours[k])
+				<< "image " << i;
 		}
 		// Every run refers to a live object that covers it.
 		int y = 0;

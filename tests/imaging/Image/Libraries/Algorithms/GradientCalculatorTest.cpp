@@ -28,7 +28,9 @@ public:
 private:
 	class CReader : public IGrayImageReader {
 	public:
-		explicit CReader(const CCountingImage* image_) : image(image_), inner(image_->inner->GetImageReader<IGrayImageReader>()) {}
+		explicit CReader(const CCountingImage* image_)
+			: image(image_), inner(image_->inner->GetImageReader<IGrayImageReader>())
+		{}
 		const CGrayColor* GetLine(int y) override
 		{
 			image->Fetches[y]++;
@@ -118,7 +120,7 @@ for path in sys.argv[1:]:
 			inputs.back().Bytes[static_cast<std::size_t>(y) * inputs.back().Width] = 255;
 		}
 		std::vector<unsigned char> blob = {static_cast<unsigned char>(sizes[i][0]), 0,
-			static_cast<unsigned char>(sizes[i][1]), 0};
+										   static_cast<unsigned char>(sizes[i][1]), 0};
 		blob.insert(blob.end(), inputs.back().Bytes.begin(), inputs.back().Bytes.end());
 		blobs.push_back(blob);
 	}
@@ -174,8 +176,9 @@ TEST(GradientCalculatorTest, HistogramsAndEdges)
 		ASSERT_EQ(0, inside[i] + outside[i]);
 	}
 	EXPECT_INTERNAL_ERROR(CalculateGradientImage(MakeImage(GrayPixels(2, 5, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0})),
-		ZObj::CRect(), inside, outside, false));
-	EXPECT_INTERNAL_ERROR(CalculateGradientImage(TransformsTest::MakeImage(TransformsTest::RandomPixels(4, 4, 3, 1)), false));
+												 ZObj::CRect(), inside, outside, false));
+	EXPECT_INTERNAL_ERROR(
+		CalculateGradientImage(TransformsTest::MakeImage(TransformsTest::RandomPixels(4, 4, 3, 1)), false));
 }
 
 TEST(GradientCalculatorTest, ThresholdFromTheHistogram)

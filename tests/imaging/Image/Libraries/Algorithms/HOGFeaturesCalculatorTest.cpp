@@ -66,7 +66,8 @@ TEST(HOGFeaturesCalculatorTest, VotesOfEdges)
 		CPixels edge = sized(8, 8, 1);
 		for (int y = 0; y < 8; y++) {
 			for (int x = 0; x < 8; x++) {
-				edge.Bytes[static_cast<std::size_t>(y) * 8 + x] = static_cast<unsigned char>((direction == 0 ? x : 7 - x) * 20);
+				edge.Bytes[static_cast<std::size_t>(y) * 8 + x] =
+					static_cast<unsigned char>((direction == 0 ? x : 7 - x) * 20);
 			}
 		}
 		const ZObj::CArray<float> unsignedVotes = describe(edge);

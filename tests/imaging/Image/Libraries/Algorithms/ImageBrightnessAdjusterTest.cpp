@@ -38,7 +38,8 @@ TEST(ImageBrightnessAdjusterTest, UniformPagesAndNarrowImages)
 		}
 		EXPECT_EQ(std::vector<unsigned char>(out.Bytes.size(), static_cast<unsigned char>(c.Pixel)), out.Bytes);
 	}
-	EXPECT_INTERNAL_ERROR(CImageBrightnessAdjuster(TransformsTest::MakeImage(TransformsTest::RandomPixels(4, 4, 3, 1))));
+	EXPECT_INTERNAL_ERROR(
+		CImageBrightnessAdjuster(TransformsTest::MakeImage(TransformsTest::RandomPixels(4, 4, 3, 1))));
 }
 
 TEST(ImageBrightnessAdjusterTest, MissingGainsFilledAlongLines)

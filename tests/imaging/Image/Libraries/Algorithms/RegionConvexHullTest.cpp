@@ -47,7 +47,7 @@ void expectStrictlyClockwise(const TPoints& hull)
 		const auto& b = hull[(i + 1) % n];
 		const auto& c = hull[(i + 2) % n];
 		const long long cross = static_cast<long long>(b.first - a.first) * (c.second - b.second) -
-			static_cast<long long>(b.second - a.second) * (c.first - b.first);
+								static_cast<long long>(b.second - a.second) * (c.first - b.first);
 		EXPECT_GT(cross, 0) << "at vertex " << i + 1;
 	}
 }

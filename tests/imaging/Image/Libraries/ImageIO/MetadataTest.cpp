@@ -94,8 +94,7 @@ void load(const std::vector<uint8>& bytes, ZObj::IObject* object)
 	object->Serialize(archive);
 }
 
-template <class T>
-CArray<T> arrayOf(std::initializer_list<T> values)
+template <class T> CArray<T> arrayOf(std::initializer_list<T> values)
 {
 	CArray<T> result;
 	for (const T& value : values) {
@@ -156,7 +155,7 @@ std::wstring describe(const IMetadata* node)
 	for (const CUnicodeString& name : names) {
 		CPtr<IMetadataEntry> entry = node->GetEntry(name);
 		text += std::wstring(name.Ptr()) + L":" + std::to_wstring(entry->GetType()) + L"/" +
-			std::to_wstring(entry->GetCount()) + L"=";
+				std::to_wstring(entry->GetCount()) + L"=";
 		CArray<int64> integers;
 		CArray<CUnicodeString> strings;
 		CArray<rational> rationals;
@@ -207,8 +206,8 @@ TEST(MetadataTagId, FormatAndParse)
 	const struct {
 		const wchar_t* Name;
 		int Expected;
-	} cases[] = {{L"{id=274}", 274}, {L"{id=}", -1}, {L"{ID=274}", -1}, {L"{id=274", -1}, {L"{id=65536}", -1},
-		{L"{id=x1}", -1}, {L"id=274}", -1}, {L"{id=7}", 7}, {L"", -1}, {L"{id=-1}", -1}};
+	} cases[] = {{L"{id=274}", 274}, {L"{id=}", -1},   {L"{ID=274}", -1}, {L"{id=274", -1}, {L"{id=65536}", -1},
+				 {L"{id=x1}", -1},	 {L"id=274}", -1}, {L"{id=7}", 7},	  {L"", -1},		{L"{id=-1}", -1}};
 	for (const auto& c : cases) {
 		EXPECT_EQ(c.Expected, Image::ParseMetadataTagId(c.Name)) << c.Name;
 	}
@@ -232,8 +231,8 @@ TEST(MetadataEntry, NewEntryIsEmpty)
 	CArray<double> doubles;
 	CArray<uint8> bytes;
 	EXPECT_FALSE(entry.GetInteger(integer) || entry.GetString(text) || entry.GetRational(fraction) ||
-		entry.GetDouble(real) || entry.GetIntegers(integers) || entry.GetStrings(strings) ||
-		entry.GetRationals(rationals) || entry.GetDoubles(doubles) || entry.GetBytes(bytes));
+				 entry.GetDouble(real) || entry.GetIntegers(integers) || entry.GetStrings(strings) ||
+				 entry.GetRationals(rationals) || entry.GetDoubles(doubles) || entry.GetBytes(bytes));
 }
 
 TEST(MetadataEntry, ValuesOfEachFamily)
@@ -318,9 +317,13 @@ TEST(MetadataEntry, MisusedSettersRaiseAndKeepTheValue)
 		[](CMetadataEntry& e) { e.SetDouble(1.0, Image::MET_SRational); },
 		[](CMetadataEntry& e) { e.SetString(L"x", Image::MET_Bytes); },
 		[](CMetadataEntry& e) { e.SetIntegers(CArray<int64>(), Image::MET_SLong); },
-		[](CMetadataEntry& e) { e.SetIntegers(arrayOf<int64>({3, -1}), Image::MET_Short); },
+		[](CMetadataEntry& e) {
+			e.SetIntegers(arrayOf<int64>({3, -1}), Image::MET_Short);
+		},
 		[](CMetadataEntry& e) { e.SetRationals(CArray<rational>(), Image::MET_SRational); },
-		[](CMetadataEntry& e) { e.SetRationals(arrayOf<rational>({rational(1), rational(-1)}), Image::MET_Rational); },
+		[](CMetadataEntry& e) {
+			e.SetRationals(arrayOf<rational>({rational(1), rational(-1)}), Image::MET_Rational);
+		},
 		[](CMetadataEntry& e) { e.SetDoubles(CArray<double>(), Image::MET_Double); },
 		[](CMetadataEntry& e) { e.SetStrings(CArray<CUnicodeString>(), Image::MET_Ascii); },
 		[](CMetadataEntry& e) { e.SetStrings(arrayOf<CUnicodeString>({L"x"}), Image::MET_SByte); },
@@ -353,10 +356,16 @@ TEST(MetadataEntry, CopiesAreIndependent)
 	const uint8 data[] = {9, 8};
 	const std::function<void(CMetadataEntry&)> fills[] = {
 		[](CMetadataEntry&) {},
-		[](CMetadataEntry& e) { e.SetIntegers(arrayOf<int64>({1, -2, 3}), Image::MET_SLong); },
-		[](CMetadataEntry& e) { e.SetStrings(arrayOf<CUnicodeString>({L"x", L""}), Image::MET_Ascii); },
+		[](CMetadataEntry& e) {
+			e.SetIntegers(arrayOf<int64>({1, -2, 3}), Image::MET_SLong);
+		},
+		[](CMetadataEntry& e) {
+			e.SetStrings(arrayOf<CUnicodeString>({L"x", L""}), Image::MET_Ascii);
+		},
 		[](CMetadataEntry& e) { e.SetRationals(arrayOf<rational>({rational(7, 2)}), Image::MET_Rational); },
-		[](CMetadataEntry& e) { e.SetDoubles(arrayOf<double>({2.5, 3.5}), Image::MET_Float); },
+		[](CMetadataEntry& e) {
+			e.SetDoubles(arrayOf<double>({2.5, 3.5}), Image::MET_Float);
+		},
 		[&](CMetadataEntry& e) { e.SetBytes(data, 2, Image::MET_Bytes); },
 	};
 	for (const auto& fill : fills) {
@@ -390,7 +399,7 @@ TEST(Metadata, PathsCreateAndFindNodes)
 	// One leading "/" is dropped at every level.
 	root->SetEntry(L"/ifd/exif/{id=37386}", integerEntry(35));
 	const wchar_t* same[] = {L"/ifd/exif/{id=37386}", L"ifd/exif/{id=37386}", L"ifd//exif/{id=37386}",
-		L"/ifd//exif//{id=37386}"};
+							 L"/ifd//exif//{id=37386}"};
 	for (const wchar_t* path : same) {
 		EXPECT_EQ(35, integerAt(root, path)) << path;
 	}
@@ -443,7 +452,8 @@ TEST(Metadata, EntriesAndChildrenAreSeparateAndCaseSensitive)
 	EXPECT_EQ(4, integerAt(root, L"tag"));
 	std::vector<std::wstring> names = entryNames(root, false);
 	ASSERT_EQ(2u, names.size());
-	EXPECT_TRUE((names == std::vector<std::wstring>{L"Tag", L"tag"}) || (names == std::vector<std::wstring>{L"tag", L"Tag"}));
+	EXPECT_TRUE((names == std::vector<std::wstring>{L"Tag", L"tag"}) ||
+				(names == std::vector<std::wstring>{L"tag", L"Tag"}));
 
 	// A setter replaces an entry of the same name; the node keeps the object itself.
 	CPtr<IMetadataEntry> shared = integerEntry(5);
@@ -465,7 +475,7 @@ TEST(Metadata, NamesAreListedInCaseInsensitiveOrder)
 	}
 	EXPECT_EQ((std::vector<std::wstring>{L"B", L"z"}), entryNames(root, false));
 	EXPECT_EQ((std::vector<std::wstring>{L"B", L"z", L"a/k", L"a/b/m", L"a/b/M2", L"a/C/p", L"a0/n", L"A1/o"}),
-		entryNames(root, true));
+			  entryNames(root, true));
 	EXPECT_EQ((std::vector<std::wstring>{L"a", L"a0", L"A1"}), childNames(root, false));
 	EXPECT_EQ((std::vector<std::wstring>{L"a", L"a/b", L"a/C", L"a0", L"A1"}), childNames(root, true));
 }
@@ -552,8 +562,7 @@ TEST(MetadataStoredForm, ExactBytesOfANestedTree)
 	// Every cut of the record is refused as bad data.
 	for (std::size_t size = 0; size < bytes.size(); size++) {
 		CPtr<CMetadata> partial(new CMetadata());
-		EXPECT_CHECK("ERR_BAD_ARCHIVE", load(std::vector<uint8>(bytes.begin(), bytes.begin() + size), partial))
-			<< size;
+		EXPECT_CHECK("ERR_BAD_ARCHIVE", load(std::vector<uint8>(bytes.begin(), bytes.begin() + size), partial)) << size;
 	}
 }
 
@@ -569,10 +578,12 @@ TEST(MetadataStoredForm, SmallRecords)
 		{[](CMetadataEntry&) {}, CRecord().Small(0).Small(0)},
 		{[](CMetadataEntry& e) { e.SetInteger(300, Image::MET_Byte); }, CRecord().Small(0).Small(1).Int(1).Int64(300)},
 		{[](CMetadataEntry& e) { e.SetInteger(-2, Image::MET_SLong); }, CRecord().Small(0).Small(9).Int(1).Int64(-2)},
-		{[](CMetadataEntry& e) { e.SetDouble(0.1, Image::MET_Float); }, CRecord().Small(0).Small(11).Int(1).Double(0.1)},
+		{[](CMetadataEntry& e) { e.SetDouble(0.1, Image::MET_Float); },
+		 CRecord().Small(0).Small(11).Int(1).Double(0.1)},
 		{[](CMetadataEntry& e) { e.SetRational(rational(-3, 2), Image::MET_SRational); },
-			CRecord().Small(0).Small(10).Int(1).Int(-3).Int(2)},
-		{[](CMetadataEntry& e) { e.SetString(L"Canon", Image::MET_Ascii); }, CRecord().Small(0).Small(2).Int(1).Str("Canon")},
+		 CRecord().Small(0).Small(10).Int(1).Int(-3).Int(2)},
+		{[](CMetadataEntry& e) { e.SetString(L"Canon", Image::MET_Ascii); },
+		 CRecord().Small(0).Small(2).Int(1).Str("Canon")},
 	};
 	for (const auto& c : cases) {
 		CPtr<CMetadataEntry> entry(new CMetadataEntry());
@@ -599,19 +610,8 @@ TEST(MetadataStoredForm, LoadingRules)
 	EXPECT_EQ(std::vector<std::wstring>(), entryNames(node, false));
 	EXPECT_EQ((std::vector<std::wstring>{L"c"}), childNames(node, false));
 	// A repeated name: the later record wins.
-	load(CRecord()
-			 .Small(0)
-			 .Int(2)
-			 .Str("k")
-			 .Append(entryRecord)
-			 .Str("k")
-			 .Small(0)
-			 .Small(9)
-			 .Int(1)
-			 .Int64(2)
-			 .Int(0)
-			 .Data,
-		node);
+	load(CRecord().Small(0).Int(2).Str("k").Append(entryRecord).Str("k").Small(0).Small(9).Int(1).Int64(2).Int(0).Data,
+		 node);
 	EXPECT_EQ(2, integerAt(node, L"k"));
 	EXPECT_EQ(std::vector<std::wstring>(), childNames(node, false));
 
@@ -652,7 +652,8 @@ TEST(MetadataStoredForm, LoadingRules)
 	// A negative value of an unsigned kind (Byte, Short, Long, Rational) is forged data as well.
 	CPtr<CMetadata> target(new CMetadata());
 	for (const int kind : {1, 3, 4}) {
-		EXPECT_CHECK("ERR_BAD_ARCHIVE", load(nodeWith(CRecord().Small(0).Small(kind).Int(2).Int64(1).Int64(-1)), target))
+		EXPECT_CHECK("ERR_BAD_ARCHIVE",
+					 load(nodeWith(CRecord().Small(0).Small(kind).Int(2).Int64(1).Int64(-1)), target))
 			<< kind;
 	}
 	EXPECT_CHECK("ERR_BAD_ARCHIVE", load(nodeWith(CRecord().Small(0).Small(5).Int(1).Int(-1).Int(2)), target));

@@ -249,10 +249,9 @@ TEST(CodecCreators, MissingServicesAndArguments)
 	EXPECT_INTERNAL(jpegEncoder->Create());
 	for (CPtr<Image::ISimpleCodecCreator> registered :
 		 {CPtr<Image::ISimpleCodecCreator>(new Image::CLzwDecoderCreator(argument, argument)),
-			 CPtr<Image::ISimpleCodecCreator>(new Image::CLzwEncoderCreator(argument)),
-			 CPtr<Image::ISimpleCodecCreator>(new Image::CPackbitsDecoderCreator()),
-			 CPtr<Image::ISimpleCodecCreator>(new Image::CPackbitsEncoderCreator())})
-	{
+		  CPtr<Image::ISimpleCodecCreator>(new Image::CLzwEncoderCreator(argument)),
+		  CPtr<Image::ISimpleCodecCreator>(new Image::CPackbitsDecoderCreator()),
+		  CPtr<Image::ISimpleCodecCreator>(new Image::CPackbitsEncoderCreator())}) {
 		EXPECT_NE(registered->Create().Ptr(), nullptr);
 	}
 	EXPECT_INTERNAL(Image::CLzwDecoderCreator(argument, nullptr));

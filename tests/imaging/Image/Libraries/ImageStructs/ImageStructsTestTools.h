@@ -89,8 +89,7 @@ inline TPixels Combine(const TPixels& a, const TPixels& b, const std::function<b
 
 // Runs the call; the line of the internal error it raised, or -1 when it raised none (other exceptions
 // fail the test).
-template <class TCall>
-int InternalErrorLine(TCall call)
+template <class TCall> int InternalErrorLine(TCall call)
 {
 	try {
 		call();
@@ -103,8 +102,7 @@ int InternalErrorLine(TCall call)
 	return -1;
 }
 
-template <class TCall>
-std::string CheckErrorName(TCall call)
+template <class TCall> std::string CheckErrorName(TCall call)
 {
 	try {
 		call();
@@ -188,7 +186,7 @@ inline CRLEImageData::TPtr BlockOf(const std::vector<TRow>& rows)
 {
 	const std::vector<Image::CRleStroke> lines = LinesOf(rows);
 	CRLEImageData::TPtr block = CRLEImageData::Create(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()),
-		static_cast<ZObj::int64>(lines.size()));
+													  static_cast<ZObj::int64>(lines.size()));
 	std::copy(lines.begin(), lines.end(), block->Lines());
 	return block;
 }

@@ -61,9 +61,9 @@ TEST(RLEImageDataTest, CreationAndQueries)
 	EXPECT_EQ(138, InternalErrorLine([] { CRLEImageData::CreateEmpty(ZObj::CSize(0, 3)); }));
 	EXPECT_EQ(156, InternalErrorLine([] { CRLEImageData::CreateFilled(ZObj::CSize(3, 0)); }));
 	EXPECT_EQ(121, InternalErrorLine([] {
-		const unsigned char row = 0;
-		CRLEImageData::CreateFromPackedBits(&row, ZObj::CSize(0, 1), 1, 1);
-	}));
+				  const unsigned char row = 0;
+				  CRLEImageData::CreateFromPackedBits(&row, ZObj::CSize(0, 1), 1, 1);
+			  }));
 	EXPECT_EQ(0, CRLEImageData::GetLineDataEnd(nullptr));
 	// The unsupported entry points refuse, the first one after emptying its result.
 	TBlock result = filled;
@@ -106,11 +106,11 @@ TEST(RLEImageDataTest, CreationAndQueries)
 	}
 	EXPECT_EQ(1078, InternalErrorLine([&] { CRLEImageData::CountBlackInRect(filled, ZObj::CRect(0, 0, 6, 1)); }));
 	EXPECT_EQ(1144, InternalErrorLine([&] {
-		int c = 0;
-		ZObj::int64 l = 0;
-		int u = 0;
-		CRLEImageData::CountThinRuns(filled, -1, c, l, u);
-	}));
+				  int c = 0;
+				  ZObj::int64 l = 0;
+				  int u = 0;
+				  CRLEImageData::CountThinRuns(filled, -1, c, l, u);
+			  }));
 }
 
 TEST(RLEImageDataTest, ValidityAndEquality)
@@ -308,7 +308,8 @@ TEST(RLEImageDataTest, EditEdgeCases)
 	EXPECT_EQ(1465, InternalErrorLine([] { CRLEImageData::Unite(BlockOf("(0,1)", 5), BlockOf("(0,1)", 6)); }));
 	EXPECT_EQ(1466, InternalErrorLine([] { CRLEImageData::Xor(BlockOf("(0,1)", 5), BlockOf("(0,1);", 5)); }));
 	EXPECT_EQ(1464, InternalErrorLine([] { CRLEImageData::Intersect(BlockOf("(0,1)", 5), nullptr); }));
-	const TBlock combined = CRLEImageData::Combine(BlockOf("(0,1)", 5), BlockOf("(4,6);(0,2)", 6), Image::UniteRleLines);
+	const TBlock combined =
+		CRLEImageData::Combine(BlockOf("(0,1)", 5), BlockOf("(4,6);(0,2)", 6), Image::UniteRleLines);
 	EXPECT_EQ(6, combined->Width());
 	EXPECT_EQ("(0,1)(4,6);(0,2)", Text(combined));
 	EXPECT_EQ("(0,1)(4,6);(0,2)", Text(CRLEImageData::CombineXor(BlockOf("(0,1)", 5), BlockOf("(4,6);(0,2)", 6))));
@@ -476,8 +477,9 @@ TEST(RLEImageDataTest, ScalingMatchesMajorityReference)
 		const TBlock block = BlockOf(rows);
 		const int w = block->Width();
 		const int h = block->Height();
-		const int sizes[][2] = {{w, h}, {w / 2 + 1, h}, {w, h / 3 + 1}, {w / 3 + 1, h / 2 + 1}, {2 * w + 1, h},
-			{w, 2 * h + 3}, {3 * w, h / 2 + 1}, {w / 2 + 1, 3 * h}, {2 * w, 2 * h}};
+		const int sizes[][2] = {{w, h},			{w / 2 + 1, h}, {w, h / 3 + 1},		{w / 3 + 1, h / 2 + 1},
+								{2 * w + 1, h}, {w, 2 * h + 3}, {3 * w, h / 2 + 1}, {w / 2 + 1, 3 * h},
+								{2 * w, 2 * h}};
 		for (const auto& size : sizes) {
 			const TBlock scaled = CRLEImageData::Scale(block, size[0], size[1]);
 			ExpectBlock(ScaledPixels(rows, size[0], size[1]), scaled, "scale");
@@ -577,7 +579,7 @@ TEST(RLEImageDataTest, ShearMatchesPixels)
 				const double exact = static_cast<double>((first + t) * slope[0]) / slope[1];
 				const double magnitude = std::fabs(exact);
 				const int rounded = static_cast<int>(magnitude - std::floor(magnitude) > 0.5 ? std::ceil(magnitude)
-																						  : std::floor(magnitude));
+																							 : std::floor(magnitude));
 				displacement[t] = exact < 0 ? -rounded : rounded;
 				for (int x = 0; x < w; x++) {
 					if (rows[t][x]) {

@@ -96,8 +96,8 @@ TPixels Components4(const TPixels& pixels, std::vector<TPixels>& components)
 			const auto p = stack.back();
 			stack.pop_back();
 			component.insert(p);
-			const std::pair<int, int> neighbours[4] = {{p.first - 1, p.second}, {p.first + 1, p.second},
-				{p.first, p.second - 1}, {p.first, p.second + 1}};
+			const std::pair<int, int> neighbours[4] = {
+				{p.first - 1, p.second}, {p.first + 1, p.second}, {p.first, p.second - 1}, {p.first, p.second + 1}};
 			for (const auto& n : neighbours) {
 				if (left.erase(n) != 0) {
 					stack.push_back(n);

@@ -16,8 +16,7 @@ std::vector<TRow> RandomLineRows(int width, int count, unsigned seed)
 }
 
 // Applies a one-line operation writing into a buffer and decodes the result.
-template <class TOperation>
-TRow Apply(int width, TOperation operation)
+template <class TOperation> TRow Apply(int width, TOperation operation)
 {
 	std::vector<CRleStroke> out(2 * width + 8);
 	CRleStroke* end = operation(out.data());
@@ -38,16 +37,9 @@ TEST(RleLineTest, Validation)
 		bool Valid;
 	};
 	const CCase cases[] = {
-		{"(0,2)(3,4)", 10, true},
-		{"(2,2)", 10, false},
-		{"(2,1)", 10, false},
-		{"(-1,2)", 10, false},
-		{"(0,11)", 10, false},
-		{"(0,10)", 10, true},
-		{"(0,2)(2,4)", 10, false},
-		{"", 32766, true},
-		{"", 0, false},
-		{"", 32767, false},
+		{"(0,2)(3,4)", 10, true}, {"(2,2)", 10, false}, {"(2,1)", 10, false},	   {"(-1,2)", 10, false},
+		{"(0,11)", 10, false},	  {"(0,10)", 10, true}, {"(0,2)(2,4)", 10, false}, {"", 32766, true},
+		{"", 0, false},			  {"", 32767, false},
 	};
 	for (const CCase& c : cases) {
 		const std::vector<CRleStroke> lines = ParseLines(c.Lines);
@@ -387,7 +379,7 @@ TEST(RleLineTest, PackedRowsAgreeWithPbmFiles)
 	PackedBitsToRleLines(file.data() + dataStart, 45, read.data(), 1, 1, 13);
 	CRLEImageData::TPtr block = CRLEImageData::Create(45, 13, static_cast<ZObj::int64>(read.size()));
 	std::copy(read.begin(), read.end(), block->Lines());
-	EXPECT_EQ(expected, PixelText(RowsOf(block)) );
+	EXPECT_EQ(expected, PixelText(RowsOf(block)));
 }
 
 TEST(RleLineTest, ScaleTables)
@@ -420,28 +412,30 @@ TEST(RleLineTest, FiltersMatchStrokeRules)
 	};
 	const CCase cases[] = {
 		{"thin 1", [](const CRleStroke* s, CRleStroke* o) { return RemoveThinRleStrokes(s, o, 1, 1); }, "(0,2)(4,5)",
-			"(0,2)"},
+		 "(0,2)"},
 		{"thin 0", [](const CRleStroke* s, CRleStroke* o) { return RemoveThinRleStrokes(s, o, 0, 1); }, "(0,2)(4,5)",
-			"(0,2)(4,5)"},
+		 "(0,2)(4,5)"},
 		{"gaps 2", [](const CRleStroke* s, CRleStroke* o) { return CloseNarrowRleGaps(s, o, 2, 1); },
-			"(0,2)(4,6)(9,10)", "(0,6)(9,10)"},
+		 "(0,2)(4,6)(9,10)", "(0,6)(9,10)"},
 		{"extend 2", [](const CRleStroke* s, CRleStroke* o) { return ExtendRleStrokesRight(s, o, 2, 1); }, "(0,2)(4,5)",
-			"(0,7)"},
+		 "(0,7)"},
 		{"extend separated 2",
-			[](const CRleStroke* s, CRleStroke* o) { return ExtendRleStrokesRightSeparated(s, o, 2, 1); }, "(0,2)(4,5)",
-			"(0,3)(4,7)"},
+		 [](const CRleStroke* s, CRleStroke* o) { return ExtendRleStrokesRightSeparated(s, o, 2, 1); }, "(0,2)(4,5)",
+		 "(0,3)(4,7)"},
 		{"shrink 1", [](const CRleStroke* s, CRleStroke* o) { return ShrinkRleStrokesRight(s, o, 1, 1); }, "(0,1)(3,7)",
-			"(3,6)"},
-		{"shrink keeping 3", [](const CRleStroke* s, CRleStroke* o) { return ShrinkRleStrokesRightKeeping(s, o, 3, 1); },
-			"(0,2)(4,9)", "(0,1)(4,6)"},
+		 "(3,6)"},
+		{"shrink keeping 3",
+		 [](const CRleStroke* s, CRleStroke* o) { return ShrinkRleStrokesRightKeeping(s, o, 3, 1); }, "(0,2)(4,9)",
+		 "(0,1)(4,6)"},
 		{"dilate 1", [](const CRleStroke* s, CRleStroke* o) { return DilateRleLines(s, o, 1, 10, 1); },
-			"(0,2)(5,6)(9,10)", "(0,3)(4,7)(8,10)"},
-		{"dilate separated 2", [](const CRleStroke* s, CRleStroke* o) { return DilateRleLinesSeparated(s, o, 2, 10, 1); },
-			"(0,2)(4,5)", "(0,3)(4,7)"},
+		 "(0,2)(5,6)(9,10)", "(0,3)(4,7)(8,10)"},
+		{"dilate separated 2",
+		 [](const CRleStroke* s, CRleStroke* o) { return DilateRleLinesSeparated(s, o, 2, 10, 1); }, "(0,2)(4,5)",
+		 "(0,3)(4,7)"},
 		{"erode 1", [](const CRleStroke* s, CRleStroke* o) { return ErodeRleLines(s, o, 1, 1); }, "(0,2)(3,7)",
-			"(4,6)"},
+		 "(4,6)"},
 		{"erode keeping 1", [](const CRleStroke* s, CRleStroke* o) { return ErodeRleLinesKeeping(s, o, 1, 1); },
-			"(0,2)(3,7)", "(1,2)(4,6)"},
+		 "(0,2)(3,7)", "(1,2)(4,6)"},
 	};
 	for (const CCase& c : cases) {
 		std::vector<CRleStroke> line = ParseLines(c.Input);
@@ -481,7 +475,8 @@ TEST(RleLineTest, DilationAndErosionMatchPixels)
 					eroded[x] = true;
 				}
 			}
-			EXPECT_EQ(dilated, Apply(width, [&](CRleStroke* out) { return DilateRleLines(line.data(), out, a, width, 1); }));
+			EXPECT_EQ(dilated,
+					  Apply(width, [&](CRleStroke* out) { return DilateRleLines(line.data(), out, a, width, 1); }));
 			EXPECT_EQ(eroded, Apply(width, [&](CRleStroke* out) { return ErodeRleLines(line.data(), out, a, 1); }));
 		}
 	}
@@ -569,7 +564,8 @@ TEST(RleLineTest, BoundaryCountsOfLinePairs)
 			int edges = 0;
 			const std::vector<CRleStroke> p = ParseLines(c.P);
 			const std::vector<CRleStroke> q = ParseLines(c.Q);
-			AddLinePairBoundaryCounts(swap ? q.data() : p.data(), swap ? p.data() : q.data(), corners, diagonals, edges);
+			AddLinePairBoundaryCounts(swap ? q.data() : p.data(), swap ? p.data() : q.data(), corners, diagonals,
+									  edges);
 			EXPECT_EQ(c.Corners, corners) << c.P << " " << c.Q;
 			EXPECT_EQ(c.Diagonals, diagonals) << c.P << " " << c.Q;
 			EXPECT_EQ(c.Edges, edges) << c.P << " " << c.Q;

@@ -19,8 +19,7 @@ using Morvane::Geometry::CHomogeneousPoint;
 
 namespace {
 
-template <class TCall>
-int InternalErrorLine(TCall call)
+template <class TCall> int InternalErrorLine(TCall call)
 {
 	try {
 		call();

@@ -49,7 +49,8 @@ TEST(BWImageHelperTransitionsTest, BestWindows)
 	counts.Black = 18;
 	counts.Strokes = 18;
 	const double d = 0.18;
-	EXPECT_DOUBLE_EQ(d * std::exp(-(4 * d) * (4 * d)) / (std::pow(0.2, 4) + 1), CBWImageHelper::CalculateWindowScore(counts, 10));
+	EXPECT_DOUBLE_EQ(d * std::exp(-(4 * d) * (4 * d)) / (std::pow(0.2, 4) + 1),
+					 CBWImageHelper::CalculateWindowScore(counts, 10));
 
 	// One stroke from 5 to 25 in a row of cells of side 10: 5, 10 and 5 pixels and a stroke in each of cells 0-2.
 	CPixels row = blank(40, 20, 0);
@@ -60,8 +61,8 @@ TEST(BWImageHelperTransitionsTest, BestWindows)
 	CBWImageHelper helper(image);
 	// Cells 0 and 2 score best (5 pixels, mean length 5); the later one wins ties.
 	EXPECT_EQ(ZObj::CRect(20, 0, 30, 10), helper.FindBestWindow(image, ZObj::CRect(0, 0, 40, 20), 10));
-	EXPECT_EQ(ZObj::CRect(20, 10, 30, 20), helper.FindBestWindow(TransformsTest::MakeBitonal(blank(40, 20, 0)),
-		ZObj::CRect(0, 0, 40, 20), 10));
+	EXPECT_EQ(ZObj::CRect(20, 10, 30, 20),
+			  helper.FindBestWindow(TransformsTest::MakeBitonal(blank(40, 20, 0)), ZObj::CRect(0, 0, 40, 20), 10));
 	EXPECT_INTERNAL_ERROR(helper.FindBestWindow(image, ZObj::CRect(0, 0, 15, 20), 10));
 
 	// A 1000 x 1000 page at 300 dpi keeps four 180 x 180 windows, one per quadrant around the centre.

@@ -54,8 +54,8 @@ TEST(ComponentsMergerTest, MergedImagesAndRowBlocks)
 	const CPixels lum = TransformsTest::RandomPixels(9, 7, 1, 1);
 	const CPixels cbFull = TransformsTest::RandomPixels(9, 7, 1, 2);
 	const CPixels crFull = TransformsTest::RandomPixels(9, 7, 1, 3);
-	ZObj::CPtr<CComponentsMerger> merger(new CComponentsMerger(TransformsTest::MakeImage(lum),
-		TransformsTest::MakeImage(cbFull), TransformsTest::MakeImage(crFull)));
+	ZObj::CPtr<CComponentsMerger> merger(new CComponentsMerger(
+		TransformsTest::MakeImage(lum), TransformsTest::MakeImage(cbFull), TransformsTest::MakeImage(crFull)));
 	const CPixels merged = TransformsTest::PixelsOf(CreateCachedRGBImage(merger->GetImageInfo(), merger));
 	for (int y = 0; y < 7; y++) {
 		for (int x = 0; x < 9; x++) {
@@ -64,19 +64,21 @@ TEST(ComponentsMergerTest, MergedImagesAndRowBlocks)
 		}
 	}
 	EXPECT_INTERNAL_ERROR(CComponentsMerger(TransformsTest::MakeImage(lum), TransformsTest::MakeImage(cbFull),
-		TransformsTest::MakeImage(TransformsTest::RandomPixels(9, 6, 1, 3))));
+											TransformsTest::MakeImage(TransformsTest::RandomPixels(9, 6, 1, 3))));
 
 	// Half size with both odd flags on a 5 x 4 luminance: chroma 3 x 3; neutral chroma reproduces the gray.
 	const CPixels small = TransformsTest::RandomPixels(5, 4, 1, 4);
 	const CPixels neutral = AlgorithmsTest::GrayPixels(3, 3, std::vector<int>(9, 128));
-	ZObj::CPtr<CDownsampledComponentsMerger> half(new CDownsampledComponentsMerger(TransformsTest::MakeImage(small),
-		TransformsTest::MakeImage(neutral), TransformsTest::MakeImage(neutral), true, true));
+	ZObj::CPtr<CDownsampledComponentsMerger> half(
+		new CDownsampledComponentsMerger(TransformsTest::MakeImage(small), TransformsTest::MakeImage(neutral),
+										 TransformsTest::MakeImage(neutral), true, true));
 	const CPixels halfMerged = TransformsTest::PixelsOf(CreateCachedRGBImage(half->GetImageInfo(), half));
 	for (int y = 0; y < 4; y++) {
 		for (int x = 0; x < 5; x++) {
 			ASSERT_EQ(255 - small.At(x, y), halfMerged.At(x, y, 1)) << x << "," << y;
 		}
 	}
-	EXPECT_INTERNAL_ERROR(CDownsampledComponentsMerger(TransformsTest::MakeImage(small), TransformsTest::MakeImage(neutral),
-		TransformsTest::MakeImage(neutral), false, false));
+	EXPECT_INTERNAL_ERROR(CDownsampledComponentsMerger(TransformsTest::MakeImage(small),
+													   TransformsTest::MakeImage(neutral),
+													   TransformsTest::MakeImage(neutral), false, false));
 }

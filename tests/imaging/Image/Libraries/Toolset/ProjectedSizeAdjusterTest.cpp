@@ -28,7 +28,8 @@ TEST(PerspectiveSizeAdjusterTest, RectanglesTrapezoidsAndRatios)
 	adjuster.Init(trapezoid, hints, ZObj::CSize(200, 100));
 	const double ux = -900 - 50.0, uy = 0 + 120.0, vx = 1100 - 50.0, vy = 100 + 120.0;
 	const double t = std::acos((ux * vx + uy * vy) / (std::hypot(ux, uy) * std::hypot(vx, vy))) * 180 / M_PI;
-	EXPECT_EQ(ZObj::CSize(100, static_cast<int>(std::floor(82 * GetPerspectiveStretchFactor(t)))), adjuster.GetAdjustedSize());
+	EXPECT_EQ(ZObj::CSize(100, static_cast<int>(std::floor(82 * GetPerspectiveStretchFactor(t)))),
+			  adjuster.GetAdjustedSize());
 	adjuster.SetAspectRatio(2);
 	EXPECT_EQ(ZObj::CSize(100, 50), adjuster.GetAdjustedSize());
 	EXPECT_INTERNAL_ERROR(adjuster.SetAspectRatio(0));

@@ -53,7 +53,7 @@ TEST(OrientedGradientCalculatorTest, GradientsEqualOpenCVsSobel)
 	std::vector<std::vector<unsigned char>> blobs;
 	for (const CPixels* p : {&gray, &color}) {
 		std::vector<unsigned char> blob = {static_cast<unsigned char>(p->Width), static_cast<unsigned char>(p->Height),
-			static_cast<unsigned char>(p->Channels)};
+										   static_cast<unsigned char>(p->Channels)};
 		blob.insert(blob.end(), p->Bytes.begin(), p->Bytes.end());
 		blobs.push_back(blob);
 	}
@@ -98,7 +98,8 @@ for path in sys.argv[1:]:
 		const std::vector<long long> expected = AlgorithmsTest::Numbers(line);
 		std::vector<ZObj::CPtr<IImage>> outputs;
 		for (int k = 0; k < 3; k++) {
-			outputs.push_back(TransformsTest::MakeImage(TransformsTest::RandomPixels(input->Width, input->Height, 1, 1)));
+			outputs.push_back(
+				TransformsTest::MakeImage(TransformsTest::RandomPixels(input->Width, input->Height, 1, 1)));
 		}
 		COrientedGradientCalculator calculator;
 		calculator.Calculate(TransformsTest::MakeImage(*input), outputs[0], outputs[1], outputs[2]);
@@ -137,7 +138,8 @@ TEST(OrientedGradientCalculatorTest, OrientedEdgesOfABrightCentre)
 	EXPECT_EQ(0, outerSum);
 	EXPECT_GT(innerSum, 1000);
 	EXPECT_GT(inner.At(11, 20), 0);
-	const ZObj::CPtr<IImage> narrow = TransformsTest::MakeImage(AlgorithmsTest::GrayPixels(2, 5, std::vector<int>(10, 0)));
+	const ZObj::CPtr<IImage> narrow =
+		TransformsTest::MakeImage(AlgorithmsTest::GrayPixels(2, 5, std::vector<int>(10, 0)));
 	EXPECT_INTERNAL_ERROR(calculator.Calculate(narrow, outputs[0], outputs[1], outputs[2]));
 	EXPECT_INTERNAL_ERROR(calculator.Calculate(TransformsTest::MakeImage(page), outputs[0], outputs[1], narrow));
 }

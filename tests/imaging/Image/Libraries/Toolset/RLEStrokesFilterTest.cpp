@@ -26,7 +26,8 @@ TEST(RLEStrokesFilterTest, ModesAndBothDirections)
 		{0, 1, {"######..##....", "..............", "......#####...", "....####......", "#............."}},
 	};
 	for (auto& c : cases) {
-		const TransformsTest::CPixels filtered = TransformsTest::PixelsOf(FilterRleStrokes(page, c.Mode, c.Length, nullptr));
+		const TransformsTest::CPixels filtered =
+			TransformsTest::PixelsOf(FilterRleStrokes(page, c.Mode, c.Length, nullptr));
 		EXPECT_EQ(Picture(c.Expected).Bytes, filtered.Bytes) << c.Mode << " " << c.Length;
 	}
 	// Along rows, then along the columns of that result: only ink long in both directions survives, a block,
@@ -40,15 +41,16 @@ TEST(RLEStrokesFilterTest, ModesAndBothDirections)
 	}));
 	const TransformsTest::CPixels both = TransformsTest::PixelsOf(FilterStrokesInBothDirections(shapes, 5));
 	EXPECT_EQ(Picture({"#####........", "#####........", "#####........", "#####........", "#####........"}).Bytes,
-		both.Bytes);
+			  both.Bytes);
 
-	const TransformsTest::CPixels grown =
-		TransformsTest::PixelsOf(ExpandStrokesInBothDirections(TransformsTest::MakeBitonal(Picture({"#....", ".....", "....."})), 1));
+	const TransformsTest::CPixels grown = TransformsTest::PixelsOf(
+		ExpandStrokesInBothDirections(TransformsTest::MakeBitonal(Picture({"#....", ".....", "....."})), 1));
 	EXPECT_EQ(Picture({"##...", "##...", "....."}).Bytes, grown.Bytes);
 
 	ZObj::CPtr<IRLEStrokesFiltrationParams> params =
 		ZObj::CreateObject<IRLEStrokesFiltrationParams>("Image.RLEStrokesFiltrationParams");
 	EXPECT_INTERNAL_ERROR(params->SetMode(2));
 	EXPECT_INTERNAL_ERROR(params->SetLength(0));
-	EXPECT_INTERNAL_ERROR(FilterStrokesInBothDirections(TransformsTest::MakeImage(AlgorithmsTest::GrayPixels(2, 2, {0, 0, 0, 0})), 2));
+	EXPECT_INTERNAL_ERROR(
+		FilterStrokesInBothDirections(TransformsTest::MakeImage(AlgorithmsTest::GrayPixels(2, 2, {0, 0, 0, 0})), 2));
 }

@@ -15,11 +15,11 @@ namespace {
 // A width x height rectangle turned by ax about the x axis and ay about the y axis, at distance z, seen by a
 // pinhole camera of focal length `focal` (35-mm equivalent) centred on the image.
 Morvane::Geometry::CPolygon projected(double width, double height, double ax, double ay, double z, double focal,
-	int imageWidth, int imageHeight)
+									  int imageWidth, int imageHeight)
 {
 	const double f = std::max(imageWidth, imageHeight) * focal / 36;
-	const double corners[4][2] = {{-width / 2, -height / 2}, {width / 2, -height / 2}, {width / 2, height / 2},
-		{-width / 2, height / 2}};
+	const double corners[4][2] = {
+		{-width / 2, -height / 2}, {width / 2, -height / 2}, {width / 2, height / 2}, {-width / 2, height / 2}};
 	CPoint points[4];
 	for (int i = 0; i < 4; i++) {
 		const double x = corners[i][0];
@@ -28,7 +28,7 @@ Morvane::Geometry::CPolygon projected(double width, double height, double ax, do
 		const double xr = x * std::cos(ay) + depth * std::sin(ay);
 		depth = -x * std::sin(ay) + depth * std::cos(ay) + z;
 		points[i] = CPoint(static_cast<int>(std::lround(f * xr / depth + imageWidth / 2)),
-			static_cast<int>(std::lround(f * y / depth + imageHeight / 2)));
+						   static_cast<int>(std::lround(f * y / depth + imageHeight / 2)));
 	}
 	return CreateQuadrangle(points, 4, false);
 }

@@ -36,8 +36,8 @@ std::vector<std::wstring> split(const wchar_t* text, const wchar_t* separators, 
 
 TEST(TextFileParametersReaderTest, MeaningfulLinesAndKeyValues)
 {
-	CTextFileParametersReader reader(linesOf({L"  // only a comment", L"   ", L"  ModelType = 2  // trailing", L"path = a//b",
-		L"=5", L"key=", L"key==5", L"no separator"}));
+	CTextFileParametersReader reader(linesOf({L"  // only a comment", L"   ", L"  ModelType = 2  // trailing",
+											  L"path = a//b", L"=5", L"key=", L"key==5", L"no separator"}));
 	ZObj::CUnicodeString line;
 	ZObj::CUnicodeString key(L"k");
 	ZObj::CUnicodeString value(L"v");
@@ -46,7 +46,7 @@ TEST(TextFileParametersReaderTest, MeaningfulLinesAndKeyValues)
 		const wchar_t* Key;
 		const wchar_t* Value;
 	} expected[] = {{true, L"ModelType", L"2"}, {true, L"path", L"a"}, {false, nullptr, nullptr},
-		{false, nullptr, nullptr}, {true, L"key", L"=5"}, {false, L"key", L"=5"}};
+					{false, nullptr, nullptr},	{true, L"key", L"=5"}, {false, L"key", L"=5"}};
 	for (auto& e : expected) {
 		ASSERT_TRUE(reader.ReadNextLine(line));
 		EXPECT_EQ(e.Split, CTextFileParametersReader::SplitKeyValue(line, key, value)) << line.Ptr();

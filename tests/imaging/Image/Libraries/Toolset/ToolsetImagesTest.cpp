@@ -24,9 +24,10 @@ namespace {
 // Header of a judge's input blob: width and height (16 bits each, little-endian) and one argument byte.
 std::vector<unsigned char> blobOf(const CPixels& pixels, std::vector<int> arguments)
 {
-	std::vector<unsigned char> blob = {static_cast<unsigned char>(pixels.Width & 0xFF),
-		static_cast<unsigned char>(pixels.Width >> 8), static_cast<unsigned char>(pixels.Height & 0xFF),
-		static_cast<unsigned char>(pixels.Height >> 8), static_cast<unsigned char>(pixels.Channels)};
+	std::vector<unsigned char> blob = {
+		static_cast<unsigned char>(pixels.Width & 0xFF), static_cast<unsigned char>(pixels.Width >> 8),
+		static_cast<unsigned char>(pixels.Height & 0xFF), static_cast<unsigned char>(pixels.Height >> 8),
+		static_cast<unsigned char>(pixels.Channels)};
 	for (int argument : arguments) {
 		blob.push_back(static_cast<unsigned char>(argument));
 	}
@@ -73,8 +74,8 @@ TEST(ZoomOutTest, GrayAndRunLengthReductionsEqualNumPys)
 	struct {
 		int Width, Height, Factor;
 		bool Bitonal;
-	} cases[] = {{7, 5, 2, false}, {50, 33, 3, false}, {640, 900, 2, false}, {31, 40, 31, false}, {7, 5, 2, true},
-		{97, 61, 3, true}, {300, 800, 2, true}, {64, 9, 4, true}};
+	} cases[] = {{7, 5, 2, false}, {50, 33, 3, false}, {640, 900, 2, false}, {31, 40, 31, false},
+				 {7, 5, 2, true},  {97, 61, 3, true},  {300, 800, 2, true},	 {64, 9, 4, true}};
 	std::vector<CPixels> inputs;
 	std::vector<std::vector<unsigned char>> blobs;
 	for (unsigned i = 0; i < sizeof(cases) / sizeof(cases[0]); i++) {
@@ -89,7 +90,8 @@ for path in sys.argv[1:]:
     cells = a[:h * f, :w * f].astype(np.int64).reshape((h, f, w, f)).sum(axis=(1, 3))
     r = (cells > (f * f) // 2).astype(np.int64) if bitonal else cells // (f * f)
     print(' '.join(str(v) for v in r.flatten()))
-)PY", blobs);
+)PY",
+								blobs);
 	for (std::size_t i = 0; i < inputs.size(); i++) {
 		const ZObj::CPtr<IImage> source =
 			cases[i].Bitonal ? TransformsTest::MakeBitonal(inputs[i]) : TransformsTest::MakeImage(inputs[i]);
@@ -109,7 +111,7 @@ for path in sys.argv[1:]:
 TEST(RobertsFilterTest, EdgeStrengthEqualsNumPys)
 {
 	std::vector<CPixels> inputs = {TransformsTest::RandomPixels(1, 1, 1, 1), TransformsTest::RandomPixels(33, 20, 1, 2),
-		TransformsTest::RandomPixels(1000, 600, 1, 3)};
+								   TransformsTest::RandomPixels(1000, 600, 1, 3)};
 	std::vector<std::vector<unsigned char>> blobs;
 	for (const CPixels& input : inputs) {
 		blobs.push_back(blobOf(input, {}));
@@ -121,9 +123,11 @@ for path in sys.argv[1:]:
     r = np.zeros(a.shape, dtype=np.int64)
     r[1:, 1:] = np.minimum(np.abs(a[:-1, :-1] - a[1:, 1:]) + np.abs(a[:-1, 1:] - a[1:, :-1]), 255)
     print(' '.join(str(v) for v in r.flatten()))
-)PY", blobs);
+)PY",
+								blobs);
 	for (std::size_t i = 0; i < inputs.size(); i++) {
-		EXPECT_EQ(expected[i], numbersOf(TransformsTest::PixelsOf(RobertsFilterImage(TransformsTest::MakeImage(inputs[i])))));
+		EXPECT_EQ(expected[i],
+				  numbersOf(TransformsTest::PixelsOf(RobertsFilterImage(TransformsTest::MakeImage(inputs[i])))));
 	}
 	CPixels dot = GrayPixels(9, 9, std::vector<int>(81, 0));
 	dot.Bytes[5 * 9 + 5] = 255;
@@ -181,7 +185,8 @@ for path in sys.argv[1:]:
                     found += [cx, cy, a[cy, cx]]
         out += [len(found) // 3] + found
     print(' '.join(str(v) for v in out))
-)PY", blobs);
+)PY",
+								blobs);
 	for (std::size_t i = 0; i < inputs.size(); i++) {
 		CNonMaximumSuppression suppression(cases[i].Rx, cases[i].Ry);
 		const ZObj::CPtr<IImage> image = TransformsTest::MakeImage(inputs[i]);
@@ -220,7 +225,8 @@ TEST(ConnectedAreasTest, AreasEqualOpenCVsAndRegionsCoverThem)
 	std::vector<CPixels> inputs;
 	std::vector<std::vector<unsigned char>> blobs;
 	for (unsigned seed = 0; seed < 8; seed++) {
-		inputs.push_back(TransformsTest::RandomBitonal(30 + 17 * static_cast<int>(seed), 20 + 9 * static_cast<int>(seed), seed));
+		inputs.push_back(
+			TransformsTest::RandomBitonal(30 + 17 * static_cast<int>(seed), 20 + 9 * static_cast<int>(seed), seed));
 		blobs.push_back(blobOf(inputs.back(), {}));
 	}
 	const auto expected = judge(R"PY(
@@ -230,7 +236,8 @@ for path in sys.argv[1:]:
     n, labels, stats, _ = cv2.connectedComponentsWithStats(a, connectivity=8)
     rows = sorted((int(s[4]), int(s[0]), int(s[1]), int(s[0] + s[2]), int(s[1] + s[3])) for s in stats[1:])
     print(len(rows), ' '.join('%d %d %d %d %d' % r for r in rows))
-)PY", blobs);
+)PY",
+								blobs);
 	for (std::size_t i = 0; i < inputs.size(); i++) {
 		const ZObj::CPtr<IImage> image = TransformsTest::MakeBitonal(inputs[i]);
 		CConnectedAreasRoot root;

@@ -26,7 +26,8 @@ TEST(AlgorithmTest, ArchiveRoundTripAndMissingParameters)
 	CPtr<Image::IMirrorParams> params = ZObj::CreateObject<Image::IMirrorParams>("Image.MirrorParams");
 	params->SetMirrorType(Image::MT_Vertical);
 	CPtr<Image::IAlgorithm> stored = Image::CreateAlgorithm(L"Image.MirrorTransformer", params);
-	const std::vector<ZObj::uint8> bytes = ImageModelTest::Store([&](ZObj::CArchive& archive) { stored->Serialize(archive); });
+	const std::vector<ZObj::uint8> bytes =
+		ImageModelTest::Store([&](ZObj::CArchive& archive) { stored->Serialize(archive); });
 	CPtr<Image::IAlgorithm> loaded = ZObj::CreateObject<Image::IAlgorithm>(Image::AlgorithmClassName);
 	ImageModelTest::Load(bytes, [&](ZObj::CArchive& archive) { loaded->Serialize(archive); });
 	EXPECT_EQ(std::wstring(L"Image.MirrorTransformer"), loaded->GetName().Ptr());
@@ -34,9 +35,11 @@ TEST(AlgorithmTest, ArchiveRoundTripAndMissingParameters)
 	EXPECT_EQ(Image::MT_Vertical, loadedParams->GetMirrorType());
 
 	CPtr<Image::IAlgorithm> empty = Image::CreateAlgorithm(L"Image.MirrorTransformer", nullptr);
-	const std::vector<ZObj::uint8> emptyBytes = ImageModelTest::Store([&](ZObj::CArchive& archive) { empty->Serialize(archive); });
-	EXPECT_EQ("ERR_BAD_ARCHIVE_VERSION",
-		Raised([&] { ImageModelTest::Load(emptyBytes, [&](ZObj::CArchive& archive) { loaded->Serialize(archive); }); }));
+	const std::vector<ZObj::uint8> emptyBytes =
+		ImageModelTest::Store([&](ZObj::CArchive& archive) { empty->Serialize(archive); });
+	EXPECT_EQ("ERR_BAD_ARCHIVE_VERSION", Raised([&] {
+				  ImageModelTest::Load(emptyBytes, [&](ZObj::CArchive& archive) { loaded->Serialize(archive); });
+			  }));
 	// A failed load leaves the algorithm as it was.
 	EXPECT_EQ(std::wstring(L"Image.MirrorTransformer"), loaded->GetName().Ptr());
 	EXPECT_NE(nullptr, loaded->GetParams().Ptr());

@@ -69,9 +69,20 @@ TEST(ColorMap, ArchiveForm)
 	map->SetColor(1, CRGBColor{4, 5, 6});
 	map->SetColorCount(2);
 	const std::vector<ZObj::uint8> bytes = Store([&](ZObj::CArchive& archive) { map->Serialize(archive); });
-	const std::vector<ZObj::uint8> expected =
-		CBytes().Small(1).Int(3).Byte(1).Byte(2).Byte(3).Byte(4).Byte(5).Byte(6).Byte(255).Byte(255).Byte(255).Int(2)
-			.Data;
+	const std::vector<ZObj::uint8> expected = CBytes()
+												  .Small(1)
+												  .Int(3)
+												  .Byte(1)
+												  .Byte(2)
+												  .Byte(3)
+												  .Byte(4)
+												  .Byte(5)
+												  .Byte(6)
+												  .Byte(255)
+												  .Byte(255)
+												  .Byte(255)
+												  .Int(2)
+												  .Data;
 	EXPECT_EQ(expected, bytes);
 	CPtr<IRGBColorMap> back = loadMap(bytes);
 	EXPECT_EQ(3, back->GetSize());

@@ -113,8 +113,7 @@ TEST(ImageInfo, ArchiveOfVersionFourRoundTrips)
 	CPtr<CTestPropertySet> properties(new CTestPropertySet());
 	SetValues(properties, {9});
 	full->SetProperties(properties);
-	CPtr<CImageInfo> fullBack =
-		loadInfo(Store([&](ZObj::CArchive& archive) { full->Serialize(archive); }));
+	CPtr<CImageInfo> fullBack = loadInfo(Store([&](ZObj::CArchive& archive) { full->Serialize(archive); }));
 	ZObj::int64 value = 0;
 	ASSERT_FALSE(fullBack->GetMetadata().IsNull());
 	EXPECT_TRUE(fullBack->GetMetadata()->GetEntry(L"orientation")->GetInteger(value));
@@ -134,7 +133,7 @@ TEST(ImageInfo, OlderAndForgedArchives)
 	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", loadInfo(CBytes().Small(4).Int(1).Int(1).Int(1).Int(-5).Int(0).Data));
 	// Metadata announced but a null object stored (empty class name).
 	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE_VERSION",
-		loadInfo(CBytes().Small(4).Int(1).Int(1).Int(1).Int(1).Int(0x10).Small(0).Data));
+					   loadInfo(CBytes().Small(4).Int(1).Int(1).Int(1).Int(1).Int(0x10).Small(0).Data));
 	// Announced but missing altogether.
 	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", loadInfo(CBytes().Small(4).Int(1).Int(1).Int(1).Int(1).Int(0x10).Data));
 	// A property set where the metadata belongs.
@@ -199,8 +198,9 @@ TEST(ImageInfo, LegacyArchivesBecomeRootMetadata)
 
 	// A property set announced by the legacy flags is refused after the rest was read.
 	CPtr<CImageInfo> target(new CImageInfo());
-	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", Load(CBytes().Small(0).Int(0).Int(4).Int(5).Int(6).Int(7).Small(2).Int(0x08).Data,
-											 [&](ZObj::CArchive& archive) { target->Serialize(archive); }));
+	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE",
+					   Load(CBytes().Small(0).Int(0).Int(4).Int(5).Int(6).Int(7).Small(2).Int(0x08).Data,
+							[&](ZObj::CArchive& archive) { target->Serialize(archive); }));
 	EXPECT_FALSE(target->GetMetadata().IsNull());
 	EXPECT_TRUE(target->GetProperties().IsNull());
 }

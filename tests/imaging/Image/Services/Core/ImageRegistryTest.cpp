@@ -77,7 +77,7 @@ TEST(ImageRegistry, StoredValuesOverTheDefaults)
 	ZObj::SetSetupValue(L"Image", L"RotateBWThroughGray", L"true");
 	EXPECT_TRUE(Image::GetRotateBWThroughGray());
 	for (const wchar_t* key : {L"TreatAllImagesAsPhoto", L"ZipDocumentColorComponents",
-			 L"UseShadowsHighlightsPreprocessingOnPhotoImages", L"RotateBWThroughGray"}) {
+							   L"UseShadowsHighlightsPreprocessingOnPhotoImages", L"RotateBWThroughGray"}) {
 		ZObj::RemoveSetupValue(L"Image", key);
 	}
 	EXPECT_TRUE(Image::GetTreatAllImagesAsPhoto(false));

@@ -14,12 +14,11 @@ using ZObj::rational;
 
 namespace {
 
-template <class T>
-CPtr<T> roundTrip(T* record)
+template <class T> CPtr<T> roundTrip(T* record)
 {
 	CPtr<T> back(new T());
 	Load(Store([&](ZObj::CArchive& archive) { record->Serialize(archive); }),
-		[&](ZObj::CArchive& archive) { back->Serialize(archive); });
+		 [&](ZObj::CArchive& archive) { back->Serialize(archive); });
 	return back;
 }
 
@@ -69,7 +68,7 @@ TEST(LegacyExifInfo, RecordAndArchive)
 		}
 		CPtr<CExifInfo> target(new CExifInfo());
 		EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE",
-			Load(forged, [&](ZObj::CArchive& archive) { target->Serialize(archive); }))
+						   Load(forged, [&](ZObj::CArchive& archive) { target->Serialize(archive); }))
 			<< code;
 	}
 }
@@ -145,7 +144,7 @@ TEST(LegacyScannerInfo, RecordAndMetadata)
 	EXPECT_EQ(4u, copy->GetAllAttributes());
 	EXPECT_INTERNAL_ERROR(record->FillMetadata(nullptr));
 	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE_VERSION",
-		Load(CBytes().Small(2).Data, [&](ZObj::CArchive& archive) { record->Serialize(archive); }));
+					   Load(CBytes().Small(2).Data, [&](ZObj::CArchive& archive) { record->Serialize(archive); }));
 }
 
 TEST(LegacyDocumentParams, VersionsAndCounts)
@@ -198,16 +197,16 @@ TEST(LegacyDocumentParams, VersionsAndCounts)
 		CBytes newer;
 		newer.Int(first).Int(0);
 		EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE_VERSION",
-			Load(body(newer, true, 0), [&](ZObj::CArchive& archive) { loaded->Serialize(archive); }));
+						   Load(body(newer, true, 0), [&](ZObj::CArchive& archive) { loaded->Serialize(archive); }));
 	}
 	CBytes negative;
 	negative.Int(16).Int(0);
 	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE",
-		Load(body(negative, true, -1), [&](ZObj::CArchive& archive) { loaded->Serialize(archive); }));
+					   Load(body(negative, true, -1), [&](ZObj::CArchive& archive) { loaded->Serialize(archive); }));
 	CBytes huge;
 	huge.Int(16).Int(0);
 	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE",
-		Load(body(huge, true, 100000000), [&](ZObj::CArchive& archive) { loaded->Serialize(archive); }));
+					   Load(body(huge, true, 100000000), [&](ZObj::CArchive& archive) { loaded->Serialize(archive); }));
 
 	loaded->Reset();
 	EXPECT_EQ(0u, loaded->GetAllAttributes());

@@ -67,8 +67,9 @@ bool writeBmpAndDecode(const std::string& bmp, const std::string& raw, int width
 							 "            b, g, r = row[3 * x:3 * x + 3]\n"
 							 "            out += bytes((r, g, b))\n"
 							 "open(sys.argv[2], 'wb').write(out)\n";
-	const std::string command = "/usr/bin/python3 " + writer + " " + std::to_string(width) + " " + std::to_string(height) +
-		" " + (gray ? "1" : "0") + " " + bmp + " && /usr/bin/python3 " + reader + " " + bmp + " " + raw;
+	const std::string command = "/usr/bin/python3 " + writer + " " + std::to_string(width) + " " +
+								std::to_string(height) + " " + (gray ? "1" : "0") + " " + bmp +
+								" && /usr/bin/python3 " + reader + " " + bmp + " " + raw;
 	const bool ok = std::system(command.c_str()) == 0;
 	std::remove(writer.c_str());
 	std::remove(reader.c_str());
@@ -129,8 +130,8 @@ TEST(MappedRasterImage, LinesBandsAndMemory)
 		int Alignment;
 		int LineSize;
 		int LinesPerView;
-	} cases[] = {{false, 10, 4, 12, 87381}, {true, 10, 4, 32, 32768}, {false, 1, 1, 1, 1048576},
-		{false, 32512, 4, 32512, 32}};
+	} cases[] = {
+		{false, 10, 4, 12, 87381}, {true, 10, 4, 32, 32768}, {false, 1, 1, 1, 1048576}, {false, 32512, 4, 32512, 32}};
 	for (const auto& row : cases) {
 		CPtr<CMappedRasterImageBase> image;
 		if (row.Color) {
@@ -163,8 +164,7 @@ TEST(MappedRasterImage, LinesBandsAndMemory)
 	tall.Release();
 
 	// Three bands: a held line keeps its band; the others are closed and map again on use.
-	CPtr<CMappedGrayImage> image(
-		new CMappedGrayImage(L"", 100, ZObj::CMapping::MM_ReadWrite, 524288, 6, 0, 4));
+	CPtr<CMappedGrayImage> image(new CMappedGrayImage(L"", 100, ZObj::CMapping::MM_ReadWrite, 524288, 6, 0, 4));
 	EXPECT_EQ(2, image->GetLinesPerView());
 	EXPECT_EQ(3, image->GetBandCount());
 	const CUnicodeString fileName = image->GetFileName();

@@ -20,8 +20,8 @@ TEST(MemoryImage, StridesAndAlignment)
 		int Width;
 		int Alignment;
 		int Stride;
-	} cases[] = {{false, 5, 4, 8}, {true, 5, 4, 16}, {false, 5, 1, 5}, {true, 5, 1, 15}, {false, 3, 16, 16},
-		{true, 17, 16, 64}};
+	} cases[] = {{false, 5, 4, 8}, {true, 5, 4, 16},   {false, 5, 1, 5},
+				 {true, 5, 1, 15}, {false, 3, 16, 16}, {true, 17, 16, 64}};
 	for (const auto& row : cases) {
 		CPtr<IImage> image;
 		int stride = 0;

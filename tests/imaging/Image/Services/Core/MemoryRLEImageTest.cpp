@@ -13,8 +13,8 @@ namespace {
 // Writes the line through the writer, asking for exactly the room it needs (or the full capacity).
 void writeLine(IRLEImageWriter* writer, int y, const std::vector<CRleStroke>& line, bool fullCapacity = false)
 {
-	CRleStroke* buffer = fullCapacity ? writer->GetLineBuffer(y) :
-										writer->GetLineBuffer(y, static_cast<int>(line.size()));
+	CRleStroke* buffer =
+		fullCapacity ? writer->GetLineBuffer(y) : writer->GetLineBuffer(y, static_cast<int>(line.size()));
 	std::memcpy(buffer, line.data(), line.size() * sizeof(CRleStroke));
 	writer->CommitLine(y, buffer + line.size());
 	writer->ReleaseLine(y);
@@ -245,10 +245,23 @@ TEST(CompactableMemoryRLEImage, RowSequencesInArchives)
 	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", load(CBytes().Int(7).Data));
 	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", load(CBytes().Int(0x7FFFFFFF).Data));
 	// A row whose end marker comes before its last stored stroke.
-	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", load(CBytes().Int(3).Byte(1).Byte(0).Byte(4).Byte(0).Int(-32769).Byte(6)
-		.Byte(0).Byte(7).Byte(0).Int(1).Int(-32769).Data));
-	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", load(CBytes().Int(3).Byte(0).Byte(0).Byte(2).Byte(0).Byte(2).Byte(0)
-		.Byte(4).Byte(0).Int(-32769).Data));
+	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", load(CBytes()
+												   .Int(3)
+												   .Byte(1)
+												   .Byte(0)
+												   .Byte(4)
+												   .Byte(0)
+												   .Int(-32769)
+												   .Byte(6)
+												   .Byte(0)
+												   .Byte(7)
+												   .Byte(0)
+												   .Int(1)
+												   .Int(-32769)
+												   .Data));
+	EXPECT_CHECK_ERROR(
+		"ERR_BAD_ARCHIVE",
+		load(CBytes().Int(3).Byte(0).Byte(0).Byte(2).Byte(0).Byte(2).Byte(0).Byte(4).Byte(0).Int(-32769).Data));
 	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", load(CBytes().Int(1).Data));
 	EXPECT_INTERNAL_ERROR(Store([&](ZObj::CArchive& archive) { back->LoadLinesFromArchive(archive); }));
 	CPtr<CCompactableMemoryRLEImage> unwritten(new CCompactableMemoryRLEImage(10, 2, 0));

@@ -33,8 +33,9 @@ TEST(Color, RecordsFromPackedValues)
 		int Red;
 		int Gray;
 		int BW;
-	} cases[] = {{0x00FFFFFF, 255, 255, 255, 0, 1}, {0, 0, 0, 0, 255, 0}, {0x00808080, 128, 128, 128, 127, 0},
-		{0x00818181, 129, 129, 129, 126, 1}, {0x000000FF, 0, 0, 255, 179, 0}, {0xFF00FF00, 0, 255, 0, 105, 1}};
+	} cases[] = {{0x00FFFFFF, 255, 255, 255, 0, 1},	  {0, 0, 0, 0, 255, 0},
+				 {0x00808080, 128, 128, 128, 127, 0}, {0x00818181, 129, 129, 129, 126, 1},
+				 {0x000000FF, 0, 0, 255, 179, 0},	  {0xFF00FF00, 0, 255, 0, 105, 1}};
 	for (const auto& row : cases) {
 		const CColor color = CColor::FromPacked(row.Packed);
 		EXPECT_EQ(row.Blue, color.Blue);
@@ -130,8 +131,8 @@ TEST(PaintRegions, ReplaceListsRoundTrip)
 	list->AddRegion(rectRegion(CRect(1, 1, 2, 5)), odd, -3);
 	const std::vector<ZObj::uint8> bytes = Store([&](ZObj::CArchive& archive) { list->Serialize(archive); });
 	// List version 0, count 2, then entry 0: version 0, one rectangle, colour, parameter.
-	const std::vector<ZObj::uint8> head = CBytes().Small(0).Int(2).Small(0).Int(1).Int(0).Int(0).Int(3).Int(1)
-		.Int(0x102030).Int(4).Data;
+	const std::vector<ZObj::uint8> head =
+		CBytes().Small(0).Int(2).Small(0).Int(1).Int(0).Int(0).Int(3).Int(1).Int(0x102030).Int(4).Data;
 	EXPECT_EQ(head, std::vector<ZObj::uint8>(bytes.begin(), bytes.begin() + head.size()));
 	CPtr<IReplacePaintRegions> back = ZObj::CreateObject<IReplacePaintRegions>("Image.ReplacePaintRegions");
 	Load(bytes, [&](ZObj::CArchive& archive) { back->Serialize(archive); });
@@ -144,16 +145,15 @@ TEST(PaintRegions, ReplaceListsRoundTrip)
 	EXPECT_EQ(0x20, back->GetReplacePaintRegion(0)->GetColor().Green);
 
 	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE_VERSION",
-		Load(CBytes().Small(1).Int(0).Data, [&](ZObj::CArchive& archive) { back->Serialize(archive); }));
-	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE",
-		Load(CBytes().Small(0).Int(1000000).Data, [&](ZObj::CArchive& archive) { back->Serialize(archive); }));
+					   Load(CBytes().Small(1).Int(0).Data, [&](ZObj::CArchive& archive) { back->Serialize(archive); }));
+	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", Load(CBytes().Small(0).Int(1000000).Data,
+											   [&](ZObj::CArchive& archive) { back->Serialize(archive); }));
 }
 
 TEST(ImageModification, DefaultsAndArchiveForm)
 {
 	CPtr<IImageModification> modification = ZObj::CreateObject<IImageModification>("Image.ImageModification");
-	const std::vector<ZObj::uint8> bytes =
-		Store([&](ZObj::CArchive& archive) { modification->Serialize(archive); });
+	const std::vector<ZObj::uint8> bytes = Store([&](ZObj::CArchive& archive) { modification->Serialize(archive); });
 	CBytes expected;
 	expected.Small(2);
 	emptyRegion(expected).Int(0x00FFFFFF);
@@ -175,7 +175,7 @@ TEST(ImageModification, DefaultsAndArchiveForm)
 	modification->GetRegionsWithGarbage()->AddRegion(rectRegion(CRect(0, 0, 4, 4)), 3, GF_LightOnDark);
 	CPtr<IImageModification> back = ZObj::CreateObject<IImageModification>("Image.ImageModification");
 	Load(Store([&](ZObj::CArchive& archive) { modification->Serialize(archive); }),
-		[&](ZObj::CArchive& archive) { back->Serialize(archive); });
+		 [&](ZObj::CArchive& archive) { back->Serialize(archive); });
 	EXPECT_EQ(3, back->GetStretchRatio().Numerator());
 	EXPECT_EQ(2, back->GetStretchRatio().Denominator());
 	EXPECT_EQ(7, back->GetStretchOption());

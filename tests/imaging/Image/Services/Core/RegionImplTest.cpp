@@ -156,7 +156,7 @@ TEST(RegionImpl, AlgebraAgainstPixelSets)
 				const int left = static_cast<int>(random() % 12) - 2;
 				const int top = static_cast<int>(random() % 12) - 2;
 				region->AddRect(CRect(left, top, left + 1 + static_cast<int>(random() % 6),
-					top + 1 + static_cast<int>(random() % 6)));
+									  top + 1 + static_cast<int>(random() % 6)));
 			}
 			return region;
 		};
@@ -169,7 +169,8 @@ TEST(RegionImpl, AlgebraAgainstPixelSets)
 		TPixels subtracted;
 		TPixels xored;
 		std::set_union(pa.begin(), pa.end(), pb.begin(), pb.end(), std::inserter(united, united.end()));
-		std::set_intersection(pa.begin(), pa.end(), pb.begin(), pb.end(), std::inserter(intersected, intersected.end()));
+		std::set_intersection(pa.begin(), pa.end(), pb.begin(), pb.end(),
+							  std::inserter(intersected, intersected.end()));
 		std::set_difference(pa.begin(), pa.end(), pb.begin(), pb.end(), std::inserter(subtracted, subtracted.end()));
 		std::set_symmetric_difference(pa.begin(), pa.end(), pb.begin(), pb.end(), std::inserter(xored, xored.end()));
 		CPtr<IRegion> r = a->Clone();
@@ -285,7 +286,8 @@ TEST(RegionImpl, ArchiveForm)
 
 	auto load = [](const std::vector<ZObj::uint8>& data) {
 		CPtr<CRegionImpl> target(new CRegionImpl(CRect(0, 0, 1, 1)));
-		const std::string result = Raised([&] { Load(data, [&](ZObj::CArchive& archive) { target->Serialize(archive); }); });
+		const std::string result =
+			Raised([&] { Load(data, [&](ZObj::CArchive& archive) { target->Serialize(archive); }); });
 		EXPECT_EQ(1, target->GetArea());
 		return result;
 	};
@@ -331,8 +333,8 @@ TEST(RegionImpl, PolygonFills)
 	EXPECT_EQ(std::make_tuple(5, 0, 10), rows[5]);
 
 	// A concave polygon with a horizontal edge on a row: boundary pixels included, notch left out.
-	const CPoint notch[] = {CPoint(0, 0), CPoint(10, 0), CPoint(10, 10), CPoint(8, 10), CPoint(5, 4), CPoint(2, 10),
-		CPoint(0, 10)};
+	const CPoint notch[] = {CPoint(0, 0), CPoint(10, 0), CPoint(10, 10), CPoint(8, 10),
+							CPoint(5, 4), CPoint(2, 10), CPoint(0, 10)};
 	region->SetPolygonRegion(notch, 7);
 	EXPECT_TRUE(region->ContainsRect(CRect(0, 0, 11, 1)));
 	EXPECT_TRUE(region->ContainsPoint(CPoint(0, 10)));
@@ -365,7 +367,7 @@ TEST(RegionImpl, ConvexHull)
 			const CPoint& a = hull[i];
 			const CPoint& b = hull[(i + 1) % hull.Size()];
 			const long long turn = static_cast<long long>(b.x - a.x) * (pixel.second - a.y) -
-				static_cast<long long>(b.y - a.y) * (pixel.first - a.x);
+								   static_cast<long long>(b.y - a.y) * (pixel.first - a.x);
 			EXPECT_GE(turn, 0) << pixel.first << "," << pixel.second;
 		}
 	}
@@ -379,7 +381,7 @@ TEST(RegionImpl, ConvexHullMatchesAMonotoneChainOverAllPixels)
 		std::vector<std::pair<int, int>> sorted(pixels.begin(), pixels.end());
 		auto turn = [](const std::pair<int, int>& o, const std::pair<int, int>& a, const std::pair<int, int>& b) {
 			return static_cast<long long>(a.first - o.first) * (b.second - o.second) -
-				static_cast<long long>(a.second - o.second) * (b.first - o.first);
+				   static_cast<long long>(a.second - o.second) * (b.first - o.first);
 		};
 		if (sorted.size() < 2) {
 			return sorted;
@@ -409,7 +411,8 @@ TEST(RegionImpl, ConvexHullMatchesAMonotoneChainOverAllPixels)
 		for (int i = 0; i < count; i++) {
 			const int left = static_cast<int>(random() % 12) - 4;
 			const int top = static_cast<int>(random() % 12) - 4;
-			rects.Add(CRect(left, top, left + 1 + static_cast<int>(random() % 6), top + 1 + static_cast<int>(random() % 6)));
+			rects.Add(
+				CRect(left, top, left + 1 + static_cast<int>(random() % 6), top + 1 + static_cast<int>(random() % 6)));
 		}
 		CPtr<IRegion> region = newRegion();
 		region->SetRects(rects);

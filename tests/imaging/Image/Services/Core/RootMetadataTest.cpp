@@ -22,7 +22,7 @@ CPtr<IMetadata> newRoot()
 }
 
 void setInteger(IMetadata* node, const CUnicodeString& path, ZObj::int64 value,
-	Image::TMetadataEntryType type = Image::MET_Short)
+				Image::TMetadataEntryType type = Image::MET_Short)
 {
 	CPtr<IMetadataEntry> entry(new CMetadataEntry());
 	entry->SetInteger(value, type);
@@ -30,7 +30,7 @@ void setInteger(IMetadata* node, const CUnicodeString& path, ZObj::int64 value,
 }
 
 void setRational(IMetadata* node, const CUnicodeString& path, rational value,
-	Image::TMetadataEntryType type = Image::MET_Rational)
+				 Image::TMetadataEntryType type = Image::MET_Rational)
 {
 	CPtr<IMetadataEntry> entry(new CMetadataEntry());
 	entry->SetRational(value, type);
@@ -103,7 +103,7 @@ TEST(RootMetadata, RoundTripsThroughArchives)
 	EXPECT_EQ(className, std::string(bytes.begin() + 1, bytes.begin() + 1 + className.size()));
 	CPtr<IMetadata> reread(new Image::CMetadata());
 	Load(std::vector<ZObj::uint8>(bytes.begin() + 1 + className.size(), bytes.end()),
-		[&](ZObj::CArchive& archive) { reread->Serialize(archive); });
+		 [&](ZObj::CArchive& archive) { reread->Serialize(archive); });
 	EXPECT_EQ(3, integerOf(reread->GetEntry(L"ifd/{id=274}")));
 	EXPECT_EQ(rational(35, 1), rationalOf(reread->GetEntry(L"ifd/exif/{id=37386}")));
 
@@ -267,9 +267,16 @@ TEST(RootMetadata, PhotoPropertyKeysOfThePropertyStyleFormat)
 TEST(RootMetadata, TextLayerAndEmptyRoot)
 {
 	CPtr<IMetadata> root = newRoot();
-	const wchar_t* derived[] = {L"orientation", L"exif.brightness", L"exif.subjectDistance", L"exif.lightSource",
-		L"exif.flashPresence", L"exif.focalLength", L"exif.focalPlaneXResolution", L"exif.focalPlaneYResolution",
-		L"manufacturerInformation", L"modelInformation"};
+	const wchar_t* derived[] = {L"orientation",
+								L"exif.brightness",
+								L"exif.subjectDistance",
+								L"exif.lightSource",
+								L"exif.flashPresence",
+								L"exif.focalLength",
+								L"exif.focalPlaneXResolution",
+								L"exif.focalPlaneYResolution",
+								L"manufacturerInformation",
+								L"modelInformation"};
 	for (const wchar_t* key : derived) {
 		EXPECT_TRUE(root->GetEntry(key).IsNull()) << key;
 	}

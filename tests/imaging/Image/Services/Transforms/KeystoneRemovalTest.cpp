@@ -63,13 +63,18 @@ TEST(PerspectiveRemovalTest, RefusesBadQuadranglesAndKeepsItsFields)
 {
 	const CPtr<IImage> image = MakeImage(RandomPixels(50, 50, 1, 1));
 	// Cyclic order stored into the slots crosses itself; counter-clockwise is not convex either.
-	const CPtr<IPerspectiveRemovalParams> crossed = quadrangle(CPoint(5, 5), CPoint(40, 5), CPoint(40, 40), CPoint(5, 40));
+	const CPtr<IPerspectiveRemovalParams> crossed =
+		quadrangle(CPoint(5, 5), CPoint(40, 5), CPoint(40, 40), CPoint(5, 40));
 	EXPECT_FALSE(crossed->IsConvex());
-	EXPECT_EQ("internal", ImageModelTest::Raised([&] { TransformImageByName("Image.PerspectiveRemovalTransformer", image, crossed, nullptr); }));
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] {
+				  TransformImageByName("Image.PerspectiveRemovalTransformer", image, crossed, nullptr);
+			  }));
 	EXPECT_FALSE(quadrangle(CPoint(40, 5), CPoint(5, 5), CPoint(40, 40), CPoint(5, 40))->IsConvex());
 	CPtr<IPerspectiveRemovalParams> params = quadrangle(CPoint(5, 5), CPoint(40, 5), CPoint(5, 40), CPoint(40, 40));
 	params->SetMethod(2);
-	EXPECT_EQ("internal", ImageModelTest::Raised([&] { TransformImageByName("Image.PerspectiveRemovalTransformer", image, params, nullptr); }));
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] {
+				  TransformImageByName("Image.PerspectiveRemovalTransformer", image, params, nullptr);
+			  }));
 	EXPECT_EQ("internal", ImageModelTest::Raised([&] { params->SetAspectRatio(0); }));
 	EXPECT_EQ("internal", ImageModelTest::Raised([&] { params->SetAspectRatio(std::nan("")); }));
 
@@ -149,9 +154,8 @@ TEST(PerspectiveRemovalTest, FixerMapsAndWarps)
 	EXPECT_EQ("internal", Raised([&] { fixer.Warp(MakeImage(RandomPixels(10, 10, 1, 1)), fill); }));
 
 	// Archive round trip; a fixer of no size is refused.
-	const std::vector<ZObj::uint8> bytes = Store([&](ZObj::CArchive& archive) {
-		const_cast<CPerspectiveFixer&>(fixer).Serialize(archive);
-	});
+	const std::vector<ZObj::uint8> bytes =
+		Store([&](ZObj::CArchive& archive) { const_cast<CPerspectiveFixer&>(fixer).Serialize(archive); });
 	CPerspectiveFixer loaded;
 	Load(bytes, [&](ZObj::CArchive& archive) { loaded.Serialize(archive); });
 	CFPoint p(40, 30);

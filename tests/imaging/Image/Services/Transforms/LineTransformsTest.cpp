@@ -35,7 +35,8 @@ int dyadicLine(const CPixels& p, int top, int rows, int x, int shift, int direct
 	}
 	const int half = shift >> 1;
 	const int upper = dyadicLine(p, top, rows / 2, column, half, direction);
-	const int lower = dyadicLine(p, top + rows / 2, rows / 2, column + direction * (half + (shift & 1)), half, direction);
+	const int lower =
+		dyadicLine(p, top + rows / 2, rows / 2, column + direction * (half + (shift & 1)), half, direction);
 	return (upper + lower) >> 1;
 }
 

@@ -27,7 +27,8 @@ struct CPaint {
 	int Expansion;
 };
 
-CPtr<IImage> paint(const IImage* image, const std::vector<CPaint>& paints, ICompoundCoordinatesConverter* chain = nullptr)
+CPtr<IImage> paint(const IImage* image, const std::vector<CPaint>& paints,
+				   ICompoundCoordinatesConverter* chain = nullptr)
 {
 	CPtr<IPaintRegions> list = ZObj::CreateObject<IPaintRegions>("Image.PaintRegions");
 	for (const CPaint& p : paints) {
@@ -138,8 +139,11 @@ TEST(PaintingTransformerTest, EmptyListsGiveTheSource)
 	const CPtr<IImage> bitonal = MakeBitonal(RandomBitonal(8, 8, 1));
 	EXPECT_EQ(replace(bitonal, bitonal, 0, {{{CRect(0, 0, 4, 4)}, 0, 0}}).Ptr(), bitonal.Ptr());
 	CPtr<IPaintingParams> params = ZObj::CreateObject<IPaintingParams>("Image.PaintingParams");
-	EXPECT_EQ("internal", ImageModelTest::Raised([&] { TransformImageByName("Image.PaintingTransformer", image, params, nullptr); }));
-	EXPECT_EQ("internal", ImageModelTest::Raised([&] { replace(image, MakeBitonal(RandomBitonal(9, 8, 1)), 0, {{{CRect(0, 0, 4, 4)}, 0, 0}}); }));
+	EXPECT_EQ("internal", ImageModelTest::Raised(
+							  [&] { TransformImageByName("Image.PaintingTransformer", image, params, nullptr); }));
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] {
+				  replace(image, MakeBitonal(RandomBitonal(9, 8, 1)), 0, {{{CRect(0, 0, 4, 4)}, 0, 0}});
+			  }));
 }
 
 // Pixels of the mask colour inside the regions take the region's colour, the mask grown by each region's
@@ -185,7 +189,8 @@ TEST(PaintingTransformerTest, ReplacesMaskPixels)
 						for (const CPaint& p : bands) {
 							for (const CRect& r : p.Rects) {
 								if (grown && x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
-									for (int k = std::max(r.top, y - p.Expansion); k <= std::min(r.bottom - 1, y + p.Expansion); k++) {
+									for (int k = std::max(r.top, y - p.Expansion);
+										 k <= std::min(r.bottom - 1, y + p.Expansion); k++) {
 										on |= k >= 0 && k < source.Height && masked(x, k);
 									}
 								}
@@ -200,8 +205,10 @@ TEST(PaintingTransformerTest, ReplacesMaskPixels)
 						for (int y = std::max(0, r.top); y < std::min(source.Height, r.bottom); y++) {
 							for (int x = std::max(0, r.left); x < std::min(source.Width, r.right); x++) {
 								bool on = false;
-								for (int k = std::max(r.left - 1, x - p.Expansion); k <= std::min(r.right - 1, x + p.Expansion); k++) {
-									on |= k >= 0 && k < source.Width && v[static_cast<std::size_t>(y) * source.Width + k];
+								for (int k = std::max(r.left - 1, x - p.Expansion);
+									 k <= std::min(r.right - 1, x + p.Expansion); k++) {
+									on |=
+										k >= 0 && k < source.Width && v[static_cast<std::size_t>(y) * source.Width + k];
 								}
 								if (on) {
 									setPixel(expected, x, y, p.Packed);
@@ -214,10 +221,9 @@ TEST(PaintingTransformerTest, ReplacesMaskPixels)
 				while (first < expected.Bytes.size() && result.Bytes[first] == expected.Bytes[first]) {
 					first++;
 				}
-				EXPECT_EQ(first, expected.Bytes.size()) << channels << " channels, mask colour " << maskColor << ", case "
-													   << (&regions - cases.data()) << ", pixel "
-													   << first / channels % source.Width << ","
-													   << first / channels / source.Width;
+				EXPECT_EQ(first, expected.Bytes.size())
+					<< channels << " channels, mask colour " << maskColor << ", case " << (&regions - cases.data())
+					<< ", pixel " << first / channels % source.Width << "," << first / channels / source.Width;
 			}
 		}
 	}
@@ -247,8 +253,8 @@ TEST(PaintingTransformerTest, SweepLineTracksCoveringItems)
 		unsigned Change;
 		std::vector<int> Ids;
 	};
-	const CStep steps[] = {{0, 2, {2}}, {1, 0, {2}}, {2, 3, {0}}, {4, 2, {0, 1}}, {5, 1, {1}}, {6, 1, {}},
-						   {3, 3, {0}}, {3, 0, {0}}, {1, 2, {2}}};
+	const CStep steps[] = {{0, 2, {2}}, {1, 0, {2}}, {2, 3, {0}}, {4, 2, {0, 1}}, {5, 1, {1}},
+						   {6, 1, {}},	{3, 3, {0}}, {3, 0, {0}}, {1, 2, {2}}};
 	for (const CStep& step : steps) {
 		EXPECT_EQ(sweep.MoveToLine(step.Row), step.Change) << step.Row;
 		std::vector<int> ids;

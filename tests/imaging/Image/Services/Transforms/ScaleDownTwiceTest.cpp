@@ -64,6 +64,8 @@ TEST(ScaleDownTwiceTest, GrayGoesThroughTheStretchAndCountsAreChecked)
 	EXPECT_EQ(result->GetImageInfo()->GetVerticalResolution(), 150);
 	EXPECT_EQ("internal", ImageModelTest::Raised([&] { scaleDown(MakeBitonal(RandomBitonal(4, 4, 1)), 5); }));
 	EXPECT_EQ("internal", ImageModelTest::Raised([&] { scaleDown(MakeBitonal(RandomBitonal(4, 4, 1)), 0); }));
-	EXPECT_EQ("internal", ImageModelTest::Raised([&] { TransformImageByName("Image.ScaleDownTwiceTransformer", MakeBitonal(RandomBitonal(4, 4, 1)),
-									  nullptr, nullptr); }));
+	EXPECT_EQ("internal", ImageModelTest::Raised([&] {
+				  TransformImageByName("Image.ScaleDownTwiceTransformer", MakeBitonal(RandomBitonal(4, 4, 1)), nullptr,
+									   nullptr);
+			  }));
 }

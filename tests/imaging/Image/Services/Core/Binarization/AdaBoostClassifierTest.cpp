@@ -24,17 +24,10 @@ ZObj::CArray<ZObj::CUnicodeString> linesOf(const std::vector<std::wstring>& text
 }
 
 const std::vector<std::wstring> StumpModel = {
-	L"// a model of two stumps",
-	L"DataType=AdaBoostModel",
-	L"Version = 1",
-	L"FeaturesCount = 2",
-	L"1, 7, 10.0, 2.0 // feature 7",
-	L"2,, 9, 0, 1",
-	L"ModelType=OneFeature",
-	L"WeakClassifiersCount=2",
-	L"1, 0.5, 7, 0.0, 1",
-	L"2, 0.25, 9, 3.0, -1",
-	L"this line is not read",
+	L"// a model of two stumps", L"DataType=AdaBoostModel",		  L"Version = 1",
+	L"FeaturesCount = 2",		 L"1, 7, 10.0, 2.0 // feature 7", L"2,, 9, 0, 1",
+	L"ModelType=OneFeature",	 L"WeakClassifiersCount=2",		  L"1, 0.5, 7, 0.0, 1",
+	L"2, 0.25, 9, 3.0, -1",		 L"this line is not read",
 };
 
 ZObj::CArray<TFeatureValue> vectorOf(std::initializer_list<std::pair<int, double>> values)
@@ -82,9 +75,9 @@ TEST(AdaBoostClassifierTest, StumpScoresAndProbabilities)
 	// Probabilities at the limits: one stump of weight w on feature 7 scores +-w.
 	for (double weight : {15.0, 15.0001, 1.0}) {
 		ZObj::CPtr<CAdaBoostClassifier> one(new CAdaBoostClassifier);
-		one->LoadTextModel(linesOf({L"DataType=AdaBoostModel", L"Version=0", L"FeaturesCount=1", L"1 5 0 1",
-							   L"ModelType=OneFeature", L"WeakClassifiersCount=1",
-							   L"1 " + std::to_wstring(weight) + L" 5 0 1"}),
+		one->LoadTextModel(
+			linesOf({L"DataType=AdaBoostModel", L"Version=0", L"FeaturesCount=1", L"1 5 0 1", L"ModelType=OneFeature",
+					 L"WeakClassifiersCount=1", L"1 " + std::to_wstring(weight) + L" 5 0 1"}),
 			L"one");
 		const double w = one->GetScore(vectorOf({{5, 1}}));
 		const double e = std::exp(w);
@@ -97,9 +90,9 @@ TEST(AdaBoostClassifierTest, TwoFeatureSeparators)
 {
 	ZObj::CPtr<CAdaBoostClassifier> classifier(new CAdaBoostClassifier);
 	classifier->LoadTextModel(linesOf({L"DataType=AdaBoostModel", L"Version=1", L"FeaturesCount=2", L"1\t3\t0\t1",
-								  L"2 4 0 1", L"ModelType=TwoFeatures", L"WeakClassifiersCount=2", L"1, 1.0, 3, 4, -1, 1, 1",
-								  L"2, 0.5, 4, 3, 0, 1, -1"}),
-		L"two");
+									   L"2 4 0 1", L"ModelType=TwoFeatures", L"WeakClassifiersCount=2",
+									   L"1, 1.0, 3, 4, -1, 1, 1", L"2, 0.5, 4, 3, 0, 1, -1"}),
+							  L"two");
 	EXPECT_EQ(ABMT_TwoFeatures, classifier->ModelType());
 	// (x, y) = (1, 0): s1 = 0 -> +1; s2 = -1 -> -1 (first id 4 is y): 1.0 - 0.5.
 	EXPECT_DOUBLE_EQ(0.5, classifier->GetScore(vectorOf({{3, 1}, {4, 0}})));
@@ -131,7 +124,8 @@ TEST(AdaBoostClassifierTest, MalformedTextModelsAreRefused)
 		EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", classifier.LoadTextModel(linesOf(lines), L"bad.txt"));
 	}
 	CAdaBoostClassifier classifier;
-	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE_VERSION", classifier.LoadTextModel(linesOf(with(StumpModel, 2, L"Version=2")), L"v2"));
+	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE_VERSION",
+					   classifier.LoadTextModel(linesOf(with(StumpModel, 2, L"Version=2")), L"v2"));
 	classifier.LoadTextModel(linesOf(with(StumpModel, 2, L"Version=0")), L"v0");
 }
 
@@ -160,7 +154,8 @@ TEST(AdaBoostClassifierTest, TextAndArchiveFormsRoundTrip)
 	EXPECT_EQ(classifier->GetScore(probe), fromText->GetScore(probe));
 	EXPECT_EQ(classifier->SaveTextModel(), fromText->SaveTextModel());
 
-	const std::vector<ZObj::uint8> bytes = ImageModelTest::Store([&](ZObj::CArchive& archive) { classifier->Serialize(archive); });
+	const std::vector<ZObj::uint8> bytes =
+		ImageModelTest::Store([&](ZObj::CArchive& archive) { classifier->Serialize(archive); });
 	ZObj::CPtr<CAdaBoostClassifier> fromArchive(new CAdaBoostClassifier);
 	ImageModelTest::Load(bytes, [&](ZObj::CArchive& archive) { fromArchive->Serialize(archive); });
 	EXPECT_EQ(classifier->SaveTextModel(), fromArchive->SaveTextModel());
@@ -168,14 +163,17 @@ TEST(AdaBoostClassifierTest, TextAndArchiveFormsRoundTrip)
 	// A model type of 3 and a negative list count are bad archives; a new classifier cannot be read back.
 	std::vector<ZObj::uint8> forged = bytes;
 	forged[1] = 3;
-	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE",
-		ImageModelTest::Load(forged, [&](ZObj::CArchive& archive) { CAdaBoostClassifier().Serialize(archive); }));
+	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", ImageModelTest::Load(forged, [&](ZObj::CArchive& archive) {
+						   CAdaBoostClassifier().Serialize(archive);
+					   }));
 	const std::vector<ZObj::uint8> empty =
 		ImageModelTest::Store([&](ZObj::CArchive& archive) { CAdaBoostClassifier().Serialize(archive); });
-	EXPECT_INTERNAL_ERROR(ImageModelTest::Load(empty, [&](ZObj::CArchive& archive) { CAdaBoostClassifier().Serialize(archive); }));
+	EXPECT_INTERNAL_ERROR(
+		ImageModelTest::Load(empty, [&](ZObj::CArchive& archive) { CAdaBoostClassifier().Serialize(archive); }));
 	std::vector<ZObj::uint8> negative = ImageModelTest::CBytes().Small(1).Small(1).Int(0).Int(-1).Data;
-	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE",
-		ImageModelTest::Load(negative, [&](ZObj::CArchive& archive) { CAdaBoostClassifier().Serialize(archive); }));
+	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", ImageModelTest::Load(negative, [&](ZObj::CArchive& archive) {
+						   CAdaBoostClassifier().Serialize(archive);
+					   }));
 }
 
 TEST(BinaryClassifierPatternTest, StoresItsClassifier)

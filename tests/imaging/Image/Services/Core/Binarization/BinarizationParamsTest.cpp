@@ -10,7 +10,8 @@ TEST(BinarizationParamsTest, DefaultsArchiveAndRects)
 {
 	ZObj::CPtr<IBinarizationParams> params = ZObj::CreateObject<IBinarizationParams>("Image.BinarizationParams");
 	CBinarizationParams& own = dynamic_cast<CBinarizationParams&>(*params);
-	const std::vector<ZObj::uint8> fresh = ImageModelTest::Store([&](ZObj::CArchive& archive) { own.Serialize(archive); });
+	const std::vector<ZObj::uint8> fresh =
+		ImageModelTest::Store([&](ZObj::CArchive& archive) { own.Serialize(archive); });
 	ImageModelTest::CBytes expected;
 	expected.Small(0).Int(-1).Byte(1).Byte(0).Int(0).Int(0).Int(0).Int(0).Byte(0).Byte(0).Byte(0).Int(0);
 	EXPECT_EQ(expected.Data, fresh);
@@ -21,7 +22,8 @@ TEST(BinarizationParamsTest, DefaultsArchiveAndRects)
 	ZObj::CArray<ZObj::CRect> rects;
 	rects.Add(ZObj::CRect(5, 6, 7, 8));
 	own.SetRects(rects);
-	const std::vector<ZObj::uint8> stored = ImageModelTest::Store([&](ZObj::CArchive& archive) { own.Serialize(archive); });
+	const std::vector<ZObj::uint8> stored =
+		ImageModelTest::Store([&](ZObj::CArchive& archive) { own.Serialize(archive); });
 	CBinarizationParams back;
 	ImageModelTest::Load(stored, [&](ZObj::CArchive& archive) { back.Serialize(archive); });
 	EXPECT_EQ(600, back.GetResolution());
@@ -34,8 +36,10 @@ TEST(BinarizationParamsTest, DefaultsArchiveAndRects)
 
 	std::vector<ZObj::uint8> badBool = stored;
 	badBool[5] = 2;
-	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", ImageModelTest::Load(badBool, [&](ZObj::CArchive& archive) { back.Serialize(archive); }));
+	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE",
+					   ImageModelTest::Load(badBool, [&](ZObj::CArchive& archive) { back.Serialize(archive); }));
 	std::vector<ZObj::uint8> negative = fresh;
 	negative[negative.size() - 1] = 0x80;
-	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", ImageModelTest::Load(negative, [&](ZObj::CArchive& archive) { back.Serialize(archive); }));
+	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE",
+					   ImageModelTest::Load(negative, [&](ZObj::CArchive& archive) { back.Serialize(archive); }));
 }

@@ -51,7 +51,8 @@ TEST(TextObjectClassifierTest, FeaturesOfAnObject)
 	// A 3 x 4 ring: area 10, 6 runs, a top edge of 3 on the first row and 1 where the bottom bar closes it;
 	// the only score is the area penalty of a small object.
 	CEdgeObjectsCollection collection;
-	ExtractAndScoreObjects(TransformsTest::MakeBitonal(AlgorithmsTest::Picture({".....", ".###.", ".#.#.", ".#.#.", ".###.", "....."})),
+	ExtractAndScoreObjects(
+		TransformsTest::MakeBitonal(AlgorithmsTest::Picture({".....", ".###.", ".#.#.", ".#.#.", ".###.", "....."})),
 		collection);
 	ASSERT_EQ(1, collection.ChildCount());
 	ZObj::CArray<TFeatureValue> features;

@@ -357,7 +357,8 @@ TEST(CoordinatesConvertersTest, RegionRotationSamplesOnlyTheOutline)
 			inside[static_cast<std::size_t>(pixel.second)][static_cast<std::size_t>(pixel.first)] = true;
 		}
 		auto at = [&](ZObj::int64 x, ZObj::int64 y) {
-			return x >= 0 && y >= 0 && x < 90 && y < 70 && inside[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+			return x >= 0 && y >= 0 && x < 90 && y < 70 &&
+				   inside[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
 		};
 		TPixels expected;
 		for (int y = -5; y < target.cy + 5; y++) {

@@ -103,28 +103,28 @@ TEST_F(ImageArchiveServicesTest, WhiteBitonalImageStoresOneTerminatorPerRow)
 TEST_F(ImageArchiveServicesTest, DamagedRecordsAreRefused)
 {
 	const ZObj::int32 terminator = static_cast<ZObj::int32>(0xFFFF7FFF);
-	const ZObj::int32 stroke = (4 << 16) | 1; // start 1, end 4
+	const ZObj::int32 stroke = (4 << 16) | 1;  // start 1, end 4
 	const ZObj::int32 beyond = (12 << 16) | 1; // ends beyond a width of 9
 	const struct {
 		CBytes Record;
 		const char* Expected;
 	} cases[] = {
 		{envelope(2, 1, 1, 0, 2).Int(0x0101), "none"},
-		{envelope(2, 1, 1, 2, 2).Int(0x0101), "ERR_BAD_ARCHIVE"},         // flag 2
-		{envelope(2, 1, 1, 0, 0).Int(0x0101), "ERR_BAD_ARCHIVE"},         // length 0
-		{envelope(2, 1, 1, 0, 3).Int(0x0101), "ERR_BAD_ARCHIVE"},         // payload longer than its rows
-		{envelope(4, 1, 1, 0, 2).Int(0x0101), "ERR_BAD_ARCHIVE"},         // payload shorter than its rows
-		{envelope(2, 1, 7, 0, 2).Int(0x0101), "ERR_BAD_ARCHIVE"},         // colour type 7
-		{envelope(2, 1, 2, 0, 2).Int(0x0101), "internal"},                // colour type 2
-		{envelope(2, 1, 1, 0, 1LL << 40).Int(1), "ERR_BAD_ARCHIVE"},      // length beyond the archive
+		{envelope(2, 1, 1, 2, 2).Int(0x0101), "ERR_BAD_ARCHIVE"},	 // flag 2
+		{envelope(2, 1, 1, 0, 0).Int(0x0101), "ERR_BAD_ARCHIVE"},	 // length 0
+		{envelope(2, 1, 1, 0, 3).Int(0x0101), "ERR_BAD_ARCHIVE"},	 // payload longer than its rows
+		{envelope(4, 1, 1, 0, 2).Int(0x0101), "ERR_BAD_ARCHIVE"},	 // payload shorter than its rows
+		{envelope(2, 1, 7, 0, 2).Int(0x0101), "ERR_BAD_ARCHIVE"},	 // colour type 7
+		{envelope(2, 1, 2, 0, 2).Int(0x0101), "internal"},			 // colour type 2
+		{envelope(2, 1, 1, 0, 1LL << 40).Int(1), "ERR_BAD_ARCHIVE"}, // length beyond the archive
 		{envelope(9, 1, 0, 0, 12).Int(2).Int(stroke).Int(terminator), "none"},
-		{envelope(9, 1, 0, 0, 8).Int(0).Int(terminator), "ERR_BAD_ARCHIVE"},                 // count 0
-		{envelope(9, 1, 0, 0, 8).Int(-1).Int(terminator), "ERR_BAD_ARCHIVE"},                // negative count
-		{envelope(9, 1, 0, 0, 12).Int(2).Int(beyond).Int(terminator), "ERR_BAD_ARCHIVE"},    // stroke beyond
-		{envelope(9, 1, 0, 0, 12).Int(2).Int(terminator).Int(stroke), "ERR_BAD_ARCHIVE"},    // not closed
-		{envelope(9, 1, 0, 0, 8).Int(1000000).Int(terminator), "ERR_BAD_ARCHIVE"},           // huge count
-		{envelope(32512, 32512, 1, 0, 4).Int(0), "ERR_BAD_ARCHIVE"},                         // huge size
-		{envelope(32513, 1, 1, 0, 32513).Int(0), "ERR_BAD_ARCHIVE"},                         // short payload
+		{envelope(9, 1, 0, 0, 8).Int(0).Int(terminator), "ERR_BAD_ARCHIVE"},			  // count 0
+		{envelope(9, 1, 0, 0, 8).Int(-1).Int(terminator), "ERR_BAD_ARCHIVE"},			  // negative count
+		{envelope(9, 1, 0, 0, 12).Int(2).Int(beyond).Int(terminator), "ERR_BAD_ARCHIVE"}, // stroke beyond
+		{envelope(9, 1, 0, 0, 12).Int(2).Int(terminator).Int(stroke), "ERR_BAD_ARCHIVE"}, // not closed
+		{envelope(9, 1, 0, 0, 8).Int(1000000).Int(terminator), "ERR_BAD_ARCHIVE"},		  // huge count
+		{envelope(32512, 32512, 1, 0, 4).Int(0), "ERR_BAD_ARCHIVE"},					  // huge size
+		{envelope(32513, 1, 1, 0, 32513).Int(0), "ERR_BAD_ARCHIVE"},					  // short payload
 	};
 	for (const auto& entry : cases) {
 		EXPECT_EQ(entry.Expected, loadRaised(entry.Record.Data)) << &entry - cases;

@@ -20,10 +20,10 @@ TEST_F(ImageDocumentServicesTest, DocumentsTravelThroughArchives)
 	DocumentStoreTest::CScratchFolder folder;
 	CPtr<Image::CImageDocumentImpl> made(new Image::CImageDocumentImpl());
 	made->Create(folder.Path(), DocumentStoreTest::MakeGrayImage(9, 7, 200), nullptr,
-		Image::CImageDocumentImpl::CCreation());
+				 Image::CImageDocumentImpl::CCreation());
 	CPtr<Image::IImageDocument> document = made.Ptr();
-	const std::vector<ZObj::uint8> bytes = ImageModelTest::Store(
-		[&](ZObj::CArchive& archive) { services->SerializeImageDocument(archive, document); });
+	const std::vector<ZObj::uint8> bytes =
+		ImageModelTest::Store([&](ZObj::CArchive& archive) { services->SerializeImageDocument(archive, document); });
 	EXPECT_EQ(made.Ptr(), document.Ptr());
 
 	CPtr<Image::IImageDocument> loaded;
@@ -35,14 +35,16 @@ TEST_F(ImageDocumentServicesTest, DocumentsTravelThroughArchives)
 	std::vector<ZObj::uint8> damaged(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
 	CPtr<Image::IImageDocument> kept = loaded;
 	EXPECT_NE("none", Raised([&] {
-		ImageModelTest::Load(damaged, [&](ZObj::CArchive& archive) { services->SerializeImageDocument(archive, kept); });
-	}));
+				  ImageModelTest::Load(
+					  damaged, [&](ZObj::CArchive& archive) { services->SerializeImageDocument(archive, kept); });
+			  }));
 	EXPECT_EQ(loaded.Ptr(), kept.Ptr());
 	// Storing nothing is an internal error.
 	CPtr<Image::IImageDocument> none;
 	EXPECT_EQ("internal", Raised([&] {
-		ImageModelTest::Store([&](ZObj::CArchive& archive) { services->SerializeImageDocument(archive, none); });
-	}));
+				  ImageModelTest::Store(
+					  [&](ZObj::CArchive& archive) { services->SerializeImageDocument(archive, none); });
+			  }));
 }
 
 } // namespace

@@ -77,10 +77,10 @@ TEST_F(ImageServicesTest, OneInstanceForEveryCallerAndThread)
 TEST_F(ImageServicesTest, NotAvailableSlotsRaiseTheInternalError)
 {
 	CPtr<Image::IImageServices> s = services();
-	const std::vector<std::function<void()>> calls = {[&] { s->ReservedSlot02(); }, [&] { s->ReservedSlot20(); },
-		[&] { s->ReservedSlot26(); }, [&] { s->ReservedSlot45(); }, [&] { s->ReservedSlot56(); },
-		[&] { s->ReservedSlot59(); }, [&] { s->ReservedSlot66(); }, [&] { s->ReservedSlot76(); },
-		[&] { s->EnableReservedFeature(true); }};
+	const std::vector<std::function<void()>> calls = {
+		[&] { s->ReservedSlot02(); }, [&] { s->ReservedSlot20(); }, [&] { s->ReservedSlot26(); },
+		[&] { s->ReservedSlot45(); }, [&] { s->ReservedSlot56(); }, [&] { s->ReservedSlot59(); },
+		[&] { s->ReservedSlot66(); }, [&] { s->ReservedSlot76(); }, [&] { s->EnableReservedFeature(true); }};
 	for (const auto& call : calls) {
 		EXPECT_EQ("internal", Raised(call));
 	}
@@ -205,7 +205,8 @@ TEST_F(ImageServicesTest, ModifiedInfoWrapsThePixels)
 	CPtr<Image::IImageServices> s = services();
 	CPtr<Image::IImage> gray = s->CreateMemoryGrayImage(4, 3, 300, 4);
 	fillGray(gray, 1);
-	CPtr<Image::IImage> wrapped = s->CreateImageWithModifiedInfo(gray, s->CreateImageInfo(4, 3, 150, 200, nullptr, nullptr));
+	CPtr<Image::IImage> wrapped =
+		s->CreateImageWithModifiedInfo(gray, s->CreateImageInfo(4, 3, 150, 200, nullptr, nullptr));
 	EXPECT_EQ(150, wrapped->GetImageInfo()->GetHorizontalResolution());
 	EXPECT_EQ(200, wrapped->GetImageInfo()->GetVerticalResolution());
 	EXPECT_EQ(grayPixels(gray), grayPixels(wrapped));
@@ -219,7 +220,8 @@ TEST_F(ImageServicesTest, RleImageDataAndRegionOfABitonalImage)
 	CPtr<CRLEImageData> data = s->CreateRleImageData(black);
 	ASSERT_NE(nullptr, data.Ptr());
 	EXPECT_NE(nullptr, s->CreateRegionFromImage(black).Ptr());
-	EXPECT_EQ("internal", Raised([&] { s->CreateRegionFromImage(s->CreateBlankImage(6, 2, 300, Image::CGrayColor(0))); }));
+	EXPECT_EQ("internal",
+			  Raised([&] { s->CreateRegionFromImage(s->CreateBlankImage(6, 2, 300, Image::CGrayColor(0))); }));
 }
 
 TEST_F(ImageServicesTest, CorrectResolution)
@@ -244,8 +246,8 @@ TEST_F(ImageServicesTest, CorrectResolution)
 		{20000, 1400, 150, 150, 8, 0, 0, 150, 150, 20000, false, false, false},
 	};
 	for (const CCase& c : cases) {
-		CPtr<Image::IImageInfo> info = s->CreateImageInfo(c.Width, c.Height, c.HorizontalResolution,
-			c.VerticalResolution, nullptr, nullptr);
+		CPtr<Image::IImageInfo> info =
+			s->CreateImageInfo(c.Width, c.Height, c.HorizontalResolution, c.VerticalResolution, nullptr, nullptr);
 		const Image::CResolutionCorrection r = s->CorrectResolution(info, c.Flags, 0, 0, c.PageWidth, c.PageHeight);
 		EXPECT_EQ(c.X, r.XResolution) << c.Flags << " " << c.HorizontalResolution;
 		EXPECT_EQ(c.Y, r.YResolution) << c.Flags << " " << c.HorizontalResolution;

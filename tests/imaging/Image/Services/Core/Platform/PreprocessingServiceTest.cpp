@@ -45,7 +45,8 @@ ZObj::CSize sizeOf(const Image::IImage* image)
 
 TEST_F(PreprocessingServiceTest, WithoutModificationTheImageComesBack)
 {
-	CPtr<Image::IImage> gray = services->CreateMemoryCopy(services->CreateBlankImage(30, 40, 300, Image::CGrayColor(0)), 4);
+	CPtr<Image::IImage> gray =
+		services->CreateMemoryCopy(services->CreateBlankImage(30, 40, 300, Image::CGrayColor(0)), 4);
 	CPtr<Image::IImage> result;
 	CPtr<Image::ICompoundCoordinatesConverter> converter;
 	services->PreprocessImage(gray, nullptr, nullptr, 0, result, converter);
@@ -57,7 +58,8 @@ TEST_F(PreprocessingServiceTest, WithoutModificationTheImageComesBack)
 
 TEST_F(PreprocessingServiceTest, EmptyModificationKeepsSizeAndPixels)
 {
-	CPtr<Image::IImage> gray = services->CreateMemoryCopy(services->CreateBlankImage(30, 40, 300, Image::CGrayColor(77)), 4);
+	CPtr<Image::IImage> gray =
+		services->CreateMemoryCopy(services->CreateBlankImage(30, 40, 300, Image::CGrayColor(77)), 4);
 	CPtr<Image::IImage> result = services->PreprocessImage(gray, nullptr, modification, 0);
 	EXPECT_EQ(ZObj::CSize(30, 40), sizeOf(result));
 	EXPECT_EQ(77, grayAt(result, 29, 39));
@@ -65,7 +67,8 @@ TEST_F(PreprocessingServiceTest, EmptyModificationKeepsSizeAndPixels)
 
 TEST_F(PreprocessingServiceTest, CropMovesEveryRegionIntoTheCutImage)
 {
-	CPtr<Image::IImage> white = services->CreateMemoryCopy(services->CreateBlankImage(300, 400, 300, Image::CGrayColor(0)), 4);
+	CPtr<Image::IImage> white =
+		services->CreateMemoryCopy(services->CreateBlankImage(300, 400, 300, Image::CGrayColor(0)), 4);
 	modification->GetCropRegion()->SetRect(CRect(10, 20, 110, 220));
 	modification->GetPaintRegions()->AddRegion(region(CRect(10, 20, 12, 22)), Image::CColor::FromPacked(0));
 	modification->GetInversionRegion()->SetRect(CRect(100, 210, 110, 220));
@@ -73,15 +76,16 @@ TEST_F(PreprocessingServiceTest, CropMovesEveryRegionIntoTheCutImage)
 	CPtr<Image::ICompoundCoordinatesConverter> converter;
 	services->PreprocessImage(white, nullptr, modification, 0, result, converter);
 	EXPECT_EQ(ZObj::CSize(100, 200), sizeOf(result));
-	EXPECT_EQ(255, grayAt(result, 0, 0));   // painted black
-	EXPECT_EQ(0, grayAt(result, 2, 2));     // beyond the painted square
+	EXPECT_EQ(255, grayAt(result, 0, 0));	 // painted black
+	EXPECT_EQ(0, grayAt(result, 2, 2));		 // beyond the painted square
 	EXPECT_EQ(255, grayAt(result, 99, 199)); // inverted
 	EXPECT_EQ(0, grayAt(result, 50, 100));
 	ZObj::CPoint point(10, 20);
 	converter->MapPointForward(point, false);
 	EXPECT_EQ(ZObj::CPoint(0, 0), point);
 	// The caller's modification is left alone.
-	EXPECT_EQ(CRect(10, 20, 12, 22), modification->GetPaintRegions()->GetPaintRegion(0)->GetRegion()->GetBoundingRect());
+	EXPECT_EQ(CRect(10, 20, 12, 22),
+			  modification->GetPaintRegions()->GetPaintRegion(0)->GetRegion()->GetBoundingRect());
 }
 
 TEST_F(PreprocessingServiceTest, LeftStripJoinsTheCropOfABitonalPage)
@@ -95,7 +99,8 @@ TEST_F(PreprocessingServiceTest, LeftStripJoinsTheCropOfABitonalPage)
 	CPtr<Image::IRLEImageReader> reader = result->GetImageReader<Image::IRLEImageReader>();
 	EXPECT_EQ((std::vector<std::pair<int, int>>{{40, 80}}), ImageModelTest::Runs(reader->GetLine(5)));
 	reader->ReleaseLine(5);
-	CPtr<Image::IImage> gray = services->CreateMemoryCopy(services->CreateBlankImage(100, 50, 300, Image::CGrayColor(3)), 4);
+	CPtr<Image::IImage> gray =
+		services->CreateMemoryCopy(services->CreateBlankImage(100, 50, 300, Image::CGrayColor(3)), 4);
 	EXPECT_EQ("internal", Raised([&] { services->PreprocessImage(gray, nullptr, modification, 0x04 | 0x60); }));
 }
 
@@ -104,7 +109,8 @@ TEST_F(PreprocessingServiceTest, StepsFromOutsideTheSystemFailCleanly)
 	CPtr<Image::IImage> black = services->CreateMemoryCopy(services->CreateBlankImage(20, 20, 300, 0), 4);
 	CPtr<Image::IImage> kept = black;
 	CPtr<Image::ICompoundCoordinatesConverter> converter;
-	EXPECT_EQ("internal", Raised([&] { services->PreprocessImage(black, nullptr, modification, 0x02, kept, converter); }));
+	EXPECT_EQ("internal",
+			  Raised([&] { services->PreprocessImage(black, nullptr, modification, 0x02, kept, converter); }));
 	EXPECT_EQ(black.Ptr(), kept.Ptr());
 	modification->GetRegionsWithGarbage()->AddRegion(region(CRect(0, 0, 5, 5)), 3, 0);
 	EXPECT_EQ("internal", Raised([&] { services->PreprocessImage(black, nullptr, modification, 0); }));
