@@ -1,5 +1,6 @@
 #include "BandRegion.h"
 
+#include <ZObj/IntervalLists.h>
 #include <ZObj/Sort.h>
 
 #include <algorithm>
@@ -9,120 +10,60 @@ namespace PAVO4 {
 
 namespace {
 
-// Appends [left, right) to a list being written, joining it to the last interval when they touch.
-inline int appendInterval(TBandInterval* out, int count, long long left, long long right)
-{
-	if (left >= right) {
-		return count;
+struct TBandIntervalTraits {
+	using TInterval = TBandInterval;
+	static long long Start(const TBandInterval& interval) { return interval.Left; }
+	static long long End(const TBandInterval& interval) { return interval.Right; }
+	static TBandInterval Make(long long left, long long right)
+	{
+		return TBandInterval{static_cast<int32_t>(left), static_cast<int32_t>(right)};
 	}
-	if (count > 0 && out[count - 1].Right >= left) {
-		out[count - 1].Right = static_cast<int32_t>(std::max<long long>(out[count - 1].Right, right));
-		return count;
-	}
-	out[count] = TBandInterval{static_cast<int32_t>(left), static_cast<int32_t>(right)};
-	return count + 1;
-}
+	static TBandInterval Terminator() { return BandSentinel(); }
+	static bool IsTerminator(const TBandInterval& interval) { return IsBandSentinel(interval); }
+	static constexpr long long MinusInfinity = BandMinusInfinity;
+	static constexpr long long PlusInfinity = BandPlusInfinity;
+};
 
-// One pass over both lists, always taking the smaller next boundary; `keep` says from the coverage of both
-// lists whether a column belongs to the result.
-template <class TKeep> int sweepLists(const TBandInterval* a, const TBandInterval* b, TBandInterval* out, TKeep keep)
-{
-	bool inA = false;
-	bool inB = false;
-	bool covered = keep(false, false);
-	long long start = BandMinusInfinity;
-	int count = 0;
-	const long long done = static_cast<long long>(BandPlusInfinity) + 1;
-	for (;;) {
-		const long long pa = (!inA && IsBandSentinel(*a)) ? done : (inA ? a->Right : a->Left);
-		const long long pb = (!inB && IsBandSentinel(*b)) ? done : (inB ? b->Right : b->Left);
-		const long long x = std::min(pa, pb);
-		if (x == done) {
-			break;
-		}
-		if (pa == x) {
-			a += inA ? 1 : 0;
-			inA = !inA;
-		}
-		if (pb == x) {
-			b += inB ? 1 : 0;
-			inB = !inB;
-		}
-		const bool now = keep(inA, inB);
-		if (now != covered) {
-			if (now) {
-				start = x;
-			} else {
-				count = appendInterval(out, count, start, x);
-			}
-			covered = now;
-		}
-	}
-	if (covered) {
-		count = appendInterval(out, count, start, BandPlusInfinity);
-	}
-	out[count] = BandSentinel();
-	return count + 1;
-}
+using TLists = ZObj::CIntervalLists<TBandIntervalTraits>;
 
 int halveList(TBandInterval* list, bool outer)
 {
-	int count = 0;
-	for (const TBandInterval* p = list; !IsBandSentinel(*p); p++) {
-		const long long left =
-			outer ? (static_cast<long long>(p->Left) >> 1) : -((-static_cast<long long>(p->Left)) >> 1);
-		const long long right =
-			outer ? -((-static_cast<long long>(p->Right)) >> 1) : (static_cast<long long>(p->Right) >> 1);
-		count = appendInterval(list, count, left, right);
-	}
-	list[count] = BandSentinel();
-	return count + 1;
+	return TLists::Map(list, list, [outer](const TBandInterval& p, long long& left, long long& right) {
+		left = outer ? (static_cast<long long>(p.Left) >> 1) : -((-static_cast<long long>(p.Left)) >> 1);
+		right = outer ? -((-static_cast<long long>(p.Right)) >> 1) : (static_cast<long long>(p.Right) >> 1);
+	});
 }
 
 } // namespace
 
 int UnionIntervalLists(const TBandInterval* a, const TBandInterval* b, TBandInterval* out)
 {
-	return sweepLists(a, b, out, [](bool x, bool y) { return x || y; });
+	return TLists::Unite(a, b, out);
 }
 
 int IntersectIntervalLists(const TBandInterval* a, const TBandInterval* b, TBandInterval* out)
 {
-	return sweepLists(a, b, out, [](bool x, bool y) { return x && y; });
+	return TLists::Intersect(a, b, out);
 }
 
 int SubtractIntervalLists(const TBandInterval* a, const TBandInterval* b, TBandInterval* out)
 {
-	return sweepLists(a, b, out, [](bool x, bool y) { return x && !y; });
+	return TLists::Subtract(a, b, out);
 }
 
 int XorIntervalLists(const TBandInterval* a, const TBandInterval* b, TBandInterval* out)
 {
-	return sweepLists(a, b, out, [](bool x, bool y) { return x != y; });
+	return TLists::Xor(a, b, out);
 }
 
 int ComplementIntervalList(const TBandInterval* a, const TBandInterval*, TBandInterval* out)
 {
-	const TBandInterval none = BandSentinel();
-	return sweepLists(a, &none, out, [](bool x, bool) { return !x; });
+	return TLists::Complement(a, out);
 }
 
 long long IntervalListsOverlap(const TBandInterval* a, const TBandInterval* b)
 {
-	long long total = 0;
-	while (!IsBandSentinel(*a) && !IsBandSentinel(*b)) {
-		const long long left = std::max(a->Left, b->Left);
-		const long long right = std::min(a->Right, b->Right);
-		if (left < right) {
-			total += right - left;
-		}
-		if (a->Right < b->Right) {
-			a++;
-		} else {
-			b++;
-		}
-	}
-	return total;
+	return TLists::Overlap(a, b);
 }
 
 int HalveIntervalListOuter(TBandInterval* list)
@@ -400,7 +341,7 @@ void CBandRegion::SetFromRects(const ZObj::CArray<ZObj::CRect>& rects)
 		TBandInterval* list = result.AppendBand(event.Key, active.Size() + 1);
 		int length = 0;
 		for (const ZObj::CRect& r : active) {
-			length = appendInterval(list, length, r.left, r.right);
+			length = TLists::Append(list, length, r.left, r.right);
 		}
 		list[length] = BandSentinel();
 		result.CloseBand(length + 1);

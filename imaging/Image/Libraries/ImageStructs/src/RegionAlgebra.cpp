@@ -2,164 +2,64 @@
 
 #include "RegionBuild.h"
 
+#include <ZObj/IntervalLists.h>
+
 #include <algorithm>
 
 namespace Rgn {
 
 // ---- per-line operations ----------------------------------------------------------------------------
 
+namespace {
+
+struct TStrokeTraits {
+	using TInterval = CStroke;
+	static long long Start(const CStroke& stroke) { return stroke.Start; }
+	static long long End(const CStroke& stroke) { return stroke.End; }
+	static CStroke Make(long long start, long long end)
+	{
+		return MakeStroke(static_cast<int32>(start), static_cast<int32>(end));
+	}
+	static CStroke Terminator() { return TerminatorStroke(); }
+	static bool IsTerminator(const CStroke& stroke) { return Rgn::IsTerminator(stroke); }
+	static constexpr long long MinusInfinity = MinRow;
+	static constexpr long long PlusInfinity = MaxRow;
+};
+
+using TLines = ZObj::CIntervalLists<TStrokeTraits>;
+
+} // namespace
+
 int IntersectLines(const CStroke* a, const CStroke* b, CStroke* output)
 {
-	int n = 0;
-	while (!IsTerminator(*a) && !IsTerminator(*b)) {
-		if (a->End <= b->Start) {
-			a++;
-		} else if (b->End <= a->Start) {
-			b++;
-		} else {
-			output[n++] = MakeStroke(std::max(a->Start, b->Start), std::min(a->End, b->End));
-			if (a->End < b->End) {
-				a++;
-			} else if (b->End < a->End) {
-				b++;
-			} else {
-				a++;
-				b++;
-			}
-		}
-	}
-	output[n++] = TerminatorStroke();
-	return n;
+	return TLines::Intersect(a, b, output);
 }
 
 int UniteLines(const CStroke* a, const CStroke* b, CStroke* output)
 {
-	int n = 0;
-	// The next stroke by start from either list; null when both are done.
-	auto next = [&]() -> const CStroke* {
-		const bool aDone = IsTerminator(*a);
-		const bool bDone = IsTerminator(*b);
-		if (aDone && bDone) {
-			return nullptr;
-		}
-		if (bDone || (!aDone && a->Start <= b->Start)) {
-			return a++;
-		}
-		return b++;
-	};
-	const CStroke* first = next();
-	if (first != nullptr) {
-		CStroke current = *first;
-		for (const CStroke* s = next(); s != nullptr; s = next()) {
-			if (s->Start <= current.End) {
-				current.End = std::max(current.End, s->End);
-			} else {
-				output[n++] = current;
-				current = *s;
-			}
-		}
-		output[n++] = current;
-	}
-	output[n++] = TerminatorStroke();
-	return n;
+	return TLines::Unite(a, b, output);
 }
 
 int XorLines(const CStroke* a, const CStroke* b, CStroke* output)
 {
-	// A pattern's values in memory order are its boundaries (start, end, start, ...), and the terminator's
-	// start MaxRow stops each walk. After a boundary has been passed, the parity of the number of values
-	// passed says whether the list is inside a stroke. A result that reaches MaxRow is closed there.
-	const int32* baseA = reinterpret_cast<const int32*>(a);
-	const int32* baseB = reinterpret_cast<const int32*>(b);
-	const int32* pa = baseA;
-	const int32* pb = baseB;
-	bool inside = false;
-	int n = 0;
-	for (;;) {
-		const int32 xa = *pa;
-		const int32 xb = *pb;
-		const int32 x = xa < xb ? xa : xb;
-		if (x == MaxRow) {
-			break;
-		}
-		// Boundaries of both lists at x flip together, so touching results join.
-		pa += xa == x ? 1 : 0;
-		pb += xb == x ? 1 : 0;
-		const bool now = (((pa - baseA) ^ (pb - baseB)) & 1) != 0;
-		if (now != inside) {
-			if (now) {
-				output[n].Start = x;
-			} else {
-				output[n++].End = x;
-			}
-			inside = now;
-		}
-	}
-	if (inside) {
-		output[n++].End = MaxRow;
-	}
-	output[n++] = TerminatorStroke();
-	return n;
+	return TLines::Xor(a, b, output);
 }
 
 int ComplementLine(const CStroke* a, CStroke* output)
 {
-	int n = 0;
-	int32 previous = MinRow;
-	for (; !IsTerminator(*a); a++) {
-		if (previous < a->Start) {
-			output[n++] = MakeStroke(previous, a->Start);
-		}
-		previous = a->End;
-	}
-	if (previous < MaxRow) {
-		output[n++] = MakeStroke(previous, MaxRow);
-	}
-	output[n++] = TerminatorStroke();
-	return n;
+	return TLines::Complement(a, output);
 }
 
 int SubtractLines(const CStroke* a, const CStroke* b, CStroke* output)
 {
-	// Room for the complement of b: one stroke more than b, plus the terminator.
-	ZObj::CFastArray<CStroke, 8> complement;
-	complement.SetSize(std::max(PatternLength(b) + 1, 8));
-	ComplementLine(b, complement.GetPtr());
-	return IntersectLines(a, complement.GetPtr(), output);
+	return TLines::Subtract(a, b, output);
 }
-
-namespace {
-
-// Writes every stroke of the pattern as mapped by `bounds(stroke, start, end)`, dropping empty results and
-// merging a result into the previous one it touches or overlaps. Each stroke is read before anything is
-// written, so the output may be the input.
-template <class TBounds> int mapLine(const CStroke* a, CStroke* output, TBounds bounds)
-{
-	int n = 0;
-	for (; !IsTerminator(*a); a++) {
-		int32 start = 0;
-		int32 end = 0;
-		bounds(*a, start, end);
-		if (start >= end) {
-			continue;
-		}
-		if (n > 0 && start <= output[n - 1].End) {
-			output[n - 1].End = std::max(output[n - 1].End, end);
-		} else {
-			output[n++] = MakeStroke(start, end);
-		}
-	}
-	output[n++] = TerminatorStroke();
-	return n;
-}
-
-} // namespace
 
 int HalveLine(const CStroke* a, CStroke* output, int32 startOffset, int32 endOffset)
 {
-	return mapLine(a, output, [startOffset, endOffset](const CStroke& stroke, int32& start, int32& end) {
-		start = static_cast<int32>(FloorDiv(static_cast<int64>(stroke.Start) + startOffset, 2));
-		end = static_cast<int32>(FloorDiv(static_cast<int64>(stroke.End) + endOffset, 2));
+	return TLines::Map(a, output, [startOffset, endOffset](const CStroke& stroke, long long& start, long long& end) {
+		start = FloorDiv(static_cast<int64>(stroke.Start) + startOffset, 2);
+		end = FloorDiv(static_cast<int64>(stroke.End) + endOffset, 2);
 	});
 }
 
@@ -175,7 +75,7 @@ int HalveLineShrink(const CStroke* a, CStroke* output)
 
 int DilateLine(const CStroke* a, CStroke* output, int32 amount)
 {
-	return mapLine(a, output, [amount](const CStroke& stroke, int32& start, int32& end) {
+	return TLines::Map(a, output, [amount](const CStroke& stroke, long long& start, long long& end) {
 		start = ClampToInt32(static_cast<int64>(stroke.Start) - amount);
 		end = ClampToInt32(static_cast<int64>(stroke.End) + amount);
 	});
