@@ -42,7 +42,7 @@ bool SetFlag(bool* flag, bool value)
 void FindRowExtent(CRect& rect, const CRLEImageData& image, bool stopAtPoorLines)
 {
 	const int lines = image.LineCount;
-	// 1. Black pixels per line, with one extra position that stays 0.
+	// Black pixels per line, with one extra position that stays 0.
 	CHistogram r(0, lines);
 	const TRunWord* word = image.Runs();
 	for (int y = 0; y < lines; y++) {
@@ -53,7 +53,7 @@ void FindRowExtent(CRect& rect, const CRLEImageData& image, bool stopAtPoorLines
 		word++;
 		r.Set(y, sum);
 	}
-	// 2. Median of five.
+	// Median of five.
 	if (r.Max() - r.Min() + 1 > 5) {
 		const CHistogram source = r;
 		for (int p = r.Min(); p <= r.Max(); p++) {
@@ -66,13 +66,13 @@ void FindRowExtent(CRect& rect, const CRLEImageData& image, bool stopAtPoorLines
 			r.Set(p, window[2]);
 		}
 	}
-	// 3-5. The strong band around the mean line and its level.
+	// The strong band around the mean line and its level.
 	const double m = r.MeanPosition(r.Min(), r.Max());
 	const double sd = std::sqrt(r.PositionVariance(r.Min(), r.Max()));
 	const int lo = std::max(r.Min(), RoundHalfAway(m - sd));
 	const int hi = std::min(r.Max(), RoundHalfAway(m + sd));
 	const int level = RoundHalfAway(r.MeanValue(lo, hi)) / 3;
-	// 6. The first weak line on both sides of the centre.
+	// The first weak line on both sides of the centre.
 	const int c = RoundHalfAway(m);
 	for (int y = c; y >= r.Min() + 1; y--) {
 		if (r.Get(y) < level) {
@@ -86,7 +86,7 @@ void FindRowExtent(CRect& rect, const CRLEImageData& image, bool stopAtPoorLines
 			break;
 		}
 	}
-	// 7.
+	// Unless poor lines end the band, its top is the row after the weak one.
 	if (!stopAtPoorLines) {
 		rect.top++;
 	}
@@ -164,7 +164,7 @@ void AlignLineShifts(CHistogram& profile, ZObj::CArray<int32>& shifts, CRect& re
 	if (top >= bottom) {
 		return;
 	}
-	// 1. One shift per line and an index of the lines.
+	// One shift per line and an index of the lines.
 	std::vector<int32> lineShifts(static_cast<std::size_t>(bottom - top), 0);
 	std::vector<const TRunWord*> lines(static_cast<std::size_t>(bottom - top));
 	const TRunWord* word = image.Line(top);
@@ -172,7 +172,7 @@ void AlignLineShifts(CHistogram& profile, ZObj::CArray<int32>& shifts, CRect& re
 		lines[y - top] = word;
 		word = SkipRleLines(word, image.Runs() + image.RunWords, 1);
 	}
-	// 2. The middle line seeds the profile.
+	// The middle line seeds the profile.
 	const int mid = (top + bottom) / 2;
 	forInnerPixels(lines[mid - top], rect, [&](int x) {
 		if (x >= profile.Min() && x <= profile.Max()) {
@@ -180,7 +180,7 @@ void AlignLineShifts(CHistogram& profile, ZObj::CArray<int32>& shifts, CRect& re
 		}
 	});
 	int64 total = profile.SumRange(rect.left, rect.right);
-	// 3. Upwards.
+	// Upwards.
 	int newTop = top;
 	const int upperQuarter = (3 * top + bottom) / 4;
 	for (int y = mid - 1; y >= top; y--) {
@@ -192,7 +192,7 @@ void AlignLineShifts(CHistogram& profile, ZObj::CArray<int32>& shifts, CRect& re
 			break;
 		}
 	}
-	// 4. Downwards.
+	// Downwards.
 	int newBottom = bottom;
 	const int lowerQuarter = (3 * bottom + top) / 4;
 	for (int y = mid + 1; y < bottom; y++) {
@@ -204,7 +204,7 @@ void AlignLineShifts(CHistogram& profile, ZObj::CArray<int32>& shifts, CRect& re
 			break;
 		}
 	}
-	// 5.
+	// The shifts of the lines kept, which now bound the area.
 	for (int y = newTop; y < newBottom; y++) {
 		shifts.Add(lineShifts[y - top]);
 	}
@@ -239,7 +239,7 @@ ZObj::rational MeasureGapWidth(const CRect& rect, const CHistogram& profile, int
 
 int FindQuietZone(const CHistogram& profile, const CRect& rect, int margin, int level, int maxRun, bool leftwards)
 {
-	// 1. The outermost columns that hold bars.
+	// The outermost columns that hold bars.
 	int i = rect.left;
 	const int last = std::min(rect.right - 1, profile.Max());
 	for (int x = rect.left; x <= last - 1; x++) {
@@ -260,7 +260,7 @@ int FindQuietZone(const CHistogram& profile, const CRect& rect, int margin, int 
 		ZObj::GenerateInternalError(0, L"bar columns out of order", L"Barcode/Common/AreaBounds", __FILE__, __LINE__,
 									0);
 	}
-	// 2-4. Walk out from the middle until a light stretch longer than maxRun.
+	// Walk out from the middle until a light stretch longer than maxRun.
 	const int light = 3 * level / 4;
 	int k = (i + j) / 2;
 	int n = 0;
@@ -316,34 +316,34 @@ void FindBarcodeArea(CHistogram& profile, ZObj::CArray<int32>& shifts, CRect& re
 					 bool stopAtPoorLines, int widthScale, int margin, bool trimmedGaps, bool fromWholeImage,
 					 bool singlePass)
 {
-	// 1.
+	// A second pass, or one asked to, starts from the whole image.
 	if (!singlePass || fromWholeImage) {
 		rect = CRect(0, 0, image.Width, image.LineCount);
 	}
-	// 2. The band of strong lines.
+	// The band of strong lines.
 	FindRowExtent(rect, image, stopAtPoorLines);
 	if (rect.left >= rect.right || rect.top >= rect.bottom) {
 		return;
 	}
-	// 3. Aligned profile.
+	// Aligned profile.
 	profile.Clear();
 	shifts.DeleteAll();
 	AlignLineShifts(profile, shifts, rect, image, stopAtPoorLines);
-	// 4. Mean profile value over the central half of the width.
+	// Mean profile value over the central half of the width.
 	const int mid = (rect.left + rect.right) / 2;
 	const int q = (rect.right - rect.left) / 4;
 	int level = 2 * profile.SumRange(mid - q, mid + q) / (rect.right - rect.left);
-	// 5. The typical gap.
+	// The typical gap.
 	const int maxGap = widthScale / 8;
 	ZObj::rational gap = MeasureGapWidth(rect, profile, maxGap, level, trimmedGaps);
 	int maxRun = RoundHalfUp(4 * static_cast<int64>(gap.Numerator()), gap.Denominator());
-	// 6.
+	// A second pass measures the gaps again at half the longest run.
 	if (!singlePass) {
 		level = std::max(1, maxRun / 2);
 		gap = MeasureGapWidth(rect, profile, maxGap, level, trimmedGaps);
 		maxRun = RoundHalfUp(4 * static_cast<int64>(gap.Numerator()), gap.Denominator());
 	}
-	// 7-8. The quiet zones.
+	// The quiet zones.
 	const int left = FindQuietZone(profile, rect, margin, level, maxRun, true);
 	const int right = FindQuietZone(profile, rect, margin, level, maxRun, false);
 	if (std::min(rect.bottom - rect.top, right - left) >= 2) {

@@ -84,7 +84,7 @@ bool CRLEImageBinarizator::Binarize(const CRect& rect, int columns_, int rows_)
 	columns = columns_;
 	rows = rows_;
 	cells.clear();
-	// 1.
+	// The rectangle inside the image and a grid of at least one pixel per cell.
 	if (rect.left < 0 || rect.top < 0 || rect.right > image->Width || rect.bottom > image->LineCount ||
 		rect.left >= rect.right || rect.top >= rect.bottom || columns <= 0 || rows <= 0) {
 		return false;
@@ -94,11 +94,11 @@ bool CRLEImageBinarizator::Binarize(const CRect& rect, int columns_, int rows_)
 	if (w < 1 || h < 1) {
 		return false;
 	}
-	// 2-3.
+	// Edges between columns, then between rows (on the transposed image).
 	cells.assign(static_cast<size_t>(columns) * rows, CQRModuleCell());
 	FindGridEdges(*image, rect, horizontalEdges, columns);
 	FindGridEdges(*transposed, CRect(rect.top, rect.left, rect.bottom, rect.right), verticalEdges, rows);
-	// 4. Each cell's rectangle: the measured edges where enough lines found them and they are about a
+	// Each cell's rectangle: the measured edges where enough lines found them and they are about a
 	// module apart, else the nominal ones.
 	const int enoughLines = rounded(w / 2);
 	const int enoughColumns = rounded(h / 2);
@@ -138,7 +138,7 @@ bool CRLEImageBinarizator::Binarize(const CRect& rect, int columns_, int rows_)
 		}
 		cells[c].SetRect(cellRect);
 	}
-	// 5. Every run offered to the cells around it.
+	// Every run offered to the cells around it.
 	const TRunWord* line = image->Line(rect.top);
 	const TRunWord* end = image->Runs() + image->RunWords;
 	for (int y = rect.top; y < rect.bottom; y++) {
@@ -165,7 +165,7 @@ bool CRLEImageBinarizator::Binarize(const CRect& rect, int columns_, int rows_)
 void CRLEImageBinarizator::FindGridEdges(const CRLEImageData& image, const CRect& rect,
 										 ZObj::CFastArray<int, 1000>& table, int n)
 {
-	// 1.
+	// The nominal cell width e; edges are searched from half a cell to one and a half cells on.
 	const int L = rect.left;
 	const int R = rect.right;
 	const double e = static_cast<double>(R - L) / n;
@@ -174,7 +174,7 @@ void CRLEImageBinarizator::FindGridEdges(const CRLEImageData& image, const CRect
 	table.DeleteAll();
 	const TRunWord* line = image.Line(rect.top);
 	const TRunWord* end = image.Runs() + image.RunWords;
-	// 2. Every line, grid line by grid line.
+	// Every line, grid line by grid line.
 	for (int y = rect.top; y < rect.bottom; y++) {
 		const std::vector<std::pair<int, int>> runs = runsOf(line);
 		line = SkipRleLines(line, end, 1);

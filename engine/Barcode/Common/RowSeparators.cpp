@@ -90,7 +90,7 @@ void FindRowSeparators(bool options, const CRLEImageData& image, CSeparatorList&
 					   bool includeEnds, const ZObj::rational& rowHeight)
 {
 	separators.DeleteAll();
-	// 1. Band distance.
+	// Band distance.
 	int m = 2;
 	if (isKnown(rowHeight)) {
 		m = rowHeight < ZObj::rational(8) ? 1 : 2;
@@ -109,13 +109,13 @@ void FindRowSeparators(bool options, const CRLEImageData& image, CSeparatorList&
 		}
 		m = shortRuns >= image.Width ? 1 : (mediumRuns < image.Width ? 3 : 2);
 	}
-	// 2.
+	// Too short a band to compare rows m apart holds no separator.
 	const int top = std::max(rect.top, 0);
 	const int bottom = std::min(rect.bottom, image.LineCount);
 	if (bottom - top <= m + 1) {
 		return;
 	}
-	// 3. Difference profiles.
+	// Difference profiles.
 	std::vector<const TRunWord*> lines(static_cast<std::size_t>(bottom - top));
 	const TRunWord* word = image.Line(top);
 	for (int y = top; y < bottom; y++) {
@@ -133,7 +133,7 @@ void FindRowSeparators(bool options, const CRLEImageData& image, CSeparatorList&
 	adjacent.SmoothInto(smoothed, m / 2);
 	smoothed.Set(last, adjacent.Get(last));
 	const CRect area(rect.left, top, rect.right, bottom);
-	// 4-5.
+	// Separators from the profiles; with no known row height a first pass estimates it and a second pass uses it.
 	if (isKnown(rowHeight)) {
 		addRowSepsByOrHistogram(options, separators, area, band, smoothed, m, rowHeight, includeEnds);
 		CorrectRows(separators, includeEnds, rowHeight);
@@ -151,20 +151,20 @@ void addRowSepsByOrHistogram(bool options, CSeparatorList& separators, const CRe
 							 const CHistogram& smoothed, int distance, const ZObj::rational& rowHeight,
 							 bool includeEnds)
 {
-	// 1.
+	// Start afresh.
 	separators.DeleteAll();
 	const int first = band.Min();
 	const int last = band.Max();
 	const int threshold = band.Get(band.FindMaximum(first, last)) / 3;
 	const int half = distance / 2;
 	const bool known = isKnown(rowHeight) && rowHeight.Numerator() > 0;
-	// 2.
+	// With the ends: the top, and the strong regions start after the first weak stretch.
 	int start = 0;
 	if (includeEnds) {
 		separators.Add(rect.top);
 		start = band.FindFirstBelow(first, last, threshold);
 	}
-	// 3. One separator per strong region.
+	// One separator per strong region.
 	int a = band.FindFirstAbove(start, last, threshold);
 	int b = band.FindFirstBelow(a, last, threshold);
 	int previousEnd = first;
@@ -196,7 +196,7 @@ void addRowSepsByOrHistogram(bool options, CSeparatorList& separators, const CRe
 		a = band.FindFirstAbove(b, last, threshold);
 		b = band.FindFirstBelow(a, last, threshold);
 	}
-	// 4.
+	// With the ends: the bottom.
 	if (includeEnds) {
 		separators.Add(rect.bottom);
 	}
@@ -205,23 +205,23 @@ void addRowSepsByOrHistogram(bool options, CSeparatorList& separators, const CRe
 void SplitSeparatorRegion(CSeparatorList& separators, const CHistogram& band, const ZObj::rational& rowHeight, int half,
 						  int from, int to)
 {
-	// 1.
+	// Never before the last separator found.
 	if (!separators.IsEmpty()) {
 		from = std::max(from, separators.Last() + 1);
 	}
-	// 2. Local maxima.
+	// Local maxima.
 	CSeparatorList candidates;
 	for (int y = from; y < to; y++) {
 		if (band.Get(y - 1) <= band.Get(y) && band.Get(y) >= band.Get(y + 1)) {
 			candidates.Add(y);
 		}
 	}
-	// 3.
+	// No local maximum: the middle of the widest maximum.
 	if (candidates.IsEmpty()) {
 		separators.Add((band.FindMaximum(from, to) + band.FindLastMaximum(from, to)) / 2 + half);
 		return;
 	}
-	// 4-5. One candidate per expected row.
+	// One candidate per expected row.
 	const int n = roundedDivide(to - from, rowHeight);
 	int previousIndex = -1;
 	for (int round = 0; round <= n; round++) {
@@ -258,7 +258,7 @@ int FindNearestPosition(const CSeparatorList& positions, const ZObj::rational& v
 
 ZObj::rational EstimateRowHeight(const CSeparatorList& separators)
 {
-	// 1.
+	// Too few separators give no distances.
 	if (separators.Size() < 2) {
 		return ZObj::rational(0, 1);
 	}
@@ -269,7 +269,7 @@ ZObj::rational EstimateRowHeight(const CSeparatorList& separators)
 	if (dmax == 0) {
 		return ZObj::rational(0, 1);
 	}
-	// 2-3. A triangle of half-width w around every distance that is not tiny.
+	// A triangle of half-width w around every distance that is not tiny.
 	const int w = std::max(1, dmax / 10);
 	CHistogram k(-w, dmax + w + 2);
 	auto bump = [&k](int position, int amount) {
@@ -287,13 +287,13 @@ ZObj::rational EstimateRowHeight(const CSeparatorList& separators)
 	}
 	k.Accumulate(k.Min(), k.Max());
 	k.Accumulate(k.Min(), k.Max());
-	// 4. The last peak and the start of its plateau.
+	// The last peak and the start of its plateau.
 	const int p = k.FindLastMaximum(k.Min(), k.Max());
 	int s = p;
 	while (s > k.Min() && k.Get(s - 1) == k.Get(p)) {
 		s--;
 	}
-	// 5. The mean of the distances near the peak.
+	// The mean of the distances near the peak.
 	int64 sum = 0;
 	int64 count = 0;
 	for (int i = 0; i + 1 < separators.Size(); i++) {
@@ -324,7 +324,7 @@ void CorrectRows(CSeparatorList& separators, bool includeEnds, const ZObj::ratio
 	if (height.Numerator() <= 0) {
 		return;
 	}
-	// 1.
+	// Row lengths within a tenth of the height (at least a pixel) are good.
 	ZObj::rational tolerance = height / ZObj::rational(10);
 	if (tolerance < ZObj::rational(1)) {
 		tolerance = ZObj::rational(1);
@@ -337,7 +337,7 @@ void CorrectRows(CSeparatorList& separators, bool includeEnds, const ZObj::ratio
 		}
 		return difference > tolerance;
 	};
-	// 2-4. Stretches of bad rows are re-divided when their total fits a whole number of rows.
+	// Stretches of bad rows are re-divided when their total fits a whole number of rows.
 	for (int row = 0; row < rowCount(separators); row++) {
 		if (!examined(row) || !bad(row)) {
 			continue;
@@ -365,7 +365,7 @@ void CorrectRows(CSeparatorList& separators, bool includeEnds, const ZObj::ratio
 			row = closing - 1;
 		}
 	}
-	// 5.
+	// Rows under half the height join the neighbour that makes the better row.
 	MergeThinRows(height, separators, includeEnds);
 }
 

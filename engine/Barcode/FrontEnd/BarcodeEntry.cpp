@@ -127,7 +127,7 @@ bool RecognizeBarcodeForPavo(int lineCount, int width, const ZObj::uint32* runs,
 							 const CBarcodeRecognitionParams& request, ZObj::CArray<TPavoChar>& letters,
 							 int* resultType, IBarcodeRecognizerCallbackForPavo* callback)
 {
-	// 1-2.
+	// The caller's image must have lines, width and runs, within the run-length limits.
 	CBarcodeModule::CContext& context = GetBarcodeContext();
 	if (lineCount < 1 || width < 1 || runs == nullptr || runWordCount < 1 || resultType == nullptr) {
 		entryError(L"bad barcode image");
@@ -135,13 +135,13 @@ bool RecognizeBarcodeForPavo(int lineCount, int width, const ZObj::uint32* runs,
 	if (lineCount > RleMaxSize || width > RleMaxSize) {
 		entryError(L"barcode image too large");
 	}
-	// 3-4.
+	// The unknown-letter code for this call, and the log's opening line.
 	context.UnknownLetter = static_cast<ZObj::uint32>(request.UnknownLetter);
 	CEngineSession* session = GetCurrentSession();
 	if (session != nullptr && session->LogCallback != nullptr) {
 		session->LogCallback(L"Begin RecognizeBarcodeForPavo");
 	}
-	// 5-6. The runs are outside data: every line must be well formed before a recognizer walks it.
+	// The runs are outside data: every line must be well formed before a recognizer walks it.
 	CRLEImageData* created = CRLEImageData::Create(runWordCount);
 	CRLEImageHolder image(created);
 	created->LineCount = lineCount;
@@ -153,13 +153,13 @@ bool RecognizeBarcodeForPavo(int lineCount, int width, const ZObj::uint32* runs,
 	ZObj::CPtr<IBarcodeRecognizerSession> barcodeSession(new CBarcodeSessionImpl());
 	ZObj::CPtr<CEntryBlock> block(new CEntryBlock(image, resolution, request));
 	CBarcodeTextImpl text(block.Ptr());
-	// 7-8.
+	// The block through the barcode session.
 	IBarcodeText* texts[1] = {&text};
 	CBarcodeCallback adapter(callback);
 	if (!barcodeSession->Recognize(texts, 1, &adapter)) {
 		return false;
 	}
-	// 9.
+	// The letters back to the caller.
 	letters.DeleteAll();
 	for (const TPavoChar& record : text.Records()) {
 		letters.Add(record);

@@ -301,7 +301,7 @@ bool isStrictlyAscending(const ZObj::CArray<TRectEvent>& events)
 
 void CBandRegion::SetFromRects(const ZObj::CArray<ZObj::CRect>& rects)
 {
-	// 1. Start and end events, sorted only when they are not in order already.
+	// Start and end events, sorted only when they are not in order already.
 	ZObj::CArray<TRectEvent> events;
 	events.SetBufferSize(2 * rects.Size());
 	for (const ZObj::CRect& r : rects) {
@@ -311,12 +311,12 @@ void CBandRegion::SetFromRects(const ZObj::CArray<ZObj::CRect>& rects)
 	if (!isStrictlyAscending(events)) {
 		ZObj::Sort(events.GetPtr(), events.Size(), eventBefore);
 	}
-	// 2. The band from minus infinity.
+	// The band from minus infinity.
 	CBandRegion result = Blank();
 	if (events.Size() == 0 || events.GetPtr()[0].Key != BandMinusInfinity) {
 		result.appendEmptyBand(BandMinusInfinity);
 	}
-	// 3. Events in order; the active rectangles, ordered by left, give each band's list.
+	// Events in order; the active rectangles, ordered by left, give each band's list.
 	ZObj::CArray<ZObj::CRect> active;
 	ZObj::CArray<ZObj::CRect> starting;
 	ZObj::CArray<ZObj::CRect> ending;
@@ -346,11 +346,11 @@ void CBandRegion::SetFromRects(const ZObj::CArray<ZObj::CRect>& rects)
 		list[length] = BandSentinel();
 		result.CloseBand(length + 1);
 	}
-	// 4. The last event closes everything.
+	// The last event closes everything.
 	if (count > 0 && events.GetPtr()[count - 1].Key != BandPlusInfinity) {
 		result.appendEmptyBand(events.GetPtr()[count - 1].Key);
 	}
-	// 5.
+	// The closing band.
 	result.appendClosingBand();
 	takeArrays(result);
 }

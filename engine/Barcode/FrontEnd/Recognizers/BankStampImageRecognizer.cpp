@@ -70,12 +70,12 @@ wchar_t CBankStampImageRecognizer::unknownLetter() const
 
 bool CBankStampImageRecognizer::Recognize()
 {
-	// 1-2.
+	// A type mask of zero or more asks for barcodes, not stamps.
 	CRLEImageHolder image = Image;
 	if (TypeMask >= 0 || image.IsNull()) {
 		return false;
 	}
-	// 3.
+	// Row bands of the stamp; too few rows is no stamp.
 	FindRowBands(image);
 	if (static_cast<int>(bands.size()) < MinStampRows) {
 		return false;
@@ -88,24 +88,24 @@ bool CBankStampImageRecognizer::Recognize()
 			ReadRowBand(band, image, readings);
 		}
 	};
-	// 4. Rows read once, the deviating ones again on the others' character boundaries.
+	// Rows read once, the deviating ones again on the others' character boundaries.
 	readAll();
 	NormalizeRowReadings(image, readings, false);
 	bool decoded = DecodeStampRows(readings, unknownLetter(), digits);
-	// 5. Every row re-read.
+	// Every row re-read.
 	if (!decoded) {
 		readAll();
 		NormalizeRowReadings(image, readings, true);
 		decoded = DecodeStampRows(readings, unknownLetter(), digits);
 	}
-	// 6. Rows rebuilt on the grid of their bar edges.
+	// Rows rebuilt on the grid of their bar edges.
 	if (!decoded && RecoverRowsByGrid(image, readings)) {
 		decoded = DecodeStampRows(readings, unknownLetter(), digits);
 	}
 	if (!decoded) {
 		return false;
 	}
-	// 7.
+	// The digits of every row, joined.
 	StoreResult(digits);
 	return true;
 }
@@ -114,7 +114,7 @@ void CBankStampImageRecognizer::FindRowBands(const CRLEImageHolder& image)
 {
 	const int lines = image->LineCount;
 	const int width = image->Width;
-	// 1-2. Line profiles and the thresholds of a dense line.
+	// Line profiles and the thresholds of a dense line.
 	std::vector<CRleLineProfile> profiles(static_cast<size_t>(lines));
 	ComputeLineProfiles(image->Runs(), profiles.data(), width, lines);
 	int runs = 0;
@@ -124,14 +124,14 @@ void CBankStampImageRecognizer::FindRowBands(const CRLEImageHolder& image)
 		black = std::max(black, static_cast<int>(profile.BlackLength));
 	}
 	auto dense = [&](int y) { return profiles[y].RunCount > runs / 2 && profiles[y].BlackLength > black / 3; };
-	// 3-4. Runs of dense lines; a band still open at the bottom is not a row.
+	// Runs of dense lines; a band still open at the bottom is not a row.
 	const CRect whole(0, 0, width, lines);
 	int open = -1;
 	for (int y = 0; y < lines; y++) {
 		if (dense(y) && open < 0) {
 			open = y;
 		} else if (!dense(y) && open >= 0) {
-			// 5. Widened and kept inside the image.
+			// Widened and kept inside the image.
 			CRect band(0 - BandMargin, open - BandMargin, width + BandMargin, y + BandMargin);
 			CRect clipped;
 			clipped.IntersectRect(band, whole);
@@ -199,7 +199,7 @@ void CBankStampImageRecognizer::NormalizeRowReadings(const CRLEImageHolder& imag
 	if (readings.empty()) {
 		return;
 	}
-	// 1-2.
+	// Units per row reading; rows that all agree need no second reading.
 	const wchar_t unknown = unknownLetter();
 	std::vector<int> counts;
 	for (const ZObj::CUnicodeString& reading : readings) {
@@ -210,7 +210,7 @@ void CBankStampImageRecognizer::NormalizeRowReadings(const CRLEImageHolder& imag
 	if (smallest == largest && !allRows) {
 		return;
 	}
-	// 3. The most common count; a tie goes to the one that got there first.
+	// The most common count; a tie goes to the one that got there first.
 	std::vector<int> rows(static_cast<size_t>(largest - smallest + 1), 0);
 	int m = smallest;
 	int best = 0;
@@ -220,12 +220,12 @@ void CBankStampImageRecognizer::NormalizeRowReadings(const CRLEImageHolder& imag
 			m = c;
 		}
 	}
-	// 4.
+	// Unit boundaries from the rows that have the expected count.
 	CElementList guide;
 	if (!BuildBoundaryTemplate(image, m, counts, guide)) {
 		return;
 	}
-	// 5.
+	// Rows with another count (or every row) read again along those boundaries.
 	for (size_t r = 0; r < readings.size() && r < bands.size(); r++) {
 		if (allRows || counts[r] != m) {
 			readings[r] = ReReadRow(bands[r], image, guide, m);
@@ -266,11 +266,11 @@ bool CBankStampImageRecognizer::BuildBoundaryTemplate(const CRLEImageHolder& ima
 ZObj::CUnicodeString CBankStampImageRecognizer::ReReadRow(const CRect& band, const CRLEImageHolder& image,
 														  const CElementList& guide, int m)
 {
-	// 1. The whole band and its halves; the middle line belongs to neither half.
+	// The whole band and its halves; the middle line belongs to neither half.
 	const int mid = (band.top + band.bottom) / 2;
 	const CRect parts[3] = {band, CRect(band.left, band.top, band.right, mid),
 							CRect(band.left, mid + 1, band.right, band.bottom)};
-	// 2-3.
+	// Each part read with the guide; the units it gives.
 	const wchar_t unknown = unknownLetter();
 	std::vector<CUnit> units[3];
 	for (int k = 0; k < 3; k++) {
@@ -285,7 +285,7 @@ ZObj::CUnicodeString CBankStampImageRecognizer::ReReadRow(const CRect& band, con
 			units[k] = SplitIntoUnits(ZObj::CUnicodeString(), m, unknown);
 		}
 	}
-	// 4. Position by position, what the readings agree on.
+	// Position by position, what the readings agree on.
 	ZObj::CUnicodeString result;
 	const CUnit unknownUnit = {unknown, L'\0'};
 	for (int p = 0; p < m; p++) {
@@ -331,7 +331,7 @@ bool CBankStampImageRecognizer::RecoverRowsByGrid(const CRLEImageHolder& image, 
 	if (rowCount == 0) {
 		return false;
 	}
-	// 1. Every row's edges and the common pitch.
+	// Every row's edges and the common pitch.
 	std::vector<CElementList> edges(static_cast<size_t>(rowCount));
 	long long pitchSum = 0;
 	for (int r = 0; r < rowCount; r++) {
@@ -346,7 +346,7 @@ bool CBankStampImageRecognizer::RecoverRowsByGrid(const CRLEImageHolder& image, 
 	if (pitch <= 0) {
 		return false;
 	}
-	// 2. Each row's edges snapped onto a grid of that pitch.
+	// Each row's edges snapped onto a grid of that pitch.
 	std::vector<std::vector<int>> grids(static_cast<size_t>(rowCount));
 	for (int r = 0; r < rowCount; r++) {
 		const CElementList& p = edges[r];
@@ -384,7 +384,7 @@ bool CBankStampImageRecognizer::RecoverRowsByGrid(const CRLEImageHolder& image, 
 			}
 		}
 	}
-	// 3. One length for all rows: theirs when they agree, else the one the rows' extent suggests.
+	// One length for all rows: theirs when they agree, else the one the rows' extent suggests.
 	int k = static_cast<int>(grids[0].size());
 	bool same = true;
 	for (const std::vector<int>& g : grids) {
@@ -421,11 +421,11 @@ bool CBankStampImageRecognizer::RecoverRowsByGrid(const CRLEImageHolder& image, 
 			}
 		}
 	}
-	// 4. At least one unit.
+	// At least one unit.
 	if (k <= GuideExtraEntries) {
 		return false;
 	}
-	// 5.
+	// Every row read again along its own grid.
 	for (int r = 0; r < rowCount; r++) {
 		CElementList guide;
 		for (const int x : grids[r]) {

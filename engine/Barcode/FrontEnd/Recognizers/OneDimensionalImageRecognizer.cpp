@@ -258,35 +258,35 @@ int COneDimensionalImageRecognizer::GetSearchedTypes() const
 
 bool COneDimensionalImageRecognizer::Recognize()
 {
-	// 1. A reference of our own: transpositions and shears never reach the block's image.
+	// A reference of our own: transpositions and shears never reach the block's image.
 	CRLEImageHolder image = Image;
-	// 2.
+	// Nothing to read without the recognizer's data or an image.
 	if (!CanRecognize() || image.IsNull()) {
 		return false;
 	}
-	// 3-4.
+	// Bars upright, then straightened.
 	const bool transposed = ChooseOrientation(image, OrientationMask);
 	CLinearCodeResult first;
 	CLinearCodeResult second;
 	ZObj::rational k1;
 	ZObj::rational k2;
 	Deskew(image, k1, k2, first.OffsetX, first.OffsetY);
-	// 5-6.
+	// The directions the mask allows for the chosen orientation.
 	bool forward = (OrientationMask & (transposed ? OrientationTransposedForward : OrientationForward)) != 0;
 	bool backward = (OrientationMask & (transposed ? OrientationTransposedBackward : OrientationBackward)) != 0;
 	first.Types = GetSearchedTypes();
 	second.CopyFrom(first);
-	// 7.
+	// The main code in both allowed directions.
 	if (!recognizeMainCode(image, forward, backward, first, second)) {
 		return false;
 	}
-	// 8.
+	// Add-ons when the modes ask for them.
 	CLinearCodeResult firstSupplement;
 	CLinearCodeResult secondSupplement;
 	firstSupplement.Types = LinearModes & (LinearModeAddOn2 | LinearModeAddOn5);
 	secondSupplement.CopyFrom(firstSupplement);
 	if (!supplementMode) {
-		// 9. Ties go to the forward reading.
+		// Ties go to the forward reading.
 		int errorForward = forward ? first.Symbols.ErrorSum() : INT_MAX;
 		int errorBackward = backward ? second.Symbols.ErrorSum() : INT_MAX;
 		resolveCode39Direction(first, second, errorForward, errorBackward);
@@ -297,7 +297,7 @@ bool COneDimensionalImageRecognizer::Recognize()
 		}
 		return true;
 	}
-	// 10.
+	// The add-ons right of the main code; the direction with fewer errors over both wins.
 	if (!recognizeSupplements(image, first.Zone, forward, backward, firstSupplement, secondSupplement)) {
 		return false;
 	}
@@ -313,13 +313,13 @@ bool COneDimensionalImageRecognizer::Recognize()
 void COneDimensionalImageRecognizer::Deskew(CRLEImageHolder& image, ZObj::rational& k1, ZObj::rational& k2,
 											int& offsetX, int& offsetY)
 {
-	// 1-2.
+	// No shift yet; the drift of the bars over the whole image.
 	const int width = image->Width;
 	const int height = image->LineCount;
 	offsetX = 0;
 	offsetY = 0;
 	const ZObj::rational drift = EstimateSlope(*image, CRect(0, 0, width, height), 1);
-	// 3. Remove 110 percent of a drift of a tenth of a pixel per line or more.
+	// Remove 110 percent of a drift of a tenth of a pixel per line or more.
 	const int64 a = drift.Numerator();
 	const int64 b = drift.Denominator();
 	int64 n = 0;
@@ -329,11 +329,11 @@ void COneDimensionalImageRecognizer::Deskew(CRLEImageHolder& image, ZObj::ration
 		d = b;
 	}
 	k1 = makeRational(n * 11, d * 10);
-	// 4. k2 = -k1 / (1 + k1^2).
+	// k2 = -k1 / (1 + k1^2).
 	n = k1.Numerator();
 	d = k1.Denominator();
 	k2 = makeRational(-n * d * d, (n * n + d * d) * d);
-	// 5-6.
+	// Shear by both factors; the image grew, so the offsets follow the side it grew on.
 	int hOffset = 0;
 	int vOffset = 0;
 	CRLEImageData::Shear(image, static_cast<int>(k1.Numerator()), static_cast<int>(k1.Denominator()),
@@ -512,14 +512,14 @@ bool COneDimensionalImageRecognizer::RecognizeZone(const CRLEImageData& image, c
 												   const ZObj::CArray<int32>& lineOffsets, CLinearCodeResult& first,
 												   CLinearCodeResult& second)
 {
-	// 1-2.
+	// No direction or no two grey levels: nothing to read.
 	if (!forward && !backward) {
 		return false;
 	}
 	if (!HasTwoLevels(histogram, zone)) {
 		return false;
 	}
-	// 3. Two-width codes need uniform halves.
+	// Two-width codes need uniform halves.
 	const int mid = (zone.left + zone.right) / 2;
 	bool uniform = false;
 	if (zone.left < mid && mid < zone.right && zone.top < zone.bottom) {
@@ -530,20 +530,20 @@ bool COneDimensionalImageRecognizer::RecognizeZone(const CRLEImageData& image, c
 		first.Types &= ~TwoWidthTypes;
 		second.Types &= ~TwoWidthTypes;
 	}
-	// 4.
+	// A short wide zone with uneven halves is not a barcode.
 	const int width = zone.Width();
 	const int height = zone.Height();
 	if (height < 20 && width > 3 * height && !uniform) {
 		return false;
 	}
-	// 5.
+	// Bar centres and widths from the profile; fewer than four bars is no code.
 	CElementList centers;
 	CElementList widths;
 	ExtractElements(histogram, zone, centers, widths);
 	if (centers.Size() < 4) {
 		return false;
 	}
-	// 6. Widths measured on the lines themselves.
+	// Widths measured on the lines themselves.
 	ZObj::CArray<int32> boundaries;
 	boundaries.AddArray(centers);
 	ZObj::CArray<int32> measured;
@@ -554,11 +554,11 @@ bool COneDimensionalImageRecognizer::RecognizeZone(const CRLEImageData& image, c
 	widthScale = factor;
 	CElementList lineWidths;
 	lineWidths.AddArray(measured);
-	// 7. Both measurements must agree.
+	// Both measurements must agree.
 	if (!areWidthsConsistent(histogram, zone, lineWidths, centers, widths)) {
 		return false;
 	}
-	// 9. Patch code only at its printed size.
+	// Patch code only at its printed size.
 	if (((first.Types | second.Types) & BT_PatchCode) != 0) {
 		const int resolution = Resolution > 0 ? Resolution : AssumedResolution;
 		if (!(height > R(5 * resolution, 3) && std::abs(width - R(8 * resolution, 10)) <= R(resolution, 4) + 14)) {
@@ -566,7 +566,7 @@ bool COneDimensionalImageRecognizer::RecognizeZone(const CRLEImageData& image, c
 			second.Types &= ~BT_PatchCode;
 		}
 	}
-	// 8, 10-11. Both directions.
+	// Both directions.
 	CLinearDecodingLoop forwardLoop(&guideList, bankStampMode, widthScale, supplement);
 	CLinearDecodingLoop backwardLoop(&guideList, bankStampMode, widthScale, supplement);
 	CElementList reversedCenters;
@@ -586,12 +586,12 @@ bool COneDimensionalImageRecognizer::RecognizeZone(const CRLEImageData& image, c
 		}
 	};
 	decode();
-	// 12. One retry after merging hair-thin elements.
+	// One retry after merging hair-thin elements.
 	if ((!resultForward || !resultBackward) && MergeThinElements(centers, widths, lineWidths) &&
 		lineWidths.Size() >= 2) {
 		decode();
 	}
-	// 13.
+	// Keep only the directions that decoded.
 	forward = forward && resultForward;
 	backward = backward && resultBackward;
 	if (!forward && !backward) {

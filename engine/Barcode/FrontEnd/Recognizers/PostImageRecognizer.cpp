@@ -54,17 +54,17 @@ void CPostImageRecognizer::ExtractPostalElements(const CHistogram& histogram, co
 
 bool CPostImageRecognizer::Recognize()
 {
-	// 1-2.
+	// Only when Postnet and some orientation are asked for.
 	CRLEImageHolder image = Image;
 	if ((TypeMask & BT_Postnet) == 0 || (OrientationMask & AllOrientations) == 0 || image.IsNull()) {
 		return false;
 	}
-	// 3-4.
+	// Bars upright; the column profile of the whole image.
 	const bool transposed = ChooseOrientation(image, OrientationMask);
 	const CRect zone(0, 0, image->Width, image->LineCount);
 	CHistogram histogram(0, image->Width);
 	FillZoneHistogram(histogram, zone, *image);
-	// 5-7.
+	// The allowed directions; bar centres and areas from the profile, at least four bars.
 	const bool forward = (OrientationMask & (transposed ? OrientationTransposedForward : OrientationForward)) != 0;
 	const bool backward = (OrientationMask & (transposed ? OrientationTransposedBackward : OrientationBackward)) != 0;
 	CElementList centers;
@@ -73,7 +73,7 @@ bool CPostImageRecognizer::Recognize()
 	if (centers.Size() < 4 || areas.Size() < 1) {
 		return false;
 	}
-	// 8. Both directions with the Postnet model alone.
+	// Both directions with the Postnet model alone.
 	const CElementList noGuides;
 	CLinearDecodingLoop forwardLoop(&noGuides, false, ZObj::rational(-1, 1), false);
 	CLinearDecodingLoop backwardLoop(&noGuides, false, ZObj::rational(-1, 1), false);
@@ -93,7 +93,7 @@ bool CPostImageRecognizer::Recognize()
 	if (!resultForward && !resultBackward) {
 		return false;
 	}
-	// 9-11. Ties go forward.
+	// Ties go forward.
 	const int errorForward = resultForward ? first.ErrorSum() : INT_MAX;
 	const bool useBackward = resultBackward && second.ErrorSum() < errorForward;
 	SetResultAttributes(transposed, useBackward,

@@ -131,12 +131,12 @@ void CropDocumentImage(const CZeltImage& image, const TDocumentQuadrangle& quadr
 	ZOBJ_ASSERT(image.Image != nullptr && image.ImageWidth >= 1 && image.ImageHeight >= 1);
 	ZOBJ_ASSERT(image.BitsPerPixel == 8 || image.BitsPerPixel == 24);
 
-	// 1, 2. Proportions and size.
+	// Proportions and size.
 	int outputWidth = image.ImageWidth;
 	int outputHeight = image.ImageHeight;
 	ComputeCropSize(quadrangle, outputWidth, outputHeight);
 
-	// 3. Grey source.
+	// Grey source.
 	CZeltImage source = image;
 	std::vector<unsigned char> grey;
 	if (image.BitsPerPixel != 8 && !keepColor) {
@@ -148,13 +148,13 @@ void CropDocumentImage(const CZeltImage& image, const TDocumentQuadrangle& quadr
 		source.Image = grey.data();
 	}
 
-	// 4, 5. The map from photo to output.
+	// The map from photo to output.
 	CProjectiveTransformation transformation;
 	ComputeCropTransformation(quadrangle, outputWidth, outputHeight, transformation.Matrix);
 	transformation.ResultWidth = outputWidth;
 	transformation.ResultHeight = outputHeight;
 
-	// 6.
+	// The page warped onto the output.
 	WarpImageProjective(source, outputImage, outputBuffer, transformation);
 }
 

@@ -174,7 +174,7 @@ bool DetectDocumentEdges(const unsigned char* pixels, int bitsPerPixel, int widt
 	ZOBJ_ASSERT(byteWidth >= width * (bitsPerPixel / 8));
 	const TDocumentQuadrangle wholePhoto = {{0, 0, width - 1, 0, 0, height - 1, width - 1, height - 1}};
 
-	// 1. Working size. Photos smaller than the working size are searched at their own size, since the
+	// Working size. Photos smaller than the working size are searched at their own size, since the
 	// resampling only reduces.
 	int workingWidth = 0;
 	int workingHeight = 0;
@@ -193,7 +193,7 @@ bool DetectDocumentEdges(const unsigned char* pixels, int bitsPerPixel, int widt
 		return false;
 	}
 
-	// 2. Working image, from the colour channel with the most contrast where one stands out.
+	// Working image, from the colour channel with the most contrast where one stands out.
 	std::vector<unsigned char> working(static_cast<size_t>(workingWidth) * workingHeight);
 	int channel = 0;
 	if (bitsPerPixel == 8) {
@@ -218,7 +218,7 @@ bool DetectDocumentEdges(const unsigned char* pixels, int bitsPerPixel, int widt
 		}
 	}
 
-	// 3. Smoothing.
+	// Smoothing.
 	for (int pass = 0; pass < params.MedianPasses; pass++) {
 		ApplyMedianFilter(working.data(), workingWidth, workingHeight, params.MedianRadius);
 	}
@@ -231,7 +231,7 @@ bool DetectDocumentEdges(const unsigned char* pixels, int bitsPerPixel, int widt
 				 params.EdgeSupportThreshold);
 	FindDocumentSides(working.data(), workingWidth, workingHeight, corners);
 
-	// 7, 8. Both checks always run.
+	// Both checks always run.
 	bool found = CheckSideContrast(smoothed.data(), workingWidth, workingHeight, corners, params.SideContrastPercent,
 								   params.SideSearchBand, params.SideSnapPercent, params.SideAcceptPercent);
 	if (CheckQuadrangleGeometry(corners, workingWidth, workingHeight, params.MinSideRatioPercent, params.MinAreaPercent,
@@ -239,17 +239,17 @@ bool DetectDocumentEdges(const unsigned char* pixels, int bitsPerPixel, int widt
 		found = false;
 	}
 
-	// 9. Back to the photo.
+	// Back to the photo.
 	ScaleQuadrangleToImage(corners, workingWidth, workingHeight, width, height);
 
-	// 10. Sharper corners for large photos.
+	// Sharper corners for large photos.
 	if (found && std::max(width, height) >= CornerAdjustmentMinSide) {
 		const int halfSize = params.CornerPatchTenths * width / (10 * workingWidth);
 		AdjustCorners(corners, pixels, bitsPerPixel, width, height, byteWidth, channel, halfSize,
 					  params.CornerFilterRadius, params.CornerScoreThreshold);
 	}
 
-	// 11.
+	// The corners found, or the fallback ones.
 	quadrangle = corners;
 	return found;
 }

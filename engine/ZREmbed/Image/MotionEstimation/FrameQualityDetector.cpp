@@ -33,7 +33,7 @@ int CFrameQualityDetector::Measure(const CZeltImage& image, int percentile, int 
 	ZOBJ_ASSERT(image.BitsPerPixel == 8 && image.Image != nullptr && sparse >= 1);
 	const int width = image.ImageWidth;
 	const int height = image.ImageHeight;
-	// 1. The lower bound 1 keeps the left and upper neighbours inside.
+	// The lower bound 1 keeps the left and upper neighbours inside.
 	const int x0 = std::max(1, std::min(window.Left, width - 1));
 	const int x1 = std::max(1, std::min(window.Right, width));
 	const int y0 = std::max(1, std::min(window.Top, height - 1));
@@ -41,13 +41,13 @@ int CFrameQualityDetector::Measure(const CZeltImage& image, int percentile, int 
 	if (x1 <= x0 || y1 <= y0) {
 		return FrameQualityUnmeasurable;
 	}
-	// 3. Sample budget first: nothing to count when it is too small.
+	// Sample budget first: nothing to count when it is too small.
 	const long long budget = static_cast<long long>((x1 - x0) / sparse) * percentile * ((y1 - y0) / sparse);
 	if (budget < 1000) {
 		return FrameQualityUnmeasurable;
 	}
 
-	// 2. Differences to three neighbours, four directions.
+	// Differences to three neighbours, four directions.
 	int horizontal[HistogramSize] = {};
 	int vertical[HistogramSize] = {};
 	int diagonal[HistogramSize] = {};
@@ -68,7 +68,7 @@ int CFrameQualityDetector::Measure(const CZeltImage& image, int percentile, int 
 		}
 	}
 
-	// 4, 5.
+	// The score: the mean of the straight and the diagonal tails at a thousandth of the budget.
 	const long long threshold = budget / 1000;
 	const int straight = std::min(tailPoint(horizontal, threshold), tailPoint(vertical, threshold));
 	const int diagonals = std::min(tailPoint(diagonal, threshold), tailPoint(antiDiagonal, threshold));

@@ -81,16 +81,16 @@ CRLEImageData::TPtr CRLEImageData::Transpose(const CRLEImageData* block)
 	ZOBJ_ASSERT(block != nullptr && block->height >= 1);
 	const int w = block->width;
 	const int h = block->height;
-	// Step 1.
+	// Vertical runs per column.
 	ZObj::CFastArray<int32, 256> counts;
 	counts.SetSize(w + 1);
 	CountColumnRuns(block->Lines(), counts.GetPtr(), w, h);
-	// Step 2: one word per vertical run plus a terminator per column.
+	// one word per vertical run plus a terminator per column.
 	int64 capacity = 0;
 	for (int x = 0; x < w; x++) {
 		capacity += counts[x] + 1;
 	}
-	// Steps 3 and 4.
+	// The transposed image, and where each of its lines starts.
 	TPtr result = Create(h, w, capacity);
 	ZObj::CFastArray<int16*, 256> positions;
 	positions.SetSize(w);
@@ -99,7 +99,7 @@ CRLEImageData::TPtr CRLEImageData::Transpose(const CRLEImageData* block)
 		positions[x] = position;
 		position += 2 * (counts[x] + 1);
 	}
-	// Steps 5 and 6.
+	// The runs of every column into its line.
 	FillTransposedColumns(block->Lines(), positions.GetPtr(), w, h);
 	return result;
 }
@@ -286,7 +286,7 @@ CRleImageScaler::CRleImageScaler(CRLEImageData* source_, int newWidth_, int newH
 	: source(source_), newWidth(newWidth_), newHeight(newHeight_), width(source_->Width()), height(source_->Height()),
 	  shortBlockRows(0), longBlockRows(0)
 {
-	// Step 2.
+	// Column counts are needed only when a side shrinks; the row and column scale tables.
 	if (newWidth < width || newHeight < height) {
 		columnCounts.SetSize(width + 1);
 	}
@@ -296,7 +296,7 @@ CRleImageScaler::CRleImageScaler(CRLEImageData* source_, int newWidth_, int newH
 	const int columns = std::min(width, newWidth);
 	columnTable.SetSize(columns + 1);
 	MakeScaleTable(std::max(width, newWidth), columns, columnTable.GetPtr(), columns / 2);
-	// Step 3: a destination pixel is black when at least half (rounded up) of its block is.
+	// a destination pixel is black when at least half (rounded up) of its block is.
 	if (newWidth < width) {
 		shortThresholds.SetSize(newWidth);
 		if (newHeight < height) {
@@ -363,14 +363,14 @@ CRleStroke* CRleImageScaler::append(CRleStroke* out, const CRleStroke* built, in
 
 CRLEImageData::TPtr CRleImageScaler::Run()
 {
-	// Step 4.
+	// Room for the result: each source line repeated at most ceil(newHeight / height) times.
 	const int64 repeat = (static_cast<int64>(newHeight) - 1 + height) / height;
 	result = CRLEImageData::Create(newWidth, newHeight, repeat * source->Words());
 	CRleStroke* out = result->Lines();
 	const CLineStarts lines(source);
 	CRleStroke* built = line.GetPtr();
 	if (newHeight < height) {
-		// Step 5.
+		// Shrinking rows: each destination row from its block of source rows.
 		for (int r = 0; r < newHeight; r++) {
 			const int first = rowTable[r];
 			const int k = rowTable[r + 1] - first;
@@ -389,7 +389,7 @@ CRLEImageData::TPtr CRleImageScaler::Run()
 		}
 		return result;
 	}
-	// Step 6.
+	// Same or more rows: each source line scaled across, then repeated for its rows.
 	for (int j = 0; j < height; j++) {
 		const CRleStroke* sourceLine = lines[j];
 		if (newWidth < width) {
@@ -443,7 +443,7 @@ void CRLEImageData::Shear(TPtr& holder, int numerator, int denominator, int& lef
 	CRLEImageData* block = holder;
 	const int h = block->height;
 	const CLineStarts lines(block);
-	// Steps 2 and 3.
+	// The extent of the sheared lines.
 	int64 l = 0;
 	int64 r = 1;
 	bool any = false;
@@ -465,11 +465,11 @@ void CRLEImageData::Shear(TPtr& holder, int numerator, int denominator, int& lef
 			r = std::max(r, end);
 		}
 	}
-	// Step 4.
+	// The result must fit the widest run-length line.
 	if (r - l > RleMaxWidth) {
 		RaiseRleError(824, L"sheared image wider than 32766");
 	}
-	// Step 5.
+	// Every line moved by its shift.
 	for (int t = 0; t < h; t++) {
 		const int64 e = roundedShift(static_cast<int64>(first) + t, numerator, denominator);
 		const int shift = static_cast<int>(-(e + l));

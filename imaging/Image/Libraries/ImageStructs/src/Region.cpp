@@ -227,7 +227,7 @@ void CRegion::SetFromRects(const ZObj::CArray<ZObj::CRect>& rects)
 
 void CRegion::SetFromRects(const ZObj::CRect* rects, int count)
 {
-	// Step 1: open and close events of the non-empty rectangles.
+	// open and close events of the non-empty rectangles.
 	ZObj::CArray<CRectEvent> events;
 	events.SetBufferSize(2 * count);
 	for (int i = 0; i < count; i++) {
@@ -237,16 +237,16 @@ void CRegion::SetFromRects(const ZObj::CRect* rects, int count)
 			events.Add(CRectEvent{r.bottom, r, false});
 		}
 	}
-	// Step 2: order by (row, left, right, top, bottom) unless already ordered.
+	// order by (row, left, right, top, bottom) unless already ordered.
 	if (!std::is_sorted(events.begin(), events.end(), eventLess)) {
 		std::sort(events.begin(), events.end(), eventLess);
 	}
 	CRegionBuilder builder;
-	// Step 3.
+	// An empty band from the top of the plane to the first event.
 	if (events.IsEmpty() || events[0].Row != MinRow) {
 		builder.AddEmptyBand(MinRow);
 	}
-	// Step 4: the active rectangles in (left, right, top, bottom) order; one band per event row.
+	// the active rectangles in (left, right, top, bottom) order; one band per event row.
 	ZObj::CArray<ZObj::CRect> active;
 	const CRectEvent* e = events.GetPtr();
 	const int eventCount = events.Size();
@@ -285,7 +285,7 @@ void CRegion::SetFromRects(const ZObj::CRect* rects, int count)
 		out[n++] = TerminatorStroke();
 		builder.Commit(row, position, n);
 	}
-	// Step 5.
+	// An empty band after the last event, to the bottom of the plane.
 	if (eventCount > 0 && e[eventCount - 1].Row != MaxRow) {
 		builder.AddEmptyBand(e[eventCount - 1].Row);
 	}

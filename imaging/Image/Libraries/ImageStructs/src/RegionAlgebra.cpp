@@ -215,14 +215,14 @@ int32 scaleCoordinate(int32 value, int32 numerator, int32 denominator)
 void CRegion::Scale(int32 xNumerator, int32 xDenominator, int32 yNumerator, int32 yDenominator)
 {
 	ZOBJ_ASSERT(xDenominator > 0 && yDenominator > 0);
-	// Step 1.
+	// The region's rectangles and its box.
 	ZObj::CArray<ZObj::CRect> rects;
 	GetRects(rects);
 	const ZObj::CRect bounds = GetBoundingBox();
-	// Step 2: thin parts widened to one pixel must not pass the scaled box.
+	// thin parts widened to one pixel must not pass the scaled box.
 	const int32 maxX = scaleCoordinate(bounds.right, xNumerator, xDenominator);
 	const int32 maxY = scaleCoordinate(bounds.bottom, yNumerator, yDenominator);
-	// Step 3.
+	// Each rectangle scaled; one that collapsed is widened to a pixel within the scaled box.
 	for (int i = rects.Size() - 1; i >= 0; i--) {
 		ZObj::CRect& r = rects[i];
 		r.left = scaleCoordinate(r.left, xNumerator, xDenominator);
@@ -239,7 +239,7 @@ void CRegion::Scale(int32 xNumerator, int32 xDenominator, int32 yNumerator, int3
 			rects.DeleteAt(i);
 		}
 	}
-	// Step 4.
+	// The region rebuilt from the scaled rectangles.
 	SetFromRects(rects);
 }
 

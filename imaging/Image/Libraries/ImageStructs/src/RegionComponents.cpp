@@ -101,12 +101,12 @@ void CompressLineComponents(CComponentEntry* entries, CComponentForest& forest)
 
 void CRegion::GetConnectivityComponents(ZObj::CArray<CRegion>& output) const
 {
-	// Step 1.
+	// A region without strokes has no components.
 	output.DeleteAll();
 	if (strokes.IsEmpty()) {
 		RaiseRegionError(ErrNoStrokes, L"region without strokes");
 	}
-	// Step 2: entry 0 is the empty row above the first band; band k's entries follow band k - 1's.
+	// entry 0 is the empty row above the first band; band k's entries follow band k - 1's.
 	ZObj::CFastArray<CComponentEntry, InlineStrokeEntries> entries;
 	entries.SetSize(strokes.Size() + 1);
 	CComponentEntry* working = entries.GetPtr();
@@ -122,7 +122,7 @@ void CRegion::GetConnectivityComponents(ZObj::CArray<CRegion>& output) const
 		}
 		previous = band;
 	}
-	// Step 3: roots in creation order.
+	// roots in creation order.
 	const int componentCount = forest.Count();
 	ZObj::CFastArray<int, 64> slot;
 	slot.SetSize(componentCount);
@@ -130,7 +130,7 @@ void CRegion::GetConnectivityComponents(ZObj::CArray<CRegion>& output) const
 	for (int c = 0; c < componentCount; c++) {
 		slot[c] = FindComponentRoot(forest, c) == c ? rootCount++ : -1;
 	}
-	// Step 4: every stroke's rectangle goes to its root's list.
+	// every stroke's rectangle goes to its root's list.
 	ZObj::CArray<ZObj::CArray<ZObj::CRect>> rects;
 	rects.SetSize(rootCount);
 	for (int k = 0; k < bandCount; k++) {
@@ -141,7 +141,7 @@ void CRegion::GetConnectivityComponents(ZObj::CArray<CRegion>& output) const
 				ZObj::CRect(entry->Stroke->Start, index[k].Row, entry->Stroke->End, index[k + 1].Row));
 		}
 	}
-	// Step 5. A component's rectangles arrive band by band, left to right, and never overlap, so its
+	// A component's rectangles arrive band by band, left to right, and never overlap, so its
 	// region is built directly (the same canonical result as the rectangle sweep, without sorting).
 	output.SetBufferSize(rootCount);
 	for (int r = 0; r < rootCount; r++) {
@@ -177,14 +177,14 @@ void CRegion::GetConnectivityComponents(ZObj::CArray<CRegion>& output) const
 }
 void CRegion::GetHoles(ZObj::CArray<CRegion>& holes) const
 {
-	// Steps 1 and 2: the background inside the bounding box.
+	// the background inside the bounding box.
 	const ZObj::CRect bounds = GetBoundingBox();
 	CRegion frame;
 	frame.SetToRect(bounds);
 	const CRegion background = CombineToNew(frame, *this, SubtractLines);
-	// Step 3.
+	// The parts of the background inside the box.
 	background.GetConnectivityComponents(holes);
-	// Step 4: parts that reach a side of the box are open to the outside.
+	// parts that reach a side of the box are open to the outside.
 	for (int i = holes.Size() - 1; i >= 0; i--) {
 		const ZObj::CRect box = holes[i].GetBoundingBox();
 		if (box.left == bounds.left || box.top == bounds.top || box.right == bounds.right ||

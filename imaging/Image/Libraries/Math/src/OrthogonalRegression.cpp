@@ -42,22 +42,22 @@ CHomogeneousPoint lineThroughPoints(const CFPoint& p0, const CFPoint& p1)
 CHomogeneousPoint OrthogonalRegression(const ZObj::CArray<CFPoint>& points, CFPoint& centre)
 {
 	const int n = points.Size();
-	// Step 1.
+	// No points: no line.
 	if (n <= 0) {
 		ZObj::GenerateInternalError(0, L"no points", L"", RegressionSource, ErrNoPoints, 0);
 	}
 	const CFPoint* p = points.GetPtr();
-	// Step 2.
+	// One point: the vertical line through it.
 	if (n == 1) {
 		centre = p[0];
 		return makeLine(1, 0, -p[0].x);
 	}
-	// Step 3.
+	// Two points: the line through both.
 	if (n == 2) {
 		centre = CFPoint((p[0].x + p[1].x) * 0.5, (p[0].y + p[1].y) * 0.5);
 		return lineThroughPoints(p[0], p[1]);
 	}
-	// Step 4.
+	// More: the line through the centroid along the main axis of the scatter.
 	double mx = 0;
 	double my = 0;
 	for (int i = 0; i < n; i++) {
@@ -76,11 +76,11 @@ CHomogeneousPoint OrthogonalRegression(const ZObj::CArray<CFPoint>& points, CFPo
 		d += dx * dx - dy * dy;
 	}
 	const double r = std::sqrt(s * s + d * d);
-	// Step 5: no preferred direction.
+	// no preferred direction.
 	if (r < DBL_MIN) {
 		return makeLine(1, 0, -mx);
 	}
-	// Step 6: the normal of the direction of the largest spread.
+	// the normal of the direction of the largest spread.
 	const double theta = std::atan2(s, d) * 0.5;
 	const double a = -std::sin(theta);
 	const double b = std::cos(theta);

@@ -51,29 +51,29 @@ CSimpleFunctionInterpolation& CSimpleFunctionInterpolation::operator=(const CSim
 
 void CSimpleFunctionInterpolation::Init(double minimum, double maximum, double step_)
 {
-	// Step 1.
+	// The first argument and a positive step.
 	minArgument = minimum;
 	step = step_;
 	check(step > 0, ErrRangeStep);
-	// Step 2.
+	// Room for the samples, at least the minimum count.
 	const int n = std::max(MinimumSamples, static_cast<int>(std::ceil((maximum - minimum) / step)));
 	count = n;
 	values.Add(0.0, n);
-	// Step 3.
+	// The last sampled argument; the range must not be empty.
 	maxArgument = minimum + (n - 1) * step;
 	check(maxArgument > minArgument, ErrRangeEmpty);
 }
 
 void CSimpleFunctionInterpolation::Init(double minimum, double step_, const ZObj::CArray<double>& newValues)
 {
-	// Step 1.
+	// The first argument, step and samples given.
 	minArgument = minimum;
 	step = step_;
 	if (&newValues != &values) {
 		newValues.CopyTo(values);
 	}
 	count = values.Size();
-	// Step 2.
+	// A positive step, enough samples and a range that is not empty.
 	check(step > 0, ErrValuesStep);
 	check(count >= MinimumSamples, ErrValuesCount);
 	maxArgument = minimum + (count - 1) * step;

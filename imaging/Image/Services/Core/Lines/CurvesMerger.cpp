@@ -233,7 +233,7 @@ void CCurvesMerger::Merge(const CImageCurves& curves, ICurvesMergerParams* newPa
 	}
 	ZOBJ_ASSERT(result.IsEmpty());
 	imageSize = size;
-	// 1. Every curve runs forwards along the main axis of the first curve's orientation.
+	// Every curve runs forwards along the main axis of the first curve's orientation.
 	ZOBJ_ASSERT(!curves[0].IsNull());
 	const bool horizontal = curves[0]->IsHorizontal();
 	CImageCurves prepared;
@@ -246,7 +246,7 @@ void CCurvesMerger::Merge(const CImageCurves& curves, ICurvesMergerParams* newPa
 	std::sort(prepared.begin(), prepared.end(), [&](const CPtr<IImageCurve>& p, const CPtr<IImageCurve>& q) {
 		return mainCoordinate(p->GetFirstPoint(), horizontal) < mainCoordinate(q->GetFirstPoint(), horizontal);
 	});
-	// 2. Chains: a used curve starts no chain of its own but may continue another.
+	// Chains: a used curve starts no chain of its own but may continue another.
 	std::vector<bool> used(prepared.Size(), false);
 	for (int i = 0; i < prepared.Size(); i++) {
 		if (used[i]) {
@@ -262,7 +262,7 @@ void CCurvesMerger::Merge(const CImageCurves& curves, ICurvesMergerParams* newPa
 		}
 		result.Add(joinChain(chain));
 	}
-	// 3.
+	// Longest curves first.
 	std::sort(result.begin(), result.end(), [](const CPtr<IImageCurve>& p, const CPtr<IImageCurve>& q) {
 		return p->GetPointsCount() > q->GetPointsCount();
 	});

@@ -29,7 +29,7 @@ CCachedRLEImage::~CCachedRLEImage() {}
 
 void CCachedRLEImage::fill()
 {
-	// 2. Width first, then the height.
+	// Width first, then the height.
 	width = info->GetWidth();
 	ZOBJ_ASSERT(width >= 1);
 	// Strokes hold 16-bit columns.
@@ -37,14 +37,14 @@ void CCachedRLEImage::fill()
 	lineCapacity = RleLineCapacity(width);
 	height = info->GetHeight();
 	ZOBJ_ASSERT(height >= 1);
-	// 3.
+	// Room for every line at its capacity, within 32-bit counts.
 	const ZObj::int64 count = static_cast<ZObj::int64>(height) * lineCapacity;
 	if (count > INT32_MAX) {
 		ZObj::ThrowMemoryException();
 	}
 	strokes.SetBufferSize(static_cast<int>(count));
 	strokes.SetSize(static_cast<int>(count));
-	// 4.
+	// Lines not yet fetched are fetched now.
 	for (int y = 0; y < height; y++) {
 		if (fetched.Has(y)) {
 			continue;

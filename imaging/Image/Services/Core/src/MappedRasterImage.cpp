@@ -42,26 +42,26 @@ CMappedRasterImageBase::CMappedRasterImageBase(const ZObj::CUnicodeString& fileN
 
 void CMappedRasterImageBase::openMapping(ZObj::CUnicodeString fileName, int bytesPerPixel)
 {
-	// 1.
+	// The image's sides and the file's layout.
 	const int width = info->GetWidth();
 	height = info->GetHeight();
 	ZOBJ_ASSERT(width >= 1 && height >= 1);
 	ZOBJ_ASSERT(headerSize >= 0);
 	ZOBJ_ASSERT(lineAlignment >= 1);
-	// 2, 3. Offsets of large images pass 32 bits.
+	// Offsets of large images pass 32 bits.
 	const int64 lineBytes = static_cast<int64>(width) * bytesPerPixel;
 	const int64 alignedLine = (lineBytes + lineAlignment - 1) / lineAlignment * lineAlignment;
 	ZOBJ_ASSERT(alignedLine <= INT32_MAX);
 	lineSize = static_cast<int>(alignedLine);
 	const int64 fileSize = alignedLine * height + headerSize;
-	// 4.
+	// No file name: a temporary file deleted with the image.
 	if (fileName.IsEmpty()) {
 		MakeTempFileName(fileName, ZObj::FileSystem::GetVirtualRootDir(), L"tmp");
 		deleteFile = true;
 	}
-	// 5.
+	// The file, mapped.
 	mapping.reset(new ZObj::CFileMapping(fileName, mode, fileSize));
-	// 6.
+	// Views of about BandBytes each, made when first needed.
 	linesPerView = BandBytes / lineSize > 1 ? BandBytes / lineSize : 1;
 	views.Add(nullptr, (height + linesPerView - 1) / linesPerView);
 }
@@ -87,21 +87,21 @@ CMappedRasterImageBase::~CMappedRasterImageBase()
 
 void CMappedRasterImageBase::mapBand(int band)
 {
-	// 1. Views are image buffers.
+	// Views are image buffers.
 	ZObj::CMemoryManagerSwitcher imageHeap(CImageHeapManager::Instance());
-	// 2, 3.
+	// A band is mapped once; its lines' place in the file.
 	ZOBJ_ASSERT(views[band] == nullptr);
 	const int64 firstLine = static_cast<int64>(band) * linesPerView;
 	const int64 offset = headerSize + firstLine * lineSize;
 	const int64 lines = height - firstLine < linesPerView ? height - firstLine : linesPerView;
 	const int64 size = lines * lineSize;
-	// 4.
+	// Map this band's lines.
 	ZObj::uint8* view = mode == ZObj::CMapping::MM_ReadOnly
 							? const_cast<ZObj::uint8*>(mapping->GetReadView(offset, size))
 							: mapping->GetWriteView(offset, size);
 	ZOBJ_ASSERT(view != nullptr);
 	views[band] = view;
-	// 5. Page faults of the band at once rather than during pixel work.
+	// Page faults of the band at once rather than during pixel work.
 	volatile ZObj::uint8 sink = 0;
 	for (int64 at = 0; at < size; at += PageSize) {
 		sink = sink + view[at];
@@ -133,12 +133,12 @@ ZObj::uint8* CMappedRasterImageBase::lineAddress(int y)
 
 void CMappedRasterImageBase::FreeUnusedMemory()
 {
-	// 1. Lines held by any reader or writer.
+	// Lines held by any reader or writer.
 	ZObj::CDynamicBitSet<> held;
 	for (const CLinesAccessor* accessor : accessors) {
 		held |= accessor->held;
 	}
-	// 2, 3. Bands from the last to the first, each against the highest held line not above it.
+	// Bands from the last to the first, each against the highest held line not above it.
 	int last = -1;
 	for (int line = held.FirstElement(); line >= 0; line = held.NextElement(line)) {
 		last = line;

@@ -410,11 +410,11 @@ void CRegionImpl::FillHoles()
 
 void CRegionImpl::SetConvexPolygonRegion(const CPoint* points, int count)
 {
-	// 1, 2.
+	// At least two points; their bounding box, within the area limit.
 	ZOBJ_ASSERT(points != nullptr && count >= 2);
 	const CRect box = boundingRectOf(points, count);
 	checkBoundingArea(box);
-	// 3. Per row the extreme outline pixels.
+	// Per row the extreme outline pixels.
 	const int rows = box.bottom - box.top;
 	CArray<CInterval> extent;
 	extent.SetSize(rows);
@@ -422,7 +422,7 @@ void CRegionImpl::SetConvexPolygonRegion(const CPoint* points, int count)
 		row.Start = INT_MAX;
 		row.End = INT_MIN;
 	}
-	// 4. The outline, point i to point i + 1 and the last back to the first.
+	// The outline, point i to point i + 1 and the last back to the first.
 	for (int i = 0; i < count; i++) {
 		walkSegment(points[i], points[(i + 1) % count], [&](const CPoint& pixel) {
 			CInterval& row = extent[pixel.y - box.top];
@@ -430,7 +430,7 @@ void CRegionImpl::SetConvexPolygonRegion(const CPoint* points, int count)
 			row.End = std::max(row.End, pixel.x + 1);
 		});
 	}
-	// 5, 6.
+	// One rectangle per row between its extreme pixels.
 	CArray<CRect> rects;
 	rects.SetBufferSize(rows);
 	for (int i = 0; i < rows; i++) {
@@ -442,13 +442,13 @@ void CRegionImpl::SetConvexPolygonRegion(const CPoint* points, int count)
 
 void CRegionImpl::SetPolygonRegion(const CPoint* points, int count)
 {
-	// 1.
+	// No points: the empty region.
 	if (count == 0) {
 		SetRect(CRect(0, 0, 0, 0));
 		return;
 	}
 	ZOBJ_ASSERT(points != nullptr && count > 0);
-	// 2.
+	// The points' bounding box, within the area limit; a one-row polygon is its box.
 	const CRect box = boundingRectOf(points, count);
 	checkBoundingArea(box);
 	if (box.bottom - box.top == 1) {
@@ -457,7 +457,7 @@ void CRegionImpl::SetPolygonRegion(const CPoint* points, int count)
 	}
 	CArray<CRect> rects;
 	ZObj::CFastArray<CInterval, InlineCrossings> crossings;
-	// 3.
+	// Each row: the crossings of the polygon's edges, filled between pairs.
 	for (int y = box.top; y < box.bottom; y++) {
 		crossings.DeleteAll();
 		// a. A previous vertex off the row.
@@ -531,18 +531,18 @@ void CRegionImpl::SetPolygonRegion(const CPoint* points, int count)
 			rects.Add(CRect(crossings[k].Start, y, crossings[k + 1].End, y + 1));
 		}
 	}
-	// 4.
+	// The rows' rectangles make the region.
 	SetRects(rects);
 }
 
 void CRegionImpl::GetConvexHull(CArray<CPoint>& points) const
 {
-	// 1.
+	// An empty region has no hull.
 	points.DeleteAll();
 	if (region.IsEmpty()) {
 		return;
 	}
-	// 2, 3. The leftmost and rightmost pixels of the rows; within a band only its first and last rows
+	// The leftmost and rightmost pixels of the rows; within a band only its first and last rows
 	// can be hull vertices.
 	CArray<CRect> boxes;
 	region.GetBandBoxes(boxes);
@@ -553,7 +553,7 @@ void CRegionImpl::GetConvexHull(CArray<CPoint>& points) const
 		candidates.Add(CPoint(box.left, box.bottom - 1));
 		candidates.Add(CPoint(box.right - 1, box.bottom - 1));
 	}
-	// 4. The geometry library's hull form: anchored at the smallest y, then x; ordered by angle around it;
+	// The geometry library's hull form: anchored at the smallest y, then x; ordered by angle around it;
 	// repeated and collinear points dropped.
 	const Morvane::Geometry::CPolygon hull = Morvane::Geometry::ConvexHull(candidates.begin(), candidates.Size());
 	for (int i = 0; i < hull.GetVertexCount(); i++) {
