@@ -59,7 +59,7 @@ endfunction()
 # EXCLUDE_REGEX keep or drop sources by path (a second binary over the same folder, such as the threading
 # tests that also run under ThreadSanitizer); LABELS are given to every discovered test.
 function(lectra_add_test_binary target dir)
-	cmake_parse_arguments(ARG "" "INCLUDE_REGEX;EXCLUDE_REGEX" "LINK;LABELS" ${ARGN})
+	cmake_parse_arguments(ARG "" "INCLUDE_REGEX;EXCLUDE_REGEX;SHARDS" "LINK;LABELS" ${ARGN})
 	lectra_collect_sources(sources ${dir})
 	if(ARG_INCLUDE_REGEX)
 		list(FILTER sources INCLUDE REGEX "${ARG_INCLUDE_REGEX}")
@@ -79,5 +79,18 @@ function(lectra_add_test_binary target dir)
 	if(ARG_LABELS)
 		list(APPEND properties LABELS "${ARG_LABELS}")
 	endif()
-	gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+	# The binary's tests run in SHARDS processes (GoogleTest's sharding), CTest tests named <binary>.<i>of<n>:
+	# a process per test would spend more time starting the sanitized binaries than testing. A failing shard
+	# prints the failing tests; run the binary with --gtest_filter to repeat one.
+	if(NOT ARG_SHARDS)
+		set(ARG_SHARDS 2)
+	endif()
+	math(EXPR last "${ARG_SHARDS} - 1")
+	foreach(shard RANGE ${last})
+		set(name ${target}.${shard}of${ARG_SHARDS})
+		add_test(NAME ${name} COMMAND ${target})
+		set_tests_properties(${name} PROPERTIES ${properties})
+		set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT GTEST_TOTAL_SHARDS=${ARG_SHARDS}
+			GTEST_SHARD_INDEX=${shard})
+	endforeach()
 endfunction()
