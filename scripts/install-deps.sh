@@ -48,8 +48,10 @@ command -v qpdf >/dev/null || need+=(qpdf)
 command -v pdfimages >/dev/null && command -v pdftoppm >/dev/null && command -v pdfinfo >/dev/null || need+=(poppler-utils)
 # Layout analysis benchmark: a peer's page layout on the same rendered pages.
 command -v tesseract >/dev/null || need+=(tesseract-ocr)
-# The formatting check (scripts/check-format.sh).
+# The formatting check (scripts/check-format.sh), and Clang with libFuzzer for the fuzz stage.
 command -v clang-format >/dev/null || need+=(clang-format)
+command -v clang++ >/dev/null || need+=(clang)
+[ -n "$(ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a 2>/dev/null)" ] || need+=(libclang-rt-dev)
 # Compiler cache: repeated builds of the same sources (CI runs, the three configurations) compile once.
 command -v ccache >/dev/null || need+=(ccache)
 if [ ${#need[@]} -eq 0 ]; then
