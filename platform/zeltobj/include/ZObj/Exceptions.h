@@ -133,6 +133,9 @@ ZOBJ_API void Warning(const CException* exception);
 
 // Raises an internal error at the current source line.
 #define ZOBJ_INTERNAL_ERROR() ::ZObj::GenerateInternalError(0, L"", L"", __FILE__, __LINE__, 0)
+// Raises an internal error at the current source line with a text saying what went wrong and a value that
+// tells the cases apart.
+#define ZOBJ_INTERNAL_ERROR_TEXT(text, value) ::ZObj::GenerateInternalError(0, text, L"", __FILE__, __LINE__, value)
 // Raises an internal error at the current source line when the condition does not hold.
 #define ZOBJ_ASSERT(condition)                                                                                         \
 	do {                                                                                                               \
