@@ -34,6 +34,7 @@ struct CExtractedObjects {
 	CAnalysisSource Source(CHugeRLEPageImages& images)
 	{
 		CAnalysisSource source;
+		source.Objects = &Extractor;
 		source.PageObject = &Extractor.Letters;
 		source.PageImages = &images;
 		source.TextObjects = &Extractor.Letters;
