@@ -120,43 +120,48 @@ int stopAtOnce(void*, int, int, void*)
 	return 0;
 }
 
+// Every known barcode of the page is found with its symbology, text and place, and nothing else.
+void CheckPage(const char* kind, int dpi, const char* size)
+{
+	CTestSession session;
+	TPage page;
+	ASSERT_TRUE(RenderPage(kind, dpi, size, page)) << "rendering needs /usr/bin/python3 with PIL, zint, qrencode";
+	TPavoLayout* layout = nullptr;
+	ASSERT_EQ(PAVO_RESULT_OK,
+			  PavoExtractBarcodes(session, &page.Record, 0xFFFFF, 15, 7, 0, 0, 1, 65001, &layout, nullptr, nullptr))
+		<< kind << ": " << std::string(session.LastError().begin(), session.LastError().end());
+	ASSERT_NE(nullptr, layout);
+	EXPECT_EQ(0, layout->BlockCount);
+	const std::string found = Describe(*layout);
+	for (const TKnownBarcode& known : page.Known) {
+		bool seen = false;
+		for (int i = 0; i < layout->BarcodeCount && !seen; i++) {
+			const TPavoBarcode& b = layout->Barcodes[i];
+			seen = b.Type == known.Mask && TextOf(b.Line) == known.Text && Covers(b.Rect, known);
+		}
+		EXPECT_TRUE(seen) << kind << ": " << known.Text << " at " << known.Left << "," << known.Top << ","
+						  << known.Right << "," << known.Bottom << " not among\n"
+						  << found;
+	}
+	EXPECT_EQ(static_cast<int>(page.Known.size()), layout->BarcodeCount) << kind << ":\n" << found;
+	EXPECT_EQ(PAVO_RESULT_OK, PavoFreeMemory(session, layout));
+}
+
 } // namespace
 
-TEST(PageBarcodeSearchTest, FindsEveryBarcodeOfRenderedPages)
+// Code 128, QR code, EAN-13, DataMatrix, PDF417, a Code 39 turned a quarter and a QR code skewed by 6 degrees
+// among text and a picture on an A4 page.
+TEST(PageBarcodeSearchTest, FindsSevenSymbologiesAmongTextAndAPicture)
 {
-	struct Case {
-		const char* kind;
-		int dpi;
-		const char* size;
-	};
-	// A Code 128 with a QR code; seven symbologies among text and a picture (one turned a quarter, one
-	// skewed); a QR code beside one cut by the page edge; a page of text and a picture only.
-	const Case cases[] = {
-		{"pair", 200, "8.27x4"}, {"mixed", 200, "8.27x11.69"}, {"edge", 200, "8.27x4"}, {"text", 200, "8.27x5"}};
-	CTestSession session;
-	for (const Case& c : cases) {
-		TPage page;
-		ASSERT_TRUE(RenderPage(c.kind, c.dpi, c.size, page))
-			<< "rendering needs /usr/bin/python3 with PIL, zint, qrencode";
-		TPavoLayout* layout = nullptr;
-		ASSERT_EQ(PAVO_RESULT_OK,
-				  PavoExtractBarcodes(session, &page.Record, 0xFFFFF, 15, 7, 0, 0, 1, 65001, &layout, nullptr, nullptr))
-			<< c.kind << ": " << std::string(session.LastError().begin(), session.LastError().end());
-		ASSERT_NE(nullptr, layout);
-		EXPECT_EQ(0, layout->BlockCount);
-		const std::string found = Describe(*layout);
-		for (const TKnownBarcode& known : page.Known) {
-			bool seen = false;
-			for (int i = 0; i < layout->BarcodeCount && !seen; i++) {
-				const TPavoBarcode& b = layout->Barcodes[i];
-				seen = b.Type == known.Mask && TextOf(b.Line) == known.Text && Covers(b.Rect, known);
-			}
-			EXPECT_TRUE(seen) << c.kind << ": " << known.Text << " at " << known.Left << "," << known.Top << ","
-							  << known.Right << "," << known.Bottom << " not among\n"
-							  << found;
-		}
-		EXPECT_EQ(static_cast<int>(page.Known.size()), layout->BarcodeCount) << c.kind << ":\n" << found;
-		EXPECT_EQ(PAVO_RESULT_OK, PavoFreeMemory(session, layout));
+	CheckPage("mixed", 200, "8.27x11.69");
+}
+
+// A Code 128 with a QR code; a QR code beside one cut by the page edge (the cut one is not readable and
+// costs nothing); text and a picture only.
+TEST(PageBarcodeSearchTest, FindsPairsAndNothingOnTextPages)
+{
+	for (const char* kind : {"pair", "edge", "text"}) {
+		CheckPage(kind, 150, "8.27x4");
 	}
 }
 
