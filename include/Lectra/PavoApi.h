@@ -386,6 +386,32 @@ PAVO_API int ZeltRecognizeBarcode(const CZeltImage* image, int barcodeTypes, int
 								  int barcodeOption1, int barcodeOption2, int barcodeOption3, int codePage,
 								  int unknownLetter, void** resultBuff, TZeltProgressCallback progressCallback);
 
+/*
+ * Finds and reads every barcode of a page (a scanned invoice, a photo of a parcel): the page is binarized
+ * and deskewed, document analysis finds the areas that may hold a barcode of each requested family, and
+ * each area is read by the barcode engine. Areas that overlap by more than half keep the larger reading.
+ * image: 1, 8 or 24 bits per pixel; a resolution of 0 is estimated as the width divided by 3.
+ * barcodeTypes, orientations, linearModes, barcodeOption1 to barcodeOption3, codePage: as for
+ *   PavoRecognizeBarcode. Letters that cannot be decoded are "^".
+ * layoutBuff: receives a flat layout buffer (TPavoLayout) without text blocks whose barcode records
+ *   (TPavoBarcode) are the barcodes found, with their rectangles in the image's coordinates; none when the
+ *   page holds no readable barcode. The caller frees it with PavoFreeMemory. Set to null first; null on
+ *   failure.
+ * callbackData, progressCallback: progress reports; returning 0 stops the call.
+ * Returns PAVO_RESULT_OK, PAVO_RESULT_INVALID_ARGUMENTS with the check's text for a missing argument or an
+ * invalid image, PAVO_RESULT_STOPPED_BY_CALLBACK when the progress callback answered 0, or the memory and
+ * internal error codes.
+ */
+PAVO_API int PavoExtractBarcodes(CEngineSession* session, const CZeltImage* image, int barcodeTypes, int orientations,
+								 int linearModes, int barcodeOption1, int barcodeOption2, int barcodeOption3,
+								 int codePage, TPavoLayout** layoutBuff, void* callbackData,
+								 TPavoProgressCallback progressCallback);
+
+/* The global-session twin of PavoExtractBarcodes (global session 1). */
+PAVO_API int ZeltExtractBarcodes(const CZeltImage* image, int barcodeTypes, int orientations, int linearModes,
+								 int barcodeOption1, int barcodeOption2, int barcodeOption3, int codePage,
+								 TPavoLayout** layoutBuff, TZeltProgressCallback progressCallback);
+
 /* Document capture ------------------------------------------------------------------------------------- */
 
 /*

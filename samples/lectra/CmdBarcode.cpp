@@ -1,5 +1,6 @@
-// lectra barcode [--types MASK] [--orientations MASK] [--linear-modes N] FILE...: reads the barcode that fills
-// each image through the engine (PavoRecognizeBarcode) and prints its symbology, text and rectangle.
+// lectra barcode [--page] [--types MASK] [--orientations MASK] [--linear-modes N] FILE...: reads the barcode
+// that fills each image through the engine (PavoRecognizeBarcode), or with --page every barcode found on the
+// page (PavoExtractBarcodes), and prints the symbology, text and rectangle of each.
 
 #include "LectraTool.h"
 
@@ -72,32 +73,45 @@ std::string barcodeText(const TPavoTextLine& line)
 	return text;
 }
 
-// The list of barcodes read in JSON, and the same as readable text.
-void addBarcodes(COutputLine& line, const TPavoBarcode* barcode)
+// One barcode in JSON, and the same as readable text.
+void describeBarcode(const TPavoBarcode& barcode, std::string& json, std::string& readable)
 {
-	if (barcode == nullptr || barcode->Type == 0) {
-		line.AddJson("barcodes", "[]", "none");
-		return;
-	}
-	const TPavoRect& rect = barcode->Rect;
-	const std::string name = typeName(barcode->Type);
-	const std::string text = barcodeText(barcode->Line);
+	const TPavoRect& rect = barcode.Rect;
+	const std::string name = typeName(barcode.Type);
+	const std::string text = barcodeText(barcode.Line);
 	const std::string corners = std::to_string(rect.Left) + "," + std::to_string(rect.Top) + "," +
 								std::to_string(rect.Right) + "," + std::to_string(rect.Bottom);
-	const std::string json = "[{\"type\":" + JsonString(name) + ",\"mask\":" + std::to_string(barcode->Type) +
-							 ",\"text\":" + JsonString(text) + ",\"rect\":[" + corners + "]}]";
-	line.AddJson("barcodes", json, JsonString(name) + " " + JsonString(text) + " rect=" + corners);
+	json = "{\"type\":" + JsonString(name) + ",\"mask\":" + std::to_string(barcode.Type) +
+		   ",\"text\":" + JsonString(text) + ",\"rect\":[" + corners + "]}";
+	readable = JsonString(name) + " " + JsonString(text) + " rect=" + corners;
+}
+
+// The list of barcodes read (those of type 0 are no reading).
+void addBarcodes(COutputLine& line, const TPavoBarcode* barcodes, int count)
+{
+	std::string json = "[", readable;
+	for (int i = 0; barcodes != nullptr && i < count; i++) {
+		if (barcodes[i].Type == 0) {
+			continue;
+		}
+		std::string one, text;
+		describeBarcode(barcodes[i], one, text);
+		json += (json.size() > 1 ? "," : "") + one;
+		readable += (readable.empty() ? "" : "; ") + text;
+	}
+	line.AddJson("barcodes", json + "]", readable.empty() ? "none" : readable);
 }
 
 int runBarcode(int argc, char** argv)
 {
-	const CArguments arguments(argc, argv, {"--types", "--orientations", "--linear-modes"}, {});
+	const CArguments arguments(argc, argv, {"--types", "--orientations", "--linear-modes"}, {"--page"});
 	if (arguments.Inputs().empty()) {
 		throw CUsageError{"no input file"};
 	}
 	const int types = arguments.GetMask("--types", AllTypes, AllTypes);
 	const int orientations = arguments.GetMask("--orientations", AllOrientations, AllOrientations);
 	const int linearModes = arguments.GetMask("--linear-modes", AllLinearModes, AllLinearModes);
+	const bool page = arguments.Has("--page");
 
 	CSession session;
 	int status = ExitOk;
@@ -106,14 +120,24 @@ int runBarcode(int argc, char** argv)
 		CLoadedImage image;
 		std::string error;
 		void* result = nullptr;
+		TPavoLayout* layout = nullptr;
 		if (!LoadImageFile(path, image, error)) {
 			line.SetError(error);
+		} else if (page) {
+			if (PavoExtractBarcodes(session.Get(), &image.Record, types, orientations, linearModes,
+									VerifyCheckCharacters, KeepCode39StartStop, AztecOption, Utf8CodePage, &layout,
+									nullptr, nullptr) != PAVO_RESULT_OK) {
+				line.SetError(session.LastError());
+			} else {
+				addBarcodes(line, layout->Barcodes, layout->BarcodeCount);
+				PavoFreeMemory(session.Get(), layout);
+			}
 		} else if (PavoRecognizeBarcode(session.Get(), &image.Record, types, orientations, linearModes,
 										VerifyCheckCharacters, KeepCode39StartStop, AztecOption, Utf8CodePage,
 										UnknownLetter, &result, nullptr, nullptr) != PAVO_RESULT_OK) {
 			line.SetError(session.LastError());
 		} else {
-			addBarcodes(line, static_cast<const TPavoBarcode*>(result));
+			addBarcodes(line, static_cast<const TPavoBarcode*>(result), 1);
 			PavoFreeMemory(session.Get(), result);
 		}
 		if (line.HasError()) {
@@ -125,7 +149,7 @@ int runBarcode(int argc, char** argv)
 }
 
 const CCommandRegistration
-	registration("barcode", "barcode [--json] [--types MASK] [--orientations MASK] [--linear-modes N] FILE...",
+	registration("barcode", "barcode [--json] [--page] [--types MASK] [--orientations MASK] [--linear-modes N] FILE...",
 				 &runBarcode);
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "BarcodeRequest.h"
 
+#include <Manager/ZREmbedModule.h>
 #include <Session/OutputBufferHolder.h>
+#include <ZREmbed/DA/Core/EmbeddedDA.h>
 
 #include <ZObj/Exceptions.h>
 
@@ -11,6 +13,17 @@ namespace {
 // Progress shares of the barcode road.
 const int BinarizationShare = 40;
 const int DecodingShare = 60;
+const int PagePreprocessShare = 50;
+const int PageSearchShare = 50;
+
+// The calling thread's analysis context for the lifetime of the scope.
+class CBarcodeAnalysisContext {
+public:
+	CBarcodeAnalysisContext() { CreateSessionThreadContext(this); }
+	~CBarcodeAnalysisContext() { DestroySessionThreadContext(this); }
+	CBarcodeAnalysisContext(const CBarcodeAnalysisContext&) = delete;
+	CBarcodeAnalysisContext& operator=(const CBarcodeAnalysisContext&) = delete;
+};
 
 // Hands the barcode engine's progress to the request's stage and the caller's callback.
 class CCallbackForBarcodeRecognizer : public Barcodes_PAVO4::IBarcodeRecognizerCallbackForPavo {
@@ -77,6 +90,39 @@ void CBarcodeRequest::DecodePageBarcode(CProgressStage& parent, int share)
 	}
 	barcodeLine.reset(new CBarcodeTextLine(ZObj::CRect(0, 0, width, height), type, letters.GetPtr(), letters.Size()));
 	callback.Finish();
+	stage.Finish();
+}
+
+void CBarcodeRequest::ExtractBarcodes(TPavoLayout** layoutBuffer)
+{
+	TraceToSessionLog(L"Begin ExtractBarcodes");
+	*layoutBuffer = nullptr;
+	businessCardMode = false;
+	CProgressStage root;
+	root.InitRoot(progress);
+	Preprocess(root, PagePreprocessShare, true);
+	FindPageBarcodes(root, PageSearchShare);
+	ZOBJ_ASSERT(textLayout != nullptr);
+	textLayout->Transform(transformationInfo);
+	COutputBufferHolder holder;
+	textLayout->ExportToBuffer(holder);
+	*layoutBuffer = static_cast<TPavoLayout*>(holder.Detach());
+	root.Finish();
+}
+
+void CBarcodeRequest::FindPageBarcodes(CProgressStage& parent, int share)
+{
+	CProgressStage stage;
+	stage.InitSubStage(parent, share);
+	ZOBJ_ASSERT(barcodeParams != nullptr);
+	textLayout.reset(new CTextLayout());
+	// A page without black has no working image and no barcode.
+	if (!workingPageImage.IsNull()) {
+		CBarcodeAnalysisContext context;
+		DAEmbed_PAVO4::CEmbeddedDA session(workingPageImage, resolution.Resolution(), false, false, false);
+		session.FindBarcodes(*barcodeParams, stage);
+		session.GetLayout(*textLayout);
+	}
 	stage.Finish();
 }
 

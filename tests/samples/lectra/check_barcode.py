@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The barcode subcommand: zbarimg reads the same codes, and so must we; PDF417 twice in one process; the
-type, orientation and mode options; unreadable inputs."""
+type, orientation and mode options; every barcode of a page with --page; unreadable inputs."""
 
+import json
 import os
 import subprocess
 import tempfile
@@ -66,7 +67,32 @@ with tempfile.TemporaryDirectory() as scratch:
     check(status == 0 and stdout.startswith(codes[0] + ':') and '"Code 128"' in stdout and judged[0] in stdout,
           f'plain barcode line: {stdout!r}')
 
-    for arguments in [['barcode'], ['barcode', '--types', '0x100000', frame], ['barcode', '--orientations', '16', frame],
+    # barcode --page: every barcode of a rendered page (a Code 128 and a QR code among text), none on a blank
+    # page; the same JSON as the single-barcode form.
+    renderer = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'engine', 'ZREmbed', 'DA',
+                            'BarcodesFinder', 'make_barcode_page.py')
+    page_pgm, page_list = os.path.join(scratch, 'page.pgm'), os.path.join(scratch, 'page.json')
+    subprocess.run(['/usr/bin/python3', renderer, page_pgm, page_list, '--kind', 'pair', '--dpi', '150', '--size',
+                    '8.27x4'], check=True, capture_output=True)
+    page_png = os.path.join(scratch, 'page.png')
+    Image.open(page_pgm).save(page_png)
+    with open(page_list) as listing:
+        known = json.load(listing)['barcodes']
+    status, stdout = run('barcode', '--page', '--json', page_png, blank)
+    objects = json_lines(stdout)
+    check(status == 0 and len(objects) == 2, f'barcode --page: exit {status}, {stdout!r}')
+    found = sorted((b.get('type'), b.get('mask'), b.get('text')) for b in objects[0].get('barcodes', []))
+    check(found == sorted((k['symbology'], k['mask'], k['text']) for k in known), f'barcode --page: {objects[0]}')
+    for barcode in objects[0].get('barcodes', []):
+        left, top, right, bottom = barcode.get('rect')
+        place = [k['rect'] for k in known if k['text'] == barcode.get('text')][0]
+        check(left <= place[0] + 4 and top <= place[1] + 4 and right >= place[2] - 4 and bottom >= place[3] - 4,
+              f'barcode --page: {barcode} over {place}')
+    check(objects[1].get('barcodes') == [] and 'error' not in objects[1], f'barcode --page, blank: {objects[1]}')
+    status, stdout = run('barcode', '--page', page_png)
+    check(status == 0 and 'Code 128' in stdout and 'QR code' in stdout, f'plain barcode --page line: {stdout!r}')
+
+    for arguments in [['barcode'], ['barcode', '--page'], ['barcode', '--page', '--types', '0x100000', frame], ['barcode', '--types', '0x100000', frame], ['barcode', '--orientations', '16', frame],
                       ['barcode', '--linear-modes', '8', frame], ['barcode', '--types', '0x', frame]]:
         status, _ = run(*arguments)
         check(status == 1, f'usage error {arguments}: exit {status}')

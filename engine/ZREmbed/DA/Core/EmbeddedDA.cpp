@@ -4,6 +4,7 @@
 #include "DocumentAnalyzer.h"
 #include "LayoutTextImagesExtractor.h"
 
+#include <ZREmbed/DA/BarcodesFinder/BarcodesFinder.h>
 #include <ZREmbed/DA/Layout/ObjectExtractor.h>
 
 #include <ZObj/Exceptions.h>
@@ -20,6 +21,9 @@ namespace {
 
 // Progress share of the object extraction in every entry.
 const int ExtractionShare = 20;
+// The barcode road: the extraction, then the locators with the readings.
+const int BarcodeExtractionShare = 30;
+const int BarcodeSearchShare = 70;
 
 // The page's objects: the object extraction's containers, and the additional tree that receives what
 // leaves the document tree.
@@ -90,6 +94,11 @@ void CEmbeddedDA::AnalyzeLayout(CProgressStage& stage, bool detectOrientation, v
 void CEmbeddedDA::AnalyzeGivenBlocks(CProgressStage& stage, const ZObj::CArray<CGivenBlock>& blocks)
 {
 	runInFrame([&] { runOnGivenBlocks(stage, blocks); });
+}
+
+void CEmbeddedDA::FindBarcodes(const CBarcodeRecognitionParams& barcodeParams, CProgressStage& stage)
+{
+	runInFrame([&] { runBarcodeSearch(barcodeParams, stage); });
 }
 
 void CEmbeddedDA::GetLayout(PAVO4::CTextLayout& target) const
@@ -177,6 +186,29 @@ void CEmbeddedDA::runOnGivenBlocks(CProgressStage& stage, const ZObj::CArray<CGi
 	cutObjects.NonText = &objects.Extractor.Separators;
 	CLayoutTextImagesExtractor extractor(&root, images, cutObjects, lineOption);
 	replaceResult(extractor.Extract());
+}
+
+void CEmbeddedDA::runBarcodeSearch(const CBarcodeRecognitionParams& barcodeParams, CProgressStage& stage)
+{
+	CHugeRLEPageImages images;
+	CreatePageRLEImage(images, image, resolution, PIM_ChooseFactor);
+	images.BuildReducedImages();
+	const bool cjk = isCjk && !noCjkAnalyzer;
+	CExtractedObjects objects(images, flag20, isCjk, cjk);
+	objects.Extractor.Extract();
+	stage.AddPercent(BarcodeExtractionShare);
+	stage.Callback().CheckContinue(false);
+	// The search area is the working page, in the objects' coordinates.
+	CRectRegion workAreas;
+	const CRect work(0, 0, images.ReducedImage.Width(), images.ReducedImage.Height());
+	if (work.top < work.bottom && work.left < work.right) {
+		workAreas.AddRect(work);
+	}
+	CProgressStage search;
+	search.InitSubStage(stage, BarcodeSearchShare);
+	CDABarcodesFinder finder(objects.Extractor, workAreas);
+	replaceResult(finder.FindAndRecognize(barcodeParams, search));
+	search.Finish();
 }
 
 bool DetectInvertedAreas(const CDocumentObject& block, const CHugeRLEPageImages& images)

@@ -8,6 +8,7 @@
 #include "DocumentObject.h"
 #include "HugeRLEImageCreator.h"
 
+#include <Barcode/FrontEnd/BarcodeEntry.h>
 #include <ZREmbed/EngineBase/ProgressCallback.h>
 #include <ZREmbed/Rle/RleImage.h>
 #include <ZREmbed/TextLayout/TextLayout.h>
@@ -39,6 +40,8 @@ public:
 	void AnalyzeLayout(CProgressStage& stage, bool detectOrientation, void* recognizer);
 	// Lays out text lines inside the caller's blocks (in their order).
 	void AnalyzeGivenBlocks(CProgressStage& stage, const ZObj::CArray<CGivenBlock>& blocks);
+	// Finds and reads the page's barcodes: the result holds one barcode line per barcode and no blocks.
+	void FindBarcodes(const CBarcodeRecognitionParams& barcodeParams, CProgressStage& stage);
 	// Replaces the target's contents by a copy of the result (an internal error without one).
 	void GetLayout(PAVO4::CTextLayout& target) const;
 
@@ -57,6 +60,7 @@ private:
 
 	void runAnalysis(CProgressStage& stage);
 	void runOnGivenBlocks(CProgressStage& stage, const ZObj::CArray<CGivenBlock>& blocks);
+	void runBarcodeSearch(const CBarcodeRecognitionParams& barcodeParams, CProgressStage& stage);
 	void replaceResult(PAVO4::CTextLayout* layout);
 	template <class TBody> void runInFrame(TBody&& body);
 };
