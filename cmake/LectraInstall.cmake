@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 # The libraries a user links, the platform layers they need at run time, and the Java bridges when built.
-set(lectra_installed_libraries Corvin ZeltObj VelmoraZLib pixolo scenra kitora lectra)
+set(lectra_installed_libraries Corvin ZeltObj VelmoraZLib Dravon ZML pixolo scenra kitora lectra)
 set(lectra_java_libraries)
 if(LECTRA_JAVA)
 	foreach(bridge vedosdk pixolosdk)
@@ -59,7 +59,8 @@ endif()
 # (include/), and the platform layers' headers that they include.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development
 	FILES_MATCHING PATTERN "*.h")
-foreach(dir platform/corvin/include platform/zeltobj/include platform/velmorazlib/include)
+foreach(dir platform/corvin/include platform/zeltobj/include platform/velmorazlib/include platform/dravon/include
+		platform/zml/include)
 	install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
 		COMPONENT Development FILES_MATCHING PATTERN "*.h")
 endforeach()

@@ -58,6 +58,8 @@ EXPECTED = {
         "forbidden": FOREIGN_ZOBJ,
     },
     "VelmoraZLib": {"required": ["DllMain"], "c": [], "cxx": ["Zlib::"], "forbidden": FOREIGN_ZOBJ},
+    "Dravon": {"required": ["DllMain"], "c": [], "cxx": ["Dravon::"], "forbidden": FOREIGN_ZOBJ},
+    "ZML": {"required": ["DllMain"], "c": [], "cxx": ["ZML::"], "forbidden": FOREIGN_ZOBJ},
     "ZeltObj": {"required": ["_ZN4ZObj14DoCreateObjectEPKc"], "c": [], "cxx": ["ZObj::"], "forbidden": []},
     "Corvin": {
         "required": ["GetModuleHandleA", "TlsAlloc", "InterlockedIncrement"],

@@ -32,7 +32,7 @@ major=${version%%.*}
 IFS=. read -r v1 v2 v3 _ <<<"$version"
 
 # 1. The libraries: versioned files, SONAME lib<name>.so.<major>, no RUNPATH into the build tree.
-for name in lectra pixolo scenra kitora ZeltObj Corvin VelmoraZLib; do
+for name in lectra pixolo scenra kitora ZeltObj Corvin VelmoraZLib Dravon ZML; do
 	file=$lib/lib$name.so.$v1.$v2.$v3
 	[ -f "$file" ] || fail "$file is not installed"
 	[ -L "$lib/lib$name.so" ] || fail "lib$name.so (the link name) is not installed"
