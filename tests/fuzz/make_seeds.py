@@ -336,12 +336,22 @@ def record_seeds():
                                                              + terminator))
     write('imagerecord', 'fault-huge-size-short-payload', record(32000, 32000, 1, 1, zlib.compress(b'\0' * 64)))
     write('imagerecord', 'fault-length-beyond-archive', record(5, 3, 1, 0, gray, length=1 << 40))
+    # Group 4 rows of width 8: a white row (vertical 0); pixels 1 to 4 black (horizontal mode: white run 1, black
+    # run 4, then vertical 0); a white row under it (pass mode over the black run, then vertical 0); padded.
+    g4 = bits_to_bytes('1' + '001' + '000111' + '011' + '1' + '0001' + '1')
+    write('imagerecord', 'bitonal-g4', record(8, 3, 0, 1, g4))
     write('pdfimage', 'jpeg-gray', u8(0) + b'\xFF\xD8\xFF\xC0' + u16(0x0800) + b'\x08\x00\x10\x00\x10\x01\xFF\xD9')
     write('pdfimage', 'jpeg-cmyk-adobe', u8(0) + b'\xFF\xD8\xFF\xEE\x00\x0EAdobe\x00\x64\x00\x00\x00\x00\x00'
           + b'\xFF\xC0\x00\x08\x08\x00\x10\x00\x10\x04')
     write('pdfimage', 'jp2-header', u8(1) + u32(0x0C000000) + b'jP  \r\n\x87\n' + struct.pack('>I', 29) + b'jp2h'
           + struct.pack('>I', 21) + b'ihdr' + struct.pack('>IIHBBB', 16, 16, 3, 7, 7, 0))
     write('pdfimage', 'fault-box-size-beyond-data', u8(1) + struct.pack('>I', 0xFFFFFFF0) + b'jp2h' + bytes(8))
+
+
+def bits_to_bytes(bits):
+    """A bit string, most significant bit first, padded with zeros to whole bytes."""
+    bits += '0' * (-len(bits) % 8)
+    return bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -406,6 +416,20 @@ def document_seeds():
                         ('size-past-end', text('bwPage.zrdat') + i64(1 << 40) + page)):
         entries = b''.join(text(f) + i64(len(data)) + data for f, data in bitonal.items())
         write('docarchive', name, small(1) + i32(len(bitonal) + 1) + entries + entry)
+    # The legacy inline form: version 0, a property set holding the old parameters and the page's
+    # information, then the page's run-length rows (8 x 4 at 200 dpi, no colour image, no preview).
+    def old_params(attributes, page):
+        size = i32(page[0]) + i32(page[1])
+        return (u32(16) + u32(attributes) + size * 5 + i32(0) + i32(1) + size * 3 + i32(0) + i32(1) + u32(0)
+                + i32(0))
+    def info(width, height, resolution):
+        return small(4) + i32(width) + i32(height) + i32(resolution) + i32(resolution) + u32(0)
+    def entry(name, cls, value):
+        return text(name) + text(cls) + small(len(value)) + value
+    properties = (small(1) + entry('DocumentParams', 'Image.DocumentParams', old_params(0, (8, 4)))
+                  + entry('RleImageInfo', 'Image.ImageInfo', info(8, 4, 200)) + text(''))
+    rows = doc_bitonal_page(8, 4, 200)[len(small(0) + info(8, 4, 200)):]
+    write('docarchive', 'legacy-inline', small(0) + properties + rows)
 
 
 if __name__ == '__main__':

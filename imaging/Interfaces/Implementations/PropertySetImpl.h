@@ -39,6 +39,9 @@ public:
 	void RemoveAllProperties() override { entries.DeleteAll(); }
 
 	void Serialize(ZObj::CArchive& archive) override;
+	// Loading when the set's version value has already been read (archives that held the set inline, where
+	// the version also marked the form).
+	void LoadAfterVersion(ZObj::CArchive& archive, int version) { load(archive, version); }
 
 private:
 	struct CEntry {

@@ -43,5 +43,7 @@ void WritePngBytes(const CImageFilePage& page, CFileBytes& out);
 void WriteBmpBytes(const CImageFilePage& page, CFileBytes& out);
 // Quality 1 to 100.
 void WriteJpegBytes(const CImageFilePage& page, int quality, CFileBytes& out);
+// One TIFF file of one or more pages: 1-bit pages Group 4 coded, 8- and 24-bit pages LZW coded.
+void WriteTiffBytes(const std::vector<const CImageFilePage*>& pages, CFileBytes& out);
 
 } // namespace Image

@@ -2,6 +2,8 @@
 // grey palettes 8-bit pages, RGB and colour palettes 24-bit pages; other layouts (tiles, separate planes,
 // CMYK, 16-bit samples, YCbCr) go through libtiff's RGBA reader into 24-bit pages. Every compression
 // libtiff is built with is read: none, Group 3 and 4, LZW, PackBits, deflate, JPEG.
+// Pages are written as bitonal Group 4 (white is zero, as fax readers expect), or as grey or RGB rows with
+// LZW and horizontal differencing: lossless everywhere and read by every TIFF reader.
 
 #include "FormatCommon.h"
 
@@ -358,11 +360,163 @@ ZObj::CPtr<IImageFile> open(CFileBytesPtr bytes, const ZObj::CUnicodeString& nam
 	return ZObj::CPtr<IImageFile>(file.Ptr());
 }
 
+// Writing: libtiff's view of a growing byte vector. libtiff seeks back to patch offsets, so writes land at
+// the position and grow the vector as needed.
+struct CTiffSink {
+	CFileBytes* Bytes;
+	toff_t Position;
+};
+
+tmsize_t sinkRead(thandle_t handle, void* buffer, tmsize_t size)
+{
+	CTiffSink* sink = static_cast<CTiffSink*>(handle);
+	const toff_t length = sink->Bytes->size();
+	if (size <= 0 || sink->Position >= length) {
+		return 0;
+	}
+	const toff_t count = std::min<toff_t>(static_cast<toff_t>(size), length - sink->Position);
+	std::memcpy(buffer, sink->Bytes->data() + sink->Position, count);
+	sink->Position += count;
+	return static_cast<tmsize_t>(count);
+}
+
+tmsize_t sinkWrite(thandle_t handle, void* buffer, tmsize_t size)
+{
+	CTiffSink* sink = static_cast<CTiffSink*>(handle);
+	if (size < 0 || static_cast<long long>(sink->Position) + size > MaxImageFileBytes) {
+		return -1;
+	}
+	const size_t end = static_cast<size_t>(sink->Position) + static_cast<size_t>(size);
+	if (sink->Bytes->size() < end) {
+		sink->Bytes->resize(end);
+	}
+	std::memcpy(sink->Bytes->data() + sink->Position, buffer, static_cast<size_t>(size));
+	sink->Position = end;
+	return size;
+}
+
+toff_t sinkSeek(thandle_t handle, toff_t offset, int whence)
+{
+	CTiffSink* sink = static_cast<CTiffSink*>(handle);
+	toff_t base = 0;
+	if (whence == SEEK_CUR) {
+		base = sink->Position;
+	} else if (whence == SEEK_END) {
+		base = sink->Bytes->size();
+	}
+	sink->Position = base + offset;
+	return sink->Position;
+}
+
+toff_t sinkSize(thandle_t handle)
+{
+	return static_cast<CTiffSink*>(handle)->Bytes->size();
+}
+
+// Resolution fields in dots per inch; a page without a resolution gets none.
+void setResolution(TIFF* tiff, const CImageFilePage& page)
+{
+	if (page.HorizontalResolution <= 0 || page.VerticalResolution <= 0) {
+		return;
+	}
+	TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+	TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(page.HorizontalResolution));
+	TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(page.VerticalResolution));
+}
+
+// One page as the current directory; false when libtiff refuses it.
+bool writePage(TIFF* tiff, const CImageFilePage& page, int index, int count)
+{
+	TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(page.Width));
+	TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(page.Height));
+	TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+	TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+	const uint16_t samples = page.BitsPerPixel == 24 ? 3 : 1;
+	TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+	TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(page.BitsPerPixel == 1 ? 1 : 8));
+	if (page.BitsPerPixel == 1) {
+		TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+		TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+		TIFFSetField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
+	} else {
+		TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+		TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+		TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+	}
+	if (count > 1) {
+		TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+		TIFFSetField(tiff, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(index), static_cast<uint16_t>(count));
+	}
+	setResolution(tiff, page);
+	TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+	const size_t rowBytes = static_cast<size_t>((static_cast<long long>(page.Width) * page.BitsPerPixel + 7) / 8);
+	std::vector<unsigned char> row(rowBytes);
+	for (int y = 0; y < page.Height; y++) {
+		const unsigned char* source = page.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(page.Stride);
+		if (page.BitsPerPixel == 1) {
+			// Our set bits are white; the file's are black.
+			for (size_t i = 0; i < rowBytes; i++) {
+				row[i] = static_cast<unsigned char>(~source[i]);
+			}
+		} else if (page.BitsPerPixel == 8) {
+			std::memcpy(row.data(), source, rowBytes);
+		} else {
+			for (int x = 0; x < page.Width; x++) {
+				row[3 * x] = source[3 * x + 2];
+				row[3 * x + 1] = source[3 * x + 1];
+				row[3 * x + 2] = source[3 * x];
+			}
+		}
+		if (TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0) != 1) {
+			return false;
+		}
+	}
+	return TIFFWriteDirectory(tiff) == 1;
+}
+
 const wchar_t* const extensions[] = {L"tif", L"tiff", nullptr};
+
+void writeOnePage(const CImageFilePage& page, CFileBytes& out)
+{
+	WriteTiffBytes(std::vector<const CImageFilePage*>{&page}, out);
+}
 
 } // namespace
 
-const CFormatDescription TiffFormatDescription = {IFFT_Tiff, L"TIFF",	 extensions, 0,		 false,
-												  4,		 &checkHead, &open,		 nullptr};
+void WriteTiffBytes(const std::vector<const CImageFilePage*>& pages, CFileBytes& out)
+{
+	ZOBJ_ASSERT(!pages.empty() && pages.size() <= static_cast<size_t>(MaxPages));
+	for (const CImageFilePage* page : pages) {
+		ZOBJ_ASSERT(page != nullptr);
+		CheckPageForWriting(*page);
+	}
+	out.clear();
+	CTiffSink sink{&out, 0};
+	TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+	if (options == nullptr) {
+		ZObj::ThrowMemoryException();
+	}
+	TIFFOpenOptionsSetErrorHandlerExtR(options, &quietHandler, nullptr);
+	TIFFOpenOptionsSetWarningHandlerExtR(options, &quietHandler, nullptr);
+	TIFF* tiff = TIFFClientOpenExt("tiff", "wm", &sink, &sinkRead, &sinkWrite, &sinkSeek, &closeProc, &sinkSize,
+								   &mapProc, &unmapProc, options);
+	TIFFOpenOptionsFree(options);
+	if (tiff == nullptr) {
+		ZObj::ThrowMemoryException();
+	}
+	bool written = true;
+	for (size_t i = 0; i < pages.size() && written; i++) {
+		written = writePage(tiff, *pages[i], static_cast<int>(i), static_cast<int>(pages.size()));
+	}
+	TIFFClose(tiff);
+	// Memory is the only thing that fails here: the pages were checked and the sink only grows.
+	if (!written) {
+		out.clear();
+		ZObj::ThrowMemoryException();
+	}
+}
+
+const CFormatDescription TiffFormatDescription = {IFFT_Tiff,  L"TIFF", extensions,	 0, true, 4,
+												  &checkHead, &open,   &writeOnePage};
 
 } // namespace Image

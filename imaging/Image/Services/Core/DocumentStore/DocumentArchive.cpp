@@ -126,8 +126,8 @@ void CImageDocumentImpl::UnpackFromArchive(CArchive& archive)
 		ZObj::uint8 bytes[4];
 		archive.Read(bytes, 1);
 		if (bytes[0] == LegacyInlineMark) {
-			// The legacy inline form is not read by this library.
-			archive.ThrowBadArchive();
+			unpackLegacyDocument(archive);
+			return;
 		}
 		archive.Read(bytes + 1, 3);
 		count = static_cast<ZObj::int32>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |

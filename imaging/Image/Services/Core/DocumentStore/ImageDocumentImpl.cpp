@@ -1,5 +1,6 @@
 #include "ImageDocumentImpl.h"
 
+#include "ComponentConversions.h"
 #include "ComponentFiles.h"
 #include "DocumentMetadata.h"
 
@@ -14,6 +15,9 @@
 #include <Image/ImageFiles.h>
 #include <Image/ImageTransformer.h>
 #include <Image/TransformParams.h>
+
+#include <Corvin/Corvin.h>
+#include <Image/Algorithm.h>
 
 #include <ZObj/FileSystem.h>
 #include <ZObj/MemoryManagers.h>
@@ -38,6 +42,10 @@ const TMetadataEntryType DocumentTagType = MET_SLong;
 const int CopyDropColor = 0x1;
 const int CopyBitonalOnly = 0x2;
 const int MaxImageVersion = 3;
+// Below this much free memory (or an eighth of all memory, when larger) files are flushed as written.
+const ZObj::uint64 LowMemoryBytes = 0x4000000;
+// Previews are resized by interpolation.
+const int PreviewStretchMethod = 0;
 
 const ZObj::CMessage& msgInvalidDocument()
 {
@@ -130,6 +138,20 @@ CPtr<ICoordinatesConverter> inverse(ICoordinatesConverter* converter)
 }
 
 } // namespace
+
+void EnsureDocumentTag(IMetadata* root)
+{
+	ensureDocumentTag(root);
+}
+
+bool IsMemoryLow()
+{
+	MEMORYSTATUS status;
+	status.dwLength = sizeof(status);
+	GlobalMemoryStatus(&status);
+	const ZObj::uint64 threshold = std::max<ZObj::uint64>(LowMemoryBytes, ZObj::uint64(status.dwTotalPhys) / 8);
+	return ZObj::uint64(status.dwAvailPhys) < threshold;
+}
 
 CUnicodeString MakeAuxiliaryFileName(const CUnicodeString& key)
 {
@@ -448,6 +470,49 @@ void CImageDocumentImpl::openPreviewImage()
 		wrapper->AttachObject(folderObject);
 		previewImage = wrapper.Ptr();
 	}
+}
+
+CPtr<IImage> CImageDocumentImpl::MakePreview(IImage* image, const ZObj::CSize& size)
+{
+	ZOBJ_ASSERT(image != nullptr && size.cx >= 1 && size.cy >= 1);
+	ZOBJ_ASSERT(image->GetColorType() == CT_Gray || image->GetColorType() == CT_RGB || image->GetColorType() == CT_BW);
+	// Bitonal pages are previewed in gray, so that the resize averages instead of dropping strokes.
+	CPtr<IImage> source = image;
+	if (image->GetColorType() == CT_BW) {
+		source = TransformImageByName("Image.ColorityConversionToGrayTransformer", image,
+									  ZObj::CreateObject<IColorityConversionParams>("Image.ColorityConversionParams"),
+									  nullptr);
+	}
+	const CPtr<IImageInfo> info = source->GetImageInfo();
+	const int sourceResolution = info->GetHorizontalResolution();
+	const int resolution = sourceResolution > 0 ? std::max(1, sourceResolution * size.cx / imageSize(*source).cx) : 0;
+	CPtr<IImage> preview = StretchImage(source, size, resolution, resolution, PreviewStretchMethod, nullptr);
+	converters->Preview = new CStretchCoordinatesConverter(imageSize(*image), size);
+	return preview;
+}
+
+void CImageDocumentImpl::StorePreview(IImage* image, bool flush)
+{
+	ZOBJ_ASSERT(image != nullptr && (image->GetColorType() == CT_Gray || image->GetColorType() == CT_RGB));
+	previewImage = nullptr;
+	previewComponent = nullptr;
+	const CUnicodeString file = path(PreviewFileName);
+	prepareForWriting(file);
+	{
+		const CPtr<IImageInfo> info = image->GetImageInfo();
+		// Component files hold one resolution.
+		const CImageInfo componentInfo(info->GetWidth(), info->GetHeight(), info->GetHorizontalResolution(),
+									   info->GetHorizontalResolution());
+		CPtr<IImage> component =
+			CreateComponentFile(componentInfo, image->GetColorType() == CT_RGB ? CK_Color : CK_Gray, file);
+		CopyImagePixels(*image, *component);
+	}
+	if (flush) {
+		ZObj::CFile written(file, ZObj::CFile::OF_ReadWrite);
+		written.Flush();
+	}
+	openPreviewImage();
+	ZOBJ_ASSERT(!previewImage.IsNull());
 }
 
 void CImageDocumentImpl::applyPropertiesToComponents()
@@ -1145,6 +1210,11 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 			storeBlackWhitePage(companion, flush);
 		}
 	}
+	if (creation.PreviewSize.cx > 0 && creation.PreviewSize.cy > 0) {
+		params->SetAttribute(DA_HasPreview, true);
+		saveParameters(flush);
+		StorePreview(MakePreview(page, creation.PreviewSize), flush);
+	}
 	saveConverters(flush);
 	for (const auto& entry : auxiliaryData) {
 		if (params->AuxiliaryFiles.Lookup(entry.Key) == nullptr && entry.Value->IsPersistent()) {
@@ -1165,8 +1235,6 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 	const ZObj::uint32 bits = options->GetAllAttributes();
 	auto option = [&](int bit) { return (bits & (ZObj::uint32(1) << bit)) != 0; };
 	ZOBJ_ASSERT(!(option(10) && option(11)));
-	// The transformation services of this platform make no previews.
-	ZOBJ_ASSERT(!option(18));
 	CPtr<IImageInfo> info = page->GetImageInfo();
 
 	// Metadata with the document tag and the photo decision.
@@ -1202,23 +1270,44 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 	creation.Attributes = attributes;
 	creation.ModeValue = options->GetModeValue();
 	creation.OwnFolder = option(0);
-	creation.Flush = false;
+	creation.Flush = option(21) && IsMemoryLow();
 	creation.SkipOwnInfo = skipOwnInfo;
 	creation.SourceConverter = sourceConverter;
+	if (option(18)) {
+		creation.PreviewSize = options->GetPreviewSize();
+	}
+
+	// The options' preprocessing runs on the page and its companion; its converter joins the source's.
+	CPtr<IImage> source = page;
+	CPtr<IImage> sourceCompanion = companion;
+	const CPtr<IAlgorithm> algorithm(dynamic_cast<IAlgorithm*>(options->GetAlgorithm().Ptr()));
+	if (!algorithm.IsNull() && !algorithm->GetName().IsEmpty()) {
+		ZOBJ_ASSERT(auxiliaryData.IsEmpty());
+		const CPtr<CCompoundCoordinatesConverter> chain(new CCompoundCoordinatesConverter(imageSize(*page)));
+		source = TransformImage(page, algorithm, chain);
+		if (companion != nullptr) {
+			sourceCompanion = TransformImage(companion, algorithm, nullptr);
+		}
+		if (sourceConverter != nullptr) {
+			chain->PrependConverter(sourceConverter);
+		}
+		creation.SourceConverter = chain->Simplify();
+		creation.Attributes |= DA_Preprocessed;
+	}
 
 	// The stored page.
-	CPtr<IImage> stored = page;
-	CPtr<IImage> bitonal = companion;
+	CPtr<IImage> stored = source;
+	CPtr<IImage> bitonal = sourceCompanion;
 	if (option(16)) {
 		if (bitonal.IsNull()) {
 			params->ModeValue = creation.ModeValue;
 			params->SetAttribute(DA_FastBinarizer, option(30));
-			bitonal = binarizeImage(page);
+			bitonal = binarizeImage(source);
 		}
 		stored = bitonal;
 		bitonal = nullptr;
-	} else if (option(15) && page->GetColorType() == CT_RGB) {
-		stored = TransformImageByName("Image.ColorityConversionToGrayTransformer", page,
+	} else if (option(15) && source->GetColorType() == CT_RGB) {
+		stored = TransformImageByName("Image.ColorityConversionToGrayTransformer", source,
 									  ZObj::CreateObject<IColorityConversionParams>("Image.ColorityConversionParams"),
 									  nullptr);
 	}
@@ -1368,13 +1457,24 @@ CPtr<IImageDocument> CImageDocumentImpl::CreateCopy(const CUnicodeString& folder
 	} else {
 		skipChroma = (flags & CopyDropColor) != 0;
 	}
-	// A copy that drops images would need a new preview, which this platform cannot make.
+	// A copy that drops images gets a preview of what it keeps.
 	const bool remakePreview = !previewImage.IsNull() && (skipGray || (skipChroma && type == CT_RGB));
-	ZOBJ_ASSERT(!remakePreview);
 	CopyDocumentFolderFiles(target, folderPath, false, skipGray, skipChroma);
 	CPtr<CImageDocumentImpl> copy(new CImageDocumentImpl());
 	ZOBJ_ASSERT(copy->Open(target, temporary));
+	if (remakePreview) {
+		copy->replacePreview(imageSize(*previewImage));
+	}
 	return copy.Ptr();
+}
+
+void CImageDocumentImpl::replacePreview(const ZObj::CSize& size)
+{
+	CPtr<IImage> page = GetImage();
+	CFolderLock lock(folderLock);
+	loadConverters();
+	StorePreview(MakePreview(page, size), true);
+	saveConverters(true);
 }
 
 CPtr<IImageDocument> CImageDocumentImpl::CreateCopyWithImages(const CUnicodeString& folder, IImage* continuousToneImage,
@@ -1391,7 +1491,6 @@ CPtr<IImageDocument> CImageDocumentImpl::CreateCopyWithImages(const CUnicodeStri
 		ZOBJ_ASSERT(bitonalImage->GetColorType() == CT_BW && imageSize(*bitonalImage) == params->PageSize);
 	}
 	ZOBJ_ASSERT(folder != folderPath);
-	ZOBJ_ASSERT(previewImage.IsNull());
 	flushChanges();
 	bool temporary = false;
 	const CUnicodeString target = ResolveDocumentFolder(folder, temporary);
@@ -1411,6 +1510,10 @@ CPtr<IImageDocument> CImageDocumentImpl::CreateCopyWithImages(const CUnicodeStri
 	}
 	CPtr<CImageDocumentImpl> copy(new CImageDocumentImpl());
 	ZOBJ_ASSERT(copy->Open(target, temporary));
+	// The copied preview shows the old images: it is made again from the new ones.
+	if (!previewImage.IsNull()) {
+		copy->replacePreview(imageSize(*previewImage));
+	}
 	return copy.Ptr();
 }
 

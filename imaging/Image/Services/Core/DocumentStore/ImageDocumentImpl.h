@@ -20,6 +20,7 @@
 namespace Image {
 
 class CImageWithModifiedInfo;
+struct CLegacyDocument;
 
 class CImageDocumentImpl : public IImageDocument, public IPropertySet {
 public:
@@ -39,6 +40,8 @@ public:
 		bool SkipOwnInfo = false;
 		// The document's metadata when given; otherwise built from the page's own.
 		ZObj::CPtr<IMetadata> Metadata;
+		// A preview of this size is made from the page and stored; (0, 0) for none.
+		ZObj::CSize PreviewSize = ZObj::CSize(0, 0);
 	};
 
 	CImageDocumentImpl();
@@ -94,7 +97,8 @@ public:
 	// The same from creation options: the options choose the stored page (bitonal only, gray, or the page
 	// itself), the photo and text-layer decisions, the file forms, the chroma subsampling with the given
 	// phases, the binarizer and the mode value. The page images are stored as they are (no resolution
-	// correction, rotation or deskew); a preview cannot be made on this platform (internal error).
+	// correction, rotation or deskew). Options bit 18 adds a preview of the options' preview size; the options'
+	// algorithm, when named, transforms the page and companion first.
 	void Create(const ZObj::CUnicodeString& folder, IImage* page, IImage* companion, const ICreateDocumentMode* options,
 				ICoordinatesConverter* sourceConverter, bool skipOwnInfo, bool phaseX, bool phaseY);
 
@@ -108,6 +112,12 @@ public:
 	void PackToArchive(ZObj::CArchive& archive);
 	// Restores a packed document into a new temporary folder owned by this (unbound) document.
 	void UnpackFromArchive(ZObj::CArchive& archive);
+
+	// A preview of the size made from the image (gray or colour; bitonal images are previewed in gray); the
+	// preview converter becomes the stretch from the image's size to the preview's.
+	ZObj::CPtr<IImage> MakePreview(IImage* image, const ZObj::CSize& size);
+	// Writes the preview file from the image (gray or colour) and takes it as the document's preview.
+	void StorePreview(IImage* image, bool flush);
 
 	bool IsOpened() const { return opened; }
 	const CDocumentParams& Params() const { return *params; }
@@ -175,6 +185,8 @@ private:
 	void storeBlackWhitePage(IImage* image, bool flush);
 	void storeContinuousToneImage(IImage* image, bool flush);
 	void writeColorComponents(IImage* image, bool flush);
+	// Makes the preview again, of the size, from the document's richest image, with its converter.
+	void replacePreview(const ZObj::CSize& size);
 	ZObj::CPtr<IImage> binarizeImage(IImage* image) const;
 	ZObj::CPtr<IImage> getRichestImage(bool allowColor);
 
@@ -194,7 +206,17 @@ private:
 	void packFile(ZObj::CArchive& archive, const ZObj::CUnicodeString& name);
 	void unpackFile(ZObj::CArchive& archive, const ZObj::CUnicodeString& folder,
 					ZObj::CArray<ZObj::CUnicodeString>& written);
+	// The legacy inline form, entered after its mark (the property set's version value 1) has been read:
+	// restored into a new temporary folder as a document of today's form.
+	void unpackLegacyDocument(ZObj::CArchive& archive);
+	void writeLegacyDocument(const CLegacyDocument& legacy);
 };
+
+// The platform reports less free memory than the larger of 64 MiB and an eighth of all memory.
+bool IsMemoryLow();
+
+// Adds the entry "doc/documentTag" when the metadata lacks it.
+void EnsureDocumentTag(IMetadata* root);
 
 // Key + "." + "aux", or (when that is not a usable file name) a unique name with that extension.
 ZObj::CUnicodeString MakeAuxiliaryFileName(const ZObj::CUnicodeString& key);

@@ -1,4 +1,5 @@
 #include "ImageArchiveServices.h"
+#include "CcittParams.h"
 
 #include <Image/Libraries/ImageIO/CodecServices.h>
 #include <Image/Libraries/ImageIO/CodecStreams.h>
@@ -85,6 +86,61 @@ void readBitonalPlain(ZObj::CArchive& archive, ZObj::int64 payloadEnd, IImage* i
 	}
 }
 
+// The codec's settings: Group 4, rows of the image's width, set bits black.
+CPtr<ZObj::IObject> ccittParams(int width)
+{
+	const CPtr<ICcittParams> params = ZObj::CreateObject<ICcittParams>("Image.CcittParams");
+	params->SetScheme(CcittGroup4Scheme);
+	params->SetRowWidth(width);
+	params->SetColors(1, 0);
+	return CPtr<ZObj::IObject>(params.Ptr());
+}
+
+CPtr<ZObj::IObject> ccittCallback(const ZObj::CArchive& archive)
+{
+	return CPtr<ZObj::IObject>(new CProcessingCallback(MsgCcittCodecError(), archive.GetName()));
+}
+
+// Rows go through the codec as packed bits, byte aligned, set bits black.
+const int PackedInk = 1;
+const int PackedAlignment = 1;
+
+void writeBitonalCompressed(ZObj::CArchive& archive, const IImage* image, int width, int height)
+{
+	const CPtr<IRLEImageReader> reader = image->GetImageReader<IRLEImageReader>();
+	const CPtr<ISimpleCodecCreator> creator(new CCcittEncoderCreator(ccittCallback(archive), ccittParams(width)));
+	CPtr<CWriteImageStream> stream(new CArchiveWriteStream(archive));
+	stream = new CWriteStreamWithSimpleCodec(stream, creator);
+	const int rowBytes = static_cast<int>(PackedRowStride(width, PackedAlignment));
+	std::vector<unsigned char> row(static_cast<size_t>(rowBytes));
+	stream->Begin();
+	for (int y = 0; y < height; y++) {
+		RleLinesToPackedBits(reader->GetLine(y), row.data(), width, PackedInk, PackedAlignment, 1);
+		reader->ReleaseLine(y);
+		stream->Write(row.data(), rowBytes);
+	}
+	stream->End();
+}
+
+void readBitonalCompressed(ZObj::CArchive& archive, ZObj::int64 length, IImage* image, int width, int height)
+{
+	const CPtr<IRLEImageWriter> writer = image->GetImageWriter<IRLEImageWriter>();
+	const CPtr<ISimpleCodecCreator> creator(new CCcittDecoderCreator(ccittCallback(archive), ccittParams(width)));
+	CPtr<CReadImageStream> stream(new CArchiveReadStream(archive, length));
+	stream = new CReadStreamWithSimpleCodec(stream, creator);
+	const int rowBytes = static_cast<int>(PackedRowStride(width, PackedAlignment));
+	std::vector<unsigned char> row(static_cast<size_t>(rowBytes));
+	for (int y = 0; y < height; y++) {
+		if (stream->Read(row.data(), rowBytes) != rowBytes) {
+			badArchive(archive);
+		}
+		CRleStroke* line = writer->GetLineBuffer(y, maxLineWords(width));
+		CRleStroke* end = PackedBitsToRleLines(row.data(), width, line, PackedInk, PackedAlignment, 1);
+		writer->CommitLine(y, end);
+		writer->ReleaseLine(y);
+	}
+}
+
 void writeGray(ZObj::CArchive& archive, const IImage* image, int width, int height, int flag)
 {
 	const CPtr<IGrayImageReader> reader = image->GetImageReader<IGrayImageReader>();
@@ -144,10 +200,10 @@ void SaveImageRecord(ZObj::CArchive& archive, const IImage* image, int payloadFl
 	switch (colorType) {
 	case CT_BW:
 		if (payloadFlag == CompressedPayload) {
-			// The CCITT parameters come from outside this system.
-			ZObj::CreateObject<ZObj::IObject>("Image.CcittParams");
+			writeBitonalCompressed(archive, image, width, height);
+		} else {
+			writeBitonalPlain(archive, image, width, height);
 		}
-		writeBitonalPlain(archive, image, width, height);
 		break;
 	case CT_Gray:
 		writeGray(archive, image, width, height, payloadFlag);
@@ -190,15 +246,17 @@ CPtr<IImage> LoadImageRecord(IImageServices& services, ZObj::CArchive& archive)
 	CPtr<IImage> image;
 	switch (colorType) {
 	case CT_BW:
-		// Every row takes at least its count and its terminator.
-		if (static_cast<ZObj::int64>(height) * 8 > length) {
+		// A plain row takes at least its count and its terminator; a Group 4 row at least one bit.
+		if (static_cast<ZObj::int64>(height) * (flag == PlainPayload ? 8 : 1) >
+			(flag == PlainPayload ? length : length * 8)) {
 			badArchive(archive);
 		}
 		image = services.CreateMemoryRLEImage(info);
 		if (flag == CompressedPayload) {
-			ZObj::CreateObject<ZObj::IObject>("Image.CcittParams");
+			readBitonalCompressed(archive, length, image, width, height);
+		} else {
+			readBitonalPlain(archive, payloadStart + length, image, width, height);
 		}
-		readBitonalPlain(archive, payloadStart + length, image, width, height);
 		break;
 	case CT_Gray:
 		// Plain rows take a byte per pixel; zlib packs at most about 1032 bytes into one, so a short payload

@@ -216,11 +216,28 @@ public:
 	CPtr<ZObj::IObject> ReservedSlot29() override { notAvailable(__LINE__); }
 	CPtr<ZObj::IObject> ReservedSlot30() override { notAvailable(__LINE__); }
 
-	// Documents made from a region of another come with the document store's creation from a region.
-	CPtr<IImageDocument> CreateImageDocument(IImageDocument*, const IRegion*, ICreateDocumentMode*, int,
-											 const ZObj::CUnicodeString&) override
+	// A document made of the part of the source document that the region selects.
+	CPtr<IImageDocument> CreateImageDocument(IImageDocument* source, const IRegion* region, ICreateDocumentMode* mode,
+											 int flags, const ZObj::CUnicodeString& folderName) override
 	{
-		ZObj::GenerateInternalError(0, L"Image documents are not built into this library.", L"", __FILE__, __LINE__, 0);
+		if (source == nullptr || region == nullptr) {
+			notAvailable(__LINE__);
+		}
+		const ZObj::CSize size = source->GetImageSize(2);
+		const ZObj::CRect box = region->GetBoundingRect();
+		if (box.left < box.right && box.top < box.bottom &&
+			(box.left < 0 || box.top < 0 || box.right > size.cx || box.bottom > size.cy)) {
+			notAvailable(__LINE__);
+		}
+		CImageDocumentImpl* document = dynamic_cast<CImageDocumentImpl*>(source);
+		if (document == nullptr) {
+			notAvailable(__LINE__);
+		}
+		CPtr<ICreateDocumentMode> options(mode);
+		if (options.IsNull()) {
+			options = ZObj::CreateObject<ICreateDocumentMode>("Image.CreateDocumentMode");
+		}
+		return document->CreateDocumentFromRegion(region, options, flags, folderName);
 	}
 	// Loading fills a new document before it replaces the referenced one, so a failed load keeps it.
 	void SerializeImageDocument(ZObj::CArchive& archive, CPtr<IImageDocument>& document) override

@@ -504,10 +504,12 @@ TEST(ImageFormatsTest, WrittenFilesReadBackAndDecodeWithIndependentTools)
 			int Tolerance;
 		};
 		for (const CWriter& writer : {CWriter{"w.png", Image::IFFT_Png, 0}, CWriter{"w.bmp", Image::IFFT_Bmp, 0},
-									  CWriter{"w.jpg", Image::IFFT_Jpeg, 255}}) {
+									  CWriter{"w.tif", Image::IFFT_Tiff, 0}, CWriter{"w.jpg", Image::IFFT_Jpeg, 255}}) {
 			CBytes bytes;
 			if (writer.Format == Image::IFFT_Png) {
 				Image::WritePngBytes(page, bytes);
+			} else if (writer.Format == Image::IFFT_Tiff) {
+				Image::WriteTiffBytes({&page}, bytes);
 			} else if (writer.Format == Image::IFFT_Bmp) {
 				Image::WriteBmpBytes(page, bytes);
 			} else {
@@ -536,6 +538,69 @@ TEST(ImageFormatsTest, WrittenFilesReadBackAndDecodeWithIndependentTools)
 				EXPECT_EQ(source, ToRgb(back)) << writer.File;
 				EXPECT_EQ(300, back.HorizontalResolution) << writer.File;
 			}
+		}
+	}
+}
+
+TEST(ImageFormatsTest, WrittenTiffPagesAreWhatTiffToolsExpect)
+{
+	ASSERT_TRUE(HasTool("tiffinfo") && HasTool("tiffcp")) << "libtiff-tools is missing: run scripts/install-deps.sh";
+	CScratch scratch;
+	struct CCase {
+		int Bits;
+		int Resolution;
+		const char* Compression;
+		const char* Photometric;
+	};
+	const CCase cases[] = {
+		{1, 300, "CCITT Group 4", "min-is-white"}, {8, 0, "LZW", "min-is-black"}, {24, 150, "LZW", "RGB color"}};
+	std::vector<Image::CImageFilePage> pages;
+	for (const CCase& test : cases) {
+		Image::CImageFilePage page;
+		Image::AllocatePage(page,
+							Image::CImageFilePageInfo{37 + test.Bits, 23, test.Bits, test.Resolution, test.Resolution});
+		for (size_t i = 0; i < page.Pixels.size(); i++) {
+			page.Pixels[i] = static_cast<unsigned char>((i * 29 + i / 7) % 256);
+		}
+		Image::WhitenRowPadding(page);
+		pages.push_back(page);
+	}
+	// Each page alone, then all three as one file: tiffinfo names the coding, tiffcp copies the file
+	// (decoding every strip), and our reader gives back the same pages from both.
+	for (const std::vector<size_t>& file : std::vector<std::vector<size_t>>{{0}, {1}, {2}, {0, 1, 2}}) {
+		SCOPED_TRACE(file.size() == 1 ? cases[file[0]].Bits : 0);
+		std::vector<const Image::CImageFilePage*> written;
+		for (size_t index : file) {
+			written.push_back(&pages[index]);
+		}
+		CBytes bytes;
+		Image::WriteTiffBytes(written, bytes);
+		WriteBytes(scratch / "w.tif", bytes);
+		ASSERT_EQ(
+			0, std::system(("tiffinfo '" + (scratch / "w.tif") + "' > '" + (scratch / "info.txt") + "' 2>&1").c_str()));
+		const CBytes info = ReadBytes(scratch / "info.txt");
+		const std::string text(info.begin(), info.end());
+		EXPECT_EQ(std::string::npos, text.find("Warning")) << text;
+		ASSERT_TRUE(inScratch(scratch, "tiffcp -c none w.tif copy.tif"));
+		ZObj::CPtr<Image::IImageFile> copy =
+			Image::OpenImageFileBytes(Image::IFFT_Tiff, std::make_shared<const CBytes>(ReadBytes(scratch / "copy.tif")),
+									  ZObj::CUnicodeString(L"c"));
+		ZObj::CPtr<Image::IImageFile> back = Image::OpenImageFileBytes(
+			Image::IFFT_Tiff, std::make_shared<const CBytes>(bytes), ZObj::CUnicodeString(L"w"));
+		ASSERT_EQ(static_cast<int>(file.size()), back->GetPageCount());
+		ASSERT_EQ(static_cast<int>(file.size()), copy->GetPageCount());
+		for (size_t i = 0; i < file.size(); i++) {
+			const CCase& test = cases[file[i]];
+			EXPECT_NE(std::string::npos, text.find(std::string("Compression Scheme: ") + test.Compression)) << text;
+			EXPECT_NE(std::string::npos, text.find(std::string("Photometric Interpretation: ") + test.Photometric))
+				<< text;
+			Image::CImageFilePage page;
+			Image::LoadPage(*back, static_cast<int>(i), page);
+			EXPECT_EQ(pages[file[i]].Pixels, page.Pixels);
+			EXPECT_EQ(test.Resolution, page.HorizontalResolution);
+			Image::CImageFilePage copied;
+			Image::LoadPage(*copy, static_cast<int>(i), copied);
+			EXPECT_EQ(pages[file[i]].Pixels, copied.Pixels);
 		}
 	}
 }

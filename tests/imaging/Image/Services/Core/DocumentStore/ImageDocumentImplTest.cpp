@@ -82,7 +82,10 @@ const CPageCase PageCases[] = {{"bitonal", 0, 0},
 							   {"gray", 1, 0},
 							   {"colour", 2, 0},
 							   {"colour subsampled", 2, Image::DA_ChromaSubsampled | Image::DA_ChromaPhaseX},
-							   {"colour with companion", 3, Image::DA_ChromaSubsampled | Image::DA_ChromaPhaseY}};
+							   {"colour with companion", 3, Image::DA_ChromaSubsampled | Image::DA_ChromaPhaseY},
+							   {"bitonal as TIFF", 0, Image::DA_BitonalPageAsTiff},
+							   {"gray as TIFF", 1, Image::DA_ComponentsAsTiff | Image::DA_BitonalPageAsTiff},
+							   {"colour as TIFF", 2, Image::DA_ComponentsAsTiff | Image::DA_ChromaSubsampled}};
 
 } // namespace
 
@@ -221,22 +224,25 @@ TEST(ImageDocument, LinksPlantedInTheFolderAreNeitherFollowedNorWrittenThrough)
 	EXPECT_TRUE(S_ISREG(status.st_mode));
 }
 
-TEST(ImageDocument, TiffPagesNeedATiffWriter)
+TEST(ImageDocument, TiffComponentsAreFilesOfTiffTools)
 {
-	// The library's TIFF format reads only: documents asking for TIFF pages are refused with a reason.
-	for (ZObj::uint32 attributes :
-		 {ZObj::uint32(Image::DA_BitonalPageAsTiff), ZObj::uint32(Image::DA_ComponentsAsTiff)}) {
-		CScratchFolder folder;
-		CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
-		CImageDocumentImpl::CCreation creation;
-		creation.Attributes = attributes;
-		EXPECT_CHECK_ERROR("ERR_IMAGE_COMPONENT_NOT_AVAILABLE",
-						   document->Create(folder.Path(),
-											attributes == Image::DA_BitonalPageAsTiff
-												? DocumentStoreTest::MakeBitonalImage(5, 5, 100)
-												: DocumentStoreTest::MakeGrayImage(5, 5, 100),
-											nullptr, creation));
+	ASSERT_EQ(0, std::system("command -v tiffinfo >/dev/null")) << "libtiff-tools is missing";
+	CScratchFolder folder;
+	{
+		CPtr<CImageDocumentImpl> document = create(folder.Path(), PageCases[6], 40, 30);
+		document->GetBlackWhiteImage();
+		document->Save();
 	}
+	// The bitonal page is Group 4 coded, the gray component LZW coded, both at the document's resolution.
+	for (const char* file : {"bwPage.zrdat", "grayComponent.zrdat"}) {
+		const std::string command = "tiffinfo '" +
+									std::string(folder.File(CUnicodeString(file, -1, ZObj::CP_UTF8_)).ToUtf8().Ptr()) +
+									"' 2>&1 | grep -q 'Resolution: 200, 200 pixels/inch'";
+		EXPECT_EQ(0, std::system(command.c_str())) << file;
+	}
+	const std::string g4 =
+		"tiffinfo '" + std::string(folder.File(L"bwPage.zrdat").ToUtf8().Ptr()) + "' 2>&1 | grep -q 'CCITT Group 4'";
+	EXPECT_EQ(0, std::system(g4.c_str()));
 }
 
 TEST(ImageDocument, FoldersWithoutADocumentDoNotOpen)
@@ -326,10 +332,10 @@ TEST(ImageDocument, CopiesCarryTheDocumentIntoAnotherFolder)
 
 TEST(ImageDocument, CreationOptionsChooseThePageAndTheDocumentBits)
 {
-	// Default options less the TIFF page (the library's TIFF format does not write).
+	// Default options (bitonal page as TIFF) with some bits changed.
 	auto options = [](ZObj::uint32 set, ZObj::uint32 clear) {
 		CPtr<Image::CCreateDocumentMode> mode(new Image::CCreateDocumentMode());
-		mode->ChangeAttributes(clear | (1u << 29), set);
+		mode->ChangeAttributes(clear, set);
 		return mode;
 	};
 	struct CCase {
@@ -357,13 +363,52 @@ TEST(ImageDocument, CreationOptionsChooseThePageAndTheDocumentBits)
 		// Options bit 26 asks for half-size chroma whatever the page becomes.
 		EXPECT_TRUE(document->Params().HasAttribute(Image::DA_ChromaSubsampled));
 		EXPECT_TRUE(document->Params().HasAttribute(Image::DA_ChromaPhaseX));
+		EXPECT_TRUE(document->Params().HasAttribute(Image::DA_BitonalPageAsTiff));
+		// The bitonal page, made and stored as TIFF, reads back from the reopened folder.
+		const std::vector<int> page = Pixels(*document->GetBlackWhiteImage());
+		document->Save();
+		document = nullptr;
+		CPtr<CImageDocumentImpl> reopened = open(folder.Path());
+		EXPECT_EQ(page, Pixels(*reopened->GetBlackWhiteImage()));
 	}
-	for (ZObj::uint32 refused : {(1u << 10) | (1u << 11), 1u << 18}) {
+	for (ZObj::uint32 refused : {(1u << 10) | (1u << 11)}) {
 		CScratchFolder folder;
 		CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
 		EXPECT_INTERNAL_ERROR(document->Create(folder.Path(), DocumentStoreTest::MakeGrayImage(4, 4, 100), nullptr,
 											   options(refused, 0), nullptr, false, false, false));
 	}
+}
+
+TEST(ImageDocument, PreviewsAreMadeStoredAndRemadeForCopies)
+{
+	CScratchFolder folder;
+	CPtr<Image::CCreateDocumentMode> options(new Image::CCreateDocumentMode());
+	options->ChangeAttributes(0, 1u << 18);
+	options->SetPreviewSize(ZObj::CSize(10, 8));
+	CPtr<Image::IImage> page = DocumentStoreTest::MakeColorImage(40, 32, 200);
+	std::vector<int> preview;
+	{
+		CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
+		document->Create(folder.Path(), page, nullptr, options, nullptr, false, false, false);
+		ASSERT_FALSE(document->GetPreviewImage().IsNull());
+		EXPECT_EQ(Image::CT_RGB, document->GetPreviewImage()->GetColorType());
+		EXPECT_EQ(ZObj::CSize(10, 8), document->GetImageSize(3));
+		ZObj::CPoint corner(39, 31);
+		document->GetCoordinatesConverter(2, 3)->MapPointForward(corner, true);
+		EXPECT_EQ(ZObj::CPoint(9, 7), corner);
+		preview = Pixels(*document->GetPreviewImage());
+	}
+	CPtr<CImageDocumentImpl> reopened = open(folder.Path());
+	EXPECT_EQ(preview, Pixels(*reopened->GetPreviewImage()));
+	// A copy without the colour images previews the bitonal page in gray.
+	CPtr<Image::IImageDocument> bitonal = reopened->CreateCopy(L"", 0x2);
+	ASSERT_FALSE(bitonal->GetPreviewImage().IsNull());
+	EXPECT_EQ(Image::CT_Gray, bitonal->GetPreviewImage()->GetColorType());
+	EXPECT_EQ(ZObj::CSize(10, 8), bitonal->GetImageSize(3));
+	// A copy with new images previews them.
+	CPtr<Image::IImage> gray = DocumentStoreTest::MakeGrayImage(40, 32, 200);
+	CPtr<Image::IImageDocument> replaced = reopened->CreateCopyWithImages(L"", gray, nullptr);
+	EXPECT_EQ(Image::CT_Gray, replaced->GetPreviewImage()->GetColorType());
 }
 
 TEST(ImageDocument, DocumentsAreCreatedFromARegionOfAnotherDocument)

@@ -1,6 +1,7 @@
 #include "../ImageModelTestTools.h"
 
 #include <Image/ImageServices.h>
+#include <Image/Libraries/ImageStructs/RleLine.h>
 #include <Image/Services/Core/src/ImageModule.h>
 
 #include <zlib.h>
@@ -149,6 +150,104 @@ TEST_F(ImageArchiveServicesTest, CompressedPayloadCutShortIsRefused)
 	CBytes cut = envelope(2, 2, 1, 1, 3);
 	cut.Data.insert(cut.Data.end(), packed, packed + 3);
 	EXPECT_EQ("ERR_BAD_ARCHIVE", loadRaised(cut.Data));
+}
+
+std::vector<std::vector<std::pair<int, int>>> bitonalRuns(const Image::IImage* image)
+{
+	CPtr<Image::IRLEImageReader> reader = image->GetImageReader<Image::IRLEImageReader>();
+	std::vector<std::vector<std::pair<int, int>>> rows;
+	for (int y = 0; y < image->GetImageInfo()->GetHeight(); y++) {
+		rows.push_back(ImageModelTest::Runs(reader->GetLine(y)));
+		reader->ReleaseLine(y);
+	}
+	return rows;
+}
+
+TEST_F(ImageArchiveServicesTest, BitonalImageRoundTripsThroughGroup4)
+{
+	// Strokes touching both edges, single pixels, an empty row and a full row; then a page-sized text-like
+	// pattern, which must come out far smaller than its plain rows.
+	struct CCase {
+		int Width;
+		int Height;
+	};
+	for (const CCase& size : {CCase{13, 5}, CCase{1, 3}, CCase{1700, 220}}) {
+		SCOPED_TRACE(size.Width);
+		CPtr<Image::IImage> image = services->CreateMemoryRLEImage(size.Width, size.Height, 300);
+		CPtr<Image::IRLEImageWriter> writer = image->GetImageWriter<Image::IRLEImageWriter>();
+		for (int y = 0; y < size.Height; y++) {
+			Image::CRleStroke* line = writer->GetLineBuffer(y, (size.Width + 3) / 2);
+			Image::CRleStroke* end = line;
+			if (y % 5 == 1) {
+				*end++ = Image::CRleStroke{0, static_cast<Image::int16>(size.Width)};
+			} else if (y % 5 != 2) {
+				// Bands of eight equal rows, as strokes of text have.
+				const int band = y / 8;
+				for (int x = band % 3; x < size.Width; x += 7 + band % 4) {
+					const int stop = std::min(size.Width, x + 1 + (x * 7 + band) % 5);
+					*end++ = Image::CRleStroke{static_cast<Image::int16>(x), static_cast<Image::int16>(stop)};
+					x = stop;
+				}
+			}
+			*end++ = Image::RleTerminator();
+			writer->CommitLine(y, end);
+			writer->ReleaseLine(y);
+		}
+		writer.Release();
+		const std::vector<ZObj::uint8> compressed = save(image, 1);
+		EXPECT_EQ(bitonalRuns(image), bitonalRuns(load(compressed)));
+		const std::vector<ZObj::uint8> plain = save(image, 0);
+		if (size.Width > 1000) {
+			EXPECT_LT(compressed.size() * 3, plain.size());
+		}
+	}
+}
+
+TEST_F(ImageArchiveServicesTest, Group4PayloadCodedByHandLoads)
+{
+	// Rows of width 8 coded by the T.6 tables: a white row (V0); pixels 1 to 4 black (horizontal mode 001,
+	// white run 1 000111, black run 4 011, then V0); a white row under it (pass mode 0001, then V0).
+	// Bits 1001000111011100011 padded: 0x91 0xDC 0x60.
+	CBytes record = envelope(8, 3, 0, 1, 3);
+	record.Data.insert(record.Data.end(), {0x91, 0xDC, 0x60});
+	const auto rows = bitonalRuns(load(record.Data));
+	const std::vector<std::vector<std::pair<int, int>>> expected = {{}, {{1, 5}}, {}};
+	EXPECT_EQ(expected, rows);
+}
+
+TEST_F(ImageArchiveServicesTest, DamagedGroup4PayloadsAreRefused)
+{
+	CPtr<Image::IImage> image = services->CreateMemoryRLEImage(40, 30, 300);
+	CPtr<Image::IRLEImageWriter> writer = image->GetImageWriter<Image::IRLEImageWriter>();
+	for (int y = 0; y < 30; y++) {
+		Image::CRleStroke* line = writer->GetLineBuffer(y, 4);
+		line[0] = Image::CRleStroke{static_cast<Image::int16>(y), static_cast<Image::int16>(y + 9)};
+		line[1] = Image::RleTerminator();
+		writer->CommitLine(y, line + 2);
+		writer->ReleaseLine(y);
+	}
+	writer.Release();
+	const std::vector<ZObj::uint8> good = save(image, 1);
+	const size_t payloadAt = envelope(40, 30, 0, 1, 0).Data.size();
+	ASSERT_GT(good.size(), payloadAt + 4);
+	const ZObj::int64 length = static_cast<ZObj::int64>(good.size() - payloadAt);
+	// Cut short with its length field agreeing; the payload claiming more rows than its bits can hold;
+	// bytes that are no Group 4 code.
+	std::vector<ZObj::uint8> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(payloadAt + 3));
+	const ZObj::int64 cutLength = 3;
+	std::memcpy(cut.data() + payloadAt - 8, &cutLength, 8);
+	CBytes tall = envelope(40, 30000, 0, 1, 2);
+	tall.Data.push_back(0x80);
+	tall.Data.push_back(0x80);
+	CBytes noise = envelope(40, 30, 0, 1, length);
+	for (ZObj::int64 i = 0; i < length; i++) {
+		noise.Data.push_back(0);
+	}
+	for (const auto& bytes : {cut, tall.Data, noise.Data}) {
+		const std::string raised = loadRaised(bytes);
+		EXPECT_TRUE(raised == "ERR_BAD_ARCHIVE" || raised == "ERR_IMAGE_CCITT_CODEC_ERROR") << raised;
+	}
+	EXPECT_EQ("none", loadRaised(good));
 }
 
 } // namespace

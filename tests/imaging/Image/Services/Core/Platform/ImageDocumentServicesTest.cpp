@@ -47,4 +47,27 @@ TEST_F(ImageDocumentServicesTest, DocumentsTravelThroughArchives)
 			  }));
 }
 
+TEST_F(ImageDocumentServicesTest, DocumentsAreMadeFromARegionWithDefaultOptions)
+{
+	DocumentStoreTest::CScratchFolder folder;
+	CPtr<Image::CImageDocumentImpl> source(new Image::CImageDocumentImpl());
+	source->Create(folder.Path(), DocumentStoreTest::MakeColorImage(20, 16, 200), nullptr,
+				   Image::CImageDocumentImpl::CCreation());
+	auto region = [](int left, int top, int right, int bottom) {
+		CPtr<Image::IRegion> made = ZObj::CreateObject<Image::IRegion>("Image.Region");
+		made->SetRect(ZObj::CRect(left, top, right, bottom));
+		return made;
+	};
+	// No options: the defaults, whose bitonal page is a TIFF file.
+	CPtr<Image::IImageDocument> cut = services->CreateImageDocument(source, region(2, 3, 20, 16), nullptr, 0, L"");
+	EXPECT_EQ(ZObj::CSize(18, 13), cut->GetImageSize(2));
+	EXPECT_EQ(Image::CT_BW, cut->GetBlackWhiteImage()->GetColorType());
+	// One pixel beyond the page, a missing source or region, or another document implementation.
+	EXPECT_EQ("internal",
+			  Raised([&] { services->CreateImageDocument(source, region(0, 0, 21, 16), nullptr, 0, L""); }));
+	EXPECT_EQ("internal", Raised([&] { services->CreateImageDocument(source, region(-1, 0, 4, 4), nullptr, 0, L""); }));
+	EXPECT_EQ("internal", Raised([&] { services->CreateImageDocument(nullptr, region(0, 0, 4, 4), nullptr, 0, L""); }));
+	EXPECT_EQ("internal", Raised([&] { services->CreateImageDocument(source, nullptr, nullptr, 0, L""); }));
+}
+
 } // namespace
