@@ -1,7 +1,6 @@
 #include "ProjectiveTransformationCoordinatesConverter.h"
 
-#include "RegionRaster.h"
-
+#include <Image/Libraries/Toolset/BWImageHelper.h>
 #include <Image/ProjectiveTransformation.h>
 
 #include <algorithm>
@@ -166,7 +165,7 @@ void CProjectiveTransformationCoordinatesConverter::mapRegion(CPtr<IRegion>& reg
 	adjusted[4] = a[1][1] + E * a[2][1];
 	adjusted[5] = c * a[1][0] + d * a[1][1] + a[1][2] + E * adjusted[8];
 	// 7.
-	CPtr<IImage> raster = RegionToRleImage(shifted, r.Width(), r.Height(), RegionRasterResolution);
+	CPtr<IImage> raster = RegionToRleImage(shifted.Ptr(), r.Width(), r.Height(), RegionRasterResolution);
 	// 8.
 	CPtr<IProjectiveTransformationParams> params =
 		ZObj::CreateObject<IProjectiveTransformationParams>("Image.ProjectiveTransformationParams");

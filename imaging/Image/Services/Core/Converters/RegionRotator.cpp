@@ -1,6 +1,7 @@
 #include "RegionRotator.h"
 
 #include <Image/Libraries/ImageStructs/RleLine.h>
+#include <Image/Libraries/Toolset/TransformationBases.h>
 #include <Image/Services/Core/src/RegionImpl.h>
 
 #include <algorithm>
@@ -216,14 +217,7 @@ void GetRotationQ15(const ZObj::rational& angle, int& cosine, int& sine)
 
 CSize GetRotatedImageSize(const CSize& size, const ZObj::rational& angle)
 {
-	int c = 0;
-	int s = 0;
-	GetRotationQ15(angle, c, s);
-	const int64 w = size.cx - 1;
-	const int64 h = size.cy - 1;
-	const int64 width = std::max(std::llabs(c * w + s * h), std::llabs(c * w - s * h));
-	const int64 height = std::max(std::llabs(s * w + c * h), std::llabs(s * w - c * h));
-	return CSize(static_cast<int>(NearestQ15(width) + 1), static_cast<int>(NearestQ15(height) + 1));
+	return RotatedImageSize(size.cx, size.cy, angle.Numerator(), angle.Denominator());
 }
 
 CRegionRotator::CRegionRotator(const CSize& from, const CSize& to, const ZObj::rational& angle) : from(from), to(to)

@@ -1,5 +1,6 @@
 #include "TextureSmoothFilter.h"
 
+#include <Image/ImageServices.h>
 #include <Image/Services/Core/src/MemoryImage.h>
 
 #include <array>
@@ -95,10 +96,10 @@ CPtr<IImage> CTextureSmoothFilter::Smooth(bool direct) const
 		return source;
 	}
 	const CPtr<IImageInfo> info = source->GetImageInfo();
-	// The source already holds this size, so the services' size check has nothing to refuse: both ways
-	// make the same in-memory image.
-	(void)direct;
-	CPtr<IImage> result(new CMemoryGrayImage(info, ResultRowAlignment));
+	// The text-line rebinarizer asks for the image to be made here, without the services' size check.
+	CPtr<IImage> result =
+		direct ? CPtr<IImage>(new CMemoryGrayImage(info, ResultRowAlignment))
+			   : ZObj::CreateObject<IImageServices>(ImageServicesName)->CreateMemoryGrayImage(info, ResultRowAlignment);
 	const CPtr<IGrayImageReader> reader = source->GetImageReader<IGrayImageReader>();
 	const CPtr<IGrayImageWriter> writer = result->GetImageWriter<IGrayImageWriter>();
 	// A window of three rows, each source line read once; the missing rows above and below are the edge

@@ -1,5 +1,7 @@
 #include "DistortionRemover.h"
 
+#include <Image/Libraries/Toolset/Quadrangle.h>
+#include <Image/Libraries/Toolset/SideRatioFinder.h>
 #include <Image/ProjectiveTransformation.h>
 #include <Image/Services/Core/Converters/ProjectiveTransformationCoordinatesConverter.h>
 
@@ -17,29 +19,9 @@ using ZObj::int64;
 
 namespace {
 
-// The default lens in 35-mm equivalent, where 36 stands for the image's larger side.
-const double DefaultFocalLength = 26;
-const double FilmSide = 36;
-
 int roundAway(double value)
 {
 	return static_cast<int>(value > 0 ? value + 0.5 : value - 0.5);
-}
-
-struct CVector3 {
-	double x;
-	double y;
-	double z;
-};
-
-CVector3 cross(const CVector3& a, const CVector3& b)
-{
-	return CVector3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double dot(const CVector3& a, const CVector3& b)
-{
-	return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
 } // namespace
@@ -53,19 +35,8 @@ CRemovePerspectiveDistortion::CRemovePerspectiveDistortion()
 
 bool CRemovePerspectiveDistortion::IsConvex() const
 {
-	for (int i = 0; i < 4; i++) {
-		const CPoint& a = corners[i];
-		const CPoint& b = corners[(i + 1) % 4];
-		const CPoint& c = corners[(i + 2) % 4];
-		const int64 e1x = static_cast<int64>(b.x) - a.x;
-		const int64 e1y = static_cast<int64>(b.y) - a.y;
-		const int64 e2x = static_cast<int64>(c.x) - b.x;
-		const int64 e2y = static_cast<int64>(c.y) - b.y;
-		if (e1x * e2y - e1y * e2x <= 0) {
-			return false;
-		}
-	}
-	return true;
+	// The test takes the corners in reading order.
+	return IsConvexQuadrangle(corners[0], corners[1], corners[3], corners[2]);
 }
 
 void CRemovePerspectiveDistortion::SetAspectRatio(double ratio)
@@ -103,40 +74,14 @@ void CRemovePerspectiveDistortion::SetTargetSize(int width, int height)
 
 double CRemovePerspectiveDistortion::EstimateAspectRatio(const CPoint* q, const CSize& imageSize, double focal)
 {
-	// The rectangle's corners as seen from a camera whose principal point is the image centre: the
-	// vanishing geometry of the two pairs of sides gives the ratio of the real sides.
-	const double u0 = imageSize.cx / 2.0;
-	const double v0 = imageSize.cy / 2.0;
-	auto point = [&](const CPoint& p) { return CVector3{p.x - u0, p.y - v0, 1}; };
-	const CVector3 m1 = point(q[0]);
-	const CVector3 m2 = point(q[1]);
-	const CVector3 m3 = point(q[3]);
-	const CVector3 m4 = point(q[2]);
-	const double k2 = dot(cross(m1, m4), m3) / dot(cross(m2, m4), m3);
-	const double k3 = dot(cross(m1, m4), m2) / dot(cross(m3, m4), m2);
-	const CVector3 n2{k2 * m2.x - m1.x, k2 * m2.y - m1.y, k2 * m2.z - m1.z};
-	const CVector3 n3{k3 * m3.x - m1.x, k3 * m3.y - m1.y, k3 * m3.z - m1.z};
-	double f2 = 0;
-	if (focal == -1 || focal > 0) {
-		const double f = (focal == -1 ? DefaultFocalLength : focal) / FilmSide * std::max(imageSize.cx, imageSize.cy);
-		f2 = f * f;
-	} else if (std::fabs(n2.z * n3.z) > 1e-12) {
-		f2 = -(n2.x * n3.x + n2.y * n3.y) / (n2.z * n3.z);
-	}
-	if (!(f2 > 0) || !std::isfinite(f2)) {
-		// No usable focal length: the sides as they are seen.
-		f2 = 0;
-	}
-	const double width2 = n2.x * n2.x + n2.y * n2.y + f2 * n2.z * n2.z;
-	const double height2 = n3.x * n3.x + n3.y * n3.y + f2 * n3.z * n3.z;
-	if (!(width2 > 0) || !(height2 > 0) || !std::isfinite(width2 / height2)) {
-		// A degenerate quadrangle: the mean lengths of its opposite sides.
-		auto length = [](const CPoint& a, const CPoint& b) { return std::hypot(double(b.x - a.x), double(b.y - a.y)); };
-		const double w = length(q[0], q[1]) + length(q[3], q[2]);
-		const double h = length(q[0], q[3]) + length(q[1], q[2]);
-		return h > 0 && w > 0 ? w / h : 1;
-	}
-	return std::sqrt(width2 / height2);
+	CAspectRatioParams params;
+	params.Quadrangle = CreateQuadrangle(q, 4, false);
+	params.ImageWidth = imageSize.cx;
+	params.ImageHeight = imageSize.cy;
+	params.FocalLength = focal;
+	const double ratio = CAspectRatioFinder().Find(params).Ratio;
+	// A quadrangle that collapses gives no ratio: keep it square rather than size the result from NaN.
+	return ratio > 0 && std::isfinite(ratio) ? ratio : 1;
 }
 
 CSize CRemovePerspectiveDistortion::resultSize(const CSize& sourceSize) const

@@ -9,7 +9,6 @@
 #include <Image/Libraries/ImageIO/ImageIOMessages.h>
 #include <Image/Libraries/ImageIO/StorageStreams.h>
 #include <Image/Libraries/Toolset/BWImageHelper.h>
-#include <Image/Services/Core/Converters/RegionRaster.h>
 #include <Image/Services/Core/src/BlankImage.h>
 #include <Image/Services/Core/src/CachedImage.h>
 #include <Image/Services/Core/src/ExtensionsManager.h>
@@ -268,7 +267,7 @@ public:
 	CPtr<IRegion> CreateRegionFromImage(const IImage* image) override
 	{
 		ZOBJ_ASSERT(image != nullptr && image->GetColorType() == CT_BW);
-		return RleImageToRegion(image);
+		return RleImageToRegion(const_cast<IImage*>(image));
 	}
 
 	void PreprocessImage(const IImage* image, const IImage* mask, const IImageModification* modification, int flags,

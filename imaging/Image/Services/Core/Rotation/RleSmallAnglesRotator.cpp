@@ -33,7 +33,7 @@ int64 edgeX(int64 ax, int64 ay, int64 bx, int64 by, int64 y)
 } // namespace
 
 CRLESmallAnglesRotator::CRLESmallAnglesRotator(const IImage* image, const ZObj::rational& angle)
-	: CSimpleTransformationBase(image, __FILE__, __LINE__), fillBlack(false), stripStart(0)
+	: CStripFetcherBase(image, __FILE__, __LINE__), fillBlack(false), stripStart(0)
 {
 	if (!IsSmallRotationAngle(angle)) {
 		ZObj::GenerateInternalError(0, L"angle too large for the run-length rotator", L"", __FILE__, __LINE__, 0);

@@ -9,7 +9,7 @@
 
 namespace Image {
 
-class CRLESmallAnglesRotator : public IRLEImageFetcher, public CSimpleTransformationBase {
+class CRLESmallAnglesRotator : public IRLEImageFetcher, public CStripFetcherBase {
 public:
 	// An angle that is not small is an internal error. The target is the bounding box of the rotated source.
 	CRLESmallAnglesRotator(const IImage* source, const ZObj::rational& angle);

@@ -1,5 +1,6 @@
 #include "RotationFetchers.h"
 
+#include <Image/Libraries/Toolset/TransformationBases.h>
 #include <Image/Services/Core/Converters/RegionRotator.h>
 
 #include <algorithm>
@@ -42,7 +43,7 @@ unsigned char* bytesOf(CRGBColor* pixel)
 
 template <class TTraits>
 CRotate90Degrees<TTraits>::CRotate90Degrees(const IImage* image, bool clockwise)
-	: CSimpleTransformationBase(image, __FILE__, __LINE__), clockwise(clockwise)
+	: CStripFetcherBase(image, __FILE__, __LINE__), clockwise(clockwise)
 {
 	info = ResizedImageInfo(image->GetImageInfo(), height, width, false);
 	linesPerStrip = LinesPerStrip(static_cast<int64>(sizeof(typename TTraits::TPixel)) * height);
@@ -98,8 +99,7 @@ template <class TTraits> void CRotate90Degrees<TTraits>::Fetch(int y, typename T
 // Half turn
 
 template <class TTraits>
-CRotate180Degrees<TTraits>::CRotate180Degrees(const IImage* image)
-	: CSimpleTransformationBase(image, __FILE__, __LINE__)
+CRotate180Degrees<TTraits>::CRotate180Degrees(const IImage* image) : CStripFetcherBase(image, __FILE__, __LINE__)
 {
 	linesPerStrip = LinesPerStrip(static_cast<int64>(sizeof(typename TTraits::TPixel)) * width);
 }
@@ -118,7 +118,7 @@ template <class TTraits> void CRotate180Degrees<TTraits>::Fetch(int y, typename 
 	}
 }
 
-CRotate180DegreesRLE::CRotate180DegreesRLE(const IImage* image) : CSimpleTransformationBase(image, __FILE__, __LINE__)
+CRotate180DegreesRLE::CRotate180DegreesRLE(const IImage* image) : CStripFetcherBase(image, __FILE__, __LINE__)
 {
 	linesPerStrip = LinesPerStrip(LineBytes(CT_BW, width));
 }
@@ -150,20 +150,19 @@ void CRotate180DegreesRLE::Fetch(int y, IRLEImageWriter* writer)
 template <class TTraits>
 CRotateImpl<TTraits>::CRotateImpl(const IImage* image, const ZObj::rational& angle, bool preserveBackgroundPixels,
 								  bool sharpImageBorder, const TPixel& fill)
-	: CSimpleTransformationBase(image, __FILE__, __LINE__), preserveBackgroundPixels(preserveBackgroundPixels),
+	: CStripFetcherBase(image, __FILE__, __LINE__), preserveBackgroundPixels(preserveBackgroundPixels),
 	  sharpImageBorder(sharpImageBorder), cosine(0), sine(0), originX(0), originY(0), fill(fill)
 {
-	GetRotationQ15(angle, cosine, sine);
-	const ZObj::CSize target = GetRotatedImageSize(ZObj::CSize(width, height), angle);
-	targetWidth = target.cx;
-	targetHeight = target.cy;
-	// The target's centre on the source's centre.
-	originX = ((width - 1) * static_cast<int64>(Q15One) - (targetWidth - 1) * static_cast<int64>(cosine) -
-			   (targetHeight - 1) * static_cast<int64>(sine)) /
-			  2;
-	originY = ((height - 1) * static_cast<int64>(Q15One) + (targetWidth - 1) * static_cast<int64>(sine) -
-			   (targetHeight - 1) * static_cast<int64>(cosine)) /
-			  2;
+	// The toolset's initialisation: Q15 cosine and sine, the rotated size (both sizes checked against the
+	// image size limit) and the source position of target pixel (0, 0), centres on centres.
+	const CRotateImplBase init(const_cast<IImage*>(image), angle.Numerator(), angle.Denominator(),
+							   preserveBackgroundPixels, sharpImageBorder);
+	cosine = init.Cosine;
+	sine = init.Sine;
+	targetWidth = init.RotatedWidth;
+	targetHeight = init.RotatedHeight;
+	originX = init.OffsetX;
+	originY = init.OffsetY;
 	info = ResizedImageInfo(image->GetImageInfo(), targetWidth, targetHeight, false);
 	linesPerStrip = LinesPerStrip(static_cast<int64>(sizeof(TPixel)) * targetWidth);
 }

@@ -28,7 +28,7 @@ struct CRGBRotationTraits {
 
 // A quarter turn: clockwise, source (x, y) of W x H goes to (H - 1 - y, x) of H x W; counter-clockwise to
 // (y, W - 1 - x).
-template <class TTraits> class CRotate90Degrees : public TTraits::TFetcher, public CSimpleTransformationBase {
+template <class TTraits> class CRotate90Degrees : public TTraits::TFetcher, public CStripFetcherBase {
 public:
 	CRotate90Degrees(const IImage* image, bool clockwise);
 	void Fetch(int y, typename TTraits::TWriter* writer) override;
@@ -38,7 +38,7 @@ private:
 };
 
 // The half turn: (x, y) goes to (W - 1 - x, H - 1 - y).
-template <class TTraits> class CRotate180Degrees : public TTraits::TFetcher, public CSimpleTransformationBase {
+template <class TTraits> class CRotate180Degrees : public TTraits::TFetcher, public CStripFetcherBase {
 public:
 	explicit CRotate180Degrees(const IImage* image);
 	void Fetch(int y, typename TTraits::TWriter* writer) override;
@@ -46,7 +46,7 @@ public:
 
 // Any angle about the image centre into the bounding size of the rotated image; target pixels that no
 // source pixel covers take the fill.
-template <class TTraits> class CRotateImpl : public TTraits::TFetcher, public CSimpleTransformationBase {
+template <class TTraits> class CRotateImpl : public TTraits::TFetcher, public CStripFetcherBase {
 public:
 	typedef typename TTraits::TPixel TPixel;
 
@@ -69,7 +69,7 @@ private:
 };
 
 // The half turn of a run-length image: runs in reverse order, (s, e) becoming (width - e, width - s).
-class CRotate180DegreesRLE : public IRLEImageFetcher, public CSimpleTransformationBase {
+class CRotate180DegreesRLE : public IRLEImageFetcher, public CStripFetcherBase {
 public:
 	explicit CRotate180DegreesRLE(const IImage* image);
 	void Fetch(int y, IRLEImageWriter* writer) override;

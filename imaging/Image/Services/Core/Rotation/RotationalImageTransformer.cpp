@@ -26,13 +26,13 @@ template <class TTraits, class TFetcher> CPtr<IImage> cached(TFetcher* fetcher);
 template <> CPtr<IImage> cached<CGrayRotationTraits>(IGrayImageFetcher* fetcher)
 {
 	CPtr<IGrayImageFetcher> hold(fetcher);
-	return CachedGrayImage(dynamic_cast<CSimpleTransformationBase*>(fetcher)->GetTargetImageInfo(), fetcher);
+	return CachedGrayImage(dynamic_cast<CStripFetcherBase*>(fetcher)->GetTargetImageInfo(), fetcher);
 }
 
 template <> CPtr<IImage> cached<CRGBRotationTraits>(IRGBImageFetcher* fetcher)
 {
 	CPtr<IRGBImageFetcher> hold(fetcher);
-	return CachedRGBImage(dynamic_cast<CSimpleTransformationBase*>(fetcher)->GetTargetImageInfo(), fetcher);
+	return CachedRGBImage(dynamic_cast<CStripFetcherBase*>(fetcher)->GetTargetImageInfo(), fetcher);
 }
 
 template <class TTraits> CPtr<IImage> quarterTurn(const IImage* image, bool clockwise)

@@ -56,10 +56,10 @@ CSize resultSize(const IImageInfo* info, const IStretchParams& params, int& xRes
 }
 
 // The source's sizes and the target's, checked.
-class CStretchBase : public CSimpleTransformationBase {
+class CStretchBase : public CStripFetcherBase {
 protected:
 	CStretchBase(const IImage* image, const IImageInfo* targetInfo)
-		: CSimpleTransformationBase(image, __FILE__, __LINE__), targetWidth(targetInfo->GetWidth()),
+		: CStripFetcherBase(image, __FILE__, __LINE__), targetWidth(targetInfo->GetWidth()),
 		  targetHeight(targetInfo->GetHeight())
 	{
 		checkSize(width, height, __FILE__, __LINE__);
@@ -289,7 +289,7 @@ private:
 template <class TFetcher> CPtr<IImage> over(TFetcher* fetcher, CPtr<IImage> (*make)(const IImageInfo*, TFetcher*))
 {
 	CPtr<TFetcher> hold(fetcher);
-	return make(dynamic_cast<CSimpleTransformationBase*>(fetcher)->GetTargetImageInfo(), fetcher);
+	return make(dynamic_cast<CStripFetcherBase*>(fetcher)->GetTargetImageInfo(), fetcher);
 }
 
 } // namespace

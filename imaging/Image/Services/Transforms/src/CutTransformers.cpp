@@ -34,10 +34,9 @@ CPtr<IRegion> regionOrWholeImage(const ICutParams& params, const CSize& size)
 }
 
 // The state the three cut fetchers share: the source, a private copy of the region and its box.
-class CCutImageBase : public CSimpleTransformationBase {
+class CCutImageBase : public CStripFetcherBase {
 protected:
-	CCutImageBase(const IImage* image, const IRegion* sourceRegion)
-		: CSimpleTransformationBase(image, __FILE__, __LINE__)
+	CCutImageBase(const IImage* image, const IRegion* sourceRegion) : CStripFetcherBase(image, __FILE__, __LINE__)
 	{
 		if (sourceRegion == nullptr) {
 			ZObj::GenerateInternalError(0, L"null region", L"", __FILE__, __LINE__, 0);
@@ -147,7 +146,7 @@ private:
 template <class TFetcher> CPtr<IImage> over(TFetcher* fetcher, CPtr<IImage> (*make)(const IImageInfo*, TFetcher*))
 {
 	CPtr<TFetcher> hold(fetcher);
-	return make(dynamic_cast<CSimpleTransformationBase*>(fetcher)->GetTargetImageInfo(), fetcher);
+	return make(dynamic_cast<CStripFetcherBase*>(fetcher)->GetTargetImageInfo(), fetcher);
 }
 
 // A read-only view of a rectangle of a gray or colour image: its lines point into the source's lines.

@@ -29,9 +29,9 @@ void invertBytes(const unsigned char* in, unsigned char* out, std::size_t count)
 }
 
 template <class TFetcher, class TReader, class TWriter, class TPixel>
-class CFastInversionFetcher : public TFetcher, public CSimpleTransformationBase {
+class CFastInversionFetcher : public TFetcher, public CStripFetcherBase {
 public:
-	explicit CFastInversionFetcher(const IImage* image) : CSimpleTransformationBase(image, __FILE__, __LINE__)
+	explicit CFastInversionFetcher(const IImage* image) : CStripFetcherBase(image, __FILE__, __LINE__)
 	{
 		linesPerStrip = LinesPerStrip(static_cast<ZObj::int64>(sizeof(TPixel)) * width);
 	}
@@ -52,10 +52,10 @@ public:
 };
 
 template <class TFetcher, class TReader, class TWriter, class TPixel>
-class CInvert : public TFetcher, public CSimpleTransformationBase {
+class CInvert : public TFetcher, public CStripFetcherBase {
 public:
 	CInvert(const IImage* image, const IRegion* sourceRegion)
-		: CSimpleTransformationBase(image, __FILE__, __LINE__), region(sourceRegion->Clone())
+		: CStripFetcherBase(image, __FILE__, __LINE__), region(sourceRegion->Clone())
 	{
 		checkRegion(region, width, height, __FILE__, __LINE__);
 		linesPerStrip = LinesPerStrip(static_cast<ZObj::int64>(sizeof(TPixel)) * width);
@@ -100,10 +100,10 @@ private:
 	CPtr<IRegion> region;
 };
 
-class CInvertRLE : public IRLEImageFetcher, public CSimpleTransformationBase {
+class CInvertRLE : public IRLEImageFetcher, public CStripFetcherBase {
 public:
 	CInvertRLE(const IImage* image, const IRegion* sourceRegion)
-		: CSimpleTransformationBase(image, __FILE__, __LINE__), region(sourceRegion->Clone())
+		: CStripFetcherBase(image, __FILE__, __LINE__), region(sourceRegion->Clone())
 	{
 		checkRegion(region, width, height, __FILE__, __LINE__);
 		linesPerStrip = LinesPerStrip(LineBytes(CT_BW, width));
@@ -130,7 +130,7 @@ private:
 template <class TFetcher> CPtr<IImage> over(TFetcher* fetcher, CPtr<IImage> (*make)(const IImageInfo*, TFetcher*))
 {
 	CPtr<TFetcher> hold(fetcher);
-	return make(dynamic_cast<CSimpleTransformationBase*>(fetcher)->GetTargetImageInfo(), fetcher);
+	return make(dynamic_cast<CStripFetcherBase*>(fetcher)->GetTargetImageInfo(), fetcher);
 }
 
 // Grey and colour images: the whole image through the fast fetcher, or only the region's pixels.

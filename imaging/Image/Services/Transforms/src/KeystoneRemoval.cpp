@@ -3,6 +3,8 @@
 #include "KeystoneFixer.h"
 
 #include <Image/DistortionRemover.h>
+#include <Image/Libraries/Toolset/ProjectedSizeAdjuster.h>
+#include <Image/Libraries/Toolset/Quadrangle.h>
 #include <ZObj/Archive.h>
 
 #include <cmath>
@@ -19,23 +21,6 @@ namespace {
 // is this.
 const ZObj::uint32 OwnBackground = 0xFFFFFFFF;
 const int ParamsVersion = 4;
-
-bool isConvex(const CPoint* corners)
-{
-	// Cyclic: top-left, top-right, bottom-right, bottom-left.
-	const CPoint cycle[4] = {corners[0], corners[1], corners[3], corners[2]};
-	for (int i = 0; i < 4; i++) {
-		const CPoint& a = cycle[i];
-		const CPoint& b = cycle[(i + 1) % 4];
-		const CPoint& c = cycle[(i + 2) % 4];
-		const ZObj::int64 cross =
-			static_cast<ZObj::int64>(b.x - a.x) * (c.y - b.y) - static_cast<ZObj::int64>(b.y - a.y) * (c.x - b.x);
-		if (cross < 1) {
-			return false;
-		}
-	}
-	return true;
-}
 
 // White when black pixels are at most half the image, else black.
 CColor ownBackground(const IImage* image)
@@ -80,28 +65,6 @@ int roundAway(double value)
 	return static_cast<int>(value >= 0 ? value + 0.5 : value - 0.5);
 }
 
-double edgeLength(const CPoint& a, const CPoint& b)
-{
-	return std::hypot(double(b.x) - a.x, double(b.y) - a.y);
-}
-
-// The upright size of the quadrangle: the longer of each pair of opposite edges, the height set from the
-// width (or the width from the height, for upright quadrangles) by the aspect ratio when one is given. A
-// private stand-in for the toolset's perspective size adjuster.
-CSize quadrangleSize(const CPoint* c, double aspectRatio)
-{
-	int width = static_cast<int>(std::max(edgeLength(c[0], c[1]), edgeLength(c[2], c[3])));
-	int height = static_cast<int>(std::max(edgeLength(c[0], c[2]), edgeLength(c[1], c[3])));
-	if (aspectRatio > 0) {
-		if (width >= height) {
-			height = roundAway(width / aspectRatio);
-		} else {
-			width = roundAway(height / aspectRatio);
-		}
-	}
-	return CSize(std::max(width, 1), std::max(height, 1));
-}
-
 // Method 0: unless the quadrangle is in place, only its shape counts: it is scaled to the image's area and
 // centred on the image first.
 CPtr<CPerspectiveFixer> createPerspectiveFixer(const IPerspectiveRemovalParams* params, const CSize& size)
@@ -134,7 +97,12 @@ CPtr<CPerspectiveFixer> createPerspectiveFixer(const IPerspectiveRemovalParams* 
 	}
 	CSize result = params->GetResultSize();
 	if (result.cx == 0 && result.cy == 0) {
-		result = quadrangleSize(corners, params->GetAspectRatio());
+		CPerspectiveSizeAdjuster adjuster;
+		adjuster.Init(corners, CPerspectiveHints(), size);
+		if (params->GetAspectRatio() > 0) {
+			adjuster.SetAspectRatio(params->GetAspectRatio());
+		}
+		result = adjuster.GetAdjustedSize();
 	}
 	return CPtr<CPerspectiveFixer>(new CPerspectiveFixer(size, result, corners));
 }
@@ -158,7 +126,7 @@ void CPerspectiveRemovalParams::SetAspectRatio(double ratio)
 
 bool CPerspectiveRemovalParams::IsConvex() const
 {
-	return isConvex(corners);
+	return IsConvexQuadrangle(corners[0], corners[1], corners[2], corners[3]);
 }
 
 void CPerspectiveRemovalParams::Serialize(ZObj::CArchive& archive)

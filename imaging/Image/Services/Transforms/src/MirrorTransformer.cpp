@@ -13,9 +13,9 @@ namespace {
 
 // Left to right, a strip of lines per call: pixel x of a line comes from pixel width - 1 - x.
 template <class TFetcher, class TReader, class TWriter, class TPixel>
-class CMirrorImageHorizontally : public TFetcher, public CSimpleTransformationBase {
+class CMirrorImageHorizontally : public TFetcher, public CStripFetcherBase {
 public:
-	explicit CMirrorImageHorizontally(const IImage* image) : CSimpleTransformationBase(image, __FILE__, __LINE__)
+	explicit CMirrorImageHorizontally(const IImage* image) : CStripFetcherBase(image, __FILE__, __LINE__)
 	{
 		linesPerStrip = LinesPerStrip(static_cast<ZObj::int64>(sizeof(TPixel)) * width);
 	}
@@ -37,9 +37,9 @@ public:
 
 // Top to bottom, one line per call: a copy of line height - 1 - y.
 template <class TFetcher, class TReader, class TWriter, class TPixel>
-class CMirrorImageVertically : public TFetcher, public CSimpleTransformationBase {
+class CMirrorImageVertically : public TFetcher, public CStripFetcherBase {
 public:
-	explicit CMirrorImageVertically(const IImage* image) : CSimpleTransformationBase(image, __FILE__, __LINE__) {}
+	explicit CMirrorImageVertically(const IImage* image) : CStripFetcherBase(image, __FILE__, __LINE__) {}
 	void Fetch(int y, TWriter* writer) override
 	{
 		int first = 0;
@@ -53,9 +53,9 @@ public:
 	}
 };
 
-class CMirrorImageHorizontallyRLE : public IRLEImageFetcher, public CSimpleTransformationBase {
+class CMirrorImageHorizontallyRLE : public IRLEImageFetcher, public CStripFetcherBase {
 public:
-	explicit CMirrorImageHorizontallyRLE(const IImage* image) : CSimpleTransformationBase(image, __FILE__, __LINE__)
+	explicit CMirrorImageHorizontallyRLE(const IImage* image) : CStripFetcherBase(image, __FILE__, __LINE__)
 	{
 		linesPerStrip = LinesPerStrip(LineBytes(CT_BW, width));
 	}
@@ -82,9 +82,9 @@ public:
 	}
 };
 
-class CMirrorImageVerticallyRLE : public IRLEImageFetcher, public CSimpleTransformationBase {
+class CMirrorImageVerticallyRLE : public IRLEImageFetcher, public CStripFetcherBase {
 public:
-	explicit CMirrorImageVerticallyRLE(const IImage* image) : CSimpleTransformationBase(image, __FILE__, __LINE__) {}
+	explicit CMirrorImageVerticallyRLE(const IImage* image) : CStripFetcherBase(image, __FILE__, __LINE__) {}
 	void Fetch(int y, IRLEImageWriter* writer) override
 	{
 		int first = 0;
@@ -104,17 +104,17 @@ template <class TFetcher> CPtr<IImage> cachedResult(TFetcher* fetcher);
 
 template <> CPtr<IImage> cachedResult(IGrayImageFetcher* fetcher)
 {
-	return CachedGrayImage(dynamic_cast<CSimpleTransformationBase*>(fetcher)->GetTargetImageInfo(), fetcher);
+	return CachedGrayImage(dynamic_cast<CStripFetcherBase*>(fetcher)->GetTargetImageInfo(), fetcher);
 }
 
 template <> CPtr<IImage> cachedResult(IRGBImageFetcher* fetcher)
 {
-	return CachedRGBImage(dynamic_cast<CSimpleTransformationBase*>(fetcher)->GetTargetImageInfo(), fetcher);
+	return CachedRGBImage(dynamic_cast<CStripFetcherBase*>(fetcher)->GetTargetImageInfo(), fetcher);
 }
 
 template <> CPtr<IImage> cachedResult(IRLEImageFetcher* fetcher)
 {
-	return CachedRLEImage(dynamic_cast<CSimpleTransformationBase*>(fetcher)->GetTargetImageInfo(), fetcher);
+	return CachedRLEImage(dynamic_cast<CStripFetcherBase*>(fetcher)->GetTargetImageInfo(), fetcher);
 }
 
 template <class TFetcher> CPtr<IImage> over(TFetcher* fetcher)

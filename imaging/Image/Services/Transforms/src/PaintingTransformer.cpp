@@ -56,9 +56,9 @@ CRleStroke* paintRleLine(const CRleStroke* line, const CRleStroke* runs, TBWColo
 }
 
 template <class TFetcher, class TReader, class TWriter, class TPixel>
-class CPixelFetcherBase : public TFetcher, public CSimpleTransformationBase {
+class CPixelFetcherBase : public TFetcher, public CStripFetcherBase {
 protected:
-	explicit CPixelFetcherBase(const IImage* image) : CSimpleTransformationBase(image, __FILE__, __LINE__)
+	explicit CPixelFetcherBase(const IImage* image) : CStripFetcherBase(image, __FILE__, __LINE__)
 	{
 		linesPerStrip = LinesPerStrip(static_cast<ZObj::int64>(sizeof(TPixel)) * width);
 		reader = source->template GetImageReader<TReader>();
@@ -95,11 +95,11 @@ private:
 	CColor color;
 };
 
-class CRegionPainterRLE : public IRLEImageFetcher, public CSimpleTransformationBase {
+class CRegionPainterRLE : public IRLEImageFetcher, public CStripFetcherBase {
 public:
 	CRegionPainterRLE(const IImage* image, IPaintRegion* paint)
-		: CSimpleTransformationBase(image, __FILE__, __LINE__),
-		  region(clippedRegion(paint->GetRegion(), width, height)), color(paint->GetColor().BW)
+		: CStripFetcherBase(image, __FILE__, __LINE__), region(clippedRegion(paint->GetRegion(), width, height)),
+		  color(paint->GetColor().BW)
 	{
 		linesPerStrip = LinesPerStrip(LineBytes(CT_BW, width));
 		reader = source->GetImageReader<IRLEImageReader>();
@@ -204,10 +204,10 @@ public:
 	}
 };
 
-class CPaintImageFetcherRLE : public IRLEImageFetcher, public CSimpleTransformationBase, CPaintEntries {
+class CPaintImageFetcherRLE : public IRLEImageFetcher, public CStripFetcherBase, CPaintEntries {
 public:
 	CPaintImageFetcherRLE(const IImage* image, IPaintRegions* list)
-		: CSimpleTransformationBase(image, __FILE__, __LINE__), CPaintEntries(list, width, height)
+		: CStripFetcherBase(image, __FILE__, __LINE__), CPaintEntries(list, width, height)
 	{
 		linesPerStrip = LinesPerStrip(LineBytes(CT_BW, width));
 		reader = source->GetImageReader<IRLEImageReader>();

@@ -12,10 +12,10 @@ using ZObj::CSize;
 namespace {
 
 // Every line of the source with its runs grown.
-class CRleExpandStrokes : public IRLEImageFetcher, public CSimpleTransformationBase {
+class CRleExpandStrokes : public IRLEImageFetcher, public CStripFetcherBase {
 public:
 	CRleExpandStrokes(const IImage* image, int expansion, bool keepApart)
-		: CSimpleTransformationBase(image, __FILE__, __LINE__), expansion(expansion), keepApart(keepApart)
+		: CStripFetcherBase(image, __FILE__, __LINE__), expansion(expansion), keepApart(keepApart)
 	{
 		linesPerStrip = LinesPerStrip(LineBytes(CT_BW, width));
 	}

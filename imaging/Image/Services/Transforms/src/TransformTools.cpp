@@ -1,10 +1,8 @@
 #include "TransformTools.h"
 
+#include <Image/ImageServices.h>
 #include <Image/Libraries/ImageIO/ConvertImageFormat.h>
-#include <Image/Services/Core/src/CachedImage.h>
 #include <Image/Services/Core/src/ImageInfoImpl.h>
-#include <Image/Services/Core/src/MemoryImage.h>
-#include <Image/Services/Core/src/MemoryRLEImage.h>
 
 namespace Image {
 
@@ -63,39 +61,44 @@ CPtr<ICoordinatesConvertersCreator> CreateConvertersCreator()
 	return ZObj::CreateObject<ICoordinatesConvertersCreator>("Image.CoordinatesConvertersCreator");
 }
 
+CPtr<IImageServices> ImageServices()
+{
+	return ZObj::CreateObject<IImageServices>(ImageServicesName);
+}
+
 CPtr<IImage> CachedGrayImage(const IImageInfo* info, IGrayImageFetcher* fetcher)
 {
-	return CreateCachedGrayImage(info, fetcher);
+	return ImageServices()->CreateCachedGrayImage(info, fetcher);
 }
 
 CPtr<IImage> CachedRGBImage(const IImageInfo* info, IRGBImageFetcher* fetcher)
 {
-	return CreateCachedRGBImage(info, fetcher);
+	return ImageServices()->CreateCachedRGBImage(info, fetcher);
 }
 
 CPtr<IImage> CachedRLEImage(const IImageInfo* info, IRLEImageFetcher* fetcher)
 {
-	return CreateCachedRLEImage(info, fetcher);
+	return ImageServices()->CreateCachedRLEImage(info, fetcher);
 }
 
 CPtr<IImage> MemoryGrayImage(const IImageInfo* info)
 {
-	return CPtr<IImage>(new CMemoryGrayImage(info, RowAlignment));
+	return ImageServices()->CreateMemoryGrayImage(info, RowAlignment);
 }
 
 CPtr<IImage> MemoryRGBImage(const IImageInfo* info)
 {
-	return CPtr<IImage>(new CMemoryRGBImage(info, RowAlignment));
+	return ImageServices()->CreateMemoryRGBImage(info, RowAlignment);
 }
 
 CPtr<IImage> MemoryRLEImage(const IImageInfo* info)
 {
-	return CPtr<IImage>(new CMemoryRLEImage(info));
+	return ImageServices()->CreateMemoryRLEImage(info);
 }
 
 CPtr<IImage> MemoryGrayImage(int width, int height, int resolution)
 {
-	return CPtr<IImage>(new CMemoryGrayImage(width, height, resolution, RowAlignment));
+	return ImageServices()->CreateMemoryGrayImage(width, height, resolution, RowAlignment);
 }
 
 CPtr<IImageInfo> ResizedImageInfo(const IImageInfo* source, int width, int height, bool transposed)
@@ -149,7 +152,7 @@ CPtr<IImage> ConvertImageToBitonal(const IImage* image, int threshold)
 	}
 }
 
-CSimpleTransformationBase::CSimpleTransformationBase(const IImage* image, const char* file, int line)
+CStripFetcherBase::CStripFetcherBase(const IImage* image, const char* file, int line)
 	: source(const_cast<IImage*>(image)), width(0), height(0), linesPerStrip(1)
 {
 	CheckImageArgument(image, file, line);
@@ -159,7 +162,7 @@ CSimpleTransformationBase::CSimpleTransformationBase(const IImage* image, const 
 	info = new CImageInfo(sourceInfo, true);
 }
 
-void CSimpleTransformationBase::stripOf(int y, int rows, int& first, int& last, const char* file, int line) const
+void CStripFetcherBase::stripOf(int y, int rows, int& first, int& last, const char* file, int line) const
 {
 	if (y < 0 || y >= rows) {
 		ZObj::GenerateInternalError(0, L"line outside the image", L"", file, line, 0);

@@ -8,6 +8,8 @@
 
 namespace Image {
 
+class IImageServices;
+
 // A strip holds at most this many bytes of result.
 const int StripBytes = 260000;
 
@@ -44,8 +46,10 @@ void AppendOwnConverter(const IImageTransformer& transformer, const IImage* imag
 
 ZObj::CPtr<ICoordinatesConvertersCreator> CreateConvertersCreator();
 
-// Results of the services: strip-cached images over a fetcher (filled before they are returned, sizes
-// above the image size limit refused) and writable in-memory images.
+// The image services ("Image.ImageServices"), through which every result image is made.
+ZObj::CPtr<IImageServices> ImageServices();
+// Results of the services: strip-cached images over a fetcher (filled before they are returned) and
+// writable in-memory images; sizes above the image size limit are refused with the services' check error.
 ZObj::CPtr<IImage> CachedGrayImage(const IImageInfo* info, IGrayImageFetcher* fetcher);
 ZObj::CPtr<IImage> CachedRGBImage(const IImageInfo* info, IRGBImageFetcher* fetcher);
 ZObj::CPtr<IImage> CachedRLEImage(const IImageInfo* info, IRLEImageFetcher* fetcher);
@@ -63,12 +67,12 @@ ZObj::CPtr<IImage> ConvertToGray(const IImage* image);
 ZObj::CPtr<IImage> ConvertImageToBitonal(const IImage* image, int threshold);
 
 // Base of the fetchers: the source, its size and information, the lines per strip.
-class CSimpleTransformationBase {
+class CStripFetcherBase {
 public:
 	const ZObj::CPtr<IImageInfo>& GetTargetImageInfo() const { return info; }
 
 protected:
-	CSimpleTransformationBase(const IImage* source, const char* file, int line);
+	CStripFetcherBase(const IImage* source, const char* file, int line);
 
 	ZObj::CPtr<IImage> source;
 	int width;

@@ -188,9 +188,9 @@ namespace {
 
 // The transposed source, strip by strip: the whole source is transposed once, on the first fetch.
 template <class TFetcher, class TReader, class TWriter, class TPixel>
-class CTransposeImage : public TFetcher, public CSimpleTransformationBase {
+class CTransposeImage : public TFetcher, public CStripFetcherBase {
 public:
-	explicit CTransposeImage(const IImage* image) : CSimpleTransformationBase(image, __FILE__, __LINE__)
+	explicit CTransposeImage(const IImage* image) : CStripFetcherBase(image, __FILE__, __LINE__)
 	{
 		info = ResizedImageInfo(image->GetImageInfo(), height, width, true);
 		linesPerStrip = LinesPerStrip(static_cast<ZObj::int64>(sizeof(TPixel)) * height);

@@ -336,3 +336,27 @@ TEST(GeometricTransformersTest, ProjectiveTransformation)
 	EXPECT_EQ(CT_BW,
 			  ApplyProjectiveTransformation(MakeBitonal(RandomBitonal(60, 40, 5)), params, nullptr)->GetColorType());
 }
+
+// Result images come from the image services, which refuse sides above the image size limit.
+TEST(GeometricTransformersTest, ResultsAboveTheSizeLimitAreRefused)
+{
+	const double shear[9] = {1, 0.2, 0, 0, 1, 0, 0, 0, 1};
+	const struct {
+		int Channels;
+		CSize Size;
+	} cases[] = {{1, CSize(32513, 2)}, {3, CSize(2, 32513)}, {0, CSize(32513, 2)}};
+	for (const auto& c : cases) {
+		CPtr<IProjectiveTransformationParams> params =
+			ZObj::CreateObject<IProjectiveTransformationParams>("Image.ProjectiveTransformationParams");
+		params->SetMatrix(shear);
+		params->SetResultSize(c.Size);
+		const CPtr<IImage> source =
+			c.Channels == 0 ? MakeBitonal(RandomBitonal(8, 4, 7)) : MakeImage(RandomPixels(8, 4, c.Channels, 7));
+		EXPECT_CHECK_ERROR("ERR_IMAGE_SIZE_OF_IMAGE_TOO_BIG", ApplyProjectiveTransformation(source, params, nullptr))
+			<< c.Channels;
+		// The limit itself is allowed.
+		const CSize limit(c.Size.cx == 2 ? 2 : 32512, c.Size.cy == 2 ? 2 : 32512);
+		params->SetResultSize(limit);
+		EXPECT_EQ(limit, ImageSizeOf(ApplyProjectiveTransformation(source, params, nullptr))) << c.Channels;
+	}
+}

@@ -46,10 +46,19 @@ int dyadicLine(const CPixels& p, int top, int rows, int x, int shift, int direct
 // in the chain (the conversion's and the gradient's).
 TEST(LineTransformsTest, GradientMagnitudeIsSobel)
 {
+	// One reference run for every size.
+	std::vector<CPixels> sources;
 	for (const CSize size : {CSize(37, 23), CSize(1, 1), CSize(1, 9), CSize(9, 1)}) {
-		const CPixels source = RandomPixels(size.cx, size.cy, 1, 4);
-		EXPECT_EQ(PixelsOf(gradient(MakeImage(source))).Bytes, Reference("sobel", source).Bytes)
-			<< size.cx << "x" << size.cy;
+		sources.push_back(RandomPixels(size.cx, size.cy, 1, 4));
+	}
+	std::vector<CReferenceJob> jobs;
+	for (const CPixels& source : sources) {
+		jobs.push_back({"sobel", &source, ""});
+	}
+	const std::vector<CPixels> expected = References(jobs);
+	for (std::size_t i = 0; i < sources.size(); i++) {
+		EXPECT_EQ(PixelsOf(gradient(MakeImage(sources[i]))).Bytes, expected[i].Bytes)
+			<< sources[i].Width << "x" << sources[i].Height;
 	}
 	CPixels step = RandomPixels(6, 3, 1, 1);
 	for (int y = 0; y < 3; y++) {
