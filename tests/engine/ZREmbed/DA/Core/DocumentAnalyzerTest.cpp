@@ -143,10 +143,13 @@ TEST(DocumentAnalyzerTest, FindsTheTextLinesOfDrawnPages)
 		int Resolution;
 		int Columns;
 		int Scale;
+		// A solid rule across the page under the text.
+		bool Rule;
 	};
-	const TCase cases[] = {{"one column at 300 dpi", 300, 1, 4},
-						   {"one column at 150 dpi", 150, 1, 2},
-						   {"two columns at 300 dpi", 300, 2, 4}};
+	const TCase cases[] = {{"one column at 300 dpi", 300, 1, 4, false},
+						   {"one column at 150 dpi", 150, 1, 2, false},
+						   {"two columns at 300 dpi", 300, 2, 4, false},
+						   {"one column over a rule", 200, 1, 3, true}};
 	std::mt19937 random(7);
 	for (const TCase& c : cases) {
 		const int width = c.Resolution * 4;
@@ -157,6 +160,12 @@ TEST(DocumentAnalyzerTest, FindsTheTextLinesOfDrawnPages)
 		for (int k = 0; k < c.Columns; k++) {
 			const int left = margin + k * (columnWidth + gutter);
 			drawColumn(page, random, left, left + columnWidth, margin, 8, c.Scale);
+		}
+		if (c.Rule) {
+			const int y = page.Lines.back().bottom + c.Resolution / 4;
+			for (int x = margin; x < width - margin; x++) {
+				page.Bitmap[y][x] = page.Bitmap[y + 1][x] = page.Bitmap[y + 2][x] = true;
+			}
 		}
 		const std::vector<CRect> found = analyze(page, c.Resolution);
 		EXPECT_EQ(static_cast<int>(page.Lines.size()), matchedLines(page, found)) << c.Name;
