@@ -159,19 +159,20 @@ void CDocumentAnalyzer::prepare()
 	CRXYCParams params;
 	params.SetDefaults();
 	CRXYCContext context;
+	delete blockTree;
+	blockTree = nullptr;
 	BuildRXYCBlocks(context, source.Objects, &separators, &params, GivenBlockBox(), false);
+	// The analyser owns the tree from here on, also when a later step fails.
+	blockTree = GetRXYCRoot(context);
 
 	// Loose fragments inside large pictures are kept apart while the tree is cut and join the root's text
 	// afterwards.
 	CImageObject collector;
 	CLargeObjectMergerParams mergerParams;
 	mergerParams.LineLimit = 1;
-	CLargeObjectMerger(&collector, &mergerParams).Run(&GetRXYCRoot(context)->Words);
+	CLargeObjectMerger(&collector, &mergerParams).Run(&blockTree->Words);
 
 	ProcessRXYCLeaves(context);
-	delete blockTree;
-	blockTree = GetRXYCRoot(context);
-	context.Root = nullptr;
 	while (CImageObject* object = collector.GetFirstChild()) {
 		object->Detach();
 		blockTree->Words.AddChildLast(object);
@@ -227,7 +228,10 @@ void CDocumentAnalyzer::buildDocumentTree()
 		}
 		afterAll.Run();
 		groups.Flatten();
-		finder.Rebuild(documentRoot);
+		// The last pass keeps the hierarchy's reading order (column by column) instead of re-sorting.
+		if (pass < 2) {
+			finder.Rebuild(documentRoot);
+		}
 	}
 }
 

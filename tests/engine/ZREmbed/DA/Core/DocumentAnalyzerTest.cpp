@@ -2,6 +2,7 @@
 
 #include <ZREmbed/DA/Core/DocumentAnalyzer.h>
 #include <ZREmbed/DA/Core/EmbeddedDA.h>
+#include <ZREmbed/DA/Core/LayoutTextImagesExtractor.h>
 
 #include <random>
 
@@ -78,8 +79,19 @@ double iou(const CRect& a, const CRect& b)
 	return inter / (sum - inter);
 }
 
-// The lines of the analysis of the page, in page pixels.
-std::vector<CRect> analyze(const TPage& page, int resolution)
+// Draws a hatched picture: diagonal strokes three pixels wide inside a frame.
+void drawPicture(TPage& page, const CRect& r)
+{
+	for (int y = r.top; y < r.bottom; y++) {
+		for (int x = r.left; x < r.right; x++) {
+			const bool frame = x < r.left + 4 || x >= r.right - 4 || y < r.top + 4 || y >= r.bottom - 4;
+			page.Bitmap[y][x] = frame || (x + y) % 9 < 3;
+		}
+	}
+}
+
+// The lines of the analysis of the page in page pixels, in the layout's order, and its picture blocks.
+std::vector<CRect> analyze(const TPage& page, int resolution, std::vector<CRect>* pictures = nullptr)
 {
 	std::vector<CRect> found;
 	EngineTest::ResetAllocator();
@@ -94,6 +106,9 @@ std::vector<CRect> analyze(const TPage& page, int resolution)
 		analysis.AnalyzeLayout(stage, false, nullptr);
 		for (int b = 0; b < analysis.Result()->Blocks.Size(); b++) {
 			const PAVO4::CTextBlock& block = analysis.Result()->Blocks[b];
+			if ((block.Attributes & PictureBlockAttribute) != 0 && pictures != nullptr) {
+				pictures->push_back(block.Region.IsEmpty() ? CRect() : block.Region[0]);
+			}
 			for (int l = 0; l < block.LineImages.Size(); l++) {
 				found.push_back(block.LineImages[l].Rect);
 			}
@@ -128,10 +143,13 @@ TEST(DocumentAnalyzerTest, FindsTheTextLinesOfDrawnPages)
 		int Resolution;
 		int Columns;
 		int Scale;
+		// A solid rule across the page under the text.
+		bool Rule;
 	};
-	const TCase cases[] = {{"one column at 300 dpi", 300, 1, 4},
-						   {"one column at 150 dpi", 150, 1, 2},
-						   {"two columns at 300 dpi", 300, 2, 4}};
+	const TCase cases[] = {{"one column at 300 dpi", 300, 1, 4, false},
+						   {"one column at 150 dpi", 150, 1, 2, false},
+						   {"two columns at 300 dpi", 300, 2, 4, false},
+						   {"one column over a rule", 200, 1, 3, true}};
 	std::mt19937 random(7);
 	for (const TCase& c : cases) {
 		const int width = c.Resolution * 4;
@@ -143,8 +161,40 @@ TEST(DocumentAnalyzerTest, FindsTheTextLinesOfDrawnPages)
 			const int left = margin + k * (columnWidth + gutter);
 			drawColumn(page, random, left, left + columnWidth, margin, 8, c.Scale);
 		}
+		if (c.Rule) {
+			const int y = page.Lines.back().bottom + c.Resolution / 4;
+			for (int x = margin; x < width - margin; x++) {
+				page.Bitmap[y][x] = page.Bitmap[y + 1][x] = page.Bitmap[y + 2][x] = true;
+			}
+		}
 		const std::vector<CRect> found = analyze(page, c.Resolution);
 		EXPECT_EQ(static_cast<int>(page.Lines.size()), matchedLines(page, found)) << c.Name;
 		EXPECT_EQ(page.Lines.size(), found.size()) << c.Name << ": no line is cut twice or joined across columns";
+		// Reading order: column by column, each from top to bottom.
+		for (size_t k = 1; k < found.size(); k++) {
+			const bool sameColumn = found[k].left < found[k - 1].right && found[k - 1].left < found[k].right;
+			EXPECT_TRUE(sameColumn ? found[k].top > found[k - 1].top : found[k].left >= found[k - 1].right)
+				<< c.Name << ": line " << k << " out of reading order";
+		}
+	}
+}
+
+TEST(DocumentAnalyzerTest, PictureBecomesAPictureBlockBesideTheText)
+{
+	std::mt19937 random(11);
+	const int width = 1200;
+	TPage page{TBitmap(1200, std::vector<bool>(width)), width, {}};
+	drawColumn(page, random, 100, 1100, 100, 4, 4);
+	const CRect picture(100, 400, 500, 800);
+	drawPicture(page, picture);
+	drawColumn(page, random, 100, 1100, 900, 4, 4);
+	std::vector<CRect> pictures;
+	const std::vector<CRect> found = analyze(page, 300, &pictures);
+	EXPECT_EQ(static_cast<int>(page.Lines.size()), matchedLines(page, found));
+	ASSERT_EQ(1u, pictures.size());
+	CRect common;
+	EXPECT_TRUE(common.IntersectRect(pictures[0], picture)) << "the picture block lies on the picture";
+	for (const CRect& line : found) {
+		EXPECT_FALSE(common.IntersectRect(line, picture)) << "no text line is cut from the picture";
 	}
 }
