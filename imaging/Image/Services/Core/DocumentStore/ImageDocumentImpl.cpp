@@ -1187,14 +1187,21 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 	params->ChangeAttributes(0xFFFFFFFF, creation.Attributes & ~DA_HasPreview);
 	params->PageSize = size;
 	params->Resolution = info->GetHorizontalResolution();
-	params->SecondResolution = params->Resolution;
+	params->SecondResolution = creation.SecondResolution >= 0 ? creation.SecondResolution : params->Resolution;
 	params->ModeValue = creation.ModeValue;
+	if (!creation.SkewAngles.IsNull()) {
+		params->SkewAngles = creation.SkewAngles;
+	}
 	ZOBJ_ASSERT(params->AreValid());
-	converters->Second = new CIdenticalCoordinatesConverter(size);
+	converters->Second = !creation.SecondConverter.IsNull()
+							 ? creation.SecondConverter
+							 : CPtr<ICoordinatesConverter>(new CIdenticalCoordinatesConverter(size));
+	ZOBJ_ASSERT(converters->Second->GetTargetSize() == size);
+	const ZObj::CSize sourceSize = converters->Second->GetSourceSize();
 	converters->First = !creation.SourceConverter.IsNull()
 							? creation.SourceConverter
-							: CPtr<ICoordinatesConverter>(new CIdenticalCoordinatesConverter(size));
-	ZOBJ_ASSERT(converters->First->GetTargetSize() == size);
+							: CPtr<ICoordinatesConverter>(new CIdenticalCoordinatesConverter(sourceSize));
+	ZOBJ_ASSERT(converters->First->GetTargetSize() == sourceSize);
 
 	// The folder, then every file.
 	ClearDocumentFolder(folderPath);
@@ -1277,9 +1284,10 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 		creation.PreviewSize = options->GetPreviewSize();
 	}
 
-	// The options' preprocessing runs on the page and its companion; its converter joins the source's.
+	// The options' preprocessing runs on the page and its companion; modification starts from its converter.
 	CPtr<IImage> source = page;
 	CPtr<IImage> sourceCompanion = companion;
+	CPtr<ICoordinatesConverter> preprocessing;
 	const CPtr<IAlgorithm> algorithm(dynamic_cast<IAlgorithm*>(options->GetAlgorithm().Ptr()));
 	if (!algorithm.IsNull() && !algorithm->GetName().IsEmpty()) {
 		ZOBJ_ASSERT(auxiliaryData.IsEmpty());
@@ -1288,20 +1296,23 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 		if (companion != nullptr) {
 			sourceCompanion = TransformImage(companion, algorithm, nullptr);
 		}
-		if (sourceConverter != nullptr) {
-			chain->PrependConverter(sourceConverter);
-		}
-		creation.SourceConverter = chain->Simplify();
+		preprocessing = chain.Ptr();
 		creation.Attributes |= DA_Preprocessed;
 	}
+	if (source->GetColorType() == CT_BW) {
+		sourceCompanion = nullptr;
+	}
+
+	// The final page images; binarization inside follows the options' mode value and binarizer.
+	params->ModeValue = creation.ModeValue;
+	params->SetAttribute(DA_FastBinarizer, option(30));
+	modify(source, sourceCompanion, (creation.Attributes & DA_Photo) != 0, *options, preprocessing, creation);
 
 	// The stored page.
 	CPtr<IImage> stored = source;
 	CPtr<IImage> bitonal = sourceCompanion;
 	if (option(16)) {
 		if (bitonal.IsNull()) {
-			params->ModeValue = creation.ModeValue;
-			params->SetAttribute(DA_FastBinarizer, option(30));
 			bitonal = binarizeImage(source);
 		}
 		stored = bitonal;

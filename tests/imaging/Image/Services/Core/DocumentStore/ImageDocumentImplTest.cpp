@@ -336,6 +336,7 @@ TEST(ImageDocument, CreationOptionsChooseThePageAndTheDocumentBits)
 	auto options = [](ZObj::uint32 set, ZObj::uint32 clear) {
 		CPtr<Image::CCreateDocumentMode> mode(new Image::CCreateDocumentMode());
 		mode->ChangeAttributes(clear, set);
+		mode->SetSkewDetectionMethods(0);
 		return mode;
 	};
 	struct CCase {
@@ -385,6 +386,7 @@ TEST(ImageDocument, PreviewsAreMadeStoredAndRemadeForCopies)
 	CPtr<Image::CCreateDocumentMode> options(new Image::CCreateDocumentMode());
 	options->ChangeAttributes(0, 1u << 18);
 	options->SetPreviewSize(ZObj::CSize(10, 8));
+	options->SetSkewDetectionMethods(0);
 	CPtr<Image::IImage> page = DocumentStoreTest::MakeColorImage(40, 32, 200);
 	std::vector<int> preview;
 	{
@@ -411,12 +413,65 @@ TEST(ImageDocument, PreviewsAreMadeStoredAndRemadeForCopies)
 	EXPECT_EQ(Image::CT_Gray, replaced->GetPreviewImage()->GetColorType());
 }
 
+TEST(ImageDocument, ModificationTurnsMirrorsInvertsAndKeepsTheChain)
+{
+	auto grayAt = [](const Image::IImage& image, int x, int y) {
+		CPtr<Image::IGrayImageReader> reader = image.GetImageReader<Image::IGrayImageReader>();
+		const int value = reader->GetLine(y)[x];
+		reader->ReleaseLine(y);
+		return value;
+	};
+	CPtr<Image::IImage> page = DocumentStoreTest::MakeGrayImage(12, 7, 200);
+	CScratchFolder folder;
+	CPtr<Image::CCreateDocumentMode> options(new Image::CCreateDocumentMode());
+	options->SetSkewDetectionMethods(0);
+	options->SetRotation(ZObj::rational(90, 1));
+	// Mirror left to right, invert; the fill is the options' colour (the page's background needs the services'
+	// colour finder).
+	options->ChangeAttributes(1u << 11, (1u << 9) | (1u << 8));
+	CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
+	document->Create(folder.Path(), page, nullptr, options, nullptr, false, false, false);
+	EXPECT_EQ(ZObj::CSize(7, 12), document->GetImageSize(2));
+	EXPECT_EQ(ZObj::CSize(12, 7), document->GetImageSize(1));
+	// A quarter turn clockwise takes (x, y) to (6 - y, x); the mirror then to (y, x).
+	struct CCase {
+		int X;
+		int Y;
+	};
+	CPtr<Image::ICoordinatesConverter> converter = document->GetCoordinatesConverter(1, 2);
+	for (const CCase& point : {CCase{0, 0}, CCase{11, 0}, CCase{3, 6}}) {
+		ZObj::CPoint mapped(point.X, point.Y);
+		converter->MapPointForward(mapped, false);
+		EXPECT_EQ(ZObj::CPoint(point.Y, point.X), mapped);
+		EXPECT_EQ(255 - grayAt(*page, point.X, point.Y), grayAt(*document->GetGrayImage(), point.Y, point.X));
+	}
+
+	// Preset skew angles are stored as they are and nothing is deskewed; with skew finders chosen as well they
+	// are refused.
+	CPtr<Image::CSkewAngles> preset(new Image::CSkewAngles());
+	ZObj::CArray<ZObj::rational> values;
+	values.Add(ZObj::rational(1, 50));
+	preset->SetAngles(values, ZObj::rational(1, 50));
+	CPtr<Image::CCreateDocumentMode> skewed(new Image::CCreateDocumentMode());
+	skewed->SetSkewAngles(preset);
+	CScratchFolder second;
+	CPtr<CImageDocumentImpl> refused(new CImageDocumentImpl());
+	skewed->SetSkewDetectionMethods(48);
+	EXPECT_INTERNAL_ERROR(refused->Create(second.Path(), page, nullptr, skewed, nullptr, false, false, false));
+	skewed->SetSkewDetectionMethods(0);
+	CPtr<CImageDocumentImpl> kept(new CImageDocumentImpl());
+	kept->Create(second.Path(), page, nullptr, skewed, nullptr, false, false, false);
+	EXPECT_EQ(ZObj::rational(1, 50), kept->GetSkewAngles()->GetMainSkew());
+	EXPECT_EQ(ZObj::CSize(12, 7), kept->GetImageSize(2));
+}
+
 TEST(ImageDocument, DocumentsAreCreatedFromARegionOfAnotherDocument)
 {
 	CScratchFolder folder;
 	CPtr<CImageDocumentImpl> source = create(folder.Path(), PageCases[1], 20, 16);
 	CPtr<Image::CCreateDocumentMode> options(new Image::CCreateDocumentMode());
 	options->ChangeAttributes(1u << 29, 0);
+	options->SetSkewDetectionMethods(0);
 	auto rect = [](int left, int top, int right, int bottom) {
 		CPtr<Image::IRegion> region = ZObj::CreateObject<Image::IRegion>("Image.Region");
 		region->SetRect(ZObj::CRect(left, top, right, bottom));
