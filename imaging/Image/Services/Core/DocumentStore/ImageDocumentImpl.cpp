@@ -144,6 +144,24 @@ void EnsureDocumentTag(IMetadata* root)
 	ensureDocumentTag(root);
 }
 
+ZObj::uint32 ChromaPhaseBits(const ICoordinatesConverter* second, bool phaseX, bool phaseY)
+{
+	ZObj::CRect cell(0, 0, 2, 2);
+	if (second != nullptr) {
+		if (second->GetSourceSize() != second->GetTargetSize()) {
+			return 0;
+		}
+		second->MapRectForward(cell, false);
+	}
+	if (cell.Width() != 2 || cell.Height() != 2) {
+		return 0;
+	}
+	const bool evenX = cell.left % 2 == 0;
+	const bool evenY = cell.top % 2 == 0;
+	return (phaseX == evenX ? ZObj::uint32(DA_ChromaPhaseX) : 0) |
+		   (phaseY == evenY ? ZObj::uint32(DA_ChromaPhaseY) : 0);
+}
+
 bool IsMemoryLow()
 {
 	MEMORYSTATUS status;
@@ -1307,6 +1325,10 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 	params->ModeValue = creation.ModeValue;
 	params->SetAttribute(DA_FastBinarizer, option(30));
 	modify(source, sourceCompanion, (creation.Attributes & DA_Photo) != 0, *options, preprocessing, creation);
+	if (option(26)) {
+		creation.Attributes &= ~(DA_ChromaPhaseX | DA_ChromaPhaseY);
+		creation.Attributes |= ChromaPhaseBits(creation.SecondConverter, phaseX, phaseY);
+	}
 
 	// The stored page.
 	CPtr<IImage> stored = source;

@@ -240,6 +240,11 @@ int GetResolutionCorrectionFlags(bool photo, const ICreateDocumentMode& options)
 // (within the region, or the whole image when it is null).
 CColor ChooseFillColor(const IImage* image, bool useBackground, const CColor& fallback, const IRegion* region);
 
+// The chroma phase bits of a document whose page the second converter made from a page of the given phases:
+// the 2 x 2 cell at the origin must stay a 2 x 2 cell (no stretch or free rotation), and its corner's parity
+// decides; none otherwise.
+ZObj::uint32 ChromaPhaseBits(const ICoordinatesConverter* second, bool phaseX, bool phaseY);
+
 // The platform reports less free memory than the larger of 64 MiB and an eighth of all memory.
 bool IsMemoryLow();
 

@@ -4,6 +4,11 @@
 #include <Image/Services/Core/DocumentStore/ImageDocumentImpl.h>
 #include <Image/Services/Core/DocumentStore/CreateDocumentMode.h>
 #include <Image/Services/Core/DocumentStore/DocumentFolder.h>
+#include <Image/Services/Core/Converters/CoordinatesConverters.h>
+#include <Image/Services/Core/Converters/RotateCoordinatesConverter.h>
+
+#include <Image/Algorithm.h>
+#include <Image/TransformParams.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -463,6 +468,48 @@ TEST(ImageDocument, ModificationTurnsMirrorsInvertsAndKeepsTheChain)
 	kept->Create(second.Path(), page, nullptr, skewed, nullptr, false, false, false);
 	EXPECT_EQ(ZObj::rational(1, 50), kept->GetSkewAngles()->GetMainSkew());
 	EXPECT_EQ(ZObj::CSize(12, 7), kept->GetImageSize(2));
+}
+
+TEST(ImageDocument, ChromaPhaseFollowsTheSecondConverter)
+{
+	const ZObj::uint32 x = Image::DA_ChromaPhaseX;
+	const ZObj::uint32 y = Image::DA_ChromaPhaseY;
+	CPtr<Image::ICoordinatesConverter> halfTurn(
+		new Image::CRotateCoordinatesConverter(ZObj::CSize(5, 3), ZObj::CSize(5, 3), 180, 1));
+	CPtr<Image::ICoordinatesConverter> stretch(
+		new Image::CStretchCoordinatesConverter(ZObj::CSize(5, 3), ZObj::CSize(10, 6)));
+	struct CCase {
+		const Image::ICoordinatesConverter* Second;
+		bool PhaseX;
+		bool PhaseY;
+		ZObj::uint32 Expected;
+	};
+	// A half turn of a 5 x 3 page moves the origin cell to (3, 1): odd corners swap the phases.
+	const CCase cases[] = {{nullptr, false, false, 0},		{nullptr, true, true, x | y}, {nullptr, true, false, x},
+						   {halfTurn, false, false, x | y}, {halfTurn, true, true, 0},	  {stretch, true, true, 0}};
+	for (const CCase& test : cases) {
+		EXPECT_EQ(test.Expected, Image::ChromaPhaseBits(test.Second, test.PhaseX, test.PhaseY)) << &test - cases;
+	}
+}
+
+TEST(ImageDocument, OptionsAlgorithmPreprocessesThePageFirst)
+{
+	CPtr<Image::IImage> page = DocumentStoreTest::MakeGrayImage(12, 7, 200);
+	CPtr<Image::IMirrorParams> mirror = ZObj::CreateObject<Image::IMirrorParams>("Image.MirrorParams");
+	mirror->SetMirrorType(Image::MT_Horizontal);
+	CPtr<Image::CCreateDocumentMode> options(new Image::CCreateDocumentMode());
+	options->SetSkewDetectionMethods(0);
+	options->SetAlgorithm(Image::CreateAlgorithm(L"Image.MirrorTransformer", mirror));
+	options->ChangeAttributes(0, 1u << 15);
+	CScratchFolder folder;
+	CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
+	document->Create(folder.Path(), page, nullptr, options, nullptr, false, false, false);
+	EXPECT_TRUE(document->IsPreprocessed());
+	const std::vector<int> mirrored = Pixels(*Image::MirrorImage(page, Image::MT_Horizontal, nullptr));
+	EXPECT_EQ(mirrored, Pixels(*document->GetGrayImage()));
+	ZObj::CPoint corner(0, 0);
+	document->GetCoordinatesConverter(0, 2)->MapPointForward(corner, false);
+	EXPECT_EQ(ZObj::CPoint(11, 0), corner);
 }
 
 TEST(ImageDocument, DocumentsAreCreatedFromARegionOfAnotherDocument)
