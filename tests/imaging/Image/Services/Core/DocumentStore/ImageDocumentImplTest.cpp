@@ -470,6 +470,36 @@ TEST(ImageDocument, ModificationTurnsMirrorsInvertsAndKeepsTheChain)
 	EXPECT_EQ(ZObj::CSize(12, 7), kept->GetImageSize(2));
 }
 
+TEST(ImageDocument, GarbageRegionsAreCleanedOnTheBitonalPage)
+{
+	// A region cleared whole (parameter -1), given in the coordinates of the page handed in: the page is
+	// turned a quarter first, so only the region's image in the final page is cleared.
+	CPtr<Image::CCreateDocumentMode> options(new Image::CCreateDocumentMode());
+	options->SetSkewDetectionMethods(0);
+	options->SetRotation(ZObj::rational(90, 1));
+	options->ChangeAttributes(1u << 11, 0);
+	CPtr<Image::IRegion> left = ZObj::CreateObject<Image::IRegion>("Image.Region");
+	left->SetRect(ZObj::CRect(0, 0, 6, 7));
+	options->GetGarbageRegions()->AddRegion(left, -1, 0);
+	CScratchFolder folder;
+	CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
+	document->Create(folder.Path(), DocumentStoreTest::MakeBitonalImage(12, 7, 200), nullptr, options, nullptr, false,
+					 false, false);
+	CPtr<Image::IImage> page = document->GetBlackWhiteImage();
+	ASSERT_EQ(ZObj::CSize(7, 12), document->GetImageSize(2));
+	CPtr<Image::IRLEImageReader> reader = page->GetImageReader<Image::IRLEImageReader>();
+	bool topClear = true;
+	bool bottomInked = false;
+	for (int y = 0; y < 12; y++) {
+		const bool empty = ImageModelTest::Runs(reader->GetLine(y)).empty();
+		reader->ReleaseLine(y);
+		topClear = topClear && (y >= 6 || empty);
+		bottomInked = bottomInked || (y >= 6 && !empty);
+	}
+	EXPECT_TRUE(topClear);
+	EXPECT_TRUE(bottomInked);
+}
+
 TEST(ImageDocument, ChromaPhaseFollowsTheSecondConverter)
 {
 	const ZObj::uint32 x = Image::DA_ChromaPhaseX;
