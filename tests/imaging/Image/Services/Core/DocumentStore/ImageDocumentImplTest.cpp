@@ -8,6 +8,7 @@
 #include <Image/Services/Core/Converters/RotateCoordinatesConverter.h>
 
 #include <Image/Algorithm.h>
+#include <Image/Services/Core/src/ImageModule.h>
 #include <Image/TransformParams.h>
 
 #include <sys/stat.h>
@@ -94,7 +95,13 @@ const CPageCase PageCases[] = {{"bitonal", 0, 0},
 
 } // namespace
 
-TEST(ImageDocument, DocumentsReopenAndSaveWithEveryFileByteForByte)
+// Creation from options asks the image services, which start the library: it is stopped after each test.
+class ImageDocument : public ::testing::Test {
+protected:
+	void TearDown() override { Image::ReleaseModuleSingletons(); }
+};
+
+TEST_F(ImageDocument, DocumentsReopenAndSaveWithEveryFileByteForByte)
 {
 	for (const CPageCase& page : PageCases) {
 		SCOPED_TRACE(page.name);
@@ -136,7 +143,7 @@ TEST(ImageDocument, DocumentsReopenAndSaveWithEveryFileByteForByte)
 	}
 }
 
-TEST(ImageDocument, PackedDocumentsUnpackIntoTemporaryFoldersByteForByte)
+TEST_F(ImageDocument, PackedDocumentsUnpackIntoTemporaryFoldersByteForByte)
 {
 	for (const CPageCase& page : PageCases) {
 		SCOPED_TRACE(page.name);
@@ -157,7 +164,7 @@ TEST(ImageDocument, PackedDocumentsUnpackIntoTemporaryFoldersByteForByte)
 	}
 }
 
-TEST(ImageDocument, HostileArchivesAreRefusedAndWriteNothingOutsideTheirFolder)
+TEST_F(ImageDocument, HostileArchivesAreRefusedAndWriteNothingOutsideTheirFolder)
 {
 	CScratchFolder folder;
 	CPtr<CImageDocumentImpl> document = create(folder.Path(), PageCases[1]);
@@ -202,7 +209,7 @@ TEST(ImageDocument, HostileArchivesAreRefusedAndWriteNothingOutsideTheirFolder)
 	EXPECT_TRUE(unpack(good.Bytes())->IsOpened());
 }
 
-TEST(ImageDocument, LinksPlantedInTheFolderAreNeitherFollowedNorWrittenThrough)
+TEST_F(ImageDocument, LinksPlantedInTheFolderAreNeitherFollowedNorWrittenThrough)
 {
 	CScratchFolder folder;
 	CScratchFolder outside;
@@ -229,7 +236,7 @@ TEST(ImageDocument, LinksPlantedInTheFolderAreNeitherFollowedNorWrittenThrough)
 	EXPECT_TRUE(S_ISREG(status.st_mode));
 }
 
-TEST(ImageDocument, TiffComponentsAreFilesOfTiffTools)
+TEST_F(ImageDocument, TiffComponentsAreFilesOfTiffTools)
 {
 	ASSERT_EQ(0, std::system("command -v tiffinfo >/dev/null")) << "libtiff-tools is missing";
 	CScratchFolder folder;
@@ -250,7 +257,7 @@ TEST(ImageDocument, TiffComponentsAreFilesOfTiffTools)
 	EXPECT_EQ(0, std::system(g4.c_str()));
 }
 
-TEST(ImageDocument, FoldersWithoutADocumentDoNotOpen)
+TEST_F(ImageDocument, FoldersWithoutADocumentDoNotOpen)
 {
 	CScratchFolder folder;
 	CPtr<CImageDocumentImpl> empty(new CImageDocumentImpl());
@@ -268,7 +275,7 @@ TEST(ImageDocument, FoldersWithoutADocumentDoNotOpen)
 	EXPECT_INTERNAL_ERROR(bound->Open(second.Path(), false));
 }
 
-TEST(ImageDocument, ConvertersMustAgreeWithTheParameters)
+TEST_F(ImageDocument, ConvertersMustAgreeWithTheParameters)
 {
 	CScratchFolder folder;
 	CScratchFolder other;
@@ -286,7 +293,7 @@ TEST(ImageDocument, ConvertersMustAgreeWithTheParameters)
 	EXPECT_CHECK_ERROR("ERR_IMAGE_INVALID_IMAGE_DOCUMENT_FILE", document->GetCoordinatesConverter(0, 2));
 }
 
-TEST(ImageDocument, AuxiliaryDataIsStoredPerKeyAndRemovedWithItsFile)
+TEST_F(ImageDocument, AuxiliaryDataIsStoredPerKeyAndRemovedWithItsFile)
 {
 	CScratchFolder folder;
 	CPtr<CImageDocumentImpl> document = create(folder.Path(), PageCases[1]);
@@ -315,7 +322,7 @@ TEST(ImageDocument, AuxiliaryDataIsStoredPerKeyAndRemovedWithItsFile)
 	EXPECT_INTERNAL_ERROR(document->SetAuxiliaryData(L"small", tooSmall));
 }
 
-TEST(ImageDocument, CopiesCarryTheDocumentIntoAnotherFolder)
+TEST_F(ImageDocument, CopiesCarryTheDocumentIntoAnotherFolder)
 {
 	CScratchFolder folder;
 	CPtr<CImageDocumentImpl> document = create(folder.Path(), PageCases[2]);
@@ -335,7 +342,7 @@ TEST(ImageDocument, CopiesCarryTheDocumentIntoAnotherFolder)
 	EXPECT_EQ(Pixels(*replacement), Pixels(*replaced->GetImage()));
 }
 
-TEST(ImageDocument, CreationOptionsChooseThePageAndTheDocumentBits)
+TEST_F(ImageDocument, CreationOptionsChooseThePageAndTheDocumentBits)
 {
 	// Default options (bitonal page as TIFF) with some bits changed.
 	auto options = [](ZObj::uint32 set, ZObj::uint32 clear) {
@@ -385,7 +392,7 @@ TEST(ImageDocument, CreationOptionsChooseThePageAndTheDocumentBits)
 	}
 }
 
-TEST(ImageDocument, PreviewsAreMadeStoredAndRemadeForCopies)
+TEST_F(ImageDocument, PreviewsAreMadeStoredAndRemadeForCopies)
 {
 	CScratchFolder folder;
 	CPtr<Image::CCreateDocumentMode> options(new Image::CCreateDocumentMode());
@@ -418,7 +425,7 @@ TEST(ImageDocument, PreviewsAreMadeStoredAndRemadeForCopies)
 	EXPECT_EQ(Image::CT_Gray, replaced->GetPreviewImage()->GetColorType());
 }
 
-TEST(ImageDocument, ModificationTurnsMirrorsInvertsAndKeepsTheChain)
+TEST_F(ImageDocument, ModificationTurnsMirrorsInvertsAndKeepsTheChain)
 {
 	auto grayAt = [](const Image::IImage& image, int x, int y) {
 		CPtr<Image::IGrayImageReader> reader = image.GetImageReader<Image::IGrayImageReader>();
@@ -470,7 +477,7 @@ TEST(ImageDocument, ModificationTurnsMirrorsInvertsAndKeepsTheChain)
 	EXPECT_EQ(ZObj::CSize(12, 7), kept->GetImageSize(2));
 }
 
-TEST(ImageDocument, GarbageRegionsAreCleanedOnTheBitonalPage)
+TEST_F(ImageDocument, GarbageRegionsAreCleanedOnTheBitonalPage)
 {
 	// A region cleared whole (parameter -1), given in the coordinates of the page handed in: the page is
 	// turned a quarter first, so only the region's image in the final page is cleared.
@@ -500,7 +507,7 @@ TEST(ImageDocument, GarbageRegionsAreCleanedOnTheBitonalPage)
 	EXPECT_TRUE(bottomInked);
 }
 
-TEST(ImageDocument, ChromaPhaseFollowsTheSecondConverter)
+TEST_F(ImageDocument, ChromaPhaseFollowsTheSecondConverter)
 {
 	const ZObj::uint32 x = Image::DA_ChromaPhaseX;
 	const ZObj::uint32 y = Image::DA_ChromaPhaseY;
@@ -522,7 +529,7 @@ TEST(ImageDocument, ChromaPhaseFollowsTheSecondConverter)
 	}
 }
 
-TEST(ImageDocument, OptionsAlgorithmPreprocessesThePageFirst)
+TEST_F(ImageDocument, OptionsAlgorithmPreprocessesThePageFirst)
 {
 	CPtr<Image::IImage> page = DocumentStoreTest::MakeGrayImage(12, 7, 200);
 	CPtr<Image::IMirrorParams> mirror = ZObj::CreateObject<Image::IMirrorParams>("Image.MirrorParams");
@@ -542,7 +549,7 @@ TEST(ImageDocument, OptionsAlgorithmPreprocessesThePageFirst)
 	EXPECT_EQ(ZObj::CPoint(11, 0), corner);
 }
 
-TEST(ImageDocument, DocumentsAreCreatedFromARegionOfAnotherDocument)
+TEST_F(ImageDocument, DocumentsAreCreatedFromARegionOfAnotherDocument)
 {
 	CScratchFolder folder;
 	CPtr<CImageDocumentImpl> source = create(folder.Path(), PageCases[1], 20, 16);
@@ -576,7 +583,7 @@ TEST(ImageDocument, DocumentsAreCreatedFromARegionOfAnotherDocument)
 	EXPECT_INTERNAL_ERROR(source->CreateDocumentFromRegion(rect(0, 0, 4, 4), options, 0, folder.Path()));
 }
 
-TEST(ImageDocument, MetadataFilesThatAreMissingOrHoldOtherObjects)
+TEST_F(ImageDocument, MetadataFilesThatAreMissingOrHoldOtherObjects)
 {
 	CScratchFolder folder;
 	{
