@@ -13,6 +13,7 @@
 #include "../src/ImageWrappers.h"
 
 #include <Image/ImageFiles.h>
+#include <Image/ImageServices.h>
 #include <Image/ImageTransformer.h>
 #include <Image/TransformParams.h>
 
@@ -44,6 +45,8 @@ const int CopyBitonalOnly = 0x2;
 const int MaxImageVersion = 3;
 // Below this much free memory (or an eighth of all memory, when larger) files are flushed as written.
 const ZObj::uint64 LowMemoryBytes = 0x4000000;
+// Row alignment of the in-memory final images of creation.
+const int MemoryCopyAlignment = 4;
 // Previews are resized by interpolation.
 const int PreviewStretchMethod = 0;
 
@@ -1325,6 +1328,14 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 	params->ModeValue = creation.ModeValue;
 	params->SetAttribute(DA_FastBinarizer, option(30));
 	modify(source, sourceCompanion, (creation.Attributes & DA_Photo) != 0, *options, preprocessing, creation);
+	// The transformations behind the final images run once, into memory, before the files are written.
+	{
+		const CPtr<IImageServices> services = ZObj::CreateObject<IImageServices>(ImageServicesName);
+		source = services->CreateMemoryCopy(source, MemoryCopyAlignment);
+		if (!sourceCompanion.IsNull()) {
+			sourceCompanion = services->CreateMemoryCopy(sourceCompanion, MemoryCopyAlignment);
+		}
+	}
 	if (option(26)) {
 		creation.Attributes &= ~(DA_ChromaPhaseX | DA_ChromaPhaseY);
 		creation.Attributes |= ChromaPhaseBits(creation.SecondConverter, phaseX, phaseY);
