@@ -103,9 +103,9 @@ public:
 	void Create(const ZObj::CUnicodeString& folder, IImage* page, IImage* companion, const CCreation& creation);
 	// The same from creation options: the options choose the stored page (bitonal only, gray, or the page
 	// itself), the photo and text-layer decisions, the file forms, the chroma subsampling with the given
-	// phases, the binarizer and the mode value. The page images are stored as they are (no resolution
-	// correction, rotation or deskew). Options bit 18 adds a preview of the options' preview size; the options'
-	// algorithm, when named, transforms the page and companion first.
+	// phases, the binarizer and the mode value. The options' algorithm, when named, transforms the page and
+	// companion first; modification (modify) then makes the final images, and options bit 18 adds a preview
+	// of the options' preview size.
 	void Create(const ZObj::CUnicodeString& folder, IImage* page, IImage* companion, const ICreateDocumentMode* options,
 				ICoordinatesConverter* sourceConverter, bool skipOwnInfo, bool phaseX, bool phaseY);
 
