@@ -13,6 +13,7 @@
 #include "../src/ImageWrappers.h"
 
 #include <Image/ImageFiles.h>
+#include <Image/ImageServices.h>
 #include <Image/ImageTransformer.h>
 #include <Image/TransformParams.h>
 
@@ -44,6 +45,8 @@ const int CopyBitonalOnly = 0x2;
 const int MaxImageVersion = 3;
 // Below this much free memory (or an eighth of all memory, when larger) files are flushed as written.
 const ZObj::uint64 LowMemoryBytes = 0x4000000;
+// Row alignment of the in-memory final images of creation.
+const int MemoryCopyAlignment = 4;
 // Previews are resized by interpolation.
 const int PreviewStretchMethod = 0;
 
@@ -142,6 +145,24 @@ CPtr<ICoordinatesConverter> inverse(ICoordinatesConverter* converter)
 void EnsureDocumentTag(IMetadata* root)
 {
 	ensureDocumentTag(root);
+}
+
+ZObj::uint32 ChromaPhaseBits(const ICoordinatesConverter* second, bool phaseX, bool phaseY)
+{
+	ZObj::CRect cell(0, 0, 2, 2);
+	if (second != nullptr) {
+		if (second->GetSourceSize() != second->GetTargetSize()) {
+			return 0;
+		}
+		second->MapRectForward(cell, false);
+	}
+	if (cell.Width() != 2 || cell.Height() != 2) {
+		return 0;
+	}
+	const bool evenX = cell.left % 2 == 0;
+	const bool evenY = cell.top % 2 == 0;
+	return (phaseX == evenX ? ZObj::uint32(DA_ChromaPhaseX) : 0) |
+		   (phaseY == evenY ? ZObj::uint32(DA_ChromaPhaseY) : 0);
 }
 
 bool IsMemoryLow()
@@ -1187,14 +1208,21 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 	params->ChangeAttributes(0xFFFFFFFF, creation.Attributes & ~DA_HasPreview);
 	params->PageSize = size;
 	params->Resolution = info->GetHorizontalResolution();
-	params->SecondResolution = params->Resolution;
+	params->SecondResolution = creation.SecondResolution >= 0 ? creation.SecondResolution : params->Resolution;
 	params->ModeValue = creation.ModeValue;
+	if (!creation.SkewAngles.IsNull()) {
+		params->SkewAngles = creation.SkewAngles;
+	}
 	ZOBJ_ASSERT(params->AreValid());
-	converters->Second = new CIdenticalCoordinatesConverter(size);
+	converters->Second = !creation.SecondConverter.IsNull()
+							 ? creation.SecondConverter
+							 : CPtr<ICoordinatesConverter>(new CIdenticalCoordinatesConverter(size));
+	ZOBJ_ASSERT(converters->Second->GetTargetSize() == size);
+	const ZObj::CSize sourceSize = converters->Second->GetSourceSize();
 	converters->First = !creation.SourceConverter.IsNull()
 							? creation.SourceConverter
-							: CPtr<ICoordinatesConverter>(new CIdenticalCoordinatesConverter(size));
-	ZOBJ_ASSERT(converters->First->GetTargetSize() == size);
+							: CPtr<ICoordinatesConverter>(new CIdenticalCoordinatesConverter(sourceSize));
+	ZOBJ_ASSERT(converters->First->GetTargetSize() == sourceSize);
 
 	// The folder, then every file.
 	ClearDocumentFolder(folderPath);
@@ -1277,9 +1305,10 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 		creation.PreviewSize = options->GetPreviewSize();
 	}
 
-	// The options' preprocessing runs on the page and its companion; its converter joins the source's.
+	// The options' preprocessing runs on the page and its companion; modification starts from its converter.
 	CPtr<IImage> source = page;
 	CPtr<IImage> sourceCompanion = companion;
+	CPtr<ICoordinatesConverter> preprocessing;
 	const CPtr<IAlgorithm> algorithm(dynamic_cast<IAlgorithm*>(options->GetAlgorithm().Ptr()));
 	if (!algorithm.IsNull() && !algorithm->GetName().IsEmpty()) {
 		ZOBJ_ASSERT(auxiliaryData.IsEmpty());
@@ -1288,11 +1317,28 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 		if (companion != nullptr) {
 			sourceCompanion = TransformImage(companion, algorithm, nullptr);
 		}
-		if (sourceConverter != nullptr) {
-			chain->PrependConverter(sourceConverter);
-		}
-		creation.SourceConverter = chain->Simplify();
+		preprocessing = chain.Ptr();
 		creation.Attributes |= DA_Preprocessed;
+	}
+	if (source->GetColorType() == CT_BW) {
+		sourceCompanion = nullptr;
+	}
+
+	// The final page images; binarization inside follows the options' mode value and binarizer.
+	params->ModeValue = creation.ModeValue;
+	params->SetAttribute(DA_FastBinarizer, option(30));
+	modify(source, sourceCompanion, (creation.Attributes & DA_Photo) != 0, *options, preprocessing, creation);
+	// The transformations behind the final images run once, into memory, before the files are written.
+	{
+		const CPtr<IImageServices> services = ZObj::CreateObject<IImageServices>(ImageServicesName);
+		source = services->CreateMemoryCopy(source, MemoryCopyAlignment);
+		if (!sourceCompanion.IsNull()) {
+			sourceCompanion = services->CreateMemoryCopy(sourceCompanion, MemoryCopyAlignment);
+		}
+	}
+	if (option(26)) {
+		creation.Attributes &= ~(DA_ChromaPhaseX | DA_ChromaPhaseY);
+		creation.Attributes |= ChromaPhaseBits(creation.SecondConverter, phaseX, phaseY);
 	}
 
 	// The stored page.
@@ -1300,8 +1346,6 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 	CPtr<IImage> bitonal = sourceCompanion;
 	if (option(16)) {
 		if (bitonal.IsNull()) {
-			params->ModeValue = creation.ModeValue;
-			params->SetAttribute(DA_FastBinarizer, option(30));
 			bitonal = binarizeImage(source);
 		}
 		stored = bitonal;

@@ -17,6 +17,8 @@
 #include <ZObj/Archive.h>
 #include <ZObj/Map.h>
 
+#include <functional>
+
 namespace Image {
 
 class CImageWithModifiedInfo;
@@ -42,6 +44,11 @@ public:
 		ZObj::CPtr<IMetadata> Metadata;
 		// A preview of this size is made from the page and stored; (0, 0) for none.
 		ZObj::CSize PreviewSize = ZObj::CSize(0, 0);
+		// From the page handed to creation to the stored page (null: identity); the stored page's working
+		// resolution (-1: its resolution); its skew (null: none found).
+		ZObj::CPtr<ICoordinatesConverter> SecondConverter;
+		int SecondResolution = -1;
+		ZObj::CPtr<ISkewAngles> SkewAngles;
 	};
 
 	CImageDocumentImpl();
@@ -96,9 +103,9 @@ public:
 	void Create(const ZObj::CUnicodeString& folder, IImage* page, IImage* companion, const CCreation& creation);
 	// The same from creation options: the options choose the stored page (bitonal only, gray, or the page
 	// itself), the photo and text-layer decisions, the file forms, the chroma subsampling with the given
-	// phases, the binarizer and the mode value. The page images are stored as they are (no resolution
-	// correction, rotation or deskew). Options bit 18 adds a preview of the options' preview size; the options'
-	// algorithm, when named, transforms the page and companion first.
+	// phases, the binarizer and the mode value. The options' algorithm, when named, transforms the page and
+	// companion first; modification (modify) then makes the final images, and options bit 18 adds a preview
+	// of the options' preview size.
 	void Create(const ZObj::CUnicodeString& folder, IImage* page, IImage* companion, const ICreateDocumentMode* options,
 				ICoordinatesConverter* sourceConverter, bool skipOwnInfo, bool phaseX, bool phaseY);
 
@@ -185,6 +192,21 @@ private:
 	void storeBlackWhitePage(IImage* image, bool flush);
 	void storeContinuousToneImage(IImage* image, bool flush);
 	void writeColorComponents(IImage* image, bool flush);
+	// Modification of the page handed to creation from options: resolution correction and stretch, rotation,
+	// mirror, inversion, deskew (skew found through the image services) and garbage cleaning. The page and
+	// companion become the final images; the converter chain, resolutions, skew and bits go into `creation`.
+	void modify(ZObj::CPtr<IImage>& page, ZObj::CPtr<IImage>& companion, bool photo, const ICreateDocumentMode& options,
+				ICoordinatesConverter* initial, CCreation& creation);
+	ZObj::CPtr<ICoordinatesConverter> stretchPageImages(ZObj::CPtr<IImage>& page, ZObj::CPtr<IImage>& companion,
+														const ZObj::CSize& target, int resolution);
+	ZObj::CPtr<ICoordinatesConverter> rotatePageImages(ZObj::CPtr<IImage>& page, ZObj::CPtr<IImage>& companion,
+													   const ZObj::rational& angle, const CColor& fill, bool firstFlag);
+	ZObj::CPtr<ICoordinatesConverter> mirrorPageImages(ZObj::CPtr<IImage>& page, ZObj::CPtr<IImage>& companion,
+													   int direction);
+	void invertPageImages(ZObj::CPtr<IImage>& page, ZObj::CPtr<IImage>& companion);
+	// Every auxiliary object follows the page (its result must fit the new size); null results leave.
+	void transformAuxiliaryData(const ZObj::CSize& size,
+								const std::function<ZObj::CPtr<IAuxiliaryData>(const IAuxiliaryData&)>& move);
 	// Makes the preview again, of the size, from the document's richest image, with its converter.
 	void replacePreview(const ZObj::CSize& size);
 	ZObj::CPtr<IImage> binarizeImage(IImage* image) const;
@@ -211,6 +233,17 @@ private:
 	void unpackLegacyDocument(ZObj::CArchive& archive);
 	void writeLegacyDocument(const CLegacyDocument& legacy);
 };
+
+// The flags of the resolution correction: bit 0 the photo flag, bits 1 to 3 options bits 17, 20 and 22.
+int GetResolutionCorrectionFlags(bool photo, const ICreateDocumentMode& options);
+// The options' colour, or with the flag the background the image services find in a gray or colour image
+// (within the region, or the whole image when it is null).
+CColor ChooseFillColor(const IImage* image, bool useBackground, const CColor& fallback, const IRegion* region);
+
+// The chroma phase bits of a document whose page the second converter made from a page of the given phases:
+// the 2 x 2 cell at the origin must stay a 2 x 2 cell (no stretch or free rotation), and its corner's parity
+// decides; none otherwise.
+ZObj::uint32 ChromaPhaseBits(const ICoordinatesConverter* second, bool phaseX, bool phaseY);
 
 // The platform reports less free memory than the larger of 64 MiB and an eighth of all memory.
 bool IsMemoryLow();

@@ -174,6 +174,18 @@ TEST_F(LegacyInlineArchive, RestoresPagesPropertiesAndConverters)
 	EXPECT_EQ(CSize(12, 7), document->GetImageSize(2));
 }
 
+TEST_F(LegacyInlineArchive, FuzzSeedOfTheFormRestores)
+{
+	// The seed is written by tests/fuzz/make_seeds.py from its own description of the form.
+	const std::string path = std::string(LECTRA_TEST_DATA_DIR) + "/../fuzz/corpus/docarchive/legacy-inline";
+	const std::vector<ZObj::uint8> bytes =
+		DocumentStoreTest::ReadBytes(ZObj::CUnicodeString(path.c_str(), -1, ZObj::CP_UTF8_));
+	ASSERT_FALSE(bytes.empty()) << path;
+	CPtr<CImageDocumentImpl> document = unpack(bytes);
+	EXPECT_EQ(CSize(8, 4), document->GetImageSize(2));
+	EXPECT_EQ(Image::CT_BW, document->GetImageColorType());
+}
+
 TEST_F(LegacyInlineArchive, DamagedFormsAreRefused)
 {
 	std::vector<std::pair<const char*, CInlineArchive>> cases;

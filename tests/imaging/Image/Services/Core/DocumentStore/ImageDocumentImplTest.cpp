@@ -4,6 +4,12 @@
 #include <Image/Services/Core/DocumentStore/ImageDocumentImpl.h>
 #include <Image/Services/Core/DocumentStore/CreateDocumentMode.h>
 #include <Image/Services/Core/DocumentStore/DocumentFolder.h>
+#include <Image/Services/Core/Converters/CoordinatesConverters.h>
+#include <Image/Services/Core/Converters/RotateCoordinatesConverter.h>
+
+#include <Image/Algorithm.h>
+#include <Image/Services/Core/src/ImageModule.h>
+#include <Image/TransformParams.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,7 +95,13 @@ const CPageCase PageCases[] = {{"bitonal", 0, 0},
 
 } // namespace
 
-TEST(ImageDocument, DocumentsReopenAndSaveWithEveryFileByteForByte)
+// Creation from options asks the image services, which start the library: it is stopped after each test.
+class ImageDocument : public ::testing::Test {
+protected:
+	void TearDown() override { Image::ReleaseModuleSingletons(); }
+};
+
+TEST_F(ImageDocument, DocumentsReopenAndSaveWithEveryFileByteForByte)
 {
 	for (const CPageCase& page : PageCases) {
 		SCOPED_TRACE(page.name);
@@ -131,7 +143,7 @@ TEST(ImageDocument, DocumentsReopenAndSaveWithEveryFileByteForByte)
 	}
 }
 
-TEST(ImageDocument, PackedDocumentsUnpackIntoTemporaryFoldersByteForByte)
+TEST_F(ImageDocument, PackedDocumentsUnpackIntoTemporaryFoldersByteForByte)
 {
 	for (const CPageCase& page : PageCases) {
 		SCOPED_TRACE(page.name);
@@ -152,7 +164,7 @@ TEST(ImageDocument, PackedDocumentsUnpackIntoTemporaryFoldersByteForByte)
 	}
 }
 
-TEST(ImageDocument, HostileArchivesAreRefusedAndWriteNothingOutsideTheirFolder)
+TEST_F(ImageDocument, HostileArchivesAreRefusedAndWriteNothingOutsideTheirFolder)
 {
 	CScratchFolder folder;
 	CPtr<CImageDocumentImpl> document = create(folder.Path(), PageCases[1]);
@@ -197,7 +209,7 @@ TEST(ImageDocument, HostileArchivesAreRefusedAndWriteNothingOutsideTheirFolder)
 	EXPECT_TRUE(unpack(good.Bytes())->IsOpened());
 }
 
-TEST(ImageDocument, LinksPlantedInTheFolderAreNeitherFollowedNorWrittenThrough)
+TEST_F(ImageDocument, LinksPlantedInTheFolderAreNeitherFollowedNorWrittenThrough)
 {
 	CScratchFolder folder;
 	CScratchFolder outside;
@@ -224,7 +236,7 @@ TEST(ImageDocument, LinksPlantedInTheFolderAreNeitherFollowedNorWrittenThrough)
 	EXPECT_TRUE(S_ISREG(status.st_mode));
 }
 
-TEST(ImageDocument, TiffComponentsAreFilesOfTiffTools)
+TEST_F(ImageDocument, TiffComponentsAreFilesOfTiffTools)
 {
 	ASSERT_EQ(0, std::system("command -v tiffinfo >/dev/null")) << "libtiff-tools is missing";
 	CScratchFolder folder;
@@ -245,7 +257,7 @@ TEST(ImageDocument, TiffComponentsAreFilesOfTiffTools)
 	EXPECT_EQ(0, std::system(g4.c_str()));
 }
 
-TEST(ImageDocument, FoldersWithoutADocumentDoNotOpen)
+TEST_F(ImageDocument, FoldersWithoutADocumentDoNotOpen)
 {
 	CScratchFolder folder;
 	CPtr<CImageDocumentImpl> empty(new CImageDocumentImpl());
@@ -263,7 +275,7 @@ TEST(ImageDocument, FoldersWithoutADocumentDoNotOpen)
 	EXPECT_INTERNAL_ERROR(bound->Open(second.Path(), false));
 }
 
-TEST(ImageDocument, ConvertersMustAgreeWithTheParameters)
+TEST_F(ImageDocument, ConvertersMustAgreeWithTheParameters)
 {
 	CScratchFolder folder;
 	CScratchFolder other;
@@ -281,7 +293,7 @@ TEST(ImageDocument, ConvertersMustAgreeWithTheParameters)
 	EXPECT_CHECK_ERROR("ERR_IMAGE_INVALID_IMAGE_DOCUMENT_FILE", document->GetCoordinatesConverter(0, 2));
 }
 
-TEST(ImageDocument, AuxiliaryDataIsStoredPerKeyAndRemovedWithItsFile)
+TEST_F(ImageDocument, AuxiliaryDataIsStoredPerKeyAndRemovedWithItsFile)
 {
 	CScratchFolder folder;
 	CPtr<CImageDocumentImpl> document = create(folder.Path(), PageCases[1]);
@@ -310,7 +322,7 @@ TEST(ImageDocument, AuxiliaryDataIsStoredPerKeyAndRemovedWithItsFile)
 	EXPECT_INTERNAL_ERROR(document->SetAuxiliaryData(L"small", tooSmall));
 }
 
-TEST(ImageDocument, CopiesCarryTheDocumentIntoAnotherFolder)
+TEST_F(ImageDocument, CopiesCarryTheDocumentIntoAnotherFolder)
 {
 	CScratchFolder folder;
 	CPtr<CImageDocumentImpl> document = create(folder.Path(), PageCases[2]);
@@ -330,12 +342,13 @@ TEST(ImageDocument, CopiesCarryTheDocumentIntoAnotherFolder)
 	EXPECT_EQ(Pixels(*replacement), Pixels(*replaced->GetImage()));
 }
 
-TEST(ImageDocument, CreationOptionsChooseThePageAndTheDocumentBits)
+TEST_F(ImageDocument, CreationOptionsChooseThePageAndTheDocumentBits)
 {
 	// Default options (bitonal page as TIFF) with some bits changed.
 	auto options = [](ZObj::uint32 set, ZObj::uint32 clear) {
 		CPtr<Image::CCreateDocumentMode> mode(new Image::CCreateDocumentMode());
 		mode->ChangeAttributes(clear, set);
+		mode->SetSkewDetectionMethods(0);
 		return mode;
 	};
 	struct CCase {
@@ -379,12 +392,13 @@ TEST(ImageDocument, CreationOptionsChooseThePageAndTheDocumentBits)
 	}
 }
 
-TEST(ImageDocument, PreviewsAreMadeStoredAndRemadeForCopies)
+TEST_F(ImageDocument, PreviewsAreMadeStoredAndRemadeForCopies)
 {
 	CScratchFolder folder;
 	CPtr<Image::CCreateDocumentMode> options(new Image::CCreateDocumentMode());
 	options->ChangeAttributes(0, 1u << 18);
 	options->SetPreviewSize(ZObj::CSize(10, 8));
+	options->SetSkewDetectionMethods(0);
 	CPtr<Image::IImage> page = DocumentStoreTest::MakeColorImage(40, 32, 200);
 	std::vector<int> preview;
 	{
@@ -411,12 +425,137 @@ TEST(ImageDocument, PreviewsAreMadeStoredAndRemadeForCopies)
 	EXPECT_EQ(Image::CT_Gray, replaced->GetPreviewImage()->GetColorType());
 }
 
-TEST(ImageDocument, DocumentsAreCreatedFromARegionOfAnotherDocument)
+TEST_F(ImageDocument, ModificationTurnsMirrorsInvertsAndKeepsTheChain)
+{
+	auto grayAt = [](const Image::IImage& image, int x, int y) {
+		CPtr<Image::IGrayImageReader> reader = image.GetImageReader<Image::IGrayImageReader>();
+		const int value = reader->GetLine(y)[x];
+		reader->ReleaseLine(y);
+		return value;
+	};
+	CPtr<Image::IImage> page = DocumentStoreTest::MakeGrayImage(12, 7, 200);
+	CScratchFolder folder;
+	CPtr<Image::CCreateDocumentMode> options(new Image::CCreateDocumentMode());
+	options->SetSkewDetectionMethods(0);
+	options->SetRotation(ZObj::rational(90, 1));
+	// Mirror left to right, invert; the fill is the options' colour (the page's background needs the services'
+	// colour finder).
+	options->ChangeAttributes(1u << 11, (1u << 9) | (1u << 8));
+	CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
+	document->Create(folder.Path(), page, nullptr, options, nullptr, false, false, false);
+	EXPECT_EQ(ZObj::CSize(7, 12), document->GetImageSize(2));
+	EXPECT_EQ(ZObj::CSize(12, 7), document->GetImageSize(1));
+	// A quarter turn clockwise takes (x, y) to (6 - y, x); the mirror then to (y, x).
+	struct CCase {
+		int X;
+		int Y;
+	};
+	CPtr<Image::ICoordinatesConverter> converter = document->GetCoordinatesConverter(1, 2);
+	for (const CCase& point : {CCase{0, 0}, CCase{11, 0}, CCase{3, 6}}) {
+		ZObj::CPoint mapped(point.X, point.Y);
+		converter->MapPointForward(mapped, false);
+		EXPECT_EQ(ZObj::CPoint(point.Y, point.X), mapped);
+		EXPECT_EQ(255 - grayAt(*page, point.X, point.Y), grayAt(*document->GetGrayImage(), point.Y, point.X));
+	}
+
+	// Preset skew angles are stored as they are and nothing is deskewed; with skew finders chosen as well they
+	// are refused.
+	CPtr<Image::CSkewAngles> preset(new Image::CSkewAngles());
+	ZObj::CArray<ZObj::rational> values;
+	values.Add(ZObj::rational(1, 50));
+	preset->SetAngles(values, ZObj::rational(1, 50));
+	CPtr<Image::CCreateDocumentMode> skewed(new Image::CCreateDocumentMode());
+	skewed->SetSkewAngles(preset);
+	CScratchFolder second;
+	CPtr<CImageDocumentImpl> refused(new CImageDocumentImpl());
+	skewed->SetSkewDetectionMethods(48);
+	EXPECT_INTERNAL_ERROR(refused->Create(second.Path(), page, nullptr, skewed, nullptr, false, false, false));
+	skewed->SetSkewDetectionMethods(0);
+	CPtr<CImageDocumentImpl> kept(new CImageDocumentImpl());
+	kept->Create(second.Path(), page, nullptr, skewed, nullptr, false, false, false);
+	EXPECT_EQ(ZObj::rational(1, 50), kept->GetSkewAngles()->GetMainSkew());
+	EXPECT_EQ(ZObj::CSize(12, 7), kept->GetImageSize(2));
+}
+
+TEST_F(ImageDocument, GarbageRegionsAreCleanedOnTheBitonalPage)
+{
+	// A region cleared whole (parameter -1), given in the coordinates of the page handed in: the page is
+	// turned a quarter first, so only the region's image in the final page is cleared.
+	CPtr<Image::CCreateDocumentMode> options(new Image::CCreateDocumentMode());
+	options->SetSkewDetectionMethods(0);
+	options->SetRotation(ZObj::rational(90, 1));
+	options->ChangeAttributes(1u << 11, 0);
+	CPtr<Image::IRegion> left = ZObj::CreateObject<Image::IRegion>("Image.Region");
+	left->SetRect(ZObj::CRect(0, 0, 6, 7));
+	options->GetGarbageRegions()->AddRegion(left, -1, 0);
+	CScratchFolder folder;
+	CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
+	document->Create(folder.Path(), DocumentStoreTest::MakeBitonalImage(12, 7, 200), nullptr, options, nullptr, false,
+					 false, false);
+	CPtr<Image::IImage> page = document->GetBlackWhiteImage();
+	ASSERT_EQ(ZObj::CSize(7, 12), document->GetImageSize(2));
+	CPtr<Image::IRLEImageReader> reader = page->GetImageReader<Image::IRLEImageReader>();
+	bool topClear = true;
+	bool bottomInked = false;
+	for (int y = 0; y < 12; y++) {
+		const bool empty = ImageModelTest::Runs(reader->GetLine(y)).empty();
+		reader->ReleaseLine(y);
+		topClear = topClear && (y >= 6 || empty);
+		bottomInked = bottomInked || (y >= 6 && !empty);
+	}
+	EXPECT_TRUE(topClear);
+	EXPECT_TRUE(bottomInked);
+}
+
+TEST_F(ImageDocument, ChromaPhaseFollowsTheSecondConverter)
+{
+	const ZObj::uint32 x = Image::DA_ChromaPhaseX;
+	const ZObj::uint32 y = Image::DA_ChromaPhaseY;
+	CPtr<Image::ICoordinatesConverter> halfTurn(
+		new Image::CRotateCoordinatesConverter(ZObj::CSize(5, 3), ZObj::CSize(5, 3), 180, 1));
+	CPtr<Image::ICoordinatesConverter> stretch(
+		new Image::CStretchCoordinatesConverter(ZObj::CSize(5, 3), ZObj::CSize(10, 6)));
+	struct CCase {
+		const Image::ICoordinatesConverter* Second;
+		bool PhaseX;
+		bool PhaseY;
+		ZObj::uint32 Expected;
+	};
+	// A half turn of a 5 x 3 page moves the origin cell to (3, 1): odd corners swap the phases.
+	const CCase cases[] = {{nullptr, false, false, 0},		{nullptr, true, true, x | y}, {nullptr, true, false, x},
+						   {halfTurn, false, false, x | y}, {halfTurn, true, true, 0},	  {stretch, true, true, 0}};
+	for (const CCase& test : cases) {
+		EXPECT_EQ(test.Expected, Image::ChromaPhaseBits(test.Second, test.PhaseX, test.PhaseY)) << &test - cases;
+	}
+}
+
+TEST_F(ImageDocument, OptionsAlgorithmPreprocessesThePageFirst)
+{
+	CPtr<Image::IImage> page = DocumentStoreTest::MakeGrayImage(12, 7, 200);
+	CPtr<Image::IMirrorParams> mirror = ZObj::CreateObject<Image::IMirrorParams>("Image.MirrorParams");
+	mirror->SetMirrorType(Image::MT_Horizontal);
+	CPtr<Image::CCreateDocumentMode> options(new Image::CCreateDocumentMode());
+	options->SetSkewDetectionMethods(0);
+	options->SetAlgorithm(Image::CreateAlgorithm(L"Image.MirrorTransformer", mirror));
+	options->ChangeAttributes(0, 1u << 15);
+	CScratchFolder folder;
+	CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
+	document->Create(folder.Path(), page, nullptr, options, nullptr, false, false, false);
+	EXPECT_TRUE(document->IsPreprocessed());
+	const std::vector<int> mirrored = Pixels(*Image::MirrorImage(page, Image::MT_Horizontal, nullptr));
+	EXPECT_EQ(mirrored, Pixels(*document->GetGrayImage()));
+	ZObj::CPoint corner(0, 0);
+	document->GetCoordinatesConverter(0, 2)->MapPointForward(corner, false);
+	EXPECT_EQ(ZObj::CPoint(11, 0), corner);
+}
+
+TEST_F(ImageDocument, DocumentsAreCreatedFromARegionOfAnotherDocument)
 {
 	CScratchFolder folder;
 	CPtr<CImageDocumentImpl> source = create(folder.Path(), PageCases[1], 20, 16);
 	CPtr<Image::CCreateDocumentMode> options(new Image::CCreateDocumentMode());
 	options->ChangeAttributes(1u << 29, 0);
+	options->SetSkewDetectionMethods(0);
 	auto rect = [](int left, int top, int right, int bottom) {
 		CPtr<Image::IRegion> region = ZObj::CreateObject<Image::IRegion>("Image.Region");
 		region->SetRect(ZObj::CRect(left, top, right, bottom));
@@ -444,7 +583,7 @@ TEST(ImageDocument, DocumentsAreCreatedFromARegionOfAnotherDocument)
 	EXPECT_INTERNAL_ERROR(source->CreateDocumentFromRegion(rect(0, 0, 4, 4), options, 0, folder.Path()));
 }
 
-TEST(ImageDocument, MetadataFilesThatAreMissingOrHoldOtherObjects)
+TEST_F(ImageDocument, MetadataFilesThatAreMissingOrHoldOtherObjects)
 {
 	CScratchFolder folder;
 	{

@@ -58,11 +58,14 @@ TEST_F(ImageDocumentServicesTest, DocumentsAreMadeFromARegionWithDefaultOptions)
 		made->SetRect(ZObj::CRect(left, top, right, bottom));
 		return made;
 	};
-	// No options: the defaults, whose bitonal page is a TIFF file.
-	CPtr<Image::IImageDocument> cut = services->CreateImageDocument(source, region(2, 3, 20, 16), nullptr, 0, L"");
+	// The default options (bitonal page as a TIFF file) without skew finders.
+	CPtr<Image::ICreateDocumentMode> options =
+		ZObj::CreateObject<Image::ICreateDocumentMode>("Image.CreateDocumentMode");
+	options->SetSkewDetectionMethods(0);
+	CPtr<Image::IImageDocument> cut = services->CreateImageDocument(source, region(2, 3, 20, 16), options, 0, L"");
 	EXPECT_EQ(ZObj::CSize(18, 13), cut->GetImageSize(2));
 	EXPECT_EQ(Image::CT_BW, cut->GetBlackWhiteImage()->GetColorType());
-	// One pixel beyond the page, a missing source or region, or another document implementation.
+	// One pixel beyond the page, before the left edge, a missing source or region.
 	EXPECT_EQ("internal",
 			  Raised([&] { services->CreateImageDocument(source, region(0, 0, 21, 16), nullptr, 0, L""); }));
 	EXPECT_EQ("internal", Raised([&] { services->CreateImageDocument(source, region(-1, 0, 4, 4), nullptr, 0, L""); }));

@@ -104,16 +104,18 @@ TEST_F(PreprocessingServiceTest, LeftStripJoinsTheCropOfABitonalPage)
 	EXPECT_EQ("internal", Raised([&] { services->PreprocessImage(gray, nullptr, modification, 0x04 | 0x60); }));
 }
 
-TEST_F(PreprocessingServiceTest, StepsFromOutsideTheSystemFailCleanly)
+TEST_F(PreprocessingServiceTest, CleaningKeepsBlackAreasLargerThanTheGarbage)
 {
+	// A black page has no isolated point, and its one component is larger than any garbage region.
 	CPtr<Image::IImage> black = services->CreateMemoryCopy(services->CreateBlankImage(20, 20, 300, 0), 4);
-	CPtr<Image::IImage> kept = black;
+	CPtr<Image::IImage> kept;
 	CPtr<Image::ICompoundCoordinatesConverter> converter;
-	EXPECT_EQ("internal",
-			  Raised([&] { services->PreprocessImage(black, nullptr, modification, 0x02, kept, converter); }));
-	EXPECT_EQ(black.Ptr(), kept.Ptr());
+	EXPECT_EQ("none", Raised([&] { services->PreprocessImage(black, nullptr, modification, 0x02, kept, converter); }));
 	modification->GetRegionsWithGarbage()->AddRegion(region(CRect(0, 0, 5, 5)), 3, 0);
-	EXPECT_EQ("internal", Raised([&] { services->PreprocessImage(black, nullptr, modification, 0); }));
+	CPtr<Image::IImage> cleaned = services->PreprocessImage(black, nullptr, modification, 0);
+	CPtr<Image::IRLEImageReader> reader = cleaned->GetImageReader<Image::IRLEImageReader>();
+	EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 20}}), ImageModelTest::Runs(reader->GetLine(2)));
+	reader->ReleaseLine(2);
 	// A stretch of 2 / 1.
 	CPtr<Image::IImageModification> stretch = ZObj::CreateObject<Image::IImageModification>("Image.ImageModification");
 	stretch->SetStretchRatio(ZObj::rational(2, 1));
