@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The layout subcommands on the scanned page: lines and layout give well-formed rectangles inside the page,
-every line of the layout is one of the page's text lines with its words inside it from left to right, and
-usage errors are refused. A line of four words rendered with a Debian font comes out as four words."""
+the page's four text lines are found, every line of the layout is one of the page's text lines with its words
+inside it from left to right, and usage errors are refused. A line of four words rendered with a Debian font
+comes out as four words."""
 
 import os
 import tempfile
@@ -9,6 +10,19 @@ import tempfile
 from PIL import Image, ImageDraw, ImageFont
 
 from lectra_check import DATA, check, finish, json_lines, run
+
+
+# The text lines of the scanned page (its ink, row by row); the rule below them is no text line.
+SCANNED_LINES = [(42, 64, 283, 80), (42, 118, 314, 133), (40, 148, 259, 162), (42, 178, 225, 193)]
+
+
+def iou(a, b):
+    w = min(a[2], b[2]) - max(a[0], b[0])
+    h = min(a[3], b[3]) - max(a[1], b[1])
+    if w <= 0 or h <= 0:
+        return 0.0
+    inter = w * h
+    return inter / ((a[2] - a[0]) * (a[3] - a[1]) + (b[2] - b[0]) * (b[3] - b[1]) - inter)
 
 
 def is_rect(value, width, height):
@@ -48,6 +62,8 @@ def check_layout(scratch, page, missing):
     lines = objects[0].get('lines')
     check(objects[0].get('file') == page and isinstance(lines, list), f'lines: {objects[0]}')
     check(all(is_rect(r, width, height) for r in lines), f'line rectangles outside the page: {lines}')
+    missed = [known for known in SCANNED_LINES if not any(iou(known, r) >= 0.5 for r in lines)]
+    check(not missed and len(lines) == len(SCANNED_LINES), f'text lines {missed} not found among {lines}')
 
     status, stdout = run('layout', '--json', page)
     found = json_lines(stdout)[0]

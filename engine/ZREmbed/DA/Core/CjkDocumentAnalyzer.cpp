@@ -46,6 +46,7 @@ void appendBlocks(CTextLayout& result, CTextLayout* part)
 CAnalysisSource AnalysisSourceOf(CImageSourceObjects& objects)
 {
 	CAnalysisSource source;
+	source.Objects = &objects;
 	source.PageObject = &objects.Letters;
 	source.PageImages = objects.PageImages;
 	source.TextObjects = &objects.Letters;

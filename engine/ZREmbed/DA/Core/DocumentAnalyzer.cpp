@@ -1,7 +1,17 @@
 #include "DocumentAnalyzer.h"
 
 #include "DAParameters.h"
+#include "DocumentBuilder.h"
 #include "LayoutTextImagesExtractor.h"
+#include "PageFrameCleaner.h"
+
+#include <ZREmbed/DA/Layout/LargeObjectMerger.h>
+#include <ZREmbed/DA/Layout/NeighbourBlockMerger.h>
+#include <ZREmbed/DA/Layout/NeighbourFinder.h>
+#include <ZREmbed/DA/Segmentation/RXYCConnect.h>
+#include <ZREmbed/DA/Structure/AfterAllMerger.h>
+#include <ZREmbed/DA/Structure/BlockRegionFormer.h>
+#include <ZREmbed/DA/Structure/ColumnBuilder.h>
 
 #include <ZObj/Exceptions.h>
 
@@ -57,6 +67,18 @@ bool isPromotionCandidate(const CImageObject& object, bool loose)
 	}
 	return object.PixelCount >= object.RunCount + object.TopEdgePixelCount &&
 		   2 * static_cast<int64_t>(object.PixelCount) >= 3 * static_cast<int64_t>(object.RunCount);
+}
+
+// Calls `work` on every band of the column hierarchy (page, halves, bands).
+template <class TWork> void forEachBand(CDocumentObject* root, TWork work)
+{
+	for (CImageObject* half = root->GetFirstChild(); half != nullptr; half = half->GetNextSibling()) {
+		for (CImageObject* band = half->GetFirstChild(); band != nullptr; band = band->GetNextSibling()) {
+			if (CDocumentObject* bandObject = band->GetDocumentObject()) {
+				work(bandObject);
+			}
+		}
+	}
 }
 
 } // namespace
@@ -131,11 +153,31 @@ PAVO4::CTextLayout* CDocumentAnalyzer::Analyze()
 
 void CDocumentAnalyzer::prepare()
 {
-	// Waits to be wired: the XY-cut block tree over the objects inside the given-block box
-	// (SetDefaultXYCutParams, BuildRXYCBlocks and ProcessRXYCLeaves of Segmentation/RXYCConnect.h, with the
-	// large-object merge of CLargeObjectMerger in between).
+	if (source.Objects == nullptr) {
+		ZOBJ_INTERNAL_ERROR();
+	}
+	CRXYCParams params;
+	params.SetDefaults();
+	CRXYCContext context;
+	BuildRXYCBlocks(context, source.Objects, &separators, &params, GivenBlockBox(), false);
+
+	// Loose fragments inside large pictures are kept apart while the tree is cut and join the root's text
+	// afterwards.
+	CImageObject collector;
+	CLargeObjectMergerParams mergerParams;
+	mergerParams.LineLimit = 1;
+	CLargeObjectMerger(&collector, &mergerParams).Run(&GetRXYCRoot(context)->Words);
+
+	ProcessRXYCLeaves(context);
 	delete blockTree;
-	blockTree = nullptr;
+	blockTree = GetRXYCRoot(context);
+	context.Root = nullptr;
+	while (CImageObject* object = collector.GetFirstChild()) {
+		object->Detach();
+		blockTree->Words.AddChildLast(object);
+		blockTree->Words.UnionRect(blockTree->Words, *object);
+		blockTree->WordCount++;
+	}
 }
 
 void CDocumentAnalyzer::runSteps()
@@ -155,32 +197,45 @@ void CDocumentAnalyzer::runSteps()
 
 void CDocumentAnalyzer::buildDocument()
 {
-	// Waits to be wired: the document builder's stages over the block tree (CBuilder::Run of
-	// Structure/DocBuild.h) and the small-object assignment (AssignSmallObjects).
+	CDocumentBuilder builder(blockTree, leftovers, source.InvertedAreas, builderFlag ? 1 : 0);
+	builder.Run();
 }
 
 void CDocumentAnalyzer::cleanPageFrame()
 {
-	// Waits for the page-frame cleaner (CPageFrameCleaner) and the block tree it runs on.
+	const CPageFrameCleanerParams params;
+	CPageFrameCleaner cleaner(&params, leftovers, source.PageImages);
+	cleaner.Run(blockTree);
 }
 
 void CDocumentAnalyzer::buildDocumentTree()
 {
-	// Waits to be wired: the neighbour finder's document tree (Layout/NeighbourFinder.h), the grouping passes
-	// with the after-all merger and the block merger (Structure/AfterAllMerger.h), and the column builder
-	// (Structure/ColumnBuilder.h).
+	CNeighbourFinderParams finderParams;
+	CNeighbourFinder finder(&finderParams);
+	SetDocumentRoot(finder.Build(&blockTree->Words, &blockTree->Objects));
+	documentRoot->SetRect(GivenBlockBox());
+
+	const CColumnBuilderParams groupParams;
+	const CNeighbourBlockMergerParams mergeParams;
+	CNeighbourBlockMerger merger(documentRoot->Rect(), &mergeParams);
+	CAfterAllMerger afterAll(documentRoot, source.TextObjects);
+	for (int pass = 0; pass < 3; pass++) {
+		CColumnBuilder groups(&groupParams, documentRoot);
+		groups.Build();
+		if (pass < 2) {
+			forEachBand(documentRoot, [&](CDocumentObject* band) { merger.Run(band); });
+		}
+		afterAll.Run();
+		groups.Flatten();
+		finder.Rebuild(documentRoot);
+	}
 }
 
 void CDocumentAnalyzer::formBlockRegions()
 {
 	if (documentRoot != nullptr) {
-		// Waits to be wired: the block region former (Structure/BlockRegionFormer.h). Until then each block's
-		// region is its rectangle, so that the clip to the given blocks keeps it.
-		for (CImageObject* block = documentRoot->GetFirstChild(); block != nullptr; block = block->GetNextSibling()) {
-			if (block->Region.IsEmpty() && !block->Rect().IsEmpty()) {
-				block->Region.AddRect(block->Rect());
-			}
-		}
+		CBlockRegionFormer former(documentRoot, leftovers, source.InvertedAreas);
+		former.Form();
 	}
 	setAside.MoveChildrenToGroup(leftovers);
 }

@@ -13,8 +13,13 @@
 
 namespace DAEmbed_PAVO4 {
 
+class CImageSourceObjects;
+class CRXYCBlock;
+
 // What the analyser reads of the page's extracted objects (the object extraction's holder).
 struct CAnalysisSource {
+	// The extraction's containers, which the XY cut reads (separators, horizontal and vertical text).
+	CImageSourceObjects* Objects = nullptr;
 	// The image object whose children are the extracted objects.
 	CImageObject* PageObject = nullptr;
 	// The page images of the run (reduced resolution, factor, reduced image).
@@ -60,11 +65,10 @@ private:
 	CAnalysisSource source;
 	CImageObject* pageObject;
 	CImageObject separators;
-	CImageObject* blockTree;
+	CRXYCBlock* blockTree;
 	CDocumentObject* documentRoot;
 	CImageObject* leftovers;
-	// Read by the document-builder step once the analyser calls it.
-	[[maybe_unused]] bool builderFlag;
+	bool builderFlag;
 	ZObj::CArray<ZObj::CRect> givenBlocks;
 	CImageObject setAside;
 

@@ -264,7 +264,10 @@ void CLayoutTextImagesExtractor::cutBlockLines(const CRectRegion& region, ZObj::
 	if (objects.NonText != nullptr) {
 		for (const CImageObject* other = objects.NonText->GetFirstChild(); other != nullptr;
 			 other = other->GetNextSibling()) {
-			cutter.AddNonTextObject(lineObjectOf(*other));
+			// Solid rules reach beyond the lines they cross; the cutter takes no such obstacle.
+			if ((other->KindFlags & RecLineRunsOutsideLine) == 0) {
+				cutter.AddNonTextObject(lineObjectOf(*other));
+			}
 		}
 	}
 	cutter.Extract();
