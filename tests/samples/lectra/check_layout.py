@@ -41,9 +41,9 @@ def check_words(line):
 
 def check_rendered_words(scratch):
     page = os.path.join(scratch, 'words.png')
-    image = Image.new('L', (1600, 400), 255)
+    image = Image.new('L', (800, 200), 255)
     font = ImageFont.truetype('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf', 50)
-    ImageDraw.Draw(image).text((100, 150), 'Quick brown fox jumps', font=font, fill=0)
+    ImageDraw.Draw(image).text((40, 60), 'Quick brown fox jumps', font=font, fill=0)
     image.save(page, dpi=(300, 300))
     status, stdout = run('layout', '--json', page)
     found = json_lines(stdout)[0]

@@ -153,13 +153,21 @@ TEST(CjkDocumentAnalyzerTest, VerticalColumnsAreLaidOutOnTheTransposedPage)
 		std::unique_ptr<PAVO4::CTextLayout> layout(whole.Analyze());
 		ASSERT_NE(nullptr, layout);
 		EXPECT_NE(nullptr, whole.TransposedSource()) << "vertical blocks are analysed on a transposed holder";
-		// Blocks of vertical text carry bit 0x1 and lie, in page pixels, where the columns are.
+		// Blocks of vertical text carry bit 0x1, come after the horizontal ones and lie, in page pixels, where
+		// the columns are; their lines are the columns.
+		int verticalBlocks = 0;
 		for (int i = 0; i < layout->Blocks.Size(); i++) {
 			const PAVO4::CTextBlock& block = layout->Blocks[i];
 			const CRect r = block.Region.GetBoundingRect();
 			if ((block.Attributes & PAVO4::CTextBlock::TransposedAttribute) != 0) {
+				verticalBlocks++;
 				EXPECT_GE(r.top, 600);
+				for (int k = 0; k < block.LineImages.Size(); k++) {
+					const CRect line = block.LineImages[k].Rect;
+					EXPECT_GT(line.Height(), 3 * line.Width()) << "a column of glyphs";
+				}
 			} else {
+				EXPECT_EQ(0, verticalBlocks) << "horizontal blocks come first";
 				EXPECT_LT(r.bottom, 650);
 			}
 		}
