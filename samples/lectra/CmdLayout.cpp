@@ -1,6 +1,7 @@
 // lectra layout [--json] [--flags N] FILE...: the blocks that layout analysis finds on each page
 // (PavoAnalyzeImage), each with its bounding rectangle and the text lines (PavoGetTextLines) whose centre
-// lies in one of its region rectangles. Words come with recognition; the lists stay empty here.
+// lies in one of its region rectangles, each line with its word rectangles (PavoPrebuildWordsInfo, which
+// refuses CJK pages: their lines have no words here).
 
 #include "LectraTool.h"
 
@@ -15,11 +16,35 @@ namespace {
 const void* const NoPatternBlocks[] = {nullptr};
 // Any European language: the analysis does not look at it.
 const int AnalysisLanguages[] = {1, 0};
+// The CJK page switch of the processing flags.
+const int CjkPageFlag = 0x10;
 
 std::string rectJson(int left, int top, int right, int bottom)
 {
 	return "[" + std::to_string(left) + ", " + std::to_string(top) + ", " + std::to_string(right) + ", " +
 		   std::to_string(bottom) + "]";
+}
+
+// The word rectangles of the prebuilt line with the given rectangle, as a JSON list.
+std::string wordsJson(const TPavoPrebuiltLayout* words, const TPavoRect& line)
+{
+	std::string json = "[";
+	for (int b = 0; words != nullptr && b < words->BlockCount; b++) {
+		const TPavoPrebuiltBlock& block = words->Blocks[b];
+		for (int l = 0; l < block.LineCount; l++) {
+			const TPavoPrebuiltLine& candidate = block.Lines[l];
+			if (candidate.Rect.Left != line.Left || candidate.Rect.Top != line.Top ||
+				candidate.Rect.Right != line.Right || candidate.Rect.Bottom != line.Bottom) {
+				continue;
+			}
+			for (int w = 0; w < candidate.WordRectCount; w++) {
+				const TPavoRect& r = candidate.WordRects[w];
+				json += std::string(w > 0 ? ", " : "") + rectJson(r.Left, r.Top, r.Right, r.Bottom);
+			}
+			return json + "]";
+		}
+	}
+	return json + "]";
 }
 
 bool inBlock(const TPavoTextBlock& block, const TPavoRect& line)
@@ -50,11 +75,16 @@ int runLayout(int argc, char** argv)
 		std::string error;
 		TPavoLayout* layout = nullptr;
 		TPavoRectList* lines = nullptr;
+		void* words = nullptr;
+		int rotation = 0;
 		if (!LoadImageFile(input, image, error)) {
 			line.SetError(error);
 		} else if (PavoAnalyzeImage(session.Get(), AnalysisLanguages, nullptr, NoPatternBlocks, nullptr, &image.Record,
 									flags, 0, &layout, nullptr, nullptr, nullptr, nullptr, nullptr) != PAVO_RESULT_OK ||
-				   PavoGetTextLines(session.Get(), &image.Record, flags, &lines, nullptr, nullptr) != PAVO_RESULT_OK) {
+				   PavoGetTextLines(session.Get(), &image.Record, flags, &lines, nullptr, nullptr) != PAVO_RESULT_OK ||
+				   ((flags & CjkPageFlag) == 0 &&
+					PavoPrebuildWordsInfo(session.Get(), AnalysisLanguages, NoPatternBlocks, &image.Record, flags,
+										  &words, &rotation, nullptr, nullptr) != PAVO_RESULT_OK)) {
 			line.SetError(session.LastError());
 		} else {
 			std::string json = "[";
@@ -76,7 +106,8 @@ int runLayout(int argc, char** argv)
 					const TPavoRect& r = lines->Rects[i];
 					if (inBlock(block, r)) {
 						json += std::string(first ? "" : ", ") +
-								"{\"rect\": " + rectJson(r.Left, r.Top, r.Right, r.Bottom) + ", \"words\": []}";
+								"{\"rect\": " + rectJson(r.Left, r.Top, r.Right, r.Bottom) +
+								", \"words\": " + wordsJson(static_cast<const TPavoPrebuiltLayout*>(words), r) + "}";
 						first = false;
 						lineCount++;
 					}
@@ -92,6 +123,9 @@ int runLayout(int argc, char** argv)
 		}
 		if (lines != nullptr) {
 			PavoFreeMemory(session.Get(), lines);
+		}
+		if (words != nullptr) {
+			PavoFreeMemory(session.Get(), words);
 		}
 		line.Print(arguments.Json());
 		if (line.HasError()) {

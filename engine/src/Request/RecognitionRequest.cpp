@@ -5,11 +5,13 @@
 #include <Manager/ZREmbedModule.h>
 #include <Session/EngineSession.h>
 #include <Session/OutputBufferHolder.h>
+#include <ZREmbed/DA/Core/LineWords.h>
 #include <ZREmbed/Image/Binarizer/Binarizer.h>
 #include <ZREmbed/Image/Deskew/Deskew.h>
 #include <ZREmbed/Image/Manager/OutputImages.h>
 #include <ZREmbed/Image/Toolset/MemoryImage.h>
 #include <ZREmbed/Recognizer/Manager/RecognitionParams.h>
+#include <ZREmbed/Recognizer/Manager/RecognizerFront.h>
 
 #include <ZObj/Exceptions.h>
 
@@ -264,12 +266,22 @@ void CRecognitionRequest::BuildPrebuiltWordsInfo()
 	prebuiltLayoutInfo.reset();
 	prebuiltLayoutInfo.reset(new CPrebuiltTextLayoutInfo());
 	textLayout->BuildPrebuiltInfo(*prebuiltLayoutInfo);
-	CreateRecognizersManager();
-	// No grey image goes with the words: cutting reads the bilevel line images only.
-	for (int b = 0; b < prebuiltLayoutInfo->Blocks.Size(); b++) {
-		CPrebuiltTextBlockInfo& block = prebuiltLayoutInfo->Blocks[b];
-		for (int l = 0; l < block.Lines.Size(); l++) {
-			recognizersManager->PrebuildWordsInfo(textLayout->Blocks[b].LineImages[l], 0, block.Lines[l]);
+	if (GetRecognizerFrontFactory() == nullptr) {
+		// Without recognizers the words are cut by the layout analysis' own word builder, in an analysis
+		// context of the calling thread.
+		struct CContextScope {
+			CContextScope() { CreateSessionThreadContext(this); }
+			~CContextScope() { DestroySessionThreadContext(this); }
+		} context;
+		DAEmbed_PAVO4::CutLayoutWords(*textLayout, resolution.Resolution(), *prebuiltLayoutInfo);
+	} else {
+		CreateRecognizersManager();
+		// No grey image goes with the words: cutting reads the bilevel line images only.
+		for (int b = 0; b < prebuiltLayoutInfo->Blocks.Size(); b++) {
+			CPrebuiltTextBlockInfo& block = prebuiltLayoutInfo->Blocks[b];
+			for (int l = 0; l < block.Lines.Size(); l++) {
+				recognizersManager->PrebuildWordsInfo(textLayout->Blocks[b].LineImages[l], 0, block.Lines[l]);
+			}
 		}
 	}
 	prebuiltLayoutInfo->Transform(transformationInfo);

@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """The layout subcommands on the scanned page: lines and layout give well-formed rectangles inside the page,
-the page's four text lines are found, every line of the layout is one of the page's text lines, and usage
-errors are refused."""
+the page's four text lines are found, every line of the layout is one of the page's text lines with its words
+inside it from left to right, and usage errors are refused. A line of four words rendered with a Debian font
+comes out as four words."""
 
 import os
 import tempfile
 
-from PIL import Image
+from PIL import Image, ImageDraw, ImageFont
 
 from lectra_check import DATA, check, finish, json_lines, run
 
@@ -29,6 +30,30 @@ def is_rect(value, width, height):
             and 0 <= value[0] < value[2] <= width and 0 <= value[1] < value[3] <= height)
 
 
+def check_words(line):
+    """Every word lies inside its line, and the words follow each other from left to right."""
+    left, top, right, bottom = line['rect']
+    words = line.get('words')
+    check(isinstance(words, list) and all(is_rect(w, right, bottom) for w in words), f'words: {line}')
+    check(all(left <= w[0] and top <= w[1] for w in words), f'words outside their line: {line}')
+    check(all(a[2] <= b[0] for a, b in zip(words, words[1:])), f'words out of order: {line}')
+
+
+def check_rendered_words(scratch):
+    page = os.path.join(scratch, 'words.png')
+    image = Image.new('L', (800, 200), 255)
+    font = ImageFont.truetype('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf', 50)
+    ImageDraw.Draw(image).text((40, 60), 'Quick brown fox jumps', font=font, fill=0)
+    image.save(page, dpi=(300, 300))
+    status, stdout = run('layout', '--json', page)
+    found = json_lines(stdout)[0]
+    check(status == 0 and isinstance(found.get('blocks'), list), f'layout of the rendered line: {found}')
+    for block in found.get('blocks', []):
+        for line in block['lines']:
+            check_words(line)
+            check(len(line['words']) == 4, f'the rendered line has four words: {line}')
+
+
 def check_layout(scratch, page, missing):
     width, height = Image.open(page).size
     status, stdout = run('lines', '--json', page, missing)
@@ -47,7 +72,8 @@ def check_layout(scratch, page, missing):
     for block in blocks:
         check(set(block) == {'rect', 'lines'}, f'block keys: {block}')
         for line in block['lines']:
-            check(line.get('rect') in lines and line.get('words') == [], f'layout line not among the lines: {line}')
+            check(line.get('rect') in lines, f'layout line not among the lines: {line}')
+            check_words(line)
 
     blank = os.path.join(scratch, 'blank.png')
     Image.new('L', (400, 300), 255).save(blank)
@@ -64,4 +90,5 @@ def check_layout(scratch, page, missing):
 
 with tempfile.TemporaryDirectory() as scratch:
     check_layout(scratch, os.path.join(DATA, 'scanned-page.tif'), os.path.join(scratch, 'missing.png'))
+    check_rendered_words(scratch)
 finish()

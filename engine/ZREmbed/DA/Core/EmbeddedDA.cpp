@@ -1,11 +1,14 @@
 #include "EmbeddedDA.h"
 
+#include "CjkDocumentAnalyzer.h"
 #include "DAParameters.h"
 #include "DocumentAnalyzer.h"
+#include "InvertedText.h"
 #include "LayoutTextImagesExtractor.h"
 
 #include <ZREmbed/DA/BarcodesFinder/BarcodesFinder.h>
 #include <ZREmbed/DA/Layout/ObjectExtractor.h>
+#include <ZREmbed/DA/Orientation/OrientationExpert.h>
 
 #include <ZObj/Exceptions.h>
 #include <ZObj/Memory.h>
@@ -30,23 +33,15 @@ const int BarcodeSearchShare = 70;
 struct CExtractedObjects {
 	CExtractedObjects(CHugeRLEPageImages& images, bool flag20, bool isCjk, bool verticalText)
 		: Extractor(&images, flag20, isCjk, verticalText)
-	{}
+	{
+		// Every analysis removes textures, reads light-on-dark text and turns ruled frames into rules.
+		Extractor.DoReadInvertedText = true;
+		Extractor.DoFindFrameLines = true;
+		Extractor.DoRemoveTextures = true;
+	}
 
 	CObjectExtractor Extractor;
 	CImageObject Leftovers;
-
-	CAnalysisSource Source(CHugeRLEPageImages& images)
-	{
-		CAnalysisSource source;
-		source.Objects = &Extractor;
-		source.PageObject = &Extractor.Letters;
-		source.PageImages = &images;
-		source.TextObjects = &Extractor.Letters;
-		source.InvertedAreas = &Extractor.InvertedAreas;
-		source.Letters = &Extractor.Letters;
-		source.NonText = &Extractor.Separators;
-		return source;
-	}
 };
 
 } // namespace
@@ -77,7 +72,7 @@ void CEmbeddedDA::replaceResult(PAVO4::CTextLayout* layout)
 	result = layout;
 }
 
-void CEmbeddedDA::AnalyzeLayout(CProgressStage& stage, bool detectOrientation, void* recognizer)
+void CEmbeddedDA::AnalyzeLayout(CProgressStage& stage, bool detectOrientation, CRecognizersManager* recognizer)
 {
 	runInFrame([&] {
 		runAnalysis(stage);
@@ -85,8 +80,10 @@ void CEmbeddedDA::AnalyzeLayout(CProgressStage& stage, bool detectOrientation, v
 			if (recognizer == nullptr || result == nullptr) {
 				ZOBJ_INTERNAL_ERROR();
 			}
-			// The orientation expert needs a line recognizer; the engine has none yet.
-			ZOBJ_INTERNAL_ERROR();
+			// The expert lays out the turned page itself, through this session and the frame still in force.
+			COrientationLayoutsBuilder layouts(image, resolution, *result, *this, &stage);
+			COrientationExpert expert(layouts, *recognizer, &stage);
+			orientation = expert.Decide();
 		}
 	});
 }
@@ -111,25 +108,41 @@ void CEmbeddedDA::GetLayout(PAVO4::CTextLayout& target) const
 
 void CEmbeddedDA::runAnalysis(CProgressStage& stage)
 {
+	replaceResult(analyzePage(image, resolution, &stage));
+}
+
+PAVO4::CTextLayout* CEmbeddedDA::AnalyzeTurnedPage(const PAVO4::CRleImage& page, int pageResolution,
+												   CProgressStage* stage)
+{
+	return analyzePage(page, pageResolution, stage);
+}
+
+PAVO4::CTextLayout* CEmbeddedDA::analyzePage(const PAVO4::CRleImage& page, int32_t pageResolution,
+											 CProgressStage* stage)
+{
 	CHugeRLEPageImages images;
-	CreatePageRLEImage(images, image, resolution, PIM_ChooseFactor);
+	CreatePageRLEImage(images, page, pageResolution, PIM_ChooseFactor);
 	images.BuildReducedImages();
 	const bool cjk = isCjk && !noCjkAnalyzer;
 	CExtractedObjects objects(images, flag20, isCjk, cjk);
 	objects.Extractor.Extract();
-	stage.AddPercent(ExtractionShare);
-	stage.Callback().CheckContinue(false);
+	if (stage != nullptr) {
+		stage->AddPercent(ExtractionShare);
+		stage->Callback().CheckContinue(false);
+	}
 
 	ZObj::CArray<CRect> workAreas;
 	const CRect work(0, 0, images.ReducedWidth * images.Factor, images.ReducedHeight * images.Factor);
 	if (work.top < work.bottom && work.left < work.right) {
 		workAreas.Add(work);
 	}
-	// The CJK analyser (leaf by leaf in both reading directions) waits for the CJK text-direction and
-	// line-object code; CJK pages go through the European analyser meanwhile.
-	CDocumentAnalyzer analyzer(objects.Source(images), workAreas, &objects.Extractor.Letters, &objects.Leftovers,
-							   isCjk);
-	replaceResult(analyzer.Analyze());
+	if (cjk) {
+		CCjkDocumentAnalyzer analyzer(&objects.Extractor, &objects.Extractor.Letters, workAreas);
+		return analyzer.Analyze();
+	}
+	CDocumentAnalyzer analyzer(AnalysisSourceOf(objects.Extractor), workAreas, &objects.Extractor.Letters,
+							   &objects.Leftovers, isCjk);
+	return analyzer.Analyze();
 }
 
 void CEmbeddedDA::runOnGivenBlocks(CProgressStage& stage, const ZObj::CArray<CGivenBlock>& blocks)
@@ -174,8 +187,8 @@ void CEmbeddedDA::runOnGivenBlocks(CProgressStage& stage, const ZObj::CArray<CGi
 			}
 		}
 		block->SetRect(bounds);
-		const bool inverted =
-			(given.Attributes & 0x4) != 0 ? DetectInvertedAreas(*block, images) : (given.Attributes & 0x2) != 0;
+		const bool inverted = (given.Attributes & 0x4) != 0 ? DetectInvertedAreas(*block, objects.Extractor)
+															: (given.Attributes & 0x2) != 0;
 		if (inverted) {
 			block->KindFlags |= IOF_Inverted;
 		}
@@ -211,13 +224,13 @@ void CEmbeddedDA::runBarcodeSearch(const CBarcodeRecognitionParams& barcodeParam
 	search.Finish();
 }
 
-bool DetectInvertedAreas(const CDocumentObject& block, const CHugeRLEPageImages& images)
+bool DetectInvertedAreas(const CDocumentObject& block, const CImageSourceObjects& objects)
 {
-	// Waits for the inverted-text detection of the block's band region; until then no block is found
-	// inverted by detection.
-	(void)block;
-	(void)images;
-	return false;
+	PAVO4::CBandRegion region;
+	region.SetFromRects(block.Region.Rects());
+	const CInversionDetectorParams params;
+	return IsMostlyInverted(
+		DetectInvertedText(params, region, objects.Letters, objects.InvertedAreas, objects.PageImages));
 }
 
 } // namespace DAEmbed_PAVO4

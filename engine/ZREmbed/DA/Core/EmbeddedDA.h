@@ -9,6 +9,7 @@
 #include "HugeRLEImageCreator.h"
 
 #include <Barcode/FrontEnd/BarcodeEntry.h>
+#include <ZREmbed/DA/Orientation/OrientationLayoutsBuilder.h>
 #include <ZREmbed/EngineBase/ProgressCallback.h>
 #include <ZREmbed/Rle/RleImage.h>
 #include <ZREmbed/TextLayout/TextLayout.h>
@@ -28,16 +29,16 @@ struct CGivenBlock {
 // Orientation codes of the page: quarter turns the request applies.
 enum TPageOrientation { PO_Upright = 0, PO_QuarterTurn = 1, PO_HalfTurn = 2, PO_QuarterTurnBack = 3 };
 
-class CEmbeddedDA {
+class CEmbeddedDA : private IOrientationPageAnalysis {
 public:
 	CEmbeddedDA(const PAVO4::CRleImage& image, int32_t resolution, bool isCjk, bool noCjkAnalyzer, bool flag20);
-	~CEmbeddedDA();
+	~CEmbeddedDA() override;
 	CEmbeddedDA(const CEmbeddedDA&) = delete;
 	CEmbeddedDA& operator=(const CEmbeddedDA&) = delete;
 
-	// Lays out the whole page. Orientation detection needs a line recognizer; none exists in the engine yet,
-	// so `detectOrientation` with a null recognizer is an internal error.
-	void AnalyzeLayout(CProgressStage& stage, bool detectOrientation, void* recognizer);
+	// Lays out the whole page; with `detectOrientation` the recognizer (an internal error when null) also
+	// decides how the page must be turned, and Orientation() tells.
+	void AnalyzeLayout(CProgressStage& stage, bool detectOrientation, CRecognizersManager* recognizer);
 	// Lays out text lines inside the caller's blocks (in their order).
 	void AnalyzeGivenBlocks(CProgressStage& stage, const ZObj::CArray<CGivenBlock>& blocks);
 	// Finds and reads the page's barcodes: the result holds one barcode line per barcode and no blocks.
@@ -59,13 +60,20 @@ private:
 	int32_t orientation;
 
 	void runAnalysis(CProgressStage& stage);
+	// Extraction and the analyser the flags choose, on any page at any resolution; the caller owns the layout.
+	PAVO4::CTextLayout* analyzePage(const PAVO4::CRleImage& page, int32_t pageResolution, CProgressStage* stage);
+	PAVO4::CTextLayout* AnalyzeTurnedPage(const PAVO4::CRleImage& page, int pageResolution,
+										  CProgressStage* stage) override;
 	void runOnGivenBlocks(CProgressStage& stage, const ZObj::CArray<CGivenBlock>& blocks);
 	void runBarcodeSearch(const CBarcodeRecognitionParams& barcodeParams, CProgressStage& stage);
 	void replaceResult(PAVO4::CTextLayout* layout);
 	template <class TBody> void runInFrame(TBody&& body);
 };
 
-// True when the detection finds more than half of the block's area inverted.
-bool DetectInvertedAreas(const CDocumentObject& block, const CHugeRLEPageImages& images);
+class CImageSourceObjects;
+
+// True when the detection finds more than half of the block's area inverted, judged on the extraction's
+// letters and dark areas and on its page images.
+bool DetectInvertedAreas(const CDocumentObject& block, const CImageSourceObjects& objects);
 
 } // namespace DAEmbed_PAVO4

@@ -1,8 +1,11 @@
 #include "ObjectExtractor.h"
 
+#include "FrameLineFinder.h"
+
 #include <ZREmbed/DA/Core/DAParameters.h>
 #include <ZREmbed/DA/PageObjects/ImageReader.h>
 #include <ZREmbed/DA/PageObjects/LetterBuilder.h>
+#include <ZREmbed/DA/PageObjects/LineStackSplitter.h>
 #include <ZREmbed/DA/Segmentation/BlackSeparatorExtractor.h>
 #include <ZREmbed/DA/Segmentation/BlackSeparators.h>
 #include <ZREmbed/DA/Segmentation/ConnectedComponents.h>
@@ -151,6 +154,10 @@ void CObjectExtractor::ExtractObjects()
 void CObjectExtractor::ExtractRawComponents()
 {
 	ExtractComponents(PageImages->ReducedImage, &RawComponents, false);
+	if (DoFindFrameLines) {
+		CFrameLineFinder frames(&PageImages->ReducedImage, &RawComponents, &Separators);
+		frames.Run();
+	}
 	DistributeRawComponents();
 }
 
@@ -363,6 +370,30 @@ void CObjectExtractor::SwallowLetters(CImageObject* letters, bool alongRows)
 	if (clonedAny) {
 		SeparatorLetters.SortChildrenByPosition();
 	}
+}
+
+void CObjectExtractor::CheckLetterShapes()
+{
+	// The letter check splits stacks of text lines glued into one object; what it splits is done with.
+	const CLineStackSplitterParams check(&PageImages->ReducedImage, 0);
+	const uint32_t letterBits = IOF_LetterClass80 | IOF_LetterClass100 | IOF_Word | IOF_HorzLine | IOF_LetterClass800 |
+								IOF_VertWord | IOF_VertLine | IOF_SmallText | IOF_Paragraph;
+	CImageObject* next = nullptr;
+	for (CImageObject* p = Letters.GetFirstChild(); p != nullptr; p = next) {
+		next = p->GetNextSibling();
+		if (CLineStackSplitter::TrySplit(check, p, &Separators) ||
+			(p->KindFlags & (IOF_LetterClass80 | IOM_AnyWordOrParagraph)) != IOF_LetterClass80) {
+			continue;
+		}
+		const int64_t m = std::max(p->Width(), p->Height());
+		const int64_t h = p->RunCount;
+		const int64_t v = p->TopEdgePixelCount;
+		const int64_t k = p->HoleCount;
+		if (h - k > 5 * m || v - k > 4 * static_cast<int64_t>(p->Width()) || h + v - 2 * k > 6 * m) {
+			p->KindFlags &= ~letterBits;
+		}
+	}
+	Letters.SortChildrenByPosition();
 }
 
 int32_t CObjectExtractor::MeanWordHeight() const

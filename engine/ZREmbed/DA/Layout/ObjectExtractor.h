@@ -53,6 +53,9 @@ public:
 	void SwallowLetters(CImageObject* letters, bool alongRows);
 	// Clones of the inverted letters join the letters.
 	virtual void MergeInvertedLetters();
+	// Drops the letter bits of plain letters whose run counts are too high for their size (scribbles,
+	// hatching) after the line-stack check had its say; not part of Extract.
+	virtual void CheckLetterShapes();
 	// Width-weighted mean height of the words among the letters (0 without words).
 	int32_t MeanWordHeight() const;
 	// Separators shorter than this go back to the classifier: min(twice the mean word height, 1/3 inch).

@@ -1,8 +1,11 @@
 #include "DATestSupport.h"
 
+#include "../Orientation/OrientationTestSupport.h"
+
 #include <ZREmbed/DA/Core/DocumentAnalyzer.h>
 #include <ZREmbed/DA/Core/EmbeddedDA.h>
 #include <ZREmbed/DA/Core/LayoutTextImagesExtractor.h>
+#include <ZREmbed/DA/Layout/ObjectExtractor.h>
 
 using namespace DAEmbed_PAVO4;
 using RleTest::TBitmap;
@@ -176,6 +179,71 @@ TEST(EmbeddedDATest, AnalyzerBlockSteps)
 		analyzer.ClipToGivenBlocks();
 		EXPECT_EQ(1, root->ChildCount()) << "blocks without a region inside the given blocks go";
 		EXPECT_EQ(CRect(0, 0, 50, 10), root->GetFirstChild()->Rect()) << "clipped to the reduced page";
+	});
+}
+
+TEST(EmbeddedDATest, AnalyserChoiceAndOrientation)
+{
+	runInCall([] {
+		TBitmap blank(120, std::vector<bool>(200));
+		const PAVO4::CRleImage page = RleTest::ImageOf(blank, 200);
+		CProgressCallback progress;
+		CProgressStage stage;
+		stage.InitRoot(progress);
+		// Both analysers run on a CJK page, as the flags choose; a blank page gives no blocks either way.
+		for (const bool noCjkAnalyzer : {false, true}) {
+			CEmbeddedDA session(page, 300, true, noCjkAnalyzer, false);
+			session.AnalyzeLayout(stage, false, nullptr);
+			ASSERT_NE(nullptr, session.Result());
+			EXPECT_EQ(0, session.Result()->Blocks.Size());
+		}
+		// With a recognizer the expert decides; a blank page is upright by elimination, without reading.
+		OrientationTest::CScriptedManager manager(false);
+		CEmbeddedDA session(page, 300, false, false, false);
+		session.AnalyzeLayout(stage, true, &manager);
+		EXPECT_EQ(PO_Upright, session.Orientation());
+		EXPECT_EQ(0, manager.Calls);
+		EXPECT_EQ(nullptr, CurrentComponentPool());
+	});
+}
+
+// White letters on a black band and black letters on white, at 300 dpi (working factor 2).
+TEST(EmbeddedDATest, GivenBlocksAreJudgedInvertedByDetection)
+{
+	TBitmap page(400, std::vector<bool>(800));
+	for (int y = 40; y < 160; y++) {
+		for (int x = 40; x < 760; x++) {
+			page[y][x] = true;
+		}
+	}
+	for (int band = 0; band < 2; band++) {
+		const int top = band == 0 ? 80 : 280;
+		for (int left = 60; left + 24 < 740; left += 32) {
+			for (int y = top; y < top + 40; y++) {
+				for (int x = left; x < left + 24; x++) {
+					if (x < left + 4 || x >= left + 20 || (y >= top + 18 && y < top + 22)) {
+						page[y][x] = band != 0;
+					}
+				}
+			}
+		}
+	}
+	DATest::RunInAnalysis(300, [&] {
+		CHugeRLEPageImages images;
+		CreatePageRLEImage(images, RleTest::ImageOf(page, 800), 300, PIM_ChooseFactor);
+		images.BuildReducedImages();
+		CObjectExtractor extractor(&images, false, false, false);
+		extractor.Extract();
+		struct TCase {
+			CRect Rect;
+			bool Inverted;
+		};
+		for (const TCase& c : {TCase{CRect(20, 20, 380, 80), true}, TCase{CRect(20, 120, 380, 180), false}}) {
+			CDocumentObject block(DOK_Paragraph);
+			block.Region.AddRect(c.Rect);
+			block.SetRect(c.Rect);
+			EXPECT_EQ(c.Inverted, DetectInvertedAreas(block, extractor)) << c.Rect.top;
+		}
 	});
 }
 

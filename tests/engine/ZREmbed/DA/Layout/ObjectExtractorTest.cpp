@@ -175,3 +175,45 @@ TEST(ObjectExtractor, RuleBecomesASeparatorAndLettersStayLetters)
 			}
 		});
 }
+
+TEST(ObjectExtractor, LetterShapeCheckDropsLettersWithTooManyRuns)
+{
+	DATest::RunInAnalysis(300, [] {
+		CHugeRLEPageImages images;
+		images.ReducedImage = DATest::PageImageOf(RleTest::TBitmap(100, std::vector<bool>(300)), 300);
+		CObjectExtractor extractor(&images, false, false, false);
+		// A 20 x 20 letter keeps its bits while h - k <= 100, v - k <= 80 and h + v - 2k <= 120.
+		struct TCase {
+			uint32_t Flags;
+			int32_t H;
+			int32_t V;
+			int32_t K;
+			uint32_t Expected;
+		};
+		const uint32_t letter = IOF_LetterClass80;
+		const TCase cases[] = {
+			{letter, 100, 20, 0, letter},
+			{letter | IOF_Inverted, 101, 0, 0, IOF_Inverted},
+			{letter, 100, 21, 0, 0},
+			{letter, 0, 81, 0, 0},
+			{letter, 0, 81, 1, letter},
+			{letter | IOF_LetterClass100 | IOF_SmallText, 60, 61, 0, 0},
+			{letter | IOF_Word, 500, 500, 0, letter | IOF_Word},
+			{IOF_LetterClass100, 500, 500, 0, IOF_LetterClass100},
+		};
+		std::vector<CImageObject*> objects;
+		int x = 0;
+		for (const TCase& c : cases) {
+			CImageObject* o = Add(&extractor.Letters, CRect(x, 10, x + 20, 30), c.Flags);
+			o->RunCount = c.H;
+			o->TopEdgePixelCount = c.V;
+			o->HoleCount = c.K;
+			objects.push_back(o);
+			x += 30;
+		}
+		extractor.CheckLetterShapes();
+		for (size_t i = 0; i < objects.size(); i++) {
+			EXPECT_EQ(cases[i].Expected, objects[i]->KindFlags) << "case " << i;
+		}
+	});
+}
