@@ -75,7 +75,7 @@ with tempfile.TemporaryDirectory() as scratch:
     subprocess.run(['/usr/bin/python3', renderer, page_pgm, page_list, '--kind', 'pair', '--dpi', '150', '--size',
                     '8.27x4'], check=True, capture_output=True)
     page_png = os.path.join(scratch, 'page.png')
-    Image.open(page_pgm).save(page_png)
+    Image.open(page_pgm).save(page_png, dpi=(150, 150))
     with open(page_list) as listing:
         known = json.load(listing)['barcodes']
     status, stdout = run('barcode', '--page', '--json', page_png, blank)
