@@ -5,11 +5,13 @@ usage: page_barcode_rates.py LECTRA_TOOL [WORK_DIR]
 
 Pages come from tests/engine/ZREmbed/DA/BarcodesFinder/make_barcode_page.py: the mixed page (Code 128, QR
 code, EAN-13, DataMatrix, PDF417, Code 39 turned a quarter, QR code skewed 6 degrees, among text and a
-picture), the pair page and the page with a code cut by its edge, at 150, 200 and 300 dpi and three seeds;
+picture), the pair page, the page with a code cut by its edge and the MaxiCode page, at 150, 200 and 300 dpi
+and three seeds;
 the text-only page counts false readings. Both read the same PNG files: `lectra barcode --page --json` and
-zxingcpp.read_barcodes. A known barcode counts as found when a reading of its symbology has its text and a
-rectangle that overlaps its known place by at least half of the known area. Prints the rates per page kind
-and overall, and the readings that match no known barcode.
+zxingcpp.read_barcodes (in a child process: zxing-cpp may abort on a page, which then counts as no reading). A
+known barcode counts as found when a reading of its symbology has its text and the centre of its rectangle
+lies on the known place (zxing-cpp gives a line across a linear code, not its area). Prints the rates per page
+kind and overall, and the readings that match no known barcode.
 """
 import json
 import os
@@ -18,30 +20,40 @@ import sys
 import tempfile
 from pathlib import Path
 
-import zxingcpp
 from PIL import Image
 
 RENDERER = Path(__file__).resolve().parents[3] / 'tests/engine/ZREmbed/DA/BarcodesFinder/make_barcode_page.py'
-KINDS = ['mixed', 'pair', 'edge', 'text']
+KINDS = ['mixed', 'pair', 'edge', 'maxicode', 'text']
 RESOLUTIONS = [150, 200, 300]
 SEEDS = [7, 8, 9]
 ZXING_NAMES = {'Code128': 'Code 128', 'QRCode': 'QR code', 'EAN13': 'EAN-13', 'DataMatrix': 'DataMatrix',
-               'PDF417': 'PDF417', 'Code39': 'Code 39'}
+               'PDF417': 'PDF417', 'Code39': 'Code 39', 'MaxiCode': 'MaxiCode'}
 
 
-def overlap(a, b):
-    w = min(a[2], b[2]) - max(a[0], b[0])
-    h = min(a[3], b[3]) - max(a[1], b[1])
-    return max(w, 0) * max(h, 0)
+ZXING_CHILD = '''
+import json, sys, zxingcpp
+from PIL import Image
+out = []
+for r in zxingcpp.read_barcodes(Image.open(sys.argv[1])):
+    p = r.position
+    xs = [p.top_left.x, p.top_right.x, p.bottom_left.x, p.bottom_right.x]
+    ys = [p.top_left.y, p.top_right.y, p.bottom_left.y, p.bottom_right.y]
+    out.append([str(r.format).split('.')[-1], r.text, [min(xs), min(ys), max(xs) + 1, max(ys) + 1]])
+print(json.dumps(out))
+'''
+
+
+def centre_inside(reading, known):
+    x, y = (reading[0] + reading[2]) / 2, (reading[1] + reading[3]) / 2
+    return known[0] <= x <= known[2] and known[1] <= y <= known[3]
 
 
 def score(known, readings):
     """Found known barcodes and the readings that match none."""
     used, found = set(), 0
     for k in known:
-        area = (k['rect'][2] - k['rect'][0]) * (k['rect'][3] - k['rect'][1])
         for i, r in enumerate(readings):
-            if i not in used and r[0] == k['symbology'] and r[1] == k['text'] and 2 * overlap(r[2], k['rect']) >= area:
+            if i not in used and r[0] == k['symbology'] and r[1] == k['text'] and centre_inside(r[2], k['rect']):
                 used.add(i)
                 found += 1
                 break
@@ -55,14 +67,11 @@ def lectra_readings(tool, path):
 
 
 def zxing_readings(path):
-    readings = []
-    for r in zxingcpp.read_barcodes(Image.open(path)):
-        p = r.position
-        xs = [p.top_left.x, p.top_right.x, p.bottom_left.x, p.bottom_right.x]
-        ys = [p.top_left.y, p.top_right.y, p.bottom_left.y, p.bottom_right.y]
-        name = ZXING_NAMES.get(str(r.format).split('.')[-1], str(r.format))
-        readings.append((name, r.text, [min(xs), min(ys), max(xs) + 1, max(ys) + 1]))
-    return readings
+    child = subprocess.run(['/usr/bin/python3', '-c', ZXING_CHILD, str(path)], capture_output=True, text=True)
+    if child.returncode != 0:
+        print(f'  zxing-cpp stopped on {path.name}', flush=True)
+        return []
+    return [(ZXING_NAMES.get(name, name), text, rect) for name, text, rect in json.loads(child.stdout)]
 
 
 def main():
@@ -78,7 +87,7 @@ def main():
                 subprocess.run(['/usr/bin/python3', str(RENDERER), str(pgm), str(listing), '--kind', kind, '--dpi',
                                 str(dpi), '--seed', str(seed)], check=True, capture_output=True)
                 png = pgm.with_suffix('.png')
-                Image.open(pgm).save(png)
+                Image.open(pgm).save(png, dpi=(dpi, dpi))
                 known = json.load(open(listing))['barcodes']
                 for name, readings in (('lectra', lectra_readings(tool, png)), ('zxing', zxing_readings(png))):
                     found, extra = score(known, readings)

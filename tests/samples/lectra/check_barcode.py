@@ -75,7 +75,7 @@ with tempfile.TemporaryDirectory() as scratch:
     subprocess.run(['/usr/bin/python3', renderer, page_pgm, page_list, '--kind', 'pair', '--dpi', '150', '--size',
                     '8.27x4'], check=True, capture_output=True)
     page_png = os.path.join(scratch, 'page.png')
-    Image.open(page_pgm).save(page_png)
+    Image.open(page_pgm).save(page_png, dpi=(150, 150))
     with open(page_list) as listing:
         known = json.load(listing)['barcodes']
     status, stdout = run('barcode', '--page', '--json', page_png, blank)
@@ -86,7 +86,9 @@ with tempfile.TemporaryDirectory() as scratch:
     for barcode in objects[0].get('barcodes', []):
         left, top, right, bottom = barcode.get('rect')
         place = [k['rect'] for k in known if k['text'] == barcode.get('text')][0]
-        check(left <= place[0] + 4 and top <= place[1] + 4 and right >= place[2] - 4 and bottom >= place[3] - 4,
+        # Over its known place but for 8 percent of its sides (a linear code keeps the rows its bars cover).
+        mx, my = (place[2] - place[0]) * 8 // 100 + 2, (place[3] - place[1]) * 8 // 100 + 2
+        check(left <= place[0] + mx and top <= place[1] + my and right >= place[2] - mx and bottom >= place[3] - my,
               f'barcode --page: {barcode} over {place}')
     check(objects[1].get('barcodes') == [] and 'error' not in objects[1], f'barcode --page, blank: {objects[1]}')
     status, stdout = run('barcode', '--page', page_png)

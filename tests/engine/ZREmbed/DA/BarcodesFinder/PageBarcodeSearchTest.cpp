@@ -157,10 +157,10 @@ TEST(PageBarcodeSearchTest, FindsSevenSymbologiesAmongTextAndAPicture)
 }
 
 // A Code 128 with a QR code; a QR code beside one cut by the page edge (the cut one is not readable and
-// costs nothing); text and a picture only.
+// costs nothing); a MaxiCode beside text; text and a picture only.
 TEST(PageBarcodeSearchTest, FindsPairsAndNothingOnTextPages)
 {
-	for (const char* kind : {"pair", "edge", "text"}) {
+	for (const char* kind : {"pair", "edge", "maxicode", "text"}) {
 		CheckPage(kind, 150, "8.27x4");
 	}
 }

@@ -4,7 +4,7 @@
 usage: make_barcode_page.py OUT.pgm OUT.json|OUT.txt [--kind KIND] [--dpi N] [--size WxH] [--seed N]
   KIND: mixed (Code 128, QR code, EAN-13, DataMatrix, PDF417, Code 39 turned a quarter, QR code skewed
         by 6 degrees), pair (one Code 128 and one QR code), edge (a QR code cut by the right page edge
-        beside a whole one), text (no barcode)
+        beside a whole one), maxicode (a MaxiCode among text), text (no barcode)
   --size WxH  page size in inches (default 8.27x11.69, A4)
 
 The page is 8-bit grey (ink 20 on paper 235). The JSON lists {"symbology", "mask", "text", "rect"} per
@@ -32,14 +32,16 @@ SYMBOLS = {
     'pdf417': ('PDF417', 0x20, 'zint', ['-b', '55'], 'Stacked page sample 0123456789'),
     'code39': ('Code 39', 0x1, 'zint', ['-b', '8', '--notext'], 'ROUTE 66'),
     'qr2': ('QR code', 0x20000, 'qrencode', ['-l', 'M'], 'Second code on the page'),
+    'maxicode': ('MaxiCode', 0x80000, 'zint', ['-b', '57'], 'Parcel 0815 to Koeln'),
 }
 
 
-def encode(key, module):
+def encode(key, module, scale=None):
     name, mask, encoder, args, text = SYMBOLS[key]
     with tempfile.NamedTemporaryFile(suffix='.png') as png:
         if encoder == 'zint':
-            command = ['zint', '--filetype=PNG', '--scale', str(module / 2), '-o', png.name] + args + ['-d', text]
+            command = ['zint', '--filetype=PNG', '--scale', str(scale or module / 2), '-o', png.name] + args + ['-d',
+                                                                                                          text]
         else:
             command = ['qrencode', '-t', 'PNG', '-s', str(module), '-m', '0', '-o', png.name] + args + [text]
         subprocess.run(command, check=True, capture_output=True)
@@ -101,6 +103,11 @@ def main():
         symbol, name, mask, text = encode('qr', module)
         paste(page, symbol, *at(round(width_in * 100) - 200, 100), 0, known, name, mask, text)
         text_block(draw, rnd, *at(40, 260), round(page.width - 80 * u), 4, text_size)
+    elif kind == 'maxicode':
+        # zint's scale 1 draws a MaxiCode about 300 pixels wide.
+        symbol, name, mask, text = encode('maxicode', module, max(0.5, dpi / 200))
+        paste(page, symbol, *at(round(width_in * 100) // 2, 110), 0, known, name, mask, text)
+        text_block(draw, rnd, *at(40, 110), round(page.width / 2 - 80 * u), 6, text_size)
     elif kind == 'edge':
         symbol, name, mask, text = encode('qr', module)
         paste(page, symbol, *at(40, 110), 0, known, name, mask, text)
