@@ -145,10 +145,17 @@ bool IsConvexQuadrangle(const CPoint& topLeft, const CPoint& topRight, const CPo
 						const CPoint& bottomRight)
 {
 	const CPoint q[4] = {topLeft, topRight, bottomRight, bottomLeft};
+	// Corners may come from callers anywhere in the 32-bit range: differences need 33 bits and their
+	// products 66.
 	for (int k = 0; k < 4; k++) {
-		const CPoint e1 = q[(k + 1) % 4] - q[k];
-		const CPoint e2 = q[(k + 2) % 4] - q[(k + 1) % 4];
-		if (static_cast<ZObj::int64>(e1.x) * e2.y - static_cast<ZObj::int64>(e1.y) * e2.x <= 0) {
+		const CPoint& a = q[k];
+		const CPoint& b = q[(k + 1) % 4];
+		const CPoint& c = q[(k + 2) % 4];
+		const ZObj::int64 e1x = static_cast<ZObj::int64>(b.x) - a.x;
+		const ZObj::int64 e1y = static_cast<ZObj::int64>(b.y) - a.y;
+		const ZObj::int64 e2x = static_cast<ZObj::int64>(c.x) - b.x;
+		const ZObj::int64 e2y = static_cast<ZObj::int64>(c.y) - b.y;
+		if (static_cast<__int128>(e1x) * e2y - static_cast<__int128>(e1y) * e2x <= 0) {
 			return false;
 		}
 	}

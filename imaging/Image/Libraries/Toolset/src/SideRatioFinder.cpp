@@ -149,10 +149,11 @@ double CAspectRatioFinder::EstimateRatio() const
 	}
 	const int gx = roundAway(crossing.X / crossing.W);
 	const int gy = roundAway(crossing.Y / crossing.W);
-	const int centreX = (q[0].x + q[1].x + q[2].x + q[3].x) / 4;
-	const int centreY = (q[0].y + q[1].y + q[2].y + q[3].y) / 4;
-	const int dx = std::abs(gx - centreX);
-	const int dy = std::abs(gy - centreY);
+	// 64-bit sums and distances: corners may lie anywhere in the 32-bit range.
+	const ZObj::int64 centreX = (static_cast<ZObj::int64>(q[0].x) + q[1].x + q[2].x + q[3].x) / 4;
+	const ZObj::int64 centreY = (static_cast<ZObj::int64>(q[0].y) + q[1].y + q[2].y + q[3].y) / 4;
+	const ZObj::int64 dx = std::llabs(gx - centreX);
+	const ZObj::int64 dy = std::llabs(gy - centreY);
 	return (2 * dx + (top + bottom) / 2) / (2 * dy + (left + right) / 2);
 }
 

@@ -24,6 +24,16 @@ int roundAway(double value)
 	return static_cast<int>(value > 0 ? value + 0.5 : value - 0.5);
 }
 
+// A side rounded to whole pixels, then at most the source's side and at least 1; huge, infinite and
+// undefined values are limited before they become integers.
+int limitedSide(double side, int limit)
+{
+	if (!(side < limit)) {
+		return std::max(1, limit);
+	}
+	return std::max(1, std::min(roundAway(side), limit));
+}
+
 } // namespace
 
 CRemovePerspectiveDistortion::CRemovePerspectiveDistortion()
@@ -92,18 +102,19 @@ CSize CRemovePerspectiveDistortion::resultSize(const CSize& sourceSize) const
 	const double estimate = EstimateAspectRatio(corners, sourceSize, focalLength);
 	const double ratio = aspectRatio >= 1 ? (estimate >= 1 ? aspectRatio : 1 / aspectRatio) : estimate;
 	// Twice the area: the exact sum of the fan's cross products from corner 0.
-	int64 twiceArea = 0;
+	// Sides reach 33 bits for corners anywhere in the 32-bit range, so their products need more than 64.
+	__int128 twiceArea = 0;
 	for (int i = 1; i < 3; i++) {
 		const int64 ax = static_cast<int64>(corners[i].x) - corners[0].x;
 		const int64 ay = static_cast<int64>(corners[i].y) - corners[0].y;
 		const int64 bx = static_cast<int64>(corners[i + 1].x) - corners[0].x;
 		const int64 by = static_cast<int64>(corners[i + 1].y) - corners[0].y;
-		twiceArea += ax * by - ay * bx;
+		twiceArea += static_cast<__int128>(ax) * by - static_cast<__int128>(ay) * bx;
 	}
 	const double area = std::fabs(static_cast<double>(twiceArea)) / 2;
 	const double side = std::sqrt(area * ratio);
-	const int width = std::max(1, std::min(roundAway(side), sourceSize.cx));
-	const int height = std::max(1, std::min(roundAway(side / ratio), sourceSize.cy));
+	const int width = limitedSide(side, sourceSize.cx);
+	const int height = limitedSide(side / ratio, sourceSize.cy);
 	return CSize(width, height);
 }
 

@@ -196,6 +196,17 @@ void CRotateImpl<TTraits>::fetchRow(int row, TPixel* out, const TPixel** rows, t
 		const int64 weights[4] = {((Q15One - fx) * (Q15One - fy)) >> 15, (fx * (Q15One - fy)) >> 15,
 								  ((Q15One - fx) * fy) >> 15, (fx * fy) >> 15};
 		const bool inside = X >= 0 && Y >= 0 && x0 + 1 <= width - 1 && y0 + 1 <= height - 1;
+		if (inside && !preserveBackgroundPixels) {
+			// The common case: all four neighbours in the source, read straight from the two rows.
+			const unsigned char* upper = sourceRow(y0) + x0 * channels;
+			const unsigned char* lower = sourceRow(y0 + 1) + x0 * channels;
+			for (int channel = 0; channel < channels; channel++) {
+				const int64 sum = weights[0] * upper[channel] + weights[1] * upper[channel + channels] +
+								  weights[2] * lower[channel] + weights[3] * lower[channel + channels];
+				target[channel] = static_cast<unsigned char>((sum + 16384) >> 15);
+			}
+			continue;
+		}
 		if (!inside && sharpImageBorder) {
 			std::copy(fillBytes, fillBytes + channels, target);
 			continue;

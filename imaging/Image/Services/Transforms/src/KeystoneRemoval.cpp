@@ -3,6 +3,7 @@
 #include "KeystoneFixer.h"
 
 #include <Image/DistortionRemover.h>
+#include <Image/Libraries/Toolset/BWImageHelper.h>
 #include <Image/Libraries/Toolset/ProjectedSizeAdjuster.h>
 #include <Image/Libraries/Toolset/Quadrangle.h>
 #include <ZObj/Archive.h>
@@ -22,18 +23,12 @@ namespace {
 const ZObj::uint32 OwnBackground = 0xFFFFFFFF;
 const int ParamsVersion = 4;
 
-// White when black pixels are at most half the image, else black.
+// White when black pixels are at most half the image, else black: the image services' background of a
+// bitonal image.
 CColor ownBackground(const IImage* image)
 {
 	const CSize size = ImageSize(image);
-	const CPtr<IRLEImageReader> reader = image->GetImageReader<IRLEImageReader>();
-	ZObj::int64 black = 0;
-	for (int y = 0; y < size.cy; y++) {
-		for (const CRleStroke* run = reader->GetLine(y); !IsRleTerminator(*run); run++) {
-			black += run->End - run->Start;
-		}
-		reader->ReleaseLine(y);
-	}
+	const ZObj::int64 black = CalculateBlackPixelsCount(const_cast<IImage*>(image));
 	return black <= (static_cast<ZObj::int64>(size.cx) * size.cy + 1) / 2 ? CColor::White() : CColor();
 }
 

@@ -5,6 +5,7 @@
 #include "Image/Libraries/ImageIO/StorageStreams.h"
 #include "Image/Libraries/ImageFormats/src/FormatCommon.h"
 #include "Image/Services/Core/src/ExtensionsManager.h"
+#include "Image/Services/Core/src/ImageModule.h"
 
 #include "../../Libraries/ImageIO/ImageIOTestTools.h"
 
@@ -170,8 +171,11 @@ const ZObj::CClassRegistration<CRegisteredFormat<2>> registration2("Test.Format.
 const ZObj::CClassRegistration<CRegisteredFormat<3>> registration3("Test.Format.Three");
 const ZObj::CClassRegistration<CNotAFormat> notAFormat("Test.Format.NotAFormat");
 
+// The tests build their own managers: any manager a started module made goes first, and the module starts
+// again on the next request for the image services.
 struct CManagerScope {
-	~CManagerScope() { Image::CExtensionsManager::Destroy(); }
+	CManagerScope() { Image::ReleaseModuleSingletons(); }
+	~CManagerScope() { Image::ReleaseModuleSingletons(); }
 };
 
 TEST(FileFormatsTest, ManagerTakesRegisteredAvailableFormatsInPriorityThenTableOrder)

@@ -5,6 +5,8 @@
 #include <Image/Services/Transforms/src/KeystoneFixer.h>
 #include <Image/TransformParams.h>
 
+#include <limits>
+
 using namespace Image;
 using namespace ImageModelTest;
 using namespace TransformsTest;
@@ -70,6 +72,11 @@ TEST(PerspectiveRemovalTest, RefusesBadQuadranglesAndKeepsItsFields)
 				  TransformImageByName("Image.PerspectiveRemovalTransformer", image, crossed, nullptr);
 			  }));
 	EXPECT_FALSE(quadrangle(CPoint(40, 5), CPoint(5, 5), CPoint(40, 40), CPoint(5, 40))->IsConvex());
+	// Corners at the ends of the 32-bit range: the cross products of their sides need more than 64 bits.
+	const int low = std::numeric_limits<int>::min();
+	const int high = std::numeric_limits<int>::max();
+	EXPECT_TRUE(quadrangle(CPoint(low, low), CPoint(high, low), CPoint(low, high), CPoint(high, high))->IsConvex());
+	EXPECT_FALSE(quadrangle(CPoint(high, low), CPoint(low, low), CPoint(high, high), CPoint(low, high))->IsConvex());
 	CPtr<IPerspectiveRemovalParams> params = quadrangle(CPoint(5, 5), CPoint(40, 5), CPoint(5, 40), CPoint(40, 40));
 	params->SetMethod(2);
 	EXPECT_EQ("internal", ImageModelTest::Raised([&] {
@@ -189,4 +196,36 @@ TEST(PerspectiveRemovalTest, FixerMethodRescalesTheQuadrangle)
 	}
 	ASSERT_EQ(chain->GetConverterCount(), 1);
 	EXPECT_NE(dynamic_cast<CPerspectiveFixer*>(chain->GetConverter(0).Ptr()), nullptr);
+}
+
+// A bitonal source with the default background is filled with its own background (black when black pixels
+// are more than half of it); an explicit background is used as it is.
+TEST(PerspectiveRemovalTest, BitonalSourcesFillWithTheirOwnBackground)
+{
+	const struct {
+		int BlackRows; // of 20
+		bool Explicit;
+		ZObj::uint32 Packed;
+		int Corner; // 1 black
+	} cases[] = {{20, false, 0, 1},			{11, false, 0, 1}, {10, false, 0, 0},
+				 {20, true, 0x00FFFFFF, 0}, {0, true, 0, 1},   {0, false, 0, 0}};
+	for (const auto& c : cases) {
+		CPixels pixels = RandomBitonal(20, 20, 1);
+		for (int y = 0; y < 20; y++) {
+			for (int x = 0; x < 20; x++) {
+				pixels.Bytes[static_cast<std::size_t>(y) * 20 + x] = y < c.BlackRows ? 1 : 0;
+			}
+		}
+		// The quadrangle reaches five pixels beyond every side of the image.
+		CPtr<IPerspectiveRemovalParams> params =
+			quadrangle(CPoint(-5, -5), CPoint(25, -5), CPoint(-5, 25), CPoint(25, 25));
+		params->SetResultSize(CSize(30, 30));
+		if (c.Explicit) {
+			params->SetBackground(CColor::FromPacked(c.Packed));
+		}
+		const CPixels result =
+			PixelsOf(TransformImageByName("Image.PerspectiveRemovalTransformer", MakeBitonal(pixels), params, nullptr));
+		EXPECT_EQ(c.Corner, result.At(0, 0)) << c.BlackRows << " " << c.Explicit;
+		EXPECT_EQ(c.Corner, result.At(29, 29)) << c.BlackRows << " " << c.Explicit;
+	}
 }

@@ -11,12 +11,21 @@ using ZObj::CPtr;
 // they are.
 TEST(FiltersTest, TextureSmoothing)
 {
+	// One reference run for every picture.
+	std::vector<CPixels> sources;
 	for (const ZObj::CSize size : {ZObj::CSize(47, 29), ZObj::CSize(3, 3), ZObj::CSize(40, 5)}) {
 		for (bool smooth : {false, true}) {
-			const CPixels source = RandomPixels(size.cx, size.cy, 1, 12, smooth);
-			const CPtr<IImage> result = CTextureSmoothFilter(MakeImage(source)).Smooth(false);
-			EXPECT_EQ(PixelsOf(result).Bytes, Reference("texture", source).Bytes) << size.cx << "x" << size.cy;
+			sources.push_back(RandomPixels(size.cx, size.cy, 1, 12, smooth));
 		}
+	}
+	std::vector<CReferenceJob> jobs;
+	for (const CPixels& source : sources) {
+		jobs.push_back({"texture", &source, ""});
+	}
+	const std::vector<CPixels> expected = References(jobs);
+	for (std::size_t i = 0; i < sources.size(); i++) {
+		const CPtr<IImage> result = CTextureSmoothFilter(MakeImage(sources[i])).Smooth(false);
+		EXPECT_EQ(PixelsOf(result).Bytes, expected[i].Bytes) << sources[i].Width << "x" << sources[i].Height;
 	}
 	CPixels dot = RandomPixels(9, 9, 1, 1);
 	std::fill(dot.Bytes.begin(), dot.Bytes.end(), 200);

@@ -103,6 +103,12 @@ TEST(RemovePerspectiveDistortionTest, Settings)
 	CPtr<CRemovePerspectiveDistortion> line = remover({CPoint(0, 0), CPoint(10, 0), CPoint(10, 10), CPoint(10, 20)});
 	line->SetTargetSize(10, 10);
 	EXPECT_INTERNAL_ERROR(line->Apply(MakeImage(RandomPixels(30, 30, 1, 1)), nullptr));
+	// Corners far outside the image: twice the area needs more than 64 bits and the size stops at the source's.
+	const int far = 1600000000;
+	CPtr<CRemovePerspectiveDistortion> huge =
+		remover({CPoint(-far, -far), CPoint(far, -far), CPoint(far, far), CPoint(-far, far)});
+	EXPECT_TRUE(huge->IsConvex());
+	EXPECT_EQ(CSize(100, 80), huge->CreateCoordinatesConverter(CSize(100, 80))->GetTargetSize());
 	// The result never exceeds the source.
 	CPtr<CRemovePerspectiveDistortion> whole = remover({CPoint(0, 0), CPoint(100, 0), CPoint(100, 50), CPoint(0, 50)});
 	whole->SetAspectRatio(4);
