@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Trains a gradient-boosted tree ensemble (xgboost, 200 trees) on the text-object features of rendered pages,
 computed by our own code (edge_features_dump), and writes it as a model file of ours through model_writer,
-with held-out rows and xgboost's own probabilities for them.
+with held-out rows and xgboost's own probabilities for them (and xgboost's own model file, for the benchmark).
 
 One-line rebuild (from the repository root, after building edge_features_dump and model_writer):
     /usr/bin/python3 tools/train/train_text_object_trees.py build-test/bin/edge_features_dump build-test/bin/model_writer
@@ -75,6 +75,8 @@ def main():
             out.write('\n'.join(lines) + '\n')
         subprocess.run([writer, 'trees', path, os.path.join(ROOT, 'tests', 'data', 'ml', 'TextObjectTrees.imodel')],
                        check=True)
+    # xgboost's own form of the same trees, for the benchmark beside its C library.
+    booster.save_model(os.path.join(ROOT, 'bench', 'platform', 'TextObjectTrees.xgb'))
     pick = random.Random(SEED + 1).sample(range(len(held_x)), min(HELD_OUT_ROWS, len(held_x)))
     held = np.array([held_x[i] for i in pick], dtype=np.float32)
     probabilities = model.predict_proba(held)[:, 1]
