@@ -223,6 +223,14 @@ TEST(CnnRuntime, StoredModelsAreChecked)
 					 otherClass.begin() + (at - valid.begin()) + fillerName.size());
 	otherClass.insert(otherClass.begin() + (at - valid.begin()) - 1, static_cast<ZObj::uint8>(other.size()));
 	otherClass.insert(otherClass.begin() + (at - valid.begin()), other.begin(), other.end());
+	// Version 0 stored the filler names as wide strings (the same bytes for these names): they are found by
+	// their narrow form.
+	const std::string storageName = "Image.Services.Cnn.CnnStorage";
+	std::vector<ZObj::uint8> version0 = valid;
+	ASSERT_EQ(version0[1 + storageName.size()], 1);
+	version0[1 + storageName.size()] = 0;
+	CPtr<IStorage> old = LoadModel(version0);
+	EXPECT_NE(dynamic_cast<CGrayImageNormalizedDataFiller*>(old->GetBlobFiller("data")), nullptr);
 	EXPECT_EQ(Raised([&] { LoadModel(negative); }), "ERR_BAD_ARCHIVE");
 	EXPECT_EQ(Raised([&] { LoadModel(otherClass); }), "ERR_BAD_ARCHIVE");
 	for (std::size_t size = 4200; size < valid.size(); size += 3) {
