@@ -5,6 +5,7 @@
 #include <Image/Analysis/ClassifierWrapper.h>
 #include <Image/Services/Cnn/BlobFillers.h>
 #include <Image/Services/Cnn/CnnRunner.h>
+#include <Image/TransformParams.h>
 
 #include <ZML/CudaArchive.h>
 
@@ -117,8 +118,16 @@ TEST(CnnRuntime, ImageRunnerRunsTheStoredModel)
 	// The stored model reads back through the model archive and gives the same result; every filler class
 	// and the network come back.
 	storage->GetConfig().SetFlag(false);
+	CPtr<Image::IColorityConversionParams> metaparams =
+		ZObj::CreateObject<Image::IColorityConversionParams>("Image.ColorityConversionParams");
+	metaparams->SetThreshold(77);
+	storage->SetMetaparams(metaparams);
 	CPtr<IStorage> loaded = LoadModel(StoreModel(storage));
 	EXPECT_FALSE(loaded->GetConfig().GetFlag());
+	const Image::IColorityConversionParams* loadedMetaparams =
+		dynamic_cast<Image::IColorityConversionParams*>(loaded->GetMetaparams());
+	ASSERT_NE(loadedMetaparams, nullptr);
+	EXPECT_EQ(loadedMetaparams->GetThreshold(), 77);
 	CImageRunner again(loaded);
 	again.SetInput(MakeImage(pixels), "data");
 	again.RunOnce();
