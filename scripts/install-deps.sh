@@ -33,6 +33,10 @@ command -v dmtxwrite >/dev/null || need+=(dmtx-utils)
 # SciPy judges hulls and connected areas; scikit-learn trains the binarizer's text-line classifier.
 /usr/bin/python3 -c "import scipy" 2>/dev/null || need+=(python3-scipy)
 /usr/bin/python3 -c "import sklearn" 2>/dev/null || need+=(python3-sklearn)
+# PyTorch and xgboost train the toolkit's models (tools/train); xgboost's C library is the tree benchmark's peer.
+/usr/bin/python3 -c "import torch" 2>/dev/null || need+=(python3-torch)
+/usr/bin/python3 -c "import xgboost" 2>/dev/null || need+=(python3-xgboost)
+[ -f /usr/include/xgboost/c_api.h ] || need+=(libxgboost-dev)
 [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)
 # The image file formats: libpng, libjpeg-turbo, libtiff, giflib.
 [ -f /usr/include/png.h ] || need+=(libpng-dev)

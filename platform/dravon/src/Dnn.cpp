@@ -7,13 +7,6 @@
 
 namespace Dravon {
 
-namespace {
-
-// A layer takes at most this many inputs (a concatenation of a few hundred maps is far beyond need).
-const int MaxLayerInputs = 1024;
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------------------------
 // The base layer.
 

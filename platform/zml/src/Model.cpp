@@ -42,14 +42,14 @@ struct CSparseFeatures {
 };
 
 template <class TGet>
-void EnsembleMargins(const std::vector<std::vector<CTreeNode>>& trees, int groups, double base, const TGet& value,
-					 std::vector<double>& margins)
+void EnsembleMargins(const std::vector<CTreeNode>& flat, const std::vector<int>& roots, int groups, double base,
+					 const TGet& value, std::vector<double>& margins)
 {
 	margins.assign(groups, base);
-	for (std::size_t t = 0; t < trees.size(); t++) {
-		const CTreeNode* nodes = trees[t].data();
-		int at = 0;
-		// Children lie after their parents, so the walk ends within the tree's node count.
+	const CTreeNode* nodes = flat.data();
+	for (std::size_t t = 0; t < roots.size(); t++) {
+		int at = roots[t];
+		// Children lie after their parents inside their tree, so the walk ends at one of the tree's leaves.
 		while (nodes[at].Feature >= 0) {
 			const CTreeNode& node = nodes[at];
 			const float x = value(node.Feature);
@@ -128,16 +128,34 @@ void CTreeEnsemble::AddTree(const CTreeNode* nodes, int count)
 	std::vector<CTreeNode> tree(nodes, nodes + count);
 	ZOBJ_ASSERT(isValidTree(tree));
 	trees.push_back(std::move(tree));
+	flatten();
+}
+
+void CTreeEnsemble::flatten()
+{
+	flat.clear();
+	roots.clear();
+	for (const std::vector<CTreeNode>& tree : trees) {
+		const int root = static_cast<int>(flat.size());
+		roots.push_back(root);
+		for (CTreeNode node : tree) {
+			if (node.Feature >= 0) {
+				node.Left += root;
+				node.Right += root;
+			}
+			flat.push_back(node);
+		}
+	}
 }
 
 void CTreeEnsemble::Margins(const CFloatVector& data, std::vector<double>& margins) const
 {
-	EnsembleMargins(trees, groupCount, baseMargin, CDenseFeatures{data}, margins);
+	EnsembleMargins(flat, roots, groupCount, baseMargin, CDenseFeatures{data}, margins);
 }
 
 void CTreeEnsemble::Margins(const CSparseFloatVector& data, std::vector<double>& margins) const
 {
-	EnsembleMargins(trees, groupCount, baseMargin, CSparseFeatures{data}, margins);
+	EnsembleMargins(flat, roots, groupCount, baseMargin, CSparseFeatures{data}, margins);
 }
 
 void CTreeEnsemble::Serialize(ZObj::CArchive& archive)
@@ -199,6 +217,7 @@ void CTreeEnsemble::Serialize(ZObj::CArchive& archive)
 	groupCount = groups;
 	baseMargin = base;
 	trees.swap(loaded);
+	flatten();
 }
 
 // ---------------------------------------------------------------------------------------------------------

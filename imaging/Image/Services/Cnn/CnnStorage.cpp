@@ -228,7 +228,9 @@ void CStorage::serializeFillers(ZObj::CArchive& archive, int version)
 		} else {
 			ZObj::CUnicodeString wide;
 			archive >> wide;
-			entry.Name = wide.ToCodePage(0);
+			// The default code page of this platform is UTF-8 (the foundation has no separate system code
+			// page), so the narrow name is the wide one's UTF-8 form.
+			entry.Name = wide.ToUtf8();
 		}
 		ZObj::CPtr<ZObj::IObject> object = archive.ReadObject();
 		if (object != nullptr) {

@@ -108,7 +108,11 @@ private:
 	int groupCount = 1;
 	double baseMargin = 0;
 	std::vector<std::vector<CTreeNode>> trees;
+	// Every tree's nodes one after another, links made absolute: the walk stays in one block of memory.
+	std::vector<CTreeNode> flat;
+	std::vector<int> roots;
 
+	void flatten();
 	bool isValidTree(const std::vector<CTreeNode>& nodes) const;
 };
 
