@@ -54,20 +54,15 @@ CRLEImageHolder zintSymbol(const std::string& data, const std::vector<std::strin
 
 const std::string Sample = "Stacked symbols carry 0123456789 and more text";
 
-} // namespace
+struct CLevelCase {
+	const char* Level;
+	const char* Columns;
+	int ColumnCount;
+};
 
-TEST(Pdf417BodyRecognizer, DecodesEveryLevelAndSeveralWidths)
+void expectLevelsRead(const std::vector<CLevelCase>& cases)
 {
-	struct {
-		const char* Level;
-		const char* Columns;
-		int ColumnCount;
-	} cases[] = {
-		{"--secure=0", "--cols=3", 3},	 {"--secure=1", "--cols=4", 4},	  {"--secure=2", "--cols=5", 5},
-		{"--secure=3", "--cols=2", 2},	 {"--secure=4", "--cols=6", 6},	  {"--secure=5", "--cols=8", 8},
-		{"--secure=6", "--cols=10", 10}, {"--secure=7", "--cols=14", 14}, {"--secure=8", "--cols=20", 20},
-	};
-	for (const auto& c : cases) {
+	for (const CLevelCase& c : cases) {
 		const CRLEImageHolder image = zintSymbol(Sample, {c.Level, c.Columns});
 		ASSERT_FALSE(image.IsNull()) << "zint and python3 with PIL are needed";
 		const CBodyRead r = readBody(image);
@@ -75,6 +70,28 @@ TEST(Pdf417BodyRecognizer, DecodesEveryLevelAndSeveralWidths)
 		EXPECT_EQ(Sample, r.Text) << c.Level << " " << c.Columns;
 		EXPECT_EQ(c.ColumnCount, r.Columns) << c.Level << " " << c.Columns;
 	}
+}
+
+} // namespace
+
+TEST(Pdf417BodyRecognizer, DecodesLowLevelsAndSeveralWidths)
+{
+	expectLevelsRead({{"--secure=0", "--cols=3", 3},
+					  {"--secure=1", "--cols=4", 4},
+					  {"--secure=2", "--cols=5", 5},
+					  {"--secure=3", "--cols=2", 2},
+					  {"--secure=4", "--cols=6", 6},
+					  {"--secure=5", "--cols=8", 8}});
+}
+
+TEST(Pdf417BodyRecognizer, DecodesHighLevels)
+{
+	expectLevelsRead({{"--secure=6", "--cols=10", 10}, {"--secure=7", "--cols=14", 14}});
+}
+
+TEST(Pdf417BodyRecognizer, DecodesTheHighestLevel)
+{
+	expectLevelsRead({{"--secure=8", "--cols=20", 20}});
 }
 
 TEST(Pdf417BodyRecognizer, DecodesTurnedTiltedAndDegradedPrints)
