@@ -74,6 +74,7 @@ bool CPDF417ImageRecognizer::Recognize()
 	}
 	// The symbol upright and straightened by the preparer (also negative or mirrored), read by the body
 	// recognizer: columns and rows, symbol characters, row indicators and the code-word decoder.
+	CPDF417DecodedText upright;
 	CPDF417DecodedText turned;
 	CPDF417DecodedText* read = nullptr;
 	int orientation = 0;
@@ -84,6 +85,12 @@ bool CPDF417ImageRecognizer::Recognize()
 											 preparer.GetCodewordWidth()));
 		if (body->Recognize(GetCodePage(), true)) {
 			read = &body->Result;
+			orientation = preparer.GetOrientation();
+		} else if (CPDF417ImageReader::ReadUpright(*preparer.GetWorkImage(), GetCodePage(), true, upright,
+												   upright.Spans)) {
+			// Compact symbols (no right row indicators) and rows the body could not number: the line
+			// scanner on the same straightened image.
+			read = &upright;
 			orientation = preparer.GetOrientation();
 		}
 	}
@@ -105,7 +112,9 @@ bool CPDF417ImageRecognizer::Recognize()
 	} else {
 		const CRect rect = SetResultRect(preparer.GetSymbolRect(), true);
 		placeLetters(decoded.Letters, rect);
-		placePdf417Letters(*body, decoded);
+		if (read == &body->Result) {
+			placePdf417Letters(*body, decoded);
+		}
 	}
 	AddResultLetters(decoded.Letters);
 	return true;
