@@ -184,13 +184,13 @@ bool CBarcodePDF417Recognizer::DecodeCodeWords(IPDF417LetterWriter& letters, CPD
 	while (state.Index < size) {
 		const int value = CodeWords[state.Index];
 		if (value >= FirstControlCodeWord) {
-			if (!applyControlCodeWord(state))
+			if (!ApplyControlCodeWord(state))
 				return false;
 			continue;
 		}
 		switch (state.Mode) {
 		case M_Text:
-			decodeTextCodeWord(state, value);
+			DecodeTextCodeWord(state, value);
 			state.Index++;
 			break;
 		case M_Byte:
@@ -199,15 +199,15 @@ bool CBarcodePDF417Recognizer::DecodeCodeWords(IPDF417LetterWriter& letters, CPD
 			int end = state.Index;
 			while (end < size && CodeWords[end] < FirstControlCodeWord)
 				end++;
-			const bool decoded = state.Mode == M_Numeric ? decodeNumericCompaction(state, state.Index, end)
-														 : decodeByteCompaction(state, state.Mode, state.Index, end);
+			const bool decoded = state.Mode == M_Numeric ? DecodeNumericCompaction(state, state.Index, end)
+														 : DecodeByteCompaction(state, state.Mode, state.Index, end);
 			if (!decoded)
 				return false;
 			state.Index = end;
 			break;
 		}
 		case M_ByteShift:
-			if (!decodeByteCompaction(state, M_ByteShift, state.Index, state.Index + 1))
+			if (!DecodeByteCompaction(state, M_ByteShift, state.Index, state.Index + 1))
 				return false;
 			state.Index++;
 			// The shift ends any pending one-character text shift.
@@ -220,7 +220,7 @@ bool CBarcodePDF417Recognizer::DecodeCodeWords(IPDF417LetterWriter& letters, CPD
 				state.SubMode = SM_Mixed;
 			break;
 		case M_MacroBlock:
-			if (!decodeMacroControlBlock(state, size) || !decodeMacroOptionalFields(state, size))
+			if (!DecodeMacroControlBlock(state, size) || !DecodeMacroOptionalFields(state, size))
 				return false;
 			state.Index = size;
 			break;
@@ -233,7 +233,7 @@ bool CBarcodePDF417Recognizer::DecodeCodeWords(IPDF417LetterWriter& letters, CPD
 	return true;
 }
 
-bool CBarcodePDF417Recognizer::applyControlCodeWord(CState& state)
+bool CBarcodePDF417Recognizer::ApplyControlCodeWord(CState& state)
 {
 	const int size = CodeWords.Size();
 	const int codeWord = CodeWords[state.Index];
@@ -270,7 +270,7 @@ bool CBarcodePDF417Recognizer::applyControlCodeWord(CState& state)
 	return false;
 }
 
-void CBarcodePDF417Recognizer::decodeTextCodeWord(CState& state, int codeWord)
+void CBarcodePDF417Recognizer::DecodeTextCodeWord(CState& state, int codeWord)
 {
 	ZOBJ_ASSERT(codeWord >= 0 && codeWord < FirstControlCodeWord);
 	const int firstLetter = state.Letters.LetterCount();
@@ -347,7 +347,7 @@ void CBarcodePDF417Recognizer::decodeTextCodeWord(CState& state, int codeWord)
 	addSpan(state, state.Index, state.Index + 1, firstLetter);
 }
 
-bool CBarcodePDF417Recognizer::decodeByteCompaction(CState& state, int mode, int begin, int end)
+bool CBarcodePDF417Recognizer::DecodeByteCompaction(CState& state, int mode, int begin, int end)
 {
 	ZOBJ_ASSERT(mode == M_Byte || mode == M_Byte6 || mode == M_ByteShift);
 	ZOBJ_ASSERT(mode != M_ByteShift || end - begin == 1);
@@ -390,7 +390,7 @@ bool CBarcodePDF417Recognizer::decodeByteCompaction(CState& state, int mode, int
 	return true;
 }
 
-bool CBarcodePDF417Recognizer::decodeNumericCompaction(CState& state, int begin, int end)
+bool CBarcodePDF417Recognizer::DecodeNumericCompaction(CState& state, int begin, int end)
 {
 	for (int group = begin; group < end; group += NumericGroupSize) {
 		const int groupEnd = group + NumericGroupSize < end ? group + NumericGroupSize : end;
@@ -407,7 +407,7 @@ bool CBarcodePDF417Recognizer::decodeNumericCompaction(CState& state, int begin,
 	return true;
 }
 
-bool CBarcodePDF417Recognizer::decodeMacroControlBlock(CState& state, int end)
+bool CBarcodePDF417Recognizer::DecodeMacroControlBlock(CState& state, int end)
 {
 	// The block is announced by \928, tied to the code word before it.
 	const int firstLetter = state.Letters.LetterCount();
@@ -419,7 +419,7 @@ bool CBarcodePDF417Recognizer::decodeMacroControlBlock(CState& state, int end)
 	if (state.Index + 2 > end || CodeWords[state.Index] >= FirstControlCodeWord ||
 		CodeWords[state.Index + 1] >= FirstControlCodeWord)
 		return false;
-	decodeNumericCompaction(state, state.Index, state.Index + 2);
+	DecodeNumericCompaction(state, state.Index, state.Index + 2);
 	state.Index += 2;
 
 	// File identifier: one \nnn per code word.
@@ -437,7 +437,7 @@ bool CBarcodePDF417Recognizer::decodeMacroControlBlock(CState& state, int end)
 	return true;
 }
 
-bool CBarcodePDF417Recognizer::decodeMacroOptionalFields(CState& state, int end)
+bool CBarcodePDF417Recognizer::DecodeMacroOptionalFields(CState& state, int end)
 {
 	while (state.Index < end) {
 		const int codeWord = CodeWords[state.Index];

@@ -116,12 +116,12 @@ public:
 private:
 	struct CState;
 
-	bool applyControlCodeWord(CState& state);
-	void decodeTextCodeWord(CState& state, int codeWord);
-	bool decodeByteCompaction(CState& state, int mode, int begin, int end);
-	bool decodeNumericCompaction(CState& state, int begin, int end);
-	bool decodeMacroControlBlock(CState& state, int end);
-	bool decodeMacroOptionalFields(CState& state, int end);
+	bool ApplyControlCodeWord(CState& state);
+	void DecodeTextCodeWord(CState& state, int codeWord);
+	bool DecodeByteCompaction(CState& state, int mode, int begin, int end);
+	bool DecodeNumericCompaction(CState& state, int begin, int end);
+	bool DecodeMacroControlBlock(CState& state, int end);
+	bool DecodeMacroOptionalFields(CState& state, int end);
 	void addSpan(CState& state, int firstCodeWord, int endCodeWord, int firstLetter);
 };
 

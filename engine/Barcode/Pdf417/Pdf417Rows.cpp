@@ -187,30 +187,55 @@ int CPdf417Dimensions::MajorityValue(const ZObj::CArray<int>& values)
 	return values.IsEmpty() || leaderCount < (values.Size() + 1) / 2 ? -1 : leader;
 }
 
+void CPdf417Dimensions::collectIndicatorValues(bool right, ZObj::CArray<int>& levels, ZObj::CArray<int>& columns,
+											   ZObj::CArray<int>& rowTriples, ZObj::CArray<int>& rowRemainders) const
+{
+	for (const CBarcodePDF417Row* row : Rows) {
+		const int indicator = right ? row->RightIndicator : row->LeftIndicator;
+		if (indicator < 0)
+			continue;
+		// Indicators are read only on rows with a cluster; one without is skipped.
+		if (row->Cluster < 0 || row->Cluster >= Pdf417ClusterCount)
+			continue;
+		const int v = indicator % IndicatorGroup;
+		// Which dimension an indicator carries depends on the row's cluster and side.
+		const int kind = (row->Cluster + (right ? 2 : 0)) % 3;
+		if (kind == 0) {
+			rowTriples.Add(v);
+		} else if (kind == 1) {
+			rowRemainders.Add(v % 3);
+			levels.Add(v / 3);
+		} else {
+			columns.Add(v + 1);
+		}
+	}
+}
+
+void CPdf417Dimensions::CollectLeftIndicatorValues(ZObj::CArray<int>& levels, ZObj::CArray<int>& columns,
+												   ZObj::CArray<int>& rowTriples,
+												   ZObj::CArray<int>& rowRemainders) const
+{
+	collectIndicatorValues(false, levels, columns, rowTriples, rowRemainders);
+}
+
+void CPdf417Dimensions::CollectRightIndicatorValues(ZObj::CArray<int>& levels, ZObj::CArray<int>& columns,
+													ZObj::CArray<int>& rowTriples,
+													ZObj::CArray<int>& rowRemainders) const
+{
+	collectIndicatorValues(true, levels, columns, rowTriples, rowRemainders);
+}
+
+void CPdf417Dimensions::ReadRowIndicators()
+{
+	for (CBarcodePDF417Row* row : Rows)
+		row->ReadIndicators();
+}
+
 bool CPdf417Dimensions::CalculateDimensions()
 {
 	ZObj::CArray<int> levels, columns, rowTriples, rowRemainders;
-	// Left indicators of all rows, then right indicators.
-	for (int side = 0; side < 2; side++) {
-		for (const CBarcodePDF417Row* row : Rows) {
-			const int indicator = side == 0 ? row->LeftIndicator : row->RightIndicator;
-			if (indicator < 0)
-				continue;
-			if (row->Cluster < 0 || row->Cluster >= Pdf417ClusterCount)
-				continue;
-			const int v = indicator % IndicatorGroup;
-			// Which dimension an indicator carries depends on the row's cluster and side.
-			const int kind = (row->Cluster + side * 2) % 3;
-			if (kind == 0) {
-				rowTriples.Add(v);
-			} else if (kind == 1) {
-				rowRemainders.Add(v % 3);
-				levels.Add(v / 3);
-			} else {
-				columns.Add(v + 1);
-			}
-		}
-	}
+	CollectLeftIndicatorValues(levels, columns, rowTriples, rowRemainders);
+	CollectRightIndicatorValues(levels, columns, rowTriples, rowRemainders);
 	if (columns.IsEmpty() || levels.IsEmpty() || rowTriples.IsEmpty())
 		return false;
 	ColumnCount = MajorityValue(columns);
@@ -240,8 +265,7 @@ bool CPdf417Dimensions::AnalyzeRowIndicators()
 {
 	if (Rows.Size() < 2 || SeparatorCount <= 3)
 		return false;
-	for (CBarcodePDF417Row* row : Rows)
-		row->ReadIndicators();
+	ReadRowIndicators();
 	if (!CalculateDimensions())
 		return false;
 	CheckRowIndicators();

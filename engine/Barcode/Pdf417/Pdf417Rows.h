@@ -103,11 +103,22 @@ public:
 
 	// Reads all indicators, decides the dimensions, checks the rows; true when they agree with the image.
 	bool AnalyzeRowIndicators();
+	// Every row's indicators from its end symbols, top to bottom.
+	void ReadRowIndicators();
+	// The values the rows' left (right) indicators carry, by the row's cluster, added to the four lists.
+	void CollectLeftIndicatorValues(ZObj::CArray<int>& levels, ZObj::CArray<int>& columns,
+									ZObj::CArray<int>& rowTriples, ZObj::CArray<int>& rowRemainders) const;
+	void CollectRightIndicatorValues(ZObj::CArray<int>& levels, ZObj::CArray<int>& columns,
+									 ZObj::CArray<int>& rowTriples, ZObj::CArray<int>& rowRemainders) const;
 	bool CalculateDimensions();
 	void CheckRowIndicators();
 	bool CalculateAverageRowHeight();
 	// The value (0..30) with at least half of the votes, the earliest to reach its count on ties; or -1.
 	static int MajorityValue(const ZObj::CArray<int>& values);
+
+private:
+	void collectIndicatorValues(bool right, ZObj::CArray<int>& levels, ZObj::CArray<int>& columns,
+								ZObj::CArray<int>& rowTriples, ZObj::CArray<int>& rowRemainders) const;
 };
 
 // The code-word matrix of the rows for the decoder: per row its data symbols' best candidates for the

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <utility>
+#include <vector>
+
 using namespace Barcodes_PAVO4;
 using namespace BarcodeTest;
 
@@ -189,4 +193,23 @@ TEST(MappingMatrixFiller, MissingBorderIsRestoredAndOddSizesAreNotDecoded)
 	ASSERT_GE(index, 0);
 	EXPECT_EQ(GetDataMatrixSymbolAttributes(index).Blocks, 0);
 	EXPECT_EQ(CMappingMatrixFiller::FindMatchingSize(5, 5), -1);
+}
+
+// Images that hold no Data Matrix symbol (other symbologies, speckle, a blank page) give no text.
+TEST(DataMatrixImage, ImagesWithoutSymbolGiveNothing)
+{
+	std::mt19937 random(17);
+	const std::vector<std::pair<const char*, CRLEImageHolder>> cases = {
+		{"QR", EncodeBarcode("qrencode", {"-s", "4", "Not a matrix of this kind"})},
+		{"Aztec", EncodeBarcode("zint", {"-b", "92", "--scale", "4", "-d", "Not a matrix of this kind"})},
+		{"MaxiCode", EncodeBarcode("zint", {"-b", "57", "--scale", "4", "-d", "Not a matrix of this kind"})},
+		{"PDF417", EncodeBarcode("zint", {"-b", "55", "-d", "Not a matrix of this kind"})},
+		{"speckle", ImageFromRows(RandomRows(random, 120, 120))},
+		{"blank", CRLEImageData::CreateWhite(120, 120)},
+	};
+	for (const auto& c : cases) {
+		ASSERT_FALSE(c.second.IsNull()) << c.first << ": encoder missing";
+		const std::string read = ReadDataMatrixImage(c.second);
+		EXPECT_EQ('<', read.empty() ? '<' : read[0]) << c.first << " read as " << read;
+	}
 }

@@ -243,5 +243,7 @@ TEST(BarcodeEntryTest, Pdf417FromZint)
 		 {"--rotate", "180"},
 		 BT_Pdf417,
 		 L"Turned 0123456789"},
+		// Compact symbols have no right row indicators: the line scanner reads them.
+		{"compact pdf417", {"-b", "56", "--cols=3", "-d", "Compact 0123456789"}, {}, BT_Pdf417, L"Compact 0123456789"},
 	});
 }

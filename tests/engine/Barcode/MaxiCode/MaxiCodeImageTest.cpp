@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <random>
 #include <set>
+#include <utility>
+#include <vector>
 
 using namespace Barcodes_PAVO4;
 using namespace BarcodeTest;
@@ -202,4 +206,32 @@ TEST(MaxiCodeImage, BlankAndTooSmallImagesAreRefused)
 	// A white image has no dark modules: the mean darkness is 0.
 	CMaxiCodeBodyRecognizer blank(CRLEImageData::CreateWhite(300, 290));
 	EXPECT_FALSE(blank.Recognize());
+}
+
+// Images that hold no MaxiCode symbol (other symbologies, concentric rings without modules, speckle) give
+// no text.
+TEST(MaxiCodeImage, ImagesWithoutSymbolGiveNothing)
+{
+	std::mt19937 random(23);
+	std::vector<std::string> rings(200, std::string(200, '.'));
+	for (int y = 0; y < 200; y++) {
+		for (int x = 0; x < 200; x++) {
+			const int d = static_cast<int>(std::sqrt((x - 100.0) * (x - 100.0) + (y - 100.0) * (y - 100.0)));
+			if (d < 36 && (d / 6) % 2 == 0) {
+				rings[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+			}
+		}
+	}
+	const std::vector<std::pair<const char*, CRLEImageHolder>> cases = {
+		{"QR", EncodeBarcode("qrencode", {"-s", "4", "Not a matrix of this kind"})},
+		{"Aztec", EncodeBarcode("zint", {"-b", "92", "--scale", "4", "-d", "Not a matrix of this kind"})},
+		{"Data Matrix", EncodeBarcode("dmtxwrite", {"-d", "4", "-m", "6", "Not a matrix of this kind"})},
+		{"bull's-eye alone", ImageFromRows(rings)},
+		{"speckle", ImageFromRows(RandomRows(random, 200, 200))},
+	};
+	for (const auto& c : cases) {
+		ASSERT_FALSE(c.second.IsNull()) << c.first << ": encoder missing";
+		const std::string read = ReadMaxiCodeImage(c.second);
+		EXPECT_EQ('<', read.empty() ? '<' : read[0]) << c.first << " read as " << read;
+	}
 }
