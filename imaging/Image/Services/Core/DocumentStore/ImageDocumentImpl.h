@@ -175,7 +175,7 @@ private:
 	void storeBlackWhitePage(IImage* image, bool flush);
 	void storeContinuousToneImage(IImage* image, bool flush);
 	void writeColorComponents(IImage* image, bool flush);
-	ZObj::CPtr<IImage> binarizeImage(IImage* image) const;
+	ZObj::CPtr<IImage> binarizeImage(IImage* image);
 	ZObj::CPtr<IImage> getRichestImage(bool allowColor);
 
 	// Auxiliary data.
