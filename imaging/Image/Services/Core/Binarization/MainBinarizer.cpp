@@ -54,47 +54,65 @@ bool isTopLevel(const CEdgeObject* object)
 	return object->MergedInto == nullptr;
 }
 
-// A run widened into the sweep: coverage and summed mean levels change at its ends.
-struct CChange {
-	int X;
-	int Count;
-	ZObj::int64 Sum;
-	bool operator<(const CChange& other) const { return X < other.X; }
+// Coverage and summed mean levels change at the ends of the widened runs; the changes are kept per column,
+// so a row is swept in one pass over its width without sorting.
+struct CSweepScratch {
+	std::vector<int> Count;
+	std::vector<ZObj::int64> Sum;
 };
 
 // Sweeps the runs of objects selected by `select` of the rows within `window` of row y, each widened by the
 // window, and calls `segment` (from, to, count, sum of means) for each piece of the row [0, width).
 template <class TSelect, class TSegment>
 void sweepRow(const CEdgeObjectsCollection& objects, int y, int width, int window, TSelect select, TSegment segment,
-			  std::vector<CChange>& changes)
+			  CSweepScratch& scratch)
 {
-	changes.clear();
+	// The walk below leaves every entry at zero again, so the arrays are cleared only when they grow.
+	if (scratch.Count.size() < static_cast<std::size_t>(width) + 1) {
+		scratch.Count.assign(static_cast<std::size_t>(width) + 1, 0);
+		scratch.Sum.assign(static_cast<std::size_t>(width) + 1, 0);
+	}
 	const int rows = objects.RowCount();
+	bool any = false;
 	for (int r = std::max(0, y - window); r <= std::min(rows - 1, y + window); r++) {
 		for (const CEdgeRunRecord* run = &objects.Runs()[objects.RowIndex()[r]]; !run->IsTerminator(); run++) {
 			if (!select(run->Object)) {
 				continue;
 			}
 			const ZObj::int64 mean = run->Object->MeanBrightness < 0 ? 0 : run->Object->MeanBrightness;
-			changes.push_back(CChange{std::max(0, run->Start - window), 1, mean});
-			changes.push_back(CChange{std::min(width, run->End + window), -1, -mean});
+			const std::size_t from = static_cast<std::size_t>(std::max(0, run->Start - window));
+			const std::size_t to = static_cast<std::size_t>(std::min(width, run->End + window));
+			scratch.Count[from]++;
+			scratch.Sum[from] += mean;
+			scratch.Count[to]--;
+			scratch.Sum[to] -= mean;
+			any = true;
 		}
 	}
-	std::sort(changes.begin(), changes.end());
+	if (!any) {
+		segment(0, width, 0, 0);
+		return;
+	}
 	int count = 0;
 	ZObj::int64 sum = 0;
-	int x = 0;
-	for (const CChange& change : changes) {
-		if (change.X > x) {
-			segment(x, change.X, count, sum);
-			x = change.X;
+	int from = 0;
+	for (int x = 0; x < width; x++) {
+		const std::size_t k = static_cast<std::size_t>(x);
+		if (scratch.Count[k] == 0 && scratch.Sum[k] == 0) {
+			continue;
 		}
-		count += change.Count;
-		sum += change.Sum;
+		if (x > from) {
+			segment(from, x, count, sum);
+			from = x;
+		}
+		count += scratch.Count[k];
+		sum += scratch.Sum[k];
+		scratch.Count[k] = 0;
+		scratch.Sum[k] = 0;
 	}
-	if (x < width) {
-		segment(x, width, count, sum);
-	}
+	scratch.Count[static_cast<std::size_t>(width)] = 0;
+	scratch.Sum[static_cast<std::size_t>(width)] = 0;
+	segment(from, width, count, sum);
 }
 
 // Linear ramp over the holes [p, q) between levels b and e, in Q15.
@@ -688,7 +706,7 @@ void CMainBinarizer::CRun::BuildLevelImage()
 	levelImage.assign(static_cast<std::size_t>(levelWidth) * levelHeight, NoLevel);
 	const CPtr<IGrayImageReader> analysis = analysisImage->GetImageReader<IGrayImageReader>();
 	const CPtr<IGrayImageReader> gray = grayImage->GetImageReader<IGrayImageReader>();
-	std::vector<CChange> changes;
+	CSweepScratch changes;
 	const auto isText = [](const CEdgeObject* o) { return o->Class == EOC_Accepted; };
 	const auto isDoubtful = [](const CEdgeObject* o) { return o->Class == EOC_Doubtful; };
 	int v = 0;

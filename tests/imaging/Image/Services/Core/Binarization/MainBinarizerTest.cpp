@@ -36,11 +36,11 @@ CPixels readPgm(const std::string& path)
 	return pixels;
 }
 
-CPixels crop(const CPixels& page, int width, int height)
+CPixels crop(const CPixels& page, int left, int width)
 {
-	CPixels part{width, height, 1, std::vector<unsigned char>(static_cast<std::size_t>(width) * height)};
-	for (int y = 0; y < height; y++) {
-		std::copy_n(&page.Bytes[static_cast<std::size_t>(y) * page.Width], width,
+	CPixels part{width, page.Height, 1, std::vector<unsigned char>(static_cast<std::size_t>(width) * page.Height)};
+	for (int y = 0; y < page.Height; y++) {
+		std::copy_n(&page.Bytes[static_cast<std::size_t>(y) * page.Width + left], width,
 					&part.Bytes[static_cast<std::size_t>(y) * width]);
 	}
 	return part;
@@ -144,9 +144,9 @@ TEST(MainBinarizerTest, BeatsOtsuOnShadedNoisyPages)
 	const std::string folder = renderPages("lighting");
 	ASSERT_FALSE(folder.empty()) << "python3 with PIL and NumPy is needed (scripts/install-deps.sh)";
 	for (int k = 0; k < 3; k++) {
-		// The upper-left 700 x 700 of each page: the light falls off across it and the shadow band crosses it.
-		const CPixels clean = crop(readPgm(folder + "/clean_" + std::to_string(k) + ".pgm"), 700, 700);
-		const CPixels degraded = crop(readPgm(folder + "/degraded_" + std::to_string(k) + ".pgm"), 700, 700);
+		// A strip of the whole height through the shadow band: the light falls off along it and across it.
+		const CPixels clean = crop(readPgm(folder + "/clean_" + std::to_string(k) + ".pgm"), 560, 400);
+		const CPixels degraded = crop(readPgm(folder + "/degraded_" + std::to_string(k) + ".pgm"), 560, 400);
 		ASSERT_EQ(clean.Width, degraded.Width);
 		std::vector<unsigned char> truth(clean.Bytes.size());
 		for (std::size_t i = 0; i < truth.size(); i++) {
