@@ -75,6 +75,10 @@ private:
 	void load(ZObj::CArchive& archive);
 };
 
+// Splits a metadata path at its first "/" (one leading "/" ignored): "a/b/c" gives "a" and "b/c"; a path
+// without a separator gives an empty first name and the path as the rest.
+void SplitMetadataPath(const ZObj::CUnicodeString& path, ZObj::CUnicodeString& first, ZObj::CUnicodeString& rest);
+
 class CMetadata : public IMetadata {
 public:
 	// Trees of real images are a few levels deep; a forged archive could nest node records until the

@@ -35,15 +35,8 @@ struct CPathStep {
 
 CPathStep splitPath(const CUnicodeString& path)
 {
-	const int start = !path.IsEmpty() && path[0] == L'/' ? 1 : 0;
-	const int slash = path.Find(L'/', start);
 	CPathStep step;
-	if (slash < 0) {
-		step.Tail = path.Mid(start);
-	} else {
-		step.Head = path.Mid(start, slash - start);
-		step.Tail = path.Mid(slash + 1);
-	}
+	SplitMetadataPath(path, step.Head, step.Tail);
 	return step;
 }
 
@@ -88,6 +81,19 @@ int checkedRecordCount(CArchive& archive, int minRecordBytes)
 }
 
 } // namespace
+
+void SplitMetadataPath(const CUnicodeString& path, CUnicodeString& first, CUnicodeString& rest)
+{
+	const int start = !path.IsEmpty() && path[0] == L'/' ? 1 : 0;
+	const int slash = path.Find(L'/', start);
+	if (slash < 0) {
+		first = CUnicodeString();
+		rest = path.Mid(start);
+	} else {
+		first = path.Mid(start, slash - start);
+		rest = path.Mid(slash + 1);
+	}
+}
 
 CUnicodeString FormatMetadataTagId(ZObj::uint16 tag)
 {

@@ -14,6 +14,7 @@
 
 #include <Image/ImageFiles.h>
 #include <Image/ImageServices.h>
+#include <Image/Services/Core/Binarization/BinarizationParams.h>
 #include <Image/ImageTransformer.h>
 #include <Image/TransformParams.h>
 
@@ -614,7 +615,7 @@ CPtr<IImage> CImageDocumentImpl::loadBitonalPage()
 	return CPtr<IImage>(wrapper.Ptr());
 }
 
-CPtr<IImage> CImageDocumentImpl::binarizeImage(IImage* image) const
+CPtr<IImage> CImageDocumentImpl::binarizeImage(IImage* image)
 {
 	ZOBJ_ASSERT(image != nullptr);
 	if (image->GetColorType() == CT_BW) {
@@ -626,7 +627,19 @@ CPtr<IImage> CImageDocumentImpl::binarizeImage(IImage* image) const
 		threshold->SetThreshold(static_cast<unsigned char>(params->ModeValue & 0xFF));
 		return TransformImageByName("Image.ColorityConversionToRLETransformer", image, threshold, nullptr);
 	}
-	return TransformImageByName("Image.FastBinarizer", image, nullptr, nullptr);
+	if (params->HasAttribute(DA_FastBinarizer)) {
+		return TransformImageByName("Image.FastBinarizer", image, nullptr, nullptr);
+	}
+	// The main binarizer: photos get the brightness-adjusted mode; pages with a text layer are not smoothed
+	// and their edge objects are classified with the text-layer option.
+	CPtr<IBinarizationParams> binarization = ZObj::CreateObject<IBinarizationParams>("Image.BinarizationParams");
+	binarization->SetBrightnessAdjustmentMode(params->HasAttribute(DA_Photo));
+	loadMetadata();
+	const bool textLayer = IsPdfWithTextLayer(metadata) && !params->HasAttribute(DA_OptionsBit31);
+	binarization->SetTextureSmoothingAllowed(!textLayer);
+	binarization->SetEdgeClassifierFlag(textLayer);
+	binarization->SetResolution(params->SecondResolution);
+	return TransformImageByName("Image.MainBinarizer", image, binarization, nullptr);
 }
 
 void CImageDocumentImpl::setBitonalPage(IImage* image)

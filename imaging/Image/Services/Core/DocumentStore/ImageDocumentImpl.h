@@ -209,7 +209,7 @@ private:
 								const std::function<ZObj::CPtr<IAuxiliaryData>(const IAuxiliaryData&)>& move);
 	// Makes the preview again, of the size, from the document's richest image, with its converter.
 	void replacePreview(const ZObj::CSize& size);
-	ZObj::CPtr<IImage> binarizeImage(IImage* image) const;
+	ZObj::CPtr<IImage> binarizeImage(IImage* image);
 	ZObj::CPtr<IImage> getRichestImage(bool allowColor);
 
 	// Auxiliary data.

@@ -20,11 +20,18 @@
 #include <Image/Services/Core/src/MemoryRLEImage.h>
 
 #include <Image/Libraries/ImageStructs/RleLine.h>
+#include <Image/Services/Core/Binarization/BlobColorsFinder.h>
+#include <Image/Services/Core/Binarization/SimpleHistogramClustersFinder.h>
+#include <Image/Services/Core/DocumentStore/DocumentParams.h>
 #include <Image/Services/Core/DocumentStore/ImageDocumentImpl.h>
+#include <Image/Services/Core/Skew/BitonalSkewFinders.h>
+#include <Image/Services/Core/Skew/SkewAngleFinder.h>
+#include <Image/Services/Transforms/src/TransformTools.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace Image {
 
@@ -48,6 +55,56 @@ void checkSize(const IImageInfo* info)
 {
 	ZOBJ_ASSERT(info != nullptr);
 	CheckImageSizeLimit(info->GetWidth() <= MaxImageSide && info->GetHeight() <= MaxImageSide);
+}
+
+// The skew finders in turn: black squares and separators on the bitonal page answer at once when well
+// founded; otherwise the stripe finder's list; otherwise a weaker bitonal answer. Returns the main angle.
+double RunSkewAngleFinders(const IImage* image, const IImage* bitonal, int flags, ZObj::CArray<double>& angles)
+{
+	angles.DeleteAll();
+	ZOBJ_ASSERT(image != nullptr);
+	if (image->GetColorType() == CT_BW) {
+		bitonal = image;
+	}
+	int squaresStatus = 0;
+	double squaresAngle = 0;
+	if (flags & 3) {
+		ZOBJ_ASSERT(bitonal != nullptr);
+		CBlackSquareSkewAngleFinder finder(bitonal, flags & 3);
+		finder.FindSkewAngle();
+		squaresStatus = finder.GetSkewAngle(squaresAngle);
+		if (squaresStatus == 2) {
+			angles.Add(squaresAngle);
+			return squaresAngle;
+		}
+	}
+	int separatorsStatus = 0;
+	double separatorsAngle = 0;
+	if ((flags >> 2) & 3) {
+		ZOBJ_ASSERT(bitonal != nullptr);
+		CSeparatorsSkewAngleFinder finder(bitonal, (flags >> 2) & 3);
+		finder.FindSkew();
+		separatorsStatus = finder.GetResult(separatorsAngle);
+		if (separatorsStatus == 2) {
+			angles.Add(separatorsAngle);
+			return separatorsAngle;
+		}
+	}
+	if ((flags >> 4) & 3) {
+		CSkewAngleFinder finder;
+		finder.FindSkew(image, (flags >> 4) & 3);
+		finder.GetSkews(angles);
+		if (angles.Size() > 0) {
+			return finder.GetMainSkew();
+		}
+	}
+	ZOBJ_ASSERT(angles.Size() == 0);
+	if (squaresStatus == 1 || separatorsStatus == 1) {
+		const double angle = squaresStatus == 1 ? squaresAngle : separatorsAngle;
+		angles.Add(angle);
+		return angle;
+	}
+	return 0;
 }
 
 // Round half away from zero to a whole number, then to a multiple of 10.
@@ -296,20 +353,126 @@ public:
 	void ReservedSlot50() override { notAvailable(__LINE__); }
 	void ReservedSlot51() override { notAvailable(__LINE__); }
 
-	// The blob-colour finder, the histogram clusters finder and the skew finders come with their subsystems.
-	void FindBlobColors(const IImage*, const IImage*, const ZObj::CArray<CPtr<IRegion>>&,
-						ZObj::CArray<CImageColor>&) override
+	void FindBlobColors(const IImage* gray, const IImage* bitonal, const ZObj::CArray<CPtr<IRegion>>& regions,
+						ZObj::CArray<CImageColor>& colors) override
 	{
-		ZObj::GenerateInternalError(0, L"Blob colours are not built into this library.", L"", __FILE__, __LINE__, 0);
+		CBlobColorsFinder finder(gray, bitonal, regions);
+		finder.FindColors(colors);
 	}
-	CImageColor FindBackgroundColor(const IImage*, bool, const IRegion*) override
+	CImageColor FindBackgroundColor(const IImage* image, bool fullScan, const IRegion* region) override
 	{
-		ZObj::GenerateInternalError(0, L"Background colours are not built into this library.", L"", __FILE__, __LINE__,
-									0);
+		ZOBJ_ASSERT(image != nullptr);
+		if (image->GetColorType() == CT_BW) {
+			IImage* page = const_cast<IImage*>(image);
+			const CPtr<IImageInfo> info = image->GetImageInfo();
+			const ZObj::int64 area =
+				region != nullptr ? region->GetArea() : static_cast<ZObj::int64>(info->GetWidth()) * info->GetHeight();
+			const ZObj::int64 black = region != nullptr
+										  ? CalculateBlackPixelsCountInRegion(page, const_cast<IRegion*>(region))
+										  : CalculateBlackPixelsCount(page);
+			return CBlobColorsFinder::GrayColor(black <= (area + 1) / 2 ? 0 : 255);
+		}
+		if (image->GetColorType() != CT_Gray && image->GetColorType() != CT_RGB) {
+			ZObj::GenerateInternalError(0, L"background colour of an unknown colour type", L"", __FILE__, __LINE__, 0);
+		}
+		const CPtr<IImage> gray = ConvertToGray(image);
+		int histogram[256];
+		BuildGrayHistogram(gray, const_cast<IRegion*>(region), fullScan, histogram);
+		return CBlobColorsFinder::GrayColor(FindDominantGrayLevel(histogram));
 	}
-	CPtr<ISkewAngles> FindSkewAngles(const IImage*, const IImage*, int) override
+
+	// Row bands of the histogram sample: the whole range, or 11 bands spread down it.
+	static std::vector<int> SelectHistogramRows(const IImageInfo* info, const IRegion* region, bool fullScan)
 	{
-		ZObj::GenerateInternalError(0, L"Skew finders are not built into this library.", L"", __FILE__, __LINE__, 0);
+		int top = 0;
+		int bottom = info->GetHeight();
+		if (region != nullptr) {
+			const ZObj::CRect box = region->GetBoundingRect();
+			top = box.top;
+			bottom = box.bottom;
+		}
+		const int m = bottom - top;
+		int sample = 300;
+		const int resolution = info->GetVerticalResolution();
+		if (resolution > 0) {
+			sample = std::max(sample, static_cast<int>(std::lround(3.0 * resolution)));
+		}
+		sample = std::max(sample, m / 10);
+		if (fullScan || sample >= m) {
+			return {top, bottom};
+		}
+		const unsigned band = static_cast<unsigned>(sample) / 11;
+		const int gap = (m - static_cast<int>(band)) / 10;
+		std::vector<int> rows;
+		for (int k = 0; k <= 10; k++) {
+			rows.push_back(top + k * gap);
+			rows.push_back(top + k * gap + static_cast<int>(band));
+		}
+		rows.back() = bottom;
+		return rows;
+	}
+
+	static void BuildGrayHistogram(const IImage* gray, IRegion* region, bool fullScan, int (&histogram)[256])
+	{
+		ZOBJ_ASSERT(gray->GetColorType() == CT_Gray);
+		std::fill(histogram, histogram + 256, 0);
+		const CPtr<IImageInfo> info = gray->GetImageInfo();
+		const int width = info->GetWidth();
+		const std::vector<int> rows = SelectHistogramRows(info, region, fullScan);
+		const CPtr<IGrayImageReader> reader = gray->GetImageReader<IGrayImageReader>();
+		for (std::size_t b = 0; b + 1 < rows.size(); b += 2) {
+			for (int y = std::max(rows[b], 0); y < std::min(rows[b + 1], info->GetHeight()); y++) {
+				const CGrayColor* row = reader->GetLine(y);
+				if (region == nullptr) {
+					for (int x = 0; x < width; x++) {
+						histogram[row[x]]++;
+					}
+				} else {
+					for (const CRleStroke* run = region->GetRLELine(y); !IsRleTerminator(*run); run++) {
+						for (int x = std::max<int>(run->Start, 0); x < std::min<int>(run->End, width); x++) {
+							histogram[row[x]]++;
+						}
+					}
+				}
+				reader->ReleaseLine(y);
+			}
+		}
+	}
+
+	// The rounded mean of the histogram's largest cluster (the first of equal ones).
+	static int FindDominantGrayLevel(const int (&histogram)[256])
+	{
+		CSimpleHistogramClustersFinder finder(histogram);
+		ZObj::CArray<CHistogramCluster> clusters;
+		finder.FindClusters(clusters);
+		ZOBJ_ASSERT(clusters.Size() > 0);
+		int chosen = -1;
+		int largest = 0;
+		for (int i = 0; i < clusters.Size(); i++) {
+			if (clusters[i].Total > largest) {
+				largest = clusters[i].Total;
+				chosen = i;
+			}
+		}
+		ZOBJ_ASSERT(chosen >= 0);
+		const int level = clusters[chosen].GetMean();
+		ZOBJ_ASSERT(level < 256);
+		return level;
+	}
+	CPtr<ISkewAngles> FindSkewAngles(const IImage* image, const IImage* bitonal, int flags) override
+	{
+		ZObj::CArray<double> angles;
+		const double main = RunSkewAngleFinders(image, bitonal, flags, angles);
+		// Skew fractions keep denominators up to about 10000.
+		const ZObj::CRationalApproximation rules(1e-8, 9999);
+		ZObj::CArray<ZObj::rational> values;
+		for (int i = 0; i < angles.Size(); i++) {
+			values.Add(ZObj::rational(angles[i], rules));
+		}
+		CPtr<CSkewAngles> result(new CSkewAngles);
+		result->SetAngles(values, ZObj::rational(main, rules));
+		result->ChangeAttributes(0, static_cast<ZObj::uint32>(flags & 0x3F));
+		return CPtr<ISkewAngles>(result.Ptr());
 	}
 
 	CResolutionCorrection CorrectResolution(const IImageInfo* info, int flags, int, int, int pageWidthMm,

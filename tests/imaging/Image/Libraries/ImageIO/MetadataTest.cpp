@@ -387,6 +387,23 @@ TEST(MetadataEntry, CopiesAreIndependent)
 // ---------------------------------------------------------------------------------------------------------
 // Paths
 
+TEST(Metadata, SplitPaths)
+{
+	const struct {
+		const wchar_t* Path;
+		const wchar_t* First;
+		const wchar_t* Rest;
+	} cases[] = {{L"a/b/c", L"a", L"b/c"}, {L"/a/b", L"a", L"b"}, {L"name", L"", L"name"}, {L"/name", L"", L"name"},
+				 {L"a//b", L"a", L"/b"},   {L"a/", L"a", L""},	  {L"//b", L"", L"b"},	   {L"", L"", L""}};
+	for (const auto& c : cases) {
+		ZObj::CUnicodeString first(L"x");
+		ZObj::CUnicodeString rest(L"y");
+		Image::SplitMetadataPath(c.Path, first, rest);
+		EXPECT_TRUE(first == ZObj::CUnicodeString(c.First)) << c.Path;
+		EXPECT_TRUE(rest == ZObj::CUnicodeString(c.Rest)) << c.Path;
+	}
+}
+
 TEST(Metadata, PathsCreateAndFindNodes)
 {
 	CPtr<CMetadata> root(new CMetadata());

@@ -5,11 +5,16 @@
 #include <Image/ImageServices.h>
 #include <Image/Libraries/ImageIO/StorageStreams.h>
 #include <Image/Libraries/ImageStructs/RLEImageData.h>
+#include <Image/Libraries/ImageStructs/RleLine.h>
+#include <Image/Services/Core/DocumentStore/DocumentParams.h>
 #include <Image/Services/Core/src/ImageModule.h>
+#include <Image/Services/Core/src/MemoryImage.h>
+#include <Image/Services/Core/src/MemoryRLEImage.h>
 
 #include <ZObj/Setup.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -271,3 +276,117 @@ TEST_F(ImageServicesTest, ModuleStopReleasesOnceAndStartsAgainOnDemand)
 }
 
 } // namespace
+
+namespace {
+
+// A bitonal page whose first `blackPixels` pixels, row by row, are black.
+CPtr<Image::IImage> bitonalPage(int width, int height, int blackPixels, int resolution = 300)
+{
+	CPtr<Image::IImage> image(new Image::CMemoryRLEImage(width, height, resolution));
+	CPtr<Image::IRLEImageWriter> writer = image->GetImageWriter<Image::IRLEImageWriter>();
+	for (int y = 0; y < height; y++) {
+		Image::CRleStroke* line = writer->GetLineBuffer(y);
+		Image::CRleStroke* next = line;
+		const int run = std::min(width, std::max(0, blackPixels - y * width));
+		if (run > 0) {
+			*next++ = Image::MakeRleStroke(0, run);
+		}
+		*next++ = Image::RleTerminator();
+		writer->CommitLine(y, next);
+		writer->ReleaseLine(y);
+	}
+	return image;
+}
+
+CPtr<Image::IImage> grayPage(int width, int height, int level)
+{
+	CPtr<Image::IImage> image(new Image::CMemoryGrayImage(width, height, 300, 4));
+	CPtr<Image::IGrayImageWriter> writer = image->GetImageWriter<Image::IGrayImageWriter>();
+	for (int y = 0; y < height; y++) {
+		Image::CGrayColor* row = writer->GetLine(y);
+		for (int x = 0; x < width; x++) {
+			// Paper with a little noise and a dark stroke every 10 columns.
+			row[x] = static_cast<Image::CGrayColor>(x % 10 == 0 ? 230 : level + (x * 7 + y * 3) % 5);
+		}
+		writer->ReleaseLine(y);
+	}
+	return image;
+}
+
+} // namespace
+
+TEST_F(ImageServicesTest, BackgroundAndBlobColours)
+{
+	CPtr<Image::IImageServices> s = services();
+	const struct {
+		int Black;
+		ZObj::uint32 Packed;
+	} bitonal[] = {{0, 0xFFFFFF}, {50, 0xFFFFFF}, {51, 0}};
+	for (const auto& c : bitonal) {
+		const Image::CImageColor color = s->FindBackgroundColor(bitonalPage(10, 10, c.Black), false, nullptr);
+		EXPECT_EQ(c.Packed, color.Packed) << c.Black;
+		EXPECT_EQ(c.Packed != 0, color.IsLight != 0);
+	}
+	// Light paper (darkness about 25) and dark paper (200), with strokes that the paper outnumbers.
+	const Image::CImageColor light = s->FindBackgroundColor(grayPage(200, 150, 23), false, nullptr);
+	EXPECT_NEAR(230, light.Red, 1);
+	EXPECT_EQ(1, light.IsLight);
+	const Image::CImageColor dark = s->FindBackgroundColor(grayPage(200, 150, 198), true, nullptr);
+	EXPECT_NEAR(55, dark.Red, 1);
+	EXPECT_EQ(0, dark.IsLight);
+
+	ZObj::CArray<CPtr<Image::IRegion>> regions;
+	CPtr<Image::IRegion> top = ZObj::CreateObject<Image::IRegion>("Image.Region");
+	top->SetRect(ZObj::CRect(0, 0, 10, 3));
+	CPtr<Image::IRegion> bottom = ZObj::CreateObject<Image::IRegion>("Image.Region");
+	bottom->SetRect(ZObj::CRect(0, 6, 10, 10));
+	regions.Add(top);
+	regions.Add(bottom);
+	ZObj::CArray<Image::CImageColor> colors;
+	s->FindBlobColors(nullptr, bitonalPage(10, 10, 40), regions, colors);
+	ASSERT_EQ(2, colors.Size());
+	EXPECT_EQ(0u, colors[0].Packed);
+	EXPECT_EQ(0xFFFFFFu, colors[1].Packed);
+}
+
+TEST_F(ImageServicesTest, SkewAnglesThroughTheFinders)
+{
+	CPtr<Image::IImageServices> s = services();
+	// No finder asked: no angle, main 0/1, no attribute.
+	CPtr<Image::ISkewAngles> none = s->FindSkewAngles(bitonalPage(100, 100, 0), nullptr, 0);
+	ZObj::CArray<ZObj::rational> values;
+	none->GetSkewValues(values);
+	EXPECT_EQ(0, values.Size());
+	EXPECT_EQ(ZObj::rational(0), none->GetMainSkew());
+	EXPECT_EQ(0u, none->GetAllAttributes());
+
+	// Four corner squares turned by 1 in 50 (14 rows over 700 columns, 20 columns over 1000 rows): the
+	// black-square finder answers at once.
+	CPtr<Image::IImage> page(new Image::CMemoryRLEImage(1000, 1400, 300));
+	{
+		CPtr<Image::IRLEImageWriter> writer = page->GetImageWriter<Image::IRLEImageWriter>();
+		for (int y = 0; y < 1400; y++) {
+			Image::CRleStroke* line = writer->GetLineBuffer(y);
+			Image::CRleStroke* next = line;
+			const int left = y < 700 ? 100 : 80;
+			const int right = y < 700 ? 800 : 780;
+			const int leftTop = y < 700 ? 100 : 1100;
+			if (y >= leftTop && y < leftTop + 40) {
+				*next++ = Image::MakeRleStroke(left, left + 40);
+			}
+			if (y >= leftTop + 14 && y < leftTop + 54) {
+				*next++ = Image::MakeRleStroke(right, right + 40);
+			}
+			*next++ = Image::RleTerminator();
+			writer->CommitLine(y, next);
+			writer->ReleaseLine(y);
+		}
+	}
+	CPtr<Image::ISkewAngles> squares = s->FindSkewAngles(page, nullptr, 0x31);
+	squares->GetSkewValues(values);
+	ASSERT_EQ(1, values.Size());
+	EXPECT_NEAR(std::atan(0.02) * 180 / M_PI, values[0].ToDouble(), 1e-4);
+	EXPECT_EQ(values[0], squares->GetMainSkew());
+	EXPECT_GT(values[0].Denominator(), 999);
+	EXPECT_EQ(0x31u, squares->GetAllAttributes());
+}
