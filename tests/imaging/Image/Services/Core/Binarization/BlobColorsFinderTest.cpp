@@ -1,6 +1,7 @@
 // Blob colours by the vote of ink and paper, and by the dominant darkness of the winning class.
 
 #include "../../Transforms/TransformsTestTools.h"
+#include "../ImageModelTestTools.h"
 
 #include <Image/Services/Core/Binarization/BlobColorsFinder.h>
 
@@ -56,7 +57,7 @@ TEST(BlobColorsFinderTest, VoteAndDominantDarkness)
 	ZObj::CArray<CPtr<IRegion>> none;
 	CBlobColorsFinder(nullptr, MakeBitonal(bits), none).FindColors(colors);
 	EXPECT_EQ(0, colors.Size());
-	EXPECT_THROW(CBlobColorsFinder(nullptr, MakeImage(gray), regions), ZObj::CException*);
+	EXPECT_NE(ImageModelTest::Raised([&] { (void)CBlobColorsFinder(nullptr, MakeImage(gray), regions); }), "none");
 }
 
 TEST(BlobColorsFinderTest, DominantBins)

@@ -3,6 +3,7 @@
 // rules.
 
 #include "../../Transforms/TransformsTestTools.h"
+#include "../ImageModelTestTools.h"
 
 #include <Image/Services/Core/Binarization/MainBinarizer.h>
 #include <Image/Services/Core/Converters/CompoundCoordinatesConverter.h>
@@ -190,7 +191,7 @@ TEST(MainBinarizerTest, Shortcuts)
 	EXPECT_EQ(std::vector<unsigned char>(120 * 90, 0), empty.Bytes);
 
 	// The resolution of the page must be one number when the parameters do not give it.
-	EXPECT_THROW(binarize(withResolution(MakeImage(blank), 300, 200)), ZObj::CException*);
+	EXPECT_NE(ImageModelTest::Raised([&] { (void)binarize(withResolution(MakeImage(blank), 300, 200)); }), "none");
 	EXPECT_EQ(120 * 90,
 			  static_cast<int>(PixelsOf(binarize(withResolution(MakeImage(blank), 300, 200), 300)).Bytes.size()));
 }

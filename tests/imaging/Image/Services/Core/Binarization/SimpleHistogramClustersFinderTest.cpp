@@ -4,6 +4,8 @@
 
 #include <ZObj/Exceptions.h>
 
+#include "../ImageModelTestTools.h"
+
 #include <gtest/gtest.h>
 
 using namespace Image;
@@ -70,6 +72,6 @@ TEST(SimpleHistogramClustersFinderTest, Clusters)
 	ASSERT_EQ(1, clusters.Size());
 	EXPECT_EQ(1, clusters[0].GetMean());
 
-	EXPECT_THROW(clustersOf(histogramOf({})), ZObj::CException*);
-	EXPECT_THROW(CSimpleHistogramClustersFinder(histogramOf({}, 1)), ZObj::CException*);
+	EXPECT_NE(ImageModelTest::Raised([&] { (void)clustersOf(histogramOf({})); }), "none");
+	EXPECT_NE(ImageModelTest::Raised([&] { (void)CSimpleHistogramClustersFinder(histogramOf({}, 1)); }), "none");
 }

@@ -1,6 +1,7 @@
 // The black-square and separator skew finders on drawn bitonal pages with known slopes.
 
 #include "../../Transforms/TransformsTestTools.h"
+#include "../ImageModelTestTools.h"
 
 #include <Image/Services/Core/Skew/BitonalSkewFinders.h>
 #include <Image/Services/Core/src/ImageWrappers.h>
@@ -94,8 +95,9 @@ TEST(BlackSquareSkewAngleFinderTest, CornerSquares)
 	single.GetSquares(squares);
 	EXPECT_EQ(2, squares.Size());
 
-	EXPECT_THROW(CBlackSquareSkewAngleFinder(MakeImage(blankPage(50, 50)), 1), ZObj::CException*);
-	EXPECT_THROW(CBlackSquareSkewAngleFinder(bitonal(pair, 300), 0), ZObj::CException*);
+	EXPECT_NE(ImageModelTest::Raised([&] { (void)CBlackSquareSkewAngleFinder(MakeImage(blankPage(50, 50)), 1); }),
+			  "none");
+	EXPECT_NE(ImageModelTest::Raised([&] { (void)CBlackSquareSkewAngleFinder(bitonal(pair, 300), 0); }), "none");
 }
 
 TEST(BlackSquareSkewAngleFinderTest, PairTests)

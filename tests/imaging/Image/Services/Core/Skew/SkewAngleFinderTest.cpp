@@ -3,6 +3,7 @@
 // candidates and the choice between them.
 
 #include "../../Transforms/TransformsTestTools.h"
+#include "../ImageModelTestTools.h"
 
 #include <Image/Services/Core/Skew/SkewAngleFinder.h>
 #include <Image/Services/Core/Skew/IntensityProfile.h>
@@ -103,11 +104,11 @@ TEST(SkewAngleFinderTest, RequestsAndAborts)
 {
 	CSkewAngleFinder finder;
 	ZObj::CArray<double> skews;
-	EXPECT_THROW(finder.GetMainSkew(), ZObj::CException*);
+	EXPECT_NE(ImageModelTest::Raised([&] { (void)finder.GetMainSkew(); }), "none");
 	// Unequal resolutions and an empty mask are refused before any work.
 	const CPtr<IImage> blank = MakeImage(CPixels{200, 200, 1, std::vector<unsigned char>(200 * 200, 0)});
-	EXPECT_THROW(finder.FindSkew(withResolution(blank, 300, 600), 1), ZObj::CException*);
-	EXPECT_THROW(finder.FindSkew(withResolution(blank, 100, 100), 0), ZObj::CException*);
+	EXPECT_NE(ImageModelTest::Raised([&] { (void)finder.FindSkew(withResolution(blank, 300, 600), 1); }), "none");
+	EXPECT_NE(ImageModelTest::Raised([&] { (void)finder.FindSkew(withResolution(blank, 100, 100), 0); }), "none");
 	// A blank page has no content: empty results, not an error.
 	CSkewAngleFinder empty;
 	empty.FindSkew(withResolution(blank, 100, 100), 3);
@@ -133,7 +134,7 @@ TEST(SkewAngleFinderTest, WorkingImageRules)
 	EXPECT_EQ(35, intervals[1].Start);
 	EXPECT_EQ(65, intervals[2].Start);
 	EXPECT_EQ(100, intervals[2].End);
-	EXPECT_THROW(CSkewAngleFinder::SplitIntoIntervals(0, 30, intervals), ZObj::CException*);
+	EXPECT_NE(ImageModelTest::Raised([&] { (void)CSkewAngleFinder::SplitIntoIntervals(0, 30, intervals); }), "none");
 
 	const CPtr<IImage> levels = MakeImage(CPixels{4, 1, 1, {200, 100, 1, 0}});
 	CSkewAngleFinder::StretchGrayLevels(levels);
@@ -158,7 +159,7 @@ TEST(SkewAngleFinderTest, StripeProfiles)
 	EXPECT_EQ(22, flat.Stripes()[1].Top);
 	EXPECT_EQ(10, flat.GetLength());
 	EXPECT_EQ(255.0f, flat.Profile(0)[0]);
-	EXPECT_THROW(flat.Build(MakeBitonal(ink), 0), ZObj::CException*);
+	EXPECT_NE(ImageModelTest::Raised([&] { (void)flat.Build(MakeBitonal(ink), 0); }), "none");
 
 	// At +25 degrees the first row of a stripe moves by 3 samples, and the profile grows by 6.
 	CHorzStripesProfiles steep;
@@ -193,7 +194,7 @@ TEST(SkewAngleFinderTest, IntensityProfileScores)
 	CIntensityProfile profile(wave, 20, 400, 20);
 	EXPECT_GT(profile.GetQuality(CIntensityProfile::QK_All).Value(), 0.5);
 	EXPECT_EQ(40u, profile.Correlation().size());
-	EXPECT_THROW(profile.GetQuality(3), ZObj::CException*);
+	EXPECT_NE(ImageModelTest::Raised([&] { (void)profile.GetQuality(3); }), "none");
 	EXPECT_NEAR(0.986, SaturateQuality(0.7 + 0.3 * (2.0 / 3) / 0.15), 0.001);
 
 	// The least-squares parabola of exact parabola samples is that parabola.
