@@ -116,7 +116,7 @@ private:
 	{
 		T* result = dynamic_cast<T*>(object.Ptr());
 		if (result == nullptr) {
-			ZObj::GenerateInternalError(0, L"reader or writer of another colour type", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"reader or writer of another colour type", 0);
 		}
 		return ZObj::CPtr<T>(result);
 	}

@@ -177,7 +177,7 @@ void CAztecBodyRecognizer::SampleModules(CAztecSymbolInfo& symbol, const CAztecG
 {
 	const int s = symbol.GetMatrixSize();
 	if (rows.Size() != s + 1 || columns.Size() != s + 1) {
-		ZObj::GenerateInternalError(0, L"Aztec grid lines do not fit the symbol", L"", __FILE__, __LINE__, s);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"Aztec grid lines do not fit the symbol", s);
 	}
 	CSquareBarcodeAztecRecResult& result = symbol.Result;
 	result.IsFull = symbol.IsFull();

@@ -164,7 +164,7 @@ CAztecSymbol::CAztecSymbol(const std::vector<unsigned char>& dark_, int side_, b
 	: dark(dark_), side(side_), full(full_)
 {
 	if (side <= 0 || dark.size() != static_cast<size_t>(side) * side) {
-		ZObj::GenerateInternalError(0, L"Aztec module count differs from the side", L"", __FILE__, __LINE__, side);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"Aztec module count differs from the side", side);
 	}
 }
 

@@ -221,7 +221,7 @@ void CAztecImagePreparer::ComputeSkewFromRegion(const CAztecRegion& region, ZObj
 	const CPoint& p2 = quad.Points[2];
 	const CPoint& p3 = quad.Points[3];
 	if (p2.x == p3.x || p1.x == p0.x || p3.y == p0.y || p2.y == p1.y) {
-		ZObj::GenerateInternalError(0, L"degenerate bull's-eye corners", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"degenerate bull's-eye corners", 0);
 	}
 	// Mean drift of the left and right sides per line, of the top and bottom sides per column.
 	a = (ZObj::rational(p3.x - p0.x, p3.y - p0.y) + ZObj::rational(p2.x - p1.x, p2.y - p1.y)) / ZObj::rational(2);

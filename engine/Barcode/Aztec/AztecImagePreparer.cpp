@@ -65,7 +65,7 @@ CRect stepCell(const CRect& cell, int direction)
 	case 3:
 		return CRect(cell.left, cell.top - h, cell.right, cell.bottom - h);
 	default:
-		ZObj::GenerateInternalError(0, L"corner step direction out of range", L"", __FILE__, __LINE__, direction);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"corner step direction out of range", direction);
 	}
 	return cell;
 }
@@ -227,7 +227,7 @@ bool CAztecImagePreparer::NormalizeOrientation(CRLEImageHolder& image, int& orie
 		CRLEImageData::MirrorHorizontally(image);
 		break;
 	default:
-		ZObj::GenerateInternalError(0, L"unexpected Aztec corner code", L"", __FILE__, __LINE__, codes[0]);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected Aztec corner code", codes[0]);
 	}
 	return true;
 }

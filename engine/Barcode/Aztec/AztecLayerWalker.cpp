@@ -133,7 +133,7 @@ void CAztecLayerWalker::Move(int a, int b)
 		position.Y -= a;
 		break;
 	default:
-		ZObj::GenerateInternalError(0, L"Aztec walk direction out of range", L"", __FILE__, __LINE__, direction);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"Aztec walk direction out of range", direction);
 	}
 }
 

@@ -131,7 +131,7 @@ bool NormalizeAztecOrientation(std::vector<unsigned char>& modules, int side, bo
 		modules = mirrorHorizontally(transpose(modules, side), side);
 		break;
 	default:
-		ZObj::GenerateInternalError(0, L"unexpected Aztec corner code", L"", __FILE__, __LINE__, codes[0]);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected Aztec corner code", codes[0]);
 	}
 	return true;
 }

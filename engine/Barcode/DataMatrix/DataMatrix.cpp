@@ -78,7 +78,7 @@ const TDataMatrixSymbolAttributes SymbolSizes[DataMatrixSizeCount] = {
 const TDataMatrixSymbolAttributes& GetDataMatrixSymbolAttributes(int index)
 {
 	if (index < 0 || index >= DataMatrixSizeCount) {
-		ZObj::GenerateInternalError(0, L"Data Matrix size index out of range", L"", __FILE__, __LINE__, index);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"Data Matrix size index out of range", index);
 	}
 	return SymbolSizes[index];
 }
@@ -102,7 +102,7 @@ void CDataMatrixModulePlacement::SetModule(int row, int column, int value)
 {
 	const int rows = attributes.MappingRows(), columns = attributes.MappingColumns();
 	if (row < 0 || row >= rows || column < 0 || column >= columns) {
-		ZObj::GenerateInternalError(0, L"Data Matrix module outside the mapping matrix", L"", __FILE__, __LINE__, row);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"Data Matrix module outside the mapping matrix", row);
 	}
 	modules[row * columns + column].Value = static_cast<unsigned char>(value);
 }
@@ -127,7 +127,7 @@ int CDataMatrixModulePlacement::GetModuleIndex(int row, int column) const
 {
 	const int rows = attributes.MappingRows(), columns = attributes.MappingColumns();
 	if (row < 0 || row >= rows || column < 0 || column >= columns) {
-		ZObj::GenerateInternalError(0, L"Data Matrix module outside the mapping matrix", L"", __FILE__, __LINE__, row);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"Data Matrix module outside the mapping matrix", row);
 	}
 	return mirrored ? (columns - 1 - column) * rows + (rows - 1 - row) : row * columns + column;
 }

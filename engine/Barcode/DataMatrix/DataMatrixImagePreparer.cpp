@@ -26,7 +26,7 @@ const double QuietColumnShare = 0.3;
 
 [[noreturn]] void preparerError(const wchar_t* what, int code = 0)
 {
-	ZObj::GenerateInternalError(0, what, L"", __FILE__, __LINE__, code);
+	ZOBJ_INTERNAL_ERROR_TEXT(what, code);
 }
 
 int roundHalfAway(double value)

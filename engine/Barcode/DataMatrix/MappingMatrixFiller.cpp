@@ -17,7 +17,7 @@ const int NoNextRun = 32767;
 
 [[noreturn]] void fillerError(const wchar_t* what, int code = 0)
 {
-	ZObj::GenerateInternalError(0, what, L"", __FILE__, __LINE__, code);
+	ZOBJ_INTERNAL_ERROR_TEXT(what, code);
 }
 
 int roundHalfAway(double value)

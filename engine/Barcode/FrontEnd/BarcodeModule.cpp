@@ -17,7 +17,7 @@ CBarcodeModule::CContext& GetBarcodeContext()
 {
 	CEngineSession* session = GetCurrentSession();
 	if (session == nullptr || session->BarcodeModule.IsEmpty()) {
-		ZObj::GenerateInternalError(0, L"no barcode module in the current session", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"no barcode module in the current session", 0);
 	}
 	return Quenta_PAVO4::CurrentContextOf<CBarcodeModule::CContext>(session->BarcodeModule.Get());
 }

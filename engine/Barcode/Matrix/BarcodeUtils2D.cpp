@@ -13,7 +13,7 @@ namespace {
 
 [[noreturn]] void utilsError(const wchar_t* what, int code = 0)
 {
-	ZObj::GenerateInternalError(0, what, L"", __FILE__, __LINE__, code);
+	ZOBJ_INTERNAL_ERROR_TEXT(what, code);
 }
 
 // Index of the first entry greater than v.

@@ -29,7 +29,7 @@ long long rowWeight(int from, int to, int left, int right, int cap)
 CBitModuleRecognizer::CBitModuleRecognizer(const CRLEImageHolder& image_) : image(image_)
 {
 	if (image.IsNull()) {
-		ZObj::GenerateInternalError(0, L"bit module recognizer without an image", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"bit module recognizer without an image", 0);
 	}
 	const TRunWord* line = image->Runs();
 	const TRunWord* end = image->Runs() + image->RunWords;
@@ -43,7 +43,7 @@ CBitModuleRecognizer::CBitModuleRecognizer(const CRLEImageHolder& image_) : imag
 int CBitModuleRecognizer::Recognize(int left, int top, int right, int bottom) const
 {
 	if (left < 0 || top < 0 || right > image->Width || bottom > image->LineCount || left >= right || top >= bottom) {
-		ZObj::GenerateInternalError(0, L"module cell outside the image", L"", __FILE__, __LINE__, left);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"module cell outside the image", left);
 	}
 	long long total = 0, balance = 0;
 	for (int y = top; y < bottom; y++) {

@@ -73,8 +73,7 @@ CPoint CConvexPointsFinder::FindFarthestPointFromLine(const CRegionStretches& re
 bool CConvexPointsFinder::OrderCorners(TCornerQuad& corners, const std::vector<CPoint>& points)
 {
 	if (points.size() != 4) {
-		ZObj::GenerateInternalError(0, L"four corners expected", L"", __FILE__, __LINE__,
-									static_cast<int>(points.size()));
+		ZOBJ_INTERNAL_ERROR_TEXT(L"four corners expected", static_cast<int>(points.size()));
 	}
 	// The two highest points form the top pair, the first of equals winning.
 	int first = 0;

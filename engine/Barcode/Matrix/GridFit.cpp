@@ -22,7 +22,7 @@ long long roundedQuotient(long long n, long long d)
 CRleBandCounter::CRleBandCounter(const CRLEImageHolder& image_, const CRect& band_) : image(image_), band(band_)
 {
 	if (image.IsNull()) {
-		ZObj::GenerateInternalError(0, L"band counter without an image", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"band counter without an image", 0);
 	}
 	const TRunWord* line = image->Runs();
 	const TRunWord* end = image->Runs() + image->RunWords;
@@ -35,7 +35,7 @@ CRleBandCounter::CRleBandCounter(const CRLEImageHolder& image_, const CRect& ban
 int CRleBandCounter::CountDifferences(int lineA, int lineB) const
 {
 	if (lineA < 0 || lineB < 0 || lineA >= image->LineCount || lineB >= image->LineCount) {
-		ZObj::GenerateInternalError(0, L"line outside the image", L"", __FILE__, __LINE__, lineA);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"line outside the image", lineA);
 	}
 	return CountLineDifference(lineStarts[lineA], lineStarts[lineB], band.left, band.right);
 }
@@ -43,7 +43,7 @@ int CRleBandCounter::CountDifferences(int lineA, int lineB) const
 CRegularGridFit::CRegularGridFit(const CIntList& widths, int cells_) : total(0), cells(cells_), bestShift(0)
 {
 	if (cells <= 0) {
-		ZObj::GenerateInternalError(0, L"grid of no cells", L"", __FILE__, __LINE__, cells);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"grid of no cells", cells);
 	}
 	positions.Add(0);
 	for (int i = 0; i < widths.Size(); i++) {

@@ -13,7 +13,7 @@ const int HeightBound = 254;
 
 [[noreturn]] void mapError(const wchar_t* what)
 {
-	ZObj::GenerateInternalError(0, what, L"", __FILE__, __LINE__, 0);
+	ZOBJ_INTERNAL_ERROR_TEXT(what, 0);
 }
 
 } // namespace

@@ -20,14 +20,14 @@ int CSampleBarcodeSymbolRecognizer::Recognize(CBarcodeRecVariants& variants, con
 		return 0;
 	}
 	if (table.Count < 1 || table.ElementCount < 1) {
-		ZObj::GenerateInternalError(0, L"sample table without elements", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"sample table without elements", 0);
 	}
 	int modules = 0;
 	for (int i = 0; i < table.ElementCount; i++) {
 		modules += table.Patterns[0].Elements[i];
 	}
 	if (modules < 1) {
-		ZObj::GenerateInternalError(0, L"samples of no modules", L"", __FILE__, __LINE__, modules);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"samples of no modules", modules);
 	}
 	// Cut the rectangle out and stretch it by the module count, so that every sample element covers a whole
 	// number of pixels.

@@ -39,7 +39,7 @@ double reduce(double a)
 		reduced += 90;
 	}
 	if (reduced < -45 || reduced >= 45) {
-		ZObj::GenerateInternalError(0, L"reduced angle out of range", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"reduced angle out of range", 0);
 	}
 	return reduced;
 }

@@ -18,7 +18,7 @@ const double MinMeanDarkness = 0.1;
 
 [[noreturn]] void bodyError(const wchar_t* what, int code = 0)
 {
-	ZObj::GenerateInternalError(0, what, L"", __FILE__, __LINE__, code);
+	ZOBJ_INTERNAL_ERROR_TEXT(what, code);
 }
 
 // floor(n / d + 1/2) for d > 0.

@@ -30,8 +30,7 @@ CMaxiCodeDecoder::CMaxiCodeDecoder(const std::vector<int>& codeWords_, unsigned 
 	: codeWords(codeWords_), mode(-1), structuredAppend(false), appendPosition(-1), appendCount(-1), codePage(codePage_)
 {
 	if (codeWords.size() != static_cast<size_t>(MaxiCodeCodewordCount)) {
-		ZObj::GenerateInternalError(0, L"MaxiCode needs 144 code words", L"", __FILE__, __LINE__,
-									static_cast<int>(codeWords.size()));
+		ZOBJ_INTERNAL_ERROR_TEXT(L"MaxiCode needs 144 code words", static_cast<int>(codeWords.size()));
 	}
 	for (int& word : codeWords) {
 		word &= 0x3F;
@@ -41,7 +40,7 @@ CMaxiCodeDecoder::CMaxiCodeDecoder(const std::vector<int>& codeWords_, unsigned 
 std::string CMaxiCodeDecoder::FormatNumber(int width, long long value)
 {
 	if (width < 0 || value < 0) {
-		ZObj::GenerateInternalError(0, L"negative number format", L"", __FILE__, __LINE__, width);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"negative number format", width);
 	}
 	std::string text = std::to_string(value);
 	if (static_cast<int>(text.size()) < width) {

@@ -31,7 +31,7 @@ const double ScaleFactors[] = {0.9, 0.95, 1.0, 1.05, 1.1};
 
 [[noreturn]] void finderError(const wchar_t* what, int code = 0)
 {
-	ZObj::GenerateInternalError(0, what, L"", __FILE__, __LINE__, code);
+	ZOBJ_INTERNAL_ERROR_TEXT(what, code);
 }
 
 int roundHalfAway(double value)

@@ -132,8 +132,7 @@ TMaxiCodeCodeSetEntry GetCodeSetEntry(int codeWord, int codeSet)
 {
 	static const CCodeSetTables tables;
 	if (codeWord < 0 || codeWord > 63 || codeSet < 0 || codeSet > 4) {
-		ZObj::GenerateInternalError(0, L"MaxiCode code word or code set out of range", L"", __FILE__, __LINE__,
-									codeWord);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"MaxiCode code word or code set out of range", codeWord);
 	}
 	return tables.Sets[codeSet][codeWord];
 }

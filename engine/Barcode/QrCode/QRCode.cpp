@@ -30,7 +30,7 @@ int alignmentStep(int version, int count)
 void CQRCodeAlignmentPatternsPositions::SetVersion(int v)
 {
 	if (v < 0 || v >= QRVersionIndexCount) {
-		ZObj::GenerateInternalError(0, L"invalid QR version index", L"", __FILE__, __LINE__, v);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"invalid QR version index", v);
 	}
 	positions.clear();
 	if (v <= 4) {
@@ -60,7 +60,7 @@ CQRCode::CQRCode(int v, const std::vector<unsigned char>& dark)
 {
 	alignment.SetVersion(v);
 	if (size <= 0 || dark.size() != static_cast<size_t>(size) * size) {
-		ZObj::GenerateInternalError(0, L"QR module count differs from the version", L"", __FILE__, __LINE__, v);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"QR module count differs from the version", v);
 	}
 }
 
@@ -160,7 +160,7 @@ bool CQRCode::IsMaskedModule(int mask, int x, int y) const
 	case 7:
 		return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
 	default:
-		ZObj::GenerateInternalError(0, L"invalid QR mask", L"", __FILE__, __LINE__, mask);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"invalid QR mask", mask);
 	}
 }
 
@@ -180,7 +180,7 @@ int CQRCode::ReadVersionWord(bool copy) const
 bool CQRCode::MoveToNextDataModule(int& x, int& y, bool& goLeft, bool& upward) const
 {
 	if (x < 0 || x >= size || y < 0 || y >= size) {
-		ZObj::GenerateInternalError(0, L"placement path outside the symbol", L"", __FILE__, __LINE__, x);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"placement path outside the symbol", x);
 	}
 	do {
 		if (goLeft) {
@@ -234,7 +234,7 @@ bool CQRCode::ReadCodewords(int mask, int level, std::vector<unsigned char>& dat
 	dataBits.assign(table.GetDataBytes(version, level), 0);
 	checkBits.assign(table.GetCheckBytes(version, level), 0);
 	if (d + c >= size * size) {
-		ZObj::GenerateInternalError(0, L"QR bit count exceeds the symbol", L"", __FILE__, __LINE__, d + c);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"QR bit count exceeds the symbol", d + c);
 	}
 	// Walk the path: data bits of all blocks first, then check bits.
 	int x = size - 1, y = size - 1;
@@ -258,7 +258,7 @@ bool CQRCode::ReadCodewords(int mask, int level, std::vector<unsigned char>& dat
 CMicroQRCode::CMicroQRCode(int v, const std::vector<unsigned char>& dark) : CQRCode(v, dark)
 {
 	if (v >= MicroQRVersionCount) {
-		ZObj::GenerateInternalError(0, L"not a Micro QR version index", L"", __FILE__, __LINE__, v);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"not a Micro QR version index", v);
 	}
 }
 
@@ -299,7 +299,7 @@ bool CMicroQRCode::IsMaskedModule(int mask, int x, int y) const
 	case 11:
 		return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
 	default:
-		ZObj::GenerateInternalError(0, L"invalid Micro QR mask", L"", __FILE__, __LINE__, mask);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"invalid Micro QR mask", mask);
 	}
 }
 

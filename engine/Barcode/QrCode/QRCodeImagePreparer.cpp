@@ -171,7 +171,7 @@ bool CQRCodeImagePreparer::StraightenLeftEdge(CRLEImageHolder& image, int x, int
 	b = 1;
 	shift = 0;
 	if (firstLine < 0 || firstLine > endLine || endLine >= image->LineCount) {
-		ZObj::GenerateInternalError(0, L"edge span outside the image", L"", __FILE__, __LINE__, endLine);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"edge span outside the image", endLine);
 	}
 	std::vector<int> edge(static_cast<size_t>(endLine - firstLine), -1);
 	const TRunWord* word = image->Line(firstLine);
@@ -220,7 +220,7 @@ int CQRCodeImagePreparer::ScoreTimingPattern(const CRLEImageData& image, const C
 {
 	if (band.left < 0 || band.left >= band.right || band.right > image.Width || band.top < 0 ||
 		band.top >= band.bottom || band.bottom > image.LineCount) {
-		ZObj::GenerateInternalError(0, L"timing band outside the image", L"", __FILE__, __LINE__, band.right);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"timing band outside the image", band.right);
 	}
 	const int threshold = (band.bottom - band.top) / 2;
 	std::vector<bool> darkColumns;
@@ -288,7 +288,7 @@ bool CQRCodeImagePreparer::DeskewMicroQR(CRLEImageHolder& image)
 {
 	const CQRCodePattern p = FinderPatterns[0];
 	if (!p.IsValid()) {
-		ZObj::GenerateInternalError(0, L"invalid Micro QR finder pattern", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"invalid Micro QR finder pattern", 0);
 	}
 	const CPoint c = p.GetModuleOrigin();
 	int a = 0;
@@ -407,7 +407,7 @@ bool CQRCodeImagePreparer::OrientMicroQR(CRLEImageHolder& image)
 {
 	const CQRCodePattern p = FinderPatterns[0];
 	if (!p.IsValid()) {
-		ZObj::GenerateInternalError(0, L"invalid Micro QR finder pattern", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"invalid Micro QR finder pattern", 0);
 	}
 	double mw = 0;
 	double mh = 0;

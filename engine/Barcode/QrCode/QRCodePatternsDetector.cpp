@@ -18,7 +18,7 @@ int roundAway(double value)
 void checkPattern(const CQRCodePattern& pattern)
 {
 	if (!pattern.IsValid() || (pattern.kind != QPK_Finder && pattern.kind != QPK_Alignment)) {
-		ZObj::GenerateInternalError(0, L"invalid QR pattern", L"", __FILE__, __LINE__, pattern.kind);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"invalid QR pattern", pattern.kind);
 	}
 }
 
@@ -80,7 +80,7 @@ bool testTriple(const TRun& p, const TRun& c, const TRun& n, int y, TQRCodePatte
 		return false;
 	}
 	if (kind != QPK_Alignment) {
-		ZObj::GenerateInternalError(0, L"invalid QR pattern kind", L"", __FILE__, __LINE__, kind);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"invalid QR pattern kind", kind);
 	}
 	const int g1 = c.s - p.e;
 	const int w = c.e - c.s;
@@ -163,7 +163,7 @@ void filterFinders(std::vector<CQRCodePattern>& result)
 	std::stable_sort(result.begin(), result.end(),
 					 [](const CQRCodePattern& a, const CQRCodePattern& b) { return area(a) < area(b); });
 	if (area(result[0]) < 1) {
-		ZObj::GenerateInternalError(0, L"empty QR finder pattern", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"empty QR finder pattern", 0);
 	}
 	size_t best = 0;
 	double bestSpread = 0;
@@ -242,7 +242,7 @@ void CQRCodeFinderPatterns::Reset()
 bool CQRCodeFinderPatterns::AssignRoles(const std::vector<CQRCodePattern>& candidates)
 {
 	if (patterns.size() != 3) {
-		ZObj::GenerateInternalError(0, L"QR finder set without three entries", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"QR finder set without three entries", 0);
 	}
 	if (candidates.size() != 3) {
 		return false;

@@ -38,7 +38,7 @@ public:
 	int GetCoefficient(int i) const
 	{
 		if (i < 0) {
-			ZObj::GenerateInternalError(0, L"negative coefficient index", L"", __FILE__, __LINE__, i);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"negative coefficient index", i);
 		}
 		return i < Size() ? coefficients[i] : 0;
 	}

@@ -78,7 +78,7 @@ CReedSolomonDecoder<TField>::CReedSolomonDecoder(int* words_, int n, int t, bool
 	  errorCapacity(t > 0 ? t : 0), erasureCount(0), locatorLength(0), firstRootIsOne(firstRootIsOne_)
 {
 	if (n < 0 || n > BlockSize) {
-		ZObj::GenerateInternalError(0, L"Reed-Solomon word count out of range", L"", __FILE__, __LINE__, n);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"Reed-Solomon word count out of range", n);
 	}
 	// Copy the block, noting erasures.
 	for (int i = 0; i < BlockSize; i++) {
@@ -86,7 +86,7 @@ CReedSolomonDecoder<TField>::CReedSolomonDecoder(int* words_, int n, int t, bool
 		if (w == -1) {
 			positions.push_back(i);
 		} else if (static_cast<unsigned>(w) >= static_cast<unsigned>(TField::Size)) {
-			ZObj::GenerateInternalError(0, L"Reed-Solomon word out of field", L"", __FILE__, __LINE__, w);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"Reed-Solomon word out of field", w);
 		} else {
 			buffer[i] = w;
 		}

@@ -23,7 +23,7 @@ CRegExpParser* CreateRegExpParser(const CUnicodeString& pattern, int syntaxType,
 	case RST_Kitora:
 		return new CKitoraRegExpParser(pattern, parserOption);
 	default:
-		ZObj::GenerateInternalError(0, L"unknown regular-expression syntax", L"", __FILE__, __LINE__, syntaxType);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unknown regular-expression syntax", syntaxType);
 	}
 }
 

@@ -28,7 +28,7 @@ extern "C" PAVO_API int PavoUnpackDataFromMemory(CEngineSession* session, const 
 		// The block is the caller's: it comes from the caller's allocation callback.
 		void* unpacked = nullptr;
 		if (!UnpackData(&session->PlatformManager, dataPtr, dataSize, &unpacked)) {
-			ZObj::GenerateInternalError(0, L"Packed data is damaged.", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"Packed data is damaged.", 0);
 		}
 		*outputPtr = unpacked;
 	});

@@ -50,7 +50,7 @@ CEngineSession& CurrentSession()
 {
 	CEngineSession* session = GetCurrentSession();
 	if (session == nullptr) {
-		ZObj::GenerateInternalError(0, L"no current session", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"no current session", 0);
 	}
 	return *session;
 }

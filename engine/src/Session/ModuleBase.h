@@ -92,7 +92,7 @@ template <class TContext, class TModule> TContext& CurrentContextOf(const TModul
 {
 	CModuleBase::CContextBase* context = module.CurrentContext();
 	if (context == nullptr) {
-		ZObj::GenerateInternalError(0, L"no current module context", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"no current module context", 0);
 	}
 	return *static_cast<TContext*>(context);
 }

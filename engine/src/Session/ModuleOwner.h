@@ -23,7 +23,7 @@ public:
 	TModule& Get() const
 	{
 		if (module == nullptr) {
-			ZObj::GenerateInternalError(0, L"empty module owner", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"empty module owner", 0);
 		}
 		return *module;
 	}

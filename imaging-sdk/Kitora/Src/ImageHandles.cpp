@@ -58,7 +58,7 @@ Velmora::Kitora::TResultCode CImageImpl::GetResult(Velmora::Kitora::CPtr<Velmora
 		ZObj::CPtr<Image::IImage> source = current;
 		if (angle != 0) {
 			if (angle == INT_MIN) {
-				ZObj::GenerateInternalError(0, L"The rotation angle has no opposite.", L"", __FILE__, __LINE__, 0);
+				ZOBJ_INTERNAL_ERROR_TEXT(L"The rotation angle has no opposite.", 0);
 			}
 			ZObj::CPtr<Image::IImageRotationParams> params =
 				ZObj::CreateObject<Image::IImageRotationParams>("Image.RotationParams");
@@ -141,7 +141,7 @@ Velmora::Kitora::TResultCode LoadImageW(const Velmora::Kitora::CImage* image, in
 			bytesPerPixel = 4;
 			break;
 		default:
-			ZObj::GenerateInternalError(0, L"Unknown pixel format.", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"Unknown pixel format.", 0);
 		}
 		CheckArgument(image->Width >= 1 && image->Height >= 1, L"image size");
 		CheckArgument(image->BitsPerPixel == (bytesPerPixel == 4 ? 32 : 8 * bytesPerPixel), L"bits per pixel");

@@ -21,7 +21,7 @@ public:
 	{
 		return RunSdkCall("AddPage", [&] {
 			if (encoding != Velmora::Pixolo::PPE_Jpeg && encoding != Velmora::Pixolo::PPE_Jpeg2000) {
-				ZObj::GenerateInternalError(0, L"Unknown page encoding.", L"", __FILE__, __LINE__, 0);
+				ZOBJ_INTERNAL_ERROR_TEXT(L"Unknown page encoding.", 0);
 			}
 			CheckArgument(pageWidth >= 1 && pageHeight >= 1, L"page size");
 			CheckArgument(imageWidth >= 1 && imageHeight >= 1, L"image size");

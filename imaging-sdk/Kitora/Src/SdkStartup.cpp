@@ -141,7 +141,7 @@ extern "C" TResultCode SetExternalAssetsPath(const wchar_t* path)
 {
 	return Kitora::RunSdkCall("SetExternalAssetsPath", [&] {
 		if (path == nullptr) {
-			ZObj::GenerateInternalError(0, L"The assets path is null.", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"The assets path is null.", 0);
 		}
 		ZObj::CUnicodeString patterns(path);
 		ZObj::CUnicodeString dictionaries(path);

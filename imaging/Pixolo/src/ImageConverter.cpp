@@ -57,7 +57,7 @@ public:
 				reader->ReleaseLine(y);
 			}
 		} else {
-			ZObj::GenerateInternalError(0, L"Bitonal images have no SDK layout.", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"Bitonal images have no SDK layout.", 0);
 		}
 		return static_cast<int>(needed);
 	}
@@ -114,7 +114,7 @@ private:
 			ZOBJ_INTERNAL_ERROR();
 		}
 		if (image.BitsPerPixel != 24 && image.BitsPerPixel != 8) {
-			ZObj::GenerateInternalError(0, L"Unknown bits per pixel of an image record.", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"Unknown bits per pixel of an image record.", 0);
 		}
 		return ZObj::CPtr<Image::IImage>(new CImageOverMobileImage(image, owner));
 	}

@@ -11,7 +11,7 @@ namespace {
 void checkRow(int y, int height)
 {
 	if (y < 0 || y >= height) {
-		ZObj::GenerateInternalError(0, L"The row lies outside the image.", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"The row lies outside the image.", 0);
 	}
 }
 
@@ -68,7 +68,7 @@ private:
 void CheckRecord(const CImage& image)
 {
 	if (image.Width < 1 || image.Height < 1 || image.Data == nullptr) {
-		ZObj::GenerateInternalError(0, L"The image record has no pixels.", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"The image record has no pixels.", 0);
 	}
 	if (image.IsNv21 == 1) {
 		return;
@@ -77,7 +77,7 @@ void CheckRecord(const CImage& image)
 							   : image.BitsPerPixel == 8 ? static_cast<long long>(image.Width)
 														 : -1;
 	if (rowBytes < 0 || image.BytesPerLine < rowBytes) {
-		ZObj::GenerateInternalError(0, L"The image record's rows do not hold its pixels.", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"The image record's rows do not hold its pixels.", 0);
 	}
 }
 
@@ -108,7 +108,7 @@ ZObj::CPtr<Image::IImageReader> CImageOverMobileImage::GetReader() const
 
 ZObj::CPtr<Image::IImageWriter> CImageOverMobileImage::GetWriter()
 {
-	ZObj::GenerateInternalError(0, L"A view of a caller's buffer cannot be written.", L"", __FILE__, __LINE__, 0);
+	ZOBJ_INTERNAL_ERROR_TEXT(L"A view of a caller's buffer cannot be written.", 0);
 }
 
 } // namespace Mobile

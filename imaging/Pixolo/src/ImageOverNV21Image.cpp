@@ -19,7 +19,7 @@ public:
 	const Image::CGrayColor* GetLine(int y) override
 	{
 		if (y < 0 || y >= record.Height) {
-			ZObj::GenerateInternalError(0, L"The row lies outside the image.", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"The row lies outside the image.", 0);
 		}
 		return record.Data + static_cast<size_t>(y) * static_cast<size_t>(record.Width);
 	}
@@ -59,7 +59,7 @@ ZObj::CPtr<Image::IImageReader> CGrayImageOverNV21Image::GetReader() const
 
 ZObj::CPtr<Image::IImageWriter> CGrayImageOverNV21Image::GetWriter()
 {
-	ZObj::GenerateInternalError(0, L"A view of a camera frame cannot be written.", L"", __FILE__, __LINE__, 0);
+	ZOBJ_INTERNAL_ERROR_TEXT(L"A view of a camera frame cannot be written.", 0);
 }
 
 ZObj::CPtr<Image::IImage> ConvertNv21ToGrayCopy(const CImage& image)

@@ -210,7 +210,7 @@ std::vector<char> FormatPdfDate(const CPdfClock& clock)
 void CImagePdfWriter::SetStream(ImagePdfWriter::IWriteStream* newStream)
 {
 	if (newStream == nullptr) {
-		ZObj::GenerateInternalError(0, L"The PDF writer has no stream.", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"The PDF writer has no stream.", 0);
 	}
 	stream = newStream;
 	catalogObject = makeObject();
@@ -222,8 +222,7 @@ void CImagePdfWriter::AddPage(int pageWidth, int pageHeight, int imageWidth, int
 {
 	checkStream();
 	if (data == nullptr || byteCount < 0 || (format != PIF_Jpeg && format != PIF_Jpeg2000)) {
-		ZObj::GenerateInternalError(0, L"The page image is missing or of an unknown format.", L"", __FILE__, __LINE__,
-									0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"The page image is missing or of an unknown format.", 0);
 	}
 	// Page object and its reference in the page tree.
 	ZObj::CPtr<CXObject> page = makeObject();
@@ -364,7 +363,7 @@ ZObj::CPtr<CImagePdfWriter::CXObject> CImagePdfWriter::makeObject()
 void CImagePdfWriter::checkStream() const
 {
 	if (stream == nullptr) {
-		ZObj::GenerateInternalError(0, L"The PDF writer has no stream.", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"The PDF writer has no stream.", 0);
 	}
 	if (failed) {
 		ZObj::ThrowFileException(ZObj::FEK_HardIO, L"PDF output");
@@ -379,8 +378,7 @@ void CImagePdfWriter::writeBytes(const void* data, int64_t size)
 		const int chunk = static_cast<int>(std::min<int64_t>(size, 1 << 30));
 		if (bytesWritten + chunk > LargestFileOffset) {
 			failed = true;
-			ZObj::GenerateInternalError(0, L"The PDF file grows beyond the offsets its table can hold.", L"", __FILE__,
-										__LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"The PDF file grows beyond the offsets its table can hold.", 0);
 		}
 		if (!stream->Write(at, chunk)) {
 			failed = true;

@@ -54,7 +54,7 @@ void RegisterModule()
 	Dl_info info;
 	if (dladdr(reinterpret_cast<void*>(&ModuleAnchor), &info) == 0 || info.dli_fname == nullptr ||
 		info.dli_fname[0] == '\0') {
-		ZObj::GenerateInternalError(0, L"The library's file name is unknown.", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"The library's file name is unknown.", 0);
 	}
 	HMODULE handle = GetModuleHandleA(info.dli_fname);
 	HMODULE mainProgram = GetModuleHandleA(nullptr);
@@ -62,7 +62,7 @@ void RegisterModule()
 		handle = mainProgram;
 	}
 	if (handle == nullptr) {
-		ZObj::GenerateInternalError(0, L"The library's module handle is unknown.", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"The library's module handle is unknown.", 0);
 	}
 	moduleFileName = new ZObj::CUnicodeString(info.dli_fname, -1, ZObj::CP_UTF8_);
 	moduleHandle = handle;
@@ -76,15 +76,14 @@ void RegisterModule()
 	}
 	startupError = startupError || errorMark;
 	if (!Corvin::AddModuleW(handle, moduleFileName->Ptr(), errorMark ? TRUE : FALSE)) {
-		ZObj::GenerateInternalError(0, L"The library could not be registered.", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"The library could not be registered.", 0);
 	}
 	ZObj::AddNotUnloadingResourceModule(handle);
 	if (ZObj::GetZeltObjectsVersion() != RequiredZeltObjectsVersion) {
 		// Undone here: the runner ends only completed items.
 		ZObj::RemoveResourceModule(handle);
 		Corvin::DeleteModule(handle);
-		ZObj::GenerateInternalError(0, L"The foundation library has another version than 12014.", L"", __FILE__,
-									__LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"The foundation library has another version than 12014.", 0);
 	}
 }
 

@@ -472,11 +472,11 @@ CPtr<IObject> DoDuplicateObject(const IObject* source)
 	ZOBJ_ASSERT(source != nullptr);
 	const CString className = GetObjectClassName(*source);
 	if (className.IsEmpty()) {
-		GenerateInternalError(0, L"the class of the object is not registered for archives", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"the class of the object is not registered for archives", 0);
 	}
 	CPtr<IObject> copy = DoCreateObject(className.Ptr());
 	if (copy.IsNull()) {
-		GenerateInternalError(0, L"the class of the object has no factory registration", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"the class of the object has no factory registration", 0);
 	}
 	CopyObject(source, copy);
 	return copy;

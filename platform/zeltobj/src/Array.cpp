@@ -36,8 +36,7 @@ void* AllocateElements(IMemoryManager* manager, int count, std::size_t elementSi
 	// Managers align blocks to BlockAlignment; a stricter element alignment would need its own padding.
 	if (reinterpret_cast<std::uintptr_t>(block) % static_cast<std::uintptr_t>(alignment) != 0) {
 		doFree(block);
-		GenerateInternalError(0, L"memory manager block misaligned for array elements", L"", __FILE__, __LINE__,
-							  alignment);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"memory manager block misaligned for array elements", alignment);
 	}
 	return block;
 }

@@ -157,7 +157,7 @@ void CDynamicBitSetBase::grow(int neededWords)
 void CDynamicBitSetBase::SetBitCount(int bitCount)
 {
 	if (bitCount < 0) {
-		GenerateInternalError(0, L"negative bit count", L"", __FILE__, __LINE__, bitCount);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"negative bit count", bitCount);
 	}
 	const int neededWords = static_cast<int>((static_cast<int64>(bitCount) + 31) / 32);
 	if (neededWords > wordCount) {

@@ -133,8 +133,7 @@ void doFree(void* block)
 	CBlockHeader* header = headerOf(block);
 	IMemoryManager* manager = header->manager;
 	if (header->check != (reinterpret_cast<std::uintptr_t>(manager) ^ CheckMask)) {
-		GenerateInternalError(0, L"freed block was not allocated by doAlloc or was freed twice", L"", __FILE__,
-							  __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"freed block was not allocated by doAlloc or was freed twice", 0);
 	}
 	header->check = 0;
 	manager->Free(header);

@@ -154,7 +154,7 @@ void* CBlockManager::Alloc(int size)
 		ThrowMemoryException();
 	}
 	if (size > cellSize) {
-		GenerateInternalError(0, L"block is larger than the cell of its block manager", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"block is larger than the cell of its block manager", 0);
 	}
 	void* cell;
 	if (freeCells != nullptr) {

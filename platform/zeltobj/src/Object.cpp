@@ -14,7 +14,7 @@ IObject::~IObject() {}
 
 void IObject::Serialize(CArchive&)
 {
-	GenerateInternalError(0, L"the class does not support serialisation", L"", __FILE__, __LINE__, 0);
+	ZOBJ_INTERNAL_ERROR_TEXT(L"the class does not support serialisation", 0);
 }
 
 CFastObject::~CFastObject() {}
@@ -37,8 +37,7 @@ public:
 		if (place != entries.end() && std::strcmp(place->name, name) == 0) {
 			if (place->type != type) {
 				guard.unlock();
-				GenerateInternalError(0, L"a class name is registered by two different types", L"", __FILE__, __LINE__,
-									  0);
+				ZOBJ_INTERNAL_ERROR_TEXT(L"a class name is registered by two different types", 0);
 			}
 			// A library that registers its own class again (reloaded, or two registration objects of one
 			// type) takes the newer create function.

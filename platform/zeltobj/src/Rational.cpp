@@ -157,7 +157,7 @@ rational::rational(double value, const CRationalApproximation& rules)
 {
 	// The negated comparison also rejects a value that is not a number.
 	if (!(value >= -static_cast<double>(PartLimit) && value <= static_cast<double>(PartLimit))) {
-		GenerateInternalError(0, L"rational: value out of the 32-bit range", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"rational: value out of the 32-bit range", 0);
 	}
 	double x = std::fabs(value);
 	int64 term = static_cast<int64>(std::floor(x));

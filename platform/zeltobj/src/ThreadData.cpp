@@ -7,7 +7,7 @@ namespace ZObj {
 CThreadDataStorage::CThreadDataStorage(TDestroyFunction destroy)
 {
 	if (pthread_key_create(&key, destroy) != 0) {
-		GenerateInternalError(0, L"Not enough TLS indices", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"Not enough TLS indices", 0);
 	}
 }
 

@@ -65,7 +65,7 @@ void EnsembleMargins(const std::vector<CTreeNode>& flat, const std::vector<int>&
 CClassificationProbability::CClassificationProbability(double value_) : value(value_)
 {
 	if (!(value_ >= minValue - precision && value_ <= maxValue + precision)) {
-		ZObj::GenerateInternalError(0, L"probability out of range", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"probability out of range", 0);
 	}
 }
 

@@ -54,7 +54,7 @@ void EarlyTerm()
 void FailingInit()
 {
 	Record('x');
-	ZObj::GenerateInternalError(0, L"probe start-up item failed on purpose", L"", __FILE__, __LINE__, 0);
+	ZOBJ_INTERNAL_ERROR_TEXT(L"probe start-up item failed on purpose", 0);
 }
 void NeverTerm()
 {

@@ -18,7 +18,7 @@ CTreeBase* CLeafTree::FirstLeaf(const CTreeBase* node)
 CTreeBase* CLeafTree::NextLeaf(const CTreeBase* leaf, const CTreeBase* root)
 {
 	if (leaf->HasChildren()) {
-		ZObj::GenerateInternalError(0, L"CLeafTree::NextLeaf: start node has children", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"CLeafTree::NextLeaf: start node has children", 0);
 	}
 	const CTreeBase* current = leaf;
 	for (;;) {

@@ -130,8 +130,8 @@ void CNeighbourFinder::linkAll(bool vertical)
 				} else if (end->Direction == ND_Right) {
 					end->Direction = ND_Below;
 				} else {
-					ZObj::GenerateInternalError(0, L"CNeighbourFinder: unexpected direction after the vertical pass",
-												L"", __FILE__, __LINE__, end->Direction);
+					ZOBJ_INTERNAL_ERROR_TEXT(L"CNeighbourFinder: unexpected direction after the vertical pass",
+											 end->Direction);
 				}
 			}
 		}

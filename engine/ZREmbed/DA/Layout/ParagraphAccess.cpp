@@ -19,8 +19,7 @@ CImageParagraph* requireParagraph(CImageObject* object)
 {
 	CImageParagraph* paragraph = object == nullptr ? nullptr : dynamic_cast<CImageParagraph*>(object);
 	if (paragraph == nullptr) {
-		ZObj::GenerateInternalError(0, L"paragraph operation on an object that is no paragraph", L"", __FILE__,
-									__LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"paragraph operation on an object that is no paragraph", 0);
 	}
 	return paragraph;
 }

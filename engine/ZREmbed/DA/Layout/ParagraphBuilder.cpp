@@ -205,7 +205,7 @@ CParagraphBuilder::CParagraphBuilder(CImageObject* source_, CImageObject* separa
 	  largestSeedHeight(0)
 {
 	if (source == nullptr || separators == nullptr) {
-		ZObj::GenerateInternalError(0, L"CParagraphBuilder: null container", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"CParagraphBuilder: null container", 0);
 	}
 	initial.LineHeight = scaledRange(params->LineHeightRatio, 8, 12);
 	initial.MinimumPitch = makeRange(8 * params->MinimumPitch / 10, 12 * params->MinimumPitch / 10);

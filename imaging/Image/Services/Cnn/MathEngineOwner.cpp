@@ -46,7 +46,7 @@ Dravon::IMathEngine& CDefaultGpuMathEngineOwner::GetMathEngine()
 	if (engine == nullptr) {
 		engine = EngineRequest()(parameter);
 		if (engine == nullptr) {
-			ZObj::GenerateInternalError(0, L"no GPU math engine", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"no GPU math engine", 0);
 		}
 	}
 	return *engine;
@@ -60,7 +60,7 @@ IMathEngineOwner* GetMathEngineOwner()
 void SetMathEngineOwner(IMathEngineOwner* owner)
 {
 	if (owner == nullptr) {
-		ZObj::GenerateInternalError(0, L"null math-engine owner", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"null math-engine owner", 0);
 	}
 	CurrentOwner() = owner;
 }
@@ -68,7 +68,7 @@ void SetMathEngineOwner(IMathEngineOwner* owner)
 CMathEngineOwnerSwitcher::CMathEngineOwnerSwitcher(IMathEngineOwner* owner) : previous(GetMathEngineOwner())
 {
 	if (previous == nullptr) {
-		ZObj::GenerateInternalError(0, L"no current math-engine owner", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"no current math-engine owner", 0);
 	}
 	SetMathEngineOwner(owner);
 }

@@ -171,7 +171,7 @@ private:
 	void check(int i) const
 	{
 		if (static_cast<unsigned>(i) >= static_cast<unsigned>(N)) {
-			GenerateInternalError(0, L"bit set position out of range", L"", __FILE__, __LINE__, i);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"bit set position out of range", i);
 		}
 	}
 	void clearTail()
@@ -197,7 +197,7 @@ public:
 	void Set(int i)
 	{
 		if (i < 0) {
-			GenerateInternalError(0, L"negative bit set position", L"", __FILE__, __LINE__, i);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"negative bit set position", i);
 		}
 		if ((i >> 5) >= wordCount) {
 			grow((i >> 5) + 1);

@@ -133,7 +133,7 @@ private:
 	T* checked() const
 	{
 		if (ptr == nullptr) {
-			GenerateInternalError(0, L"null CPtr dereferenced", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"null CPtr dereferenced", 0);
 		}
 		return ptr;
 	}
@@ -150,7 +150,7 @@ template <class To, class From> CPtr<To> CheckedCast(const CPtr<From>& object)
 {
 	To* result = dynamic_cast<To*>(object.Ptr());
 	if (result == nullptr) {
-		GenerateInternalError(0, L"bad interface cast", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"bad interface cast", 0);
 	}
 	return CPtr<To>(result);
 }
@@ -178,7 +178,7 @@ template <class T> CPtr<T> CreateObject(const char* name)
 {
 	CPtr<IObject> object = DoCreateObject(name);
 	if (object.IsNull()) {
-		GenerateInternalError(0, L"class is not registered", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"class is not registered", 0);
 	}
 	return CheckedCast<T>(object);
 }

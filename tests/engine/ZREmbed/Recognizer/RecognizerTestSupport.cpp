@@ -43,7 +43,7 @@ public:
 			// Lines finish out of order on several workers.
 			std::this_thread::sleep_for(std::chrono::microseconds((line.Baseline * 37) % 5 * 50));
 			if (line.LetterHeight == FailLine) {
-				ZObj::GenerateInternalError(0, L"test line cannot be read", L"", __FILE__, __LINE__, 0);
+				ZOBJ_INTERNAL_ERROR_TEXT(L"test line cannot be read", 0);
 			}
 			if (line.LetterHeight == GiveNoText) {
 				continue;

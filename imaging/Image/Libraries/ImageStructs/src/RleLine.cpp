@@ -79,8 +79,8 @@ CRleStroke* mapStrokesDroppingEmpty(const CRleStroke* source, CRleStroke* output
 void RleCheckSize(int width, int height)
 {
 	if (width < 1 || width > RleMaxWidth || height < 1 || height > RleMaxHeight) {
-		ZObj::GenerateInternalError(0, L"run-length image size outside 1..32766", L"", __FILE__, __LINE__,
-									width > RleMaxWidth || width < 1 ? width : height);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"run-length image size outside 1..32766",
+								 width > RleMaxWidth || width < 1 ? width : height);
 	}
 }
 

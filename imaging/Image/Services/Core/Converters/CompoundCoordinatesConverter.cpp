@@ -30,7 +30,7 @@ bool isIdentity(const ICoordinatesConverter* converter)
 ICoordinatesConverter* checkedMember(const CPtr<ICoordinatesConverter>& member)
 {
 	if (member.IsNull()) {
-		ZObj::GenerateInternalError(0, L"null converter in a chain", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"null converter in a chain", 0);
 	}
 	return member.Ptr();
 }
@@ -53,7 +53,7 @@ CCompoundCoordinatesConverter::CCompoundCoordinatesConverter(const CCompoundCoor
 void CCompoundCoordinatesConverter::checkNotEmpty() const
 {
 	if (converters.IsEmpty()) {
-		ZObj::GenerateInternalError(0, L"empty converter chain", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"empty converter chain", 0);
 	}
 }
 
@@ -139,7 +139,7 @@ void CCompoundCoordinatesConverter::AppendConverter(ICoordinatesConverter* conve
 {
 	// A null member would only fail later, in the middle of some mapping: refused here.
 	if (converter == nullptr) {
-		ZObj::GenerateInternalError(0, L"null converter appended", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"null converter appended", 0);
 	}
 	if (!converters.IsEmpty() && converters.Last()->GetTargetSize() != converter->GetSourceSize()) {
 		sizeMismatch(__LINE__);
@@ -150,7 +150,7 @@ void CCompoundCoordinatesConverter::AppendConverter(ICoordinatesConverter* conve
 void CCompoundCoordinatesConverter::PrependConverter(ICoordinatesConverter* converter)
 {
 	if (converter == nullptr) {
-		ZObj::GenerateInternalError(0, L"null converter prepended", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"null converter prepended", 0);
 	}
 	if (!converters.IsEmpty() && converter->GetTargetSize() != converters[0]->GetSourceSize()) {
 		sizeMismatch(__LINE__);
@@ -212,7 +212,7 @@ void CCompoundCoordinatesConverter::flattenNestedChains()
 		copy->Simplify();
 		const ZObj::CArray<CPtr<ICoordinatesConverter>>& members = copy->converters;
 		if (members.IsEmpty()) {
-			ZObj::GenerateInternalError(0, L"empty nested chain", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"empty nested chain", 0);
 		}
 		const bool singleIdentity = members.Size() == 1 && isIdentity(members[0]);
 		if (nested->GetSourceSize() != members[0]->GetSourceSize() ||

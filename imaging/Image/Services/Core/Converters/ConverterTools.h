@@ -47,7 +47,7 @@ inline void ClipRegion(ZObj::CPtr<IRegion>& region, const ZObj::CSize& size, boo
 inline void CheckRegion(const ZObj::CPtr<IRegion>& region)
 {
 	if (region.IsNull()) {
-		ZObj::GenerateInternalError(0, L"null region", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"null region", 0);
 	}
 }
 

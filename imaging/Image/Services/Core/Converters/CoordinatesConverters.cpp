@@ -202,7 +202,7 @@ CStretchCoordinatesConverter::CStretchCoordinatesConverter(const CSize& sourceSi
 	: sourceSize(sourceSize), targetSize(targetSize)
 {
 	if (sourceSize.cx < 1 || sourceSize.cy < 1 || targetSize.cx < 1 || targetSize.cy < 1) {
-		ZObj::GenerateInternalError(0, L"stretch to or from an empty size", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"stretch to or from an empty size", 0);
 	}
 }
 
@@ -324,7 +324,7 @@ CTransposeCoordinatesConverter::CTransposeCoordinatesConverter(const CSize& sour
 	: sourceSize(sourceSize), targetSize(targetSize)
 {
 	if (!areTransposed(sourceSize, targetSize)) {
-		ZObj::GenerateInternalError(0, L"transposed size expected", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"transposed size expected", 0);
 	}
 }
 
@@ -593,14 +593,14 @@ void CSkewCoordinatesConverter::Serialize(CArchive& archive)
 CInverseCoordinatesConverter::CInverseCoordinatesConverter(ICoordinatesConverter* converter) : converter(converter)
 {
 	if (converter == nullptr) {
-		ZObj::GenerateInternalError(0, L"inverse of no converter", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"inverse of no converter", 0);
 	}
 }
 
 ICoordinatesConverter* CInverseCoordinatesConverter::wrapped() const
 {
 	if (converter.IsNull()) {
-		ZObj::GenerateInternalError(0, L"inverse converter not loaded", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"inverse converter not loaded", 0);
 	}
 	return converter.Ptr();
 }

@@ -42,7 +42,7 @@ CProjectiveTransformationCoordinatesConverter::CProjectiveTransformationCoordina
 	: sourceSize(sourceSize), targetSize(targetSize), matrix(matrix)
 {
 	if (Math::IsSingular3x3(matrix)) {
-		ZObj::GenerateInternalError(0, L"singular projective matrix", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"singular projective matrix", 0);
 	}
 	inverseMatrix = Math::Invert3x3(matrix);
 }

@@ -331,7 +331,7 @@ void CRegionRotator::MapRegion(CPtr<IRegion>& region) const
 	std::vector<CPoint> thin;
 	if (region->IsRectangle()) {
 		if (rects.Size() != 1) {
-			ZObj::GenerateInternalError(0, L"rectangle region of several rectangles", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"rectangle region of several rectangles", 0);
 		}
 		traceRectangleOutline(rects[0], outline, thin);
 	} else {

@@ -52,7 +52,7 @@ ZObj::rational CRotateCoordinatesConverter::NormalizeAngle(int numerator, int de
 	}
 	const ZObj::rational result = reduceModulo(n, d);
 	if (result < ZObj::rational(0) || result >= ZObj::rational(360)) {
-		ZObj::GenerateInternalError(0, L"angle out of range", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"angle out of range", 0);
 	}
 	return result;
 }
@@ -74,7 +74,7 @@ CRotateCoordinatesConverter::CRotateCoordinatesConverter(const CSize& sourceSize
 	: sourceSize(sourceSize), targetSize(targetSize), angle(NormalizeAngle(numerator, denominator))
 {
 	if (!isConsistent()) {
-		ZObj::GenerateInternalError(0, L"rotated size does not match the angle", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"rotated size does not match the angle", 0);
 	}
 }
 

@@ -18,7 +18,7 @@ const int GapReach = 2;
 int binOf(int level)
 {
 	if (level < 0 || level > 255) {
-		ZObj::GenerateInternalError(0, L"grey level outside 0 to 255", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"grey level outside 0 to 255", 0);
 	}
 	return level / 4;
 }
@@ -126,7 +126,7 @@ int GetNearestValue(const CLevelMap& map, int level)
 		return map.Values[lower];
 	}
 	if (upper >= LevelMapBins) {
-		ZObj::GenerateInternalError(0, L"no other non-empty bin", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"no other non-empty bin", 0);
 	}
 	return map.Values[upper];
 }

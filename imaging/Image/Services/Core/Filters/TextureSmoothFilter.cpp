@@ -82,7 +82,7 @@ CTextureSmoothFilter::CTextureSmoothFilter(const IImage* image)
 	: source(const_cast<IImage*>(image)), width(0), height(0)
 {
 	if (image == nullptr || image->GetColorType() != CT_Gray) {
-		ZObj::GenerateInternalError(0, L"texture smoothing of an image that is not gray", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"texture smoothing of an image that is not gray", 0);
 	}
 	const CPtr<IImageInfo> info = image->GetImageInfo();
 	width = info->GetWidth();

@@ -52,7 +52,7 @@ bool CRemovePerspectiveDistortion::IsConvex() const
 void CRemovePerspectiveDistortion::SetAspectRatio(double ratio)
 {
 	if (!(ratio == 0 || ratio >= 1)) {
-		ZObj::GenerateInternalError(0, L"aspect ratio below 1", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"aspect ratio below 1", 0);
 	}
 	aspectRatio = ratio;
 }
@@ -60,7 +60,7 @@ void CRemovePerspectiveDistortion::SetAspectRatio(double ratio)
 void CRemovePerspectiveDistortion::SetFocalLength(double value)
 {
 	if (!(value >= 0 || value == -1)) {
-		ZObj::GenerateInternalError(0, L"invalid focal length", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"invalid focal length", 0);
 	}
 	focalLength = value;
 }
@@ -73,7 +73,7 @@ void CRemovePerspectiveDistortion::SetBackgroundColor(unsigned char red, unsigne
 void CRemovePerspectiveDistortion::SetTargetSize(int width, int height)
 {
 	if (width < 0 || height < 0) {
-		ZObj::GenerateInternalError(0, L"negative result size", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"negative result size", 0);
 	}
 	if (width == 0 && height == 0) {
 		return;
@@ -136,7 +136,7 @@ CMatrix3x3 CRemovePerspectiveDistortion::SquareToQuadrangle(const CPoint* q)
 	const double dy2 = y3 - y2;
 	const double den = dy2 * dx1 - dx2 * dy1;
 	if (den == 0) {
-		ZObj::GenerateInternalError(0, L"degenerate quadrangle", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"degenerate quadrangle", 0);
 	}
 	const double g = (dy2 * sx - dx2 * sy) / den;
 	const double h = (dx1 * sy - dy1 * sx) / den;
@@ -150,7 +150,7 @@ CMatrix3x3 CRemovePerspectiveDistortion::projectiveMatrix(const CPoint* quadrang
 {
 	CMatrix3x3 m = SquareToQuadrangle(quadrangle);
 	if (size.cx < 1 || size.cy < 1) {
-		ZObj::GenerateInternalError(0, L"empty result size", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"empty result size", 0);
 	}
 	for (int row = 0; row < 3; row++) {
 		m.m[row][0] /= size.cx;
@@ -183,7 +183,7 @@ CSize CRemovePerspectiveDistortion::prepare(const CSize& sourceSize)
 CPtr<IImage> CRemovePerspectiveDistortion::Apply(const IImage* image, ICompoundCoordinatesConverter* converters)
 {
 	if (image == nullptr) {
-		ZObj::GenerateInternalError(0, L"null image", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"null image", 0);
 	}
 	const CPtr<IImageInfo> info = image->GetImageInfo();
 	const CSize size = prepare(CSize(info->GetWidth(), info->GetHeight()));
@@ -198,7 +198,7 @@ CPtr<IImage> CRemovePerspectiveDistortion::Apply(const IImage* image, ICompoundC
 CPtr<ICoordinatesConverter> CRemovePerspectiveDistortion::CreateCoordinatesConverter(const CSize& sourceSize)
 {
 	if (sourceSize.cx < 1 || sourceSize.cy < 1) {
-		ZObj::GenerateInternalError(0, L"empty source size", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"empty source size", 0);
 	}
 	const CSize size = prepare(sourceSize);
 	return ZObj::CreateObject<ICoordinatesConvertersCreator>("Image.CoordinatesConvertersCreator")

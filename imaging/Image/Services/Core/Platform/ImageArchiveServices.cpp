@@ -47,7 +47,7 @@ void writeBitonalPlain(ZObj::CArchive& archive, const IImage* image, int width, 
 		}
 		if (count == limit) {
 			reader->ReleaseLine(y);
-			ZObj::GenerateInternalError(0, L"A run-length line has no terminator.", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"A run-length line has no terminator.", 0);
 		}
 		count++;
 		archive << static_cast<ZObj::int32>(count);
@@ -209,7 +209,7 @@ void SaveImageRecord(ZObj::CArchive& archive, const IImage* image, int payloadFl
 		writeGray(archive, image, width, height, payloadFlag);
 		break;
 	default:
-		ZObj::GenerateInternalError(0, L"Only bitonal and gray image records exist.", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"Only bitonal and gray image records exist.", 0);
 	}
 	const ZObj::int64 end = archive.GetPosition();
 	archive.Flush();
@@ -269,7 +269,7 @@ CPtr<IImage> LoadImageRecord(IImageServices& services, ZObj::CArchive& archive)
 		break;
 	case CT_RGB:
 		services.CreateMemoryRGBImage(info, 4);
-		ZObj::GenerateInternalError(0, L"Only bitonal and gray image records exist.", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"Only bitonal and gray image records exist.", 0);
 	default:
 		badArchive(archive);
 	}

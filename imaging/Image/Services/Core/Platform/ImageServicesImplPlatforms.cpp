@@ -373,7 +373,7 @@ public:
 			return CBlobColorsFinder::GrayColor(black <= (area + 1) / 2 ? 0 : 255);
 		}
 		if (image->GetColorType() != CT_Gray && image->GetColorType() != CT_RGB) {
-			ZObj::GenerateInternalError(0, L"background colour of an unknown colour type", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"background colour of an unknown colour type", 0);
 		}
 		const CPtr<IImage> gray = ConvertToGray(image);
 		int histogram[256];
@@ -571,7 +571,7 @@ private:
 			}
 			if (count == limit) {
 				reader->ReleaseLine(y);
-				ZObj::GenerateInternalError(0, L"A run-length line has no terminator.", L"", __FILE__, __LINE__, 0);
+				ZOBJ_INTERNAL_ERROR_TEXT(L"A run-length line has no terminator.", 0);
 			}
 			count++;
 			CRleStroke* to = writer->GetLineBuffer(y, count);

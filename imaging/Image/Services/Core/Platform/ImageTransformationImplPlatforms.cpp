@@ -83,8 +83,7 @@ public:
 	CPtr<IBinarizationResult> BinarizeTextLine(const IImage*, const IBinarizationParams*,
 											   const ZObj::CUnicodeString&) override
 	{
-		ZObj::GenerateInternalError(0, L"The text-line rebinarizer is not built into this library.", L"", __FILE__,
-									__LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"The text-line rebinarizer is not built into this library.", 0);
 	}
 	void ReservedSlot04() override { notAvailable(__LINE__); }
 	void ReservedSlot05() override { notAvailable(__LINE__); }
@@ -105,13 +104,11 @@ public:
 	// The contrast measure comes with the quality subsystem.
 	int MeasureFastQuality(const IImage*, int, int, int) override
 	{
-		ZObj::GenerateInternalError(0, L"The fast quality measure is not built into this library.", L"", __FILE__,
-									__LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"The fast quality measure is not built into this library.", 0);
 	}
 	int MeasureFastQuality(const IImage*, int, int, const ZObj::CRect&) override
 	{
-		ZObj::GenerateInternalError(0, L"The fast quality measure is not built into this library.", L"", __FILE__,
-									__LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"The fast quality measure is not built into this library.", 0);
 	}
 	void ReservedSlot22() override { notAvailable(__LINE__); }
 
@@ -137,8 +134,7 @@ public:
 		}
 		double h[Unknowns] = {};
 		if (!solveByGivens(a, b, h)) {
-			ZObj::GenerateInternalError(0, L"The four point pairs give no projective transformation.", L"", __FILE__,
-										__LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"The four point pairs give no projective transformation.", 0);
 		}
 		for (int i = 0; i < Unknowns; i++) {
 			matrix[i] = h[i];

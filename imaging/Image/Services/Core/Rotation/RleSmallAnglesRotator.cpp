@@ -25,7 +25,7 @@ int64 floorRow(int64 y)
 int64 edgeX(int64 ax, int64 ay, int64 bx, int64 by, int64 y)
 {
 	if (by == ay) {
-		ZObj::GenerateInternalError(0, L"horizontal edge", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"horizontal edge", 0);
 	}
 	return ax + (y - ay) * (bx - ax) / (by - ay);
 }
@@ -36,7 +36,7 @@ CRLESmallAnglesRotator::CRLESmallAnglesRotator(const IImage* image, const ZObj::
 	: CStripFetcherBase(image, __FILE__, __LINE__), fillBlack(false), stripStart(0)
 {
 	if (!IsSmallRotationAngle(angle)) {
-		ZObj::GenerateInternalError(0, L"angle too large for the run-length rotator", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"angle too large for the run-length rotator", 0);
 	}
 	sourceWidth = width;
 	sourceHeight = height;
@@ -143,7 +143,7 @@ void CRLESmallAnglesRotator::Fetch(int y, IRLEImageWriter* writer)
 		CRleStroke* end = intervalsToRuns(rows[static_cast<std::size_t>(t - first)], line.data());
 		const int count = static_cast<int>(end - line.data());
 		if (!IsValidRleImage(line.data(), width, 1)) {
-			ZObj::GenerateInternalError(0, L"rotated line not valid", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"rotated line not valid", 0);
 		}
 		CRleStroke* out = writer->GetLineBuffer(t, count);
 		std::copy(line.data(), end, out);

@@ -64,7 +64,7 @@ CPtr<IImage> rotateQuarter(const IImage* image, bool clockwise)
 	case CT_RGB:
 		return quarterTurn<CRGBRotationTraits>(image, clockwise);
 	default:
-		ZObj::GenerateInternalError(0, L"unknown colour type", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unknown colour type", 0);
 	}
 }
 
@@ -80,7 +80,7 @@ CPtr<IImage> rotateHalf(const IImage* image)
 	case CT_RGB:
 		return halfTurn<CRGBRotationTraits>(image);
 	default:
-		ZObj::GenerateInternalError(0, L"unknown colour type", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unknown colour type", 0);
 	}
 }
 
@@ -106,7 +106,7 @@ CPtr<IImage> rotateFree(const IImage* image, const IImageRotationParams& params)
 		return ConvertImageToBitonal(gray, BitonalThreshold);
 	}
 	default:
-		ZObj::GenerateInternalError(0, L"unknown colour type", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unknown colour type", 0);
 	}
 }
 

@@ -46,7 +46,7 @@ CSize resultSize(const IImageInfo* info, const IStretchParams& params, int& xRes
 	}
 	const double scale = params.GetScale();
 	if (!(scale > 0)) {
-		ZObj::GenerateInternalError(0, L"scale not above 0", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"scale not above 0", 0);
 	}
 	const int rx = info->GetHorizontalResolution();
 	const int ry = info->GetVerticalResolution();
@@ -297,7 +297,7 @@ template <class TFetcher> CPtr<IImage> over(TFetcher* fetcher, CPtr<IImage> (*ma
 void BuildStretchWeights(int s, int t, std::vector<CStretchWeightEntry>& table)
 {
 	if (s < 1 || t < 1) {
-		ZObj::GenerateInternalError(0, L"empty stretch length", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"empty stretch length", 0);
 	}
 	table.assign(static_cast<std::size_t>(t), CStretchWeightEntry());
 	const double r = static_cast<double>(s) / t;
@@ -314,7 +314,7 @@ void BuildStretchWeights(int s, int t, std::vector<CStretchWeightEntry>& table)
 			entry.First = first;
 			entry.Last = e - 1;
 			if (!(r > 1) || first < 0 || first >= entry.Last) {
-				ZObj::GenerateInternalError(0, L"inconsistent shrinking weights", L"", __FILE__, __LINE__, 0);
+				ZOBJ_INTERNAL_ERROR_TEXT(L"inconsistent shrinking weights", 0);
 			}
 			entry.Weights.assign(static_cast<std::size_t>(entry.Last - first + 1), 1.0f);
 			entry.Weights.front() = static_cast<float>(1 - (d - first));
@@ -333,7 +333,7 @@ void BuildStretchWeights(int s, int t, std::vector<CStretchWeightEntry>& table)
 				sum += entry.Weights.back();
 			}
 			if (entry.Last < entry.First || !(sum >= SinglePrecisionEpsilon)) {
-				ZObj::GenerateInternalError(0, L"inconsistent shrinking weights", L"", __FILE__, __LINE__, 0);
+				ZOBJ_INTERNAL_ERROR_TEXT(L"inconsistent shrinking weights", 0);
 			}
 			for (float& weight : entry.Weights) {
 				weight = static_cast<float>(weight / sum);
@@ -356,7 +356,7 @@ void BuildStretchWeights(int s, int t, std::vector<CStretchWeightEntry>& table)
 void BuildStretchIndexMap(int s, int t, std::vector<int>& map)
 {
 	if (s < 1 || t < 1) {
-		ZObj::GenerateInternalError(0, L"empty stretch length", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"empty stretch length", 0);
 	}
 	map.assign(static_cast<std::size_t>(t), 0);
 	if (t == 1) {
@@ -367,7 +367,7 @@ void BuildStretchIndexMap(int s, int t, std::vector<int>& map)
 	for (int i = 1; i < t; i++) {
 		map[i] = static_cast<int>((i * step + 16384) >> 15);
 		if (map[i] < 0 || map[i] >= s) {
-			ZObj::GenerateInternalError(0, L"index outside the source", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"index outside the source", 0);
 		}
 	}
 }
@@ -410,7 +410,7 @@ void CStretchParams::Serialize(ZObj::CArchive& archive)
 		if (archive.IsLoading()) {
 			archive.ThrowBadArchive();
 		}
-		ZObj::GenerateInternalError(0, L"invalid stretch method", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"invalid stretch method", 0);
 	}
 }
 
@@ -428,7 +428,7 @@ CPtr<IImage> CStretchTransformer::Transform(const IImage* image, const ZObj::IOb
 	info->SetWidth(size.cx);
 	info->SetHeight(size.cy);
 	if (xResolution < 0 || yResolution < 0) {
-		ZObj::GenerateInternalError(0, L"negative resolution", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"negative resolution", 0);
 	}
 	info->SetHorizontalResolution(xResolution);
 	info->SetVerticalResolution(yResolution);
@@ -440,7 +440,7 @@ CPtr<IImage> CStretchTransformer::Transform(const IImage* image, const ZObj::IOb
 		result = editor->ReplaceImageInfo(const_cast<IImage*>(image), info, false);
 	} else {
 		if (method != 0 && method != 1) {
-			ZObj::GenerateInternalError(0, L"invalid stretch method", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"invalid stretch method", 0);
 		}
 		switch (image->GetColorType()) {
 		case CT_BW:
@@ -470,7 +470,7 @@ CPtr<IImage> CStretchTransformer::Transform(const IImage* image, const ZObj::IOb
 						  CachedRGBImage);
 			break;
 		default:
-			ZObj::GenerateInternalError(0, L"unknown colour type", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unknown colour type", 0);
 		}
 	}
 	AppendOwnConverter(*this, image, params, converters);
@@ -496,7 +496,7 @@ bool CStretchTransformer::GetResultSize(const CSize& sourceSize, const ZObj::IOb
 	}
 	const double scale = stretch->GetScale();
 	if (!(scale > 0)) {
-		ZObj::GenerateInternalError(0, L"scale not above 0", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"scale not above 0", 0);
 	}
 	size = CSize(std::max(1, roundAway(sourceSize.cx * scale)), std::max(1, roundAway(sourceSize.cy * scale)));
 	return true;

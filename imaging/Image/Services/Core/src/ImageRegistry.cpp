@@ -109,7 +109,7 @@ bool triState(int value, bool defaultValue)
 	case 2:
 		return false;
 	default:
-		ZObj::GenerateInternalError(0, L"A tri-state setting holds an unknown value.", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"A tri-state setting holds an unknown value.", 0);
 	}
 }
 

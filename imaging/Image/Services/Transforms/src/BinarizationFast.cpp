@@ -86,7 +86,7 @@ void CBinarizationFast::CalculateThresholds(const IImage* image)
 	if (working->GetColorType() != CT_Gray) {
 		working = nullptr;
 		cells.clear();
-		ZObj::GenerateInternalError(0, L"fast binarization of a bitonal image", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"fast binarization of a bitonal image", 0);
 	}
 	measureCells();
 	averageLocalDeviation();
@@ -98,7 +98,7 @@ void CBinarizationFast::CalculateThresholds(const IImage* image)
 int CBinarizationFast::GetThresholdAt(int x, int y) const
 {
 	if (cells.empty() || x < 0 || y < 0 || x >= width || y >= height) {
-		ZObj::GenerateInternalError(0, L"no analysis or a pixel outside the image", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"no analysis or a pixel outside the image", 0);
 	}
 	return Cell(x / CellSide, y / CellSide).Threshold;
 }
@@ -282,7 +282,7 @@ void CBinarizationFast::smoothThresholds()
 				}
 			}
 			if (weightSum <= 0.999) {
-				ZObj::GenerateInternalError(0, L"smoothing weights vanish", L"", __FILE__, __LINE__, 0);
+				ZOBJ_INTERNAL_ERROR_TEXT(L"smoothing weights vanish", 0);
 			}
 			smoothed[static_cast<std::size_t>(cy) * cellsX + cx] = roundAway(sum / weightSum);
 		}

@@ -74,7 +74,7 @@ CPtr<IImage> CColorityConverterToGray::Transform(const IImage* image, const ZObj
 		break;
 	}
 	default:
-		ZObj::GenerateInternalError(0, L"unknown colour type", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unknown colour type", 0);
 	}
 	if (inverted) {
 		result = InvertImage(result);
@@ -104,7 +104,7 @@ CPtr<IImage> CColorityConverterToRGB::Transform(const IImage* image, const ZObj:
 		break;
 	}
 	default:
-		ZObj::GenerateInternalError(0, L"unknown colour type", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unknown colour type", 0);
 	}
 	AppendOwnConverter(*this, image, params, converters);
 	return result;
@@ -116,7 +116,7 @@ CPtr<IImage> CColorityConverterToRLE::Transform(const IImage* image, const ZObj:
 	const int threshold = CastParams<IColorityConversionParams>(params, __FILE__, __LINE__)->GetThreshold();
 	CheckImageArgument(image, __FILE__, __LINE__);
 	if (image->GetColorType() != CT_BW && image->GetColorType() != CT_Gray && image->GetColorType() != CT_RGB) {
-		ZObj::GenerateInternalError(0, L"unknown colour type", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unknown colour type", 0);
 	}
 	CPtr<IImage> result = ConvertImageToBitonal(image, threshold);
 	AppendOwnConverter(*this, image, params, converters);

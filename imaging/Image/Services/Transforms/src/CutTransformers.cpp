@@ -39,13 +39,13 @@ protected:
 	CCutImageBase(const IImage* image, const IRegion* sourceRegion) : CStripFetcherBase(image, __FILE__, __LINE__)
 	{
 		if (sourceRegion == nullptr) {
-			ZObj::GenerateInternalError(0, L"null region", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"null region", 0);
 		}
 		region = sourceRegion->Clone();
 		box = region->GetBoundingRect();
 		checkBox(box, CSize(width, height), __FILE__, __LINE__);
 		if (region->IsEmpty()) {
-			ZObj::GenerateInternalError(0, L"empty region", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"empty region", 0);
 		}
 		info = ResizedImageInfo(image->GetImageInfo(), box.Width(), box.Height(), false);
 	}
@@ -82,7 +82,7 @@ public:
 						continue;
 					}
 					if (run->Start >= run->End) {
-						ZObj::GenerateInternalError(0, L"empty run in a region", L"", __FILE__, __LINE__, 0);
+						ZOBJ_INTERNAL_ERROR_TEXT(L"empty run in a region", 0);
 					}
 					const int start = std::max<int>(run->Start, box.left);
 					const int end = std::min<int>(run->End, box.right);
@@ -169,7 +169,7 @@ public:
 	CCutRectImage(const IImage* image, const CRect& rect) : source(const_cast<IImage*>(image)), rect(rect)
 	{
 		if (rect.IsEmpty()) {
-			ZObj::GenerateInternalError(0, L"empty rectangle", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"empty rectangle", 0);
 		}
 		checkBox(rect, ImageSize(image), __FILE__, __LINE__);
 		info = ResizedImageInfo(image->GetImageInfo(), rect.Width(), rect.Height(), false);
@@ -184,13 +184,10 @@ public:
 		case CT_RGB:
 			return CPtr<IImageReader>(new CCutRectImageReader<IRGBImageReader, CRGBColor>(source, rect));
 		default:
-			ZObj::GenerateInternalError(0, L"gray or colour image expected", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"gray or colour image expected", 0);
 		}
 	}
-	CPtr<IImageWriter> GetWriter() override
-	{
-		ZObj::GenerateInternalError(0, L"the view is read-only", L"", __FILE__, __LINE__, 0);
-	}
+	CPtr<IImageWriter> GetWriter() override { ZOBJ_INTERNAL_ERROR_TEXT(L"the view is read-only", 0); }
 	bool IsTruncated() const override { return source->IsTruncated(); }
 
 private:
@@ -241,7 +238,7 @@ CPtr<IImage> CCutTransformer::Transform(const IImage* image, const ZObj::IObject
 		result = over<IRLEImageFetcher>(new CCutImageRLE(image, region, fill.IsLight == 0), CachedRLEImage);
 		break;
 	default:
-		ZObj::GenerateInternalError(0, L"unknown colour type", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unknown colour type", 0);
 	}
 	AppendOwnConverter(*this, image, params, converters);
 	return result;
@@ -292,7 +289,7 @@ CPtr<IImage> CCutRectTransformer::Transform(const IImage* image, const ZObj::IOb
 		break;
 	}
 	default:
-		ZObj::GenerateInternalError(0, L"unknown colour type", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unknown colour type", 0);
 	}
 	AppendOwnConverter(*this, image, params, converters);
 	return result;

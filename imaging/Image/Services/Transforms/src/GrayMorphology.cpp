@@ -73,7 +73,7 @@ void invertedDifference(IImage* a, const IImage* b)
 {
 	const CSize size = ImageSize(a);
 	if (size != ImageSize(b)) {
-		ZObj::GenerateInternalError(0, L"images of different sizes", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"images of different sizes", 0);
 	}
 	CPtr<IGrayImageReader> reader = b->GetImageReader<IGrayImageReader>();
 	CPtr<IGrayImageWriter> writer = a->GetImageWriter<IGrayImageWriter>();
@@ -199,10 +199,10 @@ template <class TExtreme> void CMinMaxFilter::filterColumns(unsigned char** rows
 template <class TExtreme> void CMinMaxFilter::apply(IImage* image, int direction)
 {
 	if (image == nullptr || image->GetColorType() != CT_Gray) {
-		ZObj::GenerateInternalError(0, L"gray image expected", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"gray image expected", 0);
 	}
 	if (direction < 0 || direction > 2) {
-		ZObj::GenerateInternalError(0, L"invalid direction", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"invalid direction", 0);
 	}
 	// A window of one pixel (or less) changes nothing, and would leave the blocks without length.
 	if (halfWindow < 1) {
@@ -235,7 +235,7 @@ void CMinMaxFilter::ApplyMin(IImage* image, int direction)
 void CGrayMorphologyTransformer::ApplyMorphology(IImage* image, int type, int halfWindow, int direction)
 {
 	if (type < 1 || type > 9) {
-		ZObj::GenerateInternalError(0, L"invalid morphology type", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"invalid morphology type", 0);
 	}
 	CMinMaxFilter filter(halfWindow);
 	CPtr<IImage> copy = type >= 5 ? grayCopy(image) : CPtr<IImage>();
@@ -293,7 +293,7 @@ CPtr<IImage> CGrayMorphologyTransformer::Transform(const IImage* image, const ZO
 	const int halfWindow = morphology->GetHalfWindow();
 	const int direction = morphology->GetDirection();
 	if (type < 1 || type > 9 || direction < 0 || direction > 2) {
-		ZObj::GenerateInternalError(0, L"invalid morphology parameters", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"invalid morphology parameters", 0);
 	}
 	CPtr<IImage> result;
 	if (image->GetColorType() == CT_Gray) {

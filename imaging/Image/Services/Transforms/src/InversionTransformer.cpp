@@ -78,7 +78,7 @@ public:
 					break;
 				}
 				if (run->Start >= run->End) {
-					ZObj::GenerateInternalError(0, L"empty run in a region", L"", __FILE__, __LINE__, 0);
+					ZOBJ_INTERNAL_ERROR_TEXT(L"empty run in a region", 0);
 				}
 				const int start = std::max<int>(run->Start, 0);
 				const int end = std::min<int>(run->End, width);
@@ -187,7 +187,7 @@ CPtr<IImage> CInversionTransformer::Transform(const IImage* image, const ZObj::I
 		result = over<IRLEImageFetcher>(new CInvertRLE(image, region), CachedRLEImage);
 		break;
 	default:
-		ZObj::GenerateInternalError(0, L"unknown colour type", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unknown colour type", 0);
 	}
 	AppendOwnConverter(*this, image, params, converters);
 	return result;

@@ -349,7 +349,7 @@ CPtr<IImage> CPerspectiveFixer::Warp(const IImage* image, const CColor& backgrou
 {
 	CheckImageArgument(image, __FILE__, __LINE__);
 	if (ImageSize(image) != sourceSize) {
-		ZObj::GenerateInternalError(0, L"image of another size than the fixer's source", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"image of another size than the fixer's source", 0);
 	}
 	if (!valid) {
 		return CPtr<IImage>(const_cast<IImage*>(image));
@@ -374,7 +374,7 @@ CPtr<IImage> CPerspectiveFixer::Warp(const IImage* image, const CColor& backgrou
 		return ConvertImageToBitonal(result, 127);
 	}
 	default:
-		ZObj::GenerateInternalError(0, L"unknown colour type", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unknown colour type", 0);
 	}
 }
 

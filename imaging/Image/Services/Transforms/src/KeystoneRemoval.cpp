@@ -80,7 +80,7 @@ CPtr<CPerspectiveFixer> createPerspectiveFixer(const IPerspectiveRemovalParams* 
 		}
 		area = std::fabs(area) / 2;
 		if (!(area > 0)) {
-			ZObj::GenerateInternalError(0, L"quadrangle without area", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"quadrangle without area", 0);
 		}
 		const double scale = std::sqrt(double(size.cx) * size.cy / area);
 		const int cx = roundAway(meanX);
@@ -114,7 +114,7 @@ CPerspectiveRemovalParams::CPerspectiveRemovalParams()
 void CPerspectiveRemovalParams::SetAspectRatio(double ratio)
 {
 	if (!(ratio > 0)) {
-		ZObj::GenerateInternalError(0, L"aspect ratio not above 0", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"aspect ratio not above 0", 0);
 	}
 	aspectRatio = ratio;
 }
@@ -160,7 +160,7 @@ CPtr<IImage> CPerspectiveRemovalTransformer::Transform(const IImage* image, cons
 	CheckImageArgument(image, __FILE__, __LINE__);
 	const IPerspectiveRemovalParams* removal = castParams(params, __FILE__, __LINE__);
 	if (!removal->IsConvex()) {
-		ZObj::GenerateInternalError(0, L"quadrangle not convex", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"quadrangle not convex", 0);
 	}
 	CColor fill = removal->GetBackground();
 	if (image->GetColorType() == CT_BW && fill.Packed == OwnBackground) {
@@ -191,7 +191,7 @@ CPerspectiveRemovalTransformer::CreateCoordinatesConverter(const CSize& sourceSi
 
 bool CPerspectiveRemovalTransformer::GetResultSize(const CSize&, const ZObj::IObject*, CSize&) const
 {
-	ZObj::GenerateInternalError(0, L"the result size is known only from the result", L"", __FILE__, __LINE__, 0);
+	ZOBJ_INTERNAL_ERROR_TEXT(L"the result size is known only from the result", 0);
 }
 
 namespace {

@@ -109,8 +109,7 @@ public:
 				for (int o = 0; o < half; o++) {
 					const int shift = bitReversal(o, level - 1);
 					if (shift >= width) {
-						ZObj::GenerateInternalError(0, L"image narrower than half its height", L"", __FILE__, __LINE__,
-													0);
+						ZOBJ_INTERNAL_ERROR_TEXT(L"image narrower than half its height", 0);
 					}
 					merge(row(base + o), row(base + half + o), shift, level == levels);
 				}
@@ -193,7 +192,7 @@ CPtr<IImage> CFastHoughTransformer::Transform(const IImage* image, const ZObj::I
 {
 	CheckImageArgument(image, __FILE__, __LINE__);
 	if (image->GetColorType() != CT_Gray) {
-		ZObj::GenerateInternalError(0, L"source not gray", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"source not gray", 0);
 	}
 	if (converters != nullptr) {
 		converters->AppendConverter(CreateCoordinatesConverter(ImageSize(image), nullptr));
@@ -212,10 +211,10 @@ CPtr<IImage> CFastHoughTransformer::Transform(const IImage* image, const ZObj::I
 		levels++;
 	}
 	if ((1 << levels) != height) {
-		ZObj::GenerateInternalError(0, L"height not a power of two", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"height not a power of two", 0);
 	}
 	if (border != 0 && border < height / 2) {
-		ZObj::GenerateInternalError(0, L"border narrower than half the height", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"border narrower than half the height", 0);
 	}
 	const std::size_t bytes = static_cast<std::size_t>(width) * height;
 	std::vector<unsigned char> leftRows(bytes);

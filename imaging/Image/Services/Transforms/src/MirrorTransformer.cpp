@@ -130,7 +130,7 @@ void CMirrorParams::Serialize(ZObj::CArchive& archive)
 	archive.SerializeVersion(0);
 	if (archive.IsStoring()) {
 		if (type != MT_Horizontal && type != MT_Vertical) {
-			ZObj::GenerateInternalError(0, L"invalid mirror type", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"invalid mirror type", 0);
 		}
 		archive.WriteSmallValue(type);
 		return;
@@ -149,7 +149,7 @@ CPtr<IImage> CMirrorTransformer::Transform(const IImage* image, const ZObj::IObj
 	CheckImageArgument(image, __FILE__, __LINE__);
 	const TMirrorType type = CastParams<IMirrorParams>(params, __FILE__, __LINE__)->GetMirrorType();
 	if (type != MT_Horizontal && type != MT_Vertical) {
-		ZObj::GenerateInternalError(0, L"invalid mirror type", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"invalid mirror type", 0);
 	}
 	const bool horizontal = type == MT_Horizontal;
 	CPtr<IImage> result;
@@ -178,7 +178,7 @@ CPtr<IImage> CMirrorTransformer::Transform(const IImage* image, const ZObj::IObj
 							: over<IRLEImageFetcher>(new CMirrorImageVerticallyRLE(image));
 		break;
 	default:
-		ZObj::GenerateInternalError(0, L"unknown colour type", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unknown colour type", 0);
 	}
 	AppendOwnConverter(*this, image, params, converters);
 	return result;

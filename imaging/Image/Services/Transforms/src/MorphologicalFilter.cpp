@@ -70,11 +70,11 @@ public:
 	CMorphologicalFilter(int operation, int direction, int size) : operation(operation), direction(direction)
 	{
 		if (operation == O_None) {
-			ZObj::GenerateInternalError(0, L"no morphological operation", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"no morphological operation", 0);
 		}
 		half = size > 0 ? (size + 1) / 2 : size / 2;
 		if (half < 1) {
-			ZObj::GenerateInternalError(0, L"window of one pixel", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"window of one pixel", 0);
 		}
 	}
 
@@ -99,7 +99,7 @@ public:
 		case O_Dilation:
 			return apply(source, true);
 		default:
-			ZObj::GenerateInternalError(0, L"invalid morphological operation", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"invalid morphological operation", 0);
 		}
 	}
 
@@ -134,7 +134,7 @@ private:
 		case D_Cross:
 			return combine(lines(image, dilate), columns(image, dilate), dilate ? UniteRleLines : IntersectRleLines);
 		default:
-			ZObj::GenerateInternalError(0, L"invalid direction", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"invalid direction", 0);
 		}
 	}
 };
@@ -144,7 +144,7 @@ private:
 void CMorphologicalFilteringParams::SetOperation(int value)
 {
 	if (value == O_None) {
-		ZObj::GenerateInternalError(0, L"no morphological operation", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"no morphological operation", 0);
 	}
 	operation = value;
 }
@@ -152,7 +152,7 @@ void CMorphologicalFilteringParams::SetOperation(int value)
 void CMorphologicalFilteringParams::SetSize(int value)
 {
 	if (value < 2 || value % 2 != 0) {
-		ZObj::GenerateInternalError(0, L"size not even or below 2", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"size not even or below 2", 0);
 	}
 	size = value;
 }
@@ -163,7 +163,7 @@ void CMorphologicalFilteringParams::Serialize(ZObj::CArchive& archive)
 	const bool valid = operation >= 0 && operation <= 4 && direction >= 1 && direction <= 4;
 	if (archive.IsStoring()) {
 		if (!valid) {
-			ZObj::GenerateInternalError(0, L"invalid morphological parameters", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"invalid morphological parameters", 0);
 		}
 		archive.WriteSmallValue(operation);
 		archive.WriteSmallValue(direction);
@@ -193,7 +193,7 @@ CPtr<IImage> CMorphologicalFiltrationTransformer::Transform(const IImage* image,
 	}
 	const CPtr<IImageInfo> info = image->GetImageInfo();
 	if (info->GetHorizontalResolution() != info->GetVerticalResolution()) {
-		ZObj::GenerateInternalError(0, L"unequal resolutions", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unequal resolutions", 0);
 	}
 	const CMorphologicalFilter filter(morphology->GetOperation(), morphology->GetDirection(), morphology->GetSize());
 	CPtr<IImage> result = filter.Run(image);

@@ -286,7 +286,7 @@ CPtr<IImage> CPaintingTransformer::Transform(const IImage* image, const ZObj::IO
 	AppendOwnConverter(*this, image, params, converters);
 	const CPtr<IPaintRegions> list = CastParams<IPaintingParams>(params, __FILE__, __LINE__)->GetRegions();
 	if (list.IsNull()) {
-		ZObj::GenerateInternalError(0, L"no paint regions", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"no paint regions", 0);
 	}
 	const int count = list->GetCount();
 	if (allRegionsEmpty(count, [&](int i) { return list->GetPaintRegion(i)->GetRegion(); })) {
@@ -323,7 +323,7 @@ CPtr<IImage> CPaintingTransformer::Transform(const IImage* image, const ZObj::IO
 		return CachedRLEImage(fetcher->GetTargetImageInfo(), fetcher);
 	}
 	default:
-		ZObj::GenerateInternalError(0, L"unknown colour type", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unknown colour type", 0);
 	}
 }
 
@@ -364,11 +364,11 @@ public:
 		  sweep(collect(regions), active)
 	{
 		if (image->GetColorType() == CT_BW || mask == nullptr || mask->GetColorType() != CT_BW) {
-			ZObj::GenerateInternalError(0, L"bitonal source or no bitonal mask", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"bitonal source or no bitonal mask", 0);
 		}
 		const CPtr<IImageInfo> maskInfo = mask->GetImageInfo();
 		if (maskInfo->GetWidth() != this->width || maskInfo->GetHeight() != this->height) {
-			ZObj::GenerateInternalError(0, L"mask of another size", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"mask of another size", 0);
 		}
 		maskReader = mask->GetImageReader<IRLEImageReader>();
 		maskLine.resize(static_cast<std::size_t>(RleLineCapacity(this->width)));
@@ -474,7 +474,7 @@ void CBWPixelReplacementParams::Serialize(ZObj::CArchive& archive)
 	archive.SerializeVersion(0);
 	if (archive.IsStoring()) {
 		if (maskColor != 0 && maskColor != 1) {
-			ZObj::GenerateInternalError(0, L"invalid mask colour", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"invalid mask colour", 0);
 		}
 		archive.WriteSmallValue(maskColor);
 		archive.WriteObject(mask.Ptr());
@@ -506,14 +506,14 @@ CPtr<IImage> CBWPixelReplacementTransformer::Transform(const IImage* image, cons
 	const IBWPixelReplacementParams* replace = CastParams<IBWPixelReplacementParams>(params, __FILE__, __LINE__);
 	const CPtr<IReplacePaintRegions> regions = replace->GetRegions();
 	if (regions.IsNull()) {
-		ZObj::GenerateInternalError(0, L"no replace regions", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"no replace regions", 0);
 	}
 	if (allRegionsEmpty(regions->GetCount(), [&](int i) { return regions->GetReplacePaintRegion(i)->GetRegion(); })) {
 		return CPtr<IImage>(const_cast<IImage*>(image));
 	}
 	CPtr<IImage> mask = replace->GetMask();
 	if (mask.IsNull()) {
-		ZObj::GenerateInternalError(0, L"no mask", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"no mask", 0);
 	}
 	const bool maskBlack = replace->GetMaskColor() == 0;
 	if (image->GetColorType() == CT_BW) {

@@ -69,8 +69,7 @@ CPtr<IKarvelImagePatchClassifier> CServicesTransformsPatternsManager::GetPreproc
 	}
 	IKarvelImagePatchClassifier* classifier = dynamic_cast<IKarvelImagePatchClassifier*>(model.Ptr());
 	if (classifier == nullptr) {
-		ZObj::GenerateInternalError(0, L"the preprocessing model is not a patch classifier", L"", __FILE__, __LINE__,
-									0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"the preprocessing model is not a patch classifier", 0);
 	}
 	return CPtr<IKarvelImagePatchClassifier>(classifier);
 }

@@ -65,7 +65,7 @@ void CProjectiveTransformationParams::SetMatrix(const double* values)
 void CProjectiveTransformationParams::SetTolerance(double value)
 {
 	if (!(value < 1)) {
-		ZObj::GenerateInternalError(0, L"tolerance of a pixel or more", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"tolerance of a pixel or more", 0);
 	}
 	tolerance = value;
 }
@@ -171,14 +171,14 @@ void CProjectiveTransformationImpl::warp(const IImage* source, IImage* result, c
 	const int W = sourceSize.cx;
 	const int H = sourceSize.cy;
 	if (W < 1 || H < 1) {
-		ZObj::GenerateInternalError(0, L"empty source", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"empty source", 0);
 	}
 	// Every source line is at hand for the whole warp.
 	CPtr<IImageReader> reader = source->GetReader();
 	IGrayImageReader* grayReader = dynamic_cast<IGrayImageReader*>(reader.Ptr());
 	IRGBImageReader* rgbReader = dynamic_cast<IRGBImageReader*>(reader.Ptr());
 	if ((Channels == 1 && grayReader == nullptr) || (Channels == 3 && rgbReader == nullptr)) {
-		ZObj::GenerateInternalError(0, L"reader of another colour type", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"reader of another colour type", 0);
 	}
 	std::vector<const unsigned char*> rows(static_cast<std::size_t>(H));
 	for (int y = 0; y < H; y++) {
@@ -269,10 +269,10 @@ CPtr<IImage> CProjectiveTransformationImpl::Transform(const IImage* image, const
 	const CSize resultSize = projective->GetResultSize();
 	const CPtr<IImageInfo> sourceInfo = image->GetImageInfo();
 	if (sourceInfo->GetHorizontalResolution() != sourceInfo->GetVerticalResolution()) {
-		ZObj::GenerateInternalError(0, L"unequal resolutions", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unequal resolutions", 0);
 	}
 	if (resultSize.cx < 1 || resultSize.cy < 1) {
-		ZObj::GenerateInternalError(0, L"result size not set", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"result size not set", 0);
 	}
 	const CPtr<IImageInfo> resultInfo = ResizedImageInfo(sourceInfo, resultSize.cx, resultSize.cy, false);
 	const CImageColor background = projective->GetBackground();
@@ -293,7 +293,7 @@ CPtr<IImage> CProjectiveTransformationImpl::Transform(const IImage* image, const
 		break;
 	}
 	default:
-		ZObj::GenerateInternalError(0, L"unknown colour type", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unknown colour type", 0);
 	}
 	AppendOwnConverter(*this, image, params, converters);
 	return result;
@@ -314,7 +314,7 @@ bool CProjectiveTransformationImpl::GetResultSize(const CSize&, const ZObj::IObj
 {
 	resultSize = CastParams<IProjectiveTransformationParams>(params, __FILE__, __LINE__)->GetResultSize();
 	if (resultSize.cx < 1 || resultSize.cy < 1) {
-		ZObj::GenerateInternalError(0, L"result size not set", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"result size not set", 0);
 	}
 	return true;
 }

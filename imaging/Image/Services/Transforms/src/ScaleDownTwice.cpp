@@ -56,10 +56,10 @@ public:
 		const CSize size = ImageSize(image);
 		sourceHeight = size.cy;
 		if (minBlack < 1 || minBlack > 4) {
-			ZObj::GenerateInternalError(0, L"minimum black count outside 1 to 4", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"minimum black count outside 1 to 4", 0);
 		}
 		if (resultWidth != (size.cx + 1) / 2 || resultHeight != (size.cy + 1) / 2) {
-			ZObj::GenerateInternalError(0, L"result size does not halve the source", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"result size does not halve the source", 0);
 		}
 		// The strip of this fetcher holds 262144 bytes, not the 260000 of the others.
 		const int lineBytes = 4 * ((resultWidth + 3) / 2);
@@ -68,7 +68,7 @@ public:
 	void Fetch(int y, IRLEImageWriter* writer) override
 	{
 		if (y < 0 || y >= resultHeight || writer == nullptr) {
-			ZObj::GenerateInternalError(0, L"line outside the result or no writer", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"line outside the result or no writer", 0);
 		}
 		const CPtr<IRLEImageReader> reader = source->GetImageReader<IRLEImageReader>();
 		const int first = y / linesPerStrip * linesPerStrip;
@@ -163,7 +163,7 @@ CPtr<IImage> CScaleDownTwiceTransformer::Transform(const IImage* image, const ZO
 		return result;
 	}
 	default:
-		ZObj::GenerateInternalError(0, L"unknown colour type", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unknown colour type", 0);
 	}
 }
 
@@ -178,7 +178,7 @@ CPtr<ICoordinatesConverter> CScaleDownTwiceTransformer::CreateCoordinatesConvert
 bool CScaleDownTwiceTransformer::GetResultSize(const CSize& sourceSize, const ZObj::IObject*, CSize& resultSize) const
 {
 	if (sourceSize.cx < 1 || sourceSize.cy < 1) {
-		ZObj::GenerateInternalError(0, L"empty source", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"empty source", 0);
 	}
 	resultSize = CSize((sourceSize.cx + 1) / 2, (sourceSize.cy + 1) / 2);
 	return true;

@@ -64,7 +64,7 @@ CPtr<IImage> CRLEStrokesExpansionTransformer::Transform(const IImage* image, con
 	}
 	const IRLEStrokesExpansionParams* expansion = CastParams<IRLEStrokesExpansionParams>(params, __FILE__, __LINE__);
 	if (expansion->GetExpansion() < 0) {
-		ZObj::GenerateInternalError(0, L"negative expansion", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"negative expansion", 0);
 	}
 	CPtr<CRleExpandStrokes> fetcher(
 		new CRleExpandStrokes(image, expansion->GetExpansion(), expansion->GetKeepStrokesApart()));
@@ -100,7 +100,7 @@ CExpandStrokesFetcher::CExpandStrokesFetcher(const IImage* image, const std::vec
 	: mask(const_cast<IImage*>(image)), width(0), height(0), blackStrokes(blackStrokes), records(records)
 {
 	if (image == nullptr || image->GetColorType() != CT_BW) {
-		ZObj::GenerateInternalError(0, L"bitonal mask expected", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"bitonal mask expected", 0);
 	}
 	reader = image->GetImageReader<IRLEImageReader>();
 	const CSize size = ImageSize(image);
@@ -117,7 +117,7 @@ CExpandStrokesFetcher::CExpandStrokesFetcher(const IImage* image, const std::vec
 void CExpandStrokesFetcher::Fetch(int y, IRLEImageWriter* writer)
 {
 	if (y < 0 || y >= height) {
-		ZObj::GenerateInternalError(0, L"line outside the mask", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"line outside the mask", 0);
 	}
 	const CRleStroke* line = reader->GetLine(y);
 	if (!blackStrokes) {

@@ -34,7 +34,7 @@ public:
 	unsigned MoveToLine(int row)
 	{
 		if (row < 0) {
-			ZObj::GenerateInternalError(0, L"negative row", L"", __FILE__, __LINE__, 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"negative row", 0);
 		}
 		if (row == current) {
 			return 0;

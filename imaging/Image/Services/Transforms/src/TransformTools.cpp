@@ -111,7 +111,7 @@ CPtr<IImageInfo> ResizedImageInfo(const IImageInfo* source, int width, int heigh
 		info->SetVerticalResolution(source->GetHorizontalResolution());
 	}
 	if (info->GetWidth() != width || info->GetHeight() != height) {
-		ZObj::GenerateInternalError(0, L"result size refused", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"result size refused", 0);
 	}
 	return CPtr<IImageInfo>(info.Ptr());
 }

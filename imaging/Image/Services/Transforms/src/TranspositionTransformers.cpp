@@ -242,7 +242,7 @@ CPtr<IImage> CTranspositionImageTransformer::Transform(const IImage* image, cons
 		break;
 	}
 	default:
-		ZObj::GenerateInternalError(0, L"unknown colour type", L"", __FILE__, __LINE__, 0);
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unknown colour type", 0);
 	}
 	AppendOwnConverter(*this, image, params, converters);
 	return result;
