@@ -267,10 +267,8 @@ CPtr<IImage> LoadImageRecord(IImageServices& services, ZObj::CArchive& archive)
 		image = services.CreateMemoryGrayImage(info, 4);
 		readGray(archive, length, image, width, height, flag);
 		break;
-	case CT_RGB:
-		services.CreateMemoryRGBImage(info, 4);
-		ZOBJ_INTERNAL_ERROR_TEXT(L"Only bitonal and gray image records exist.", 0);
 	default:
+		// No writer makes a colour record (saving one is an internal error), so a stored one is forged.
 		badArchive(archive);
 	}
 	if (archive.GetPosition() != payloadStart + length) {

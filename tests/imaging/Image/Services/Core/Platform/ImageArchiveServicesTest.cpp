@@ -116,7 +116,7 @@ TEST_F(ImageArchiveServicesTest, DamagedRecordsAreRefused)
 		{envelope(2, 1, 1, 0, 3).Int(0x0101), "ERR_BAD_ARCHIVE"},	 // payload longer than its rows
 		{envelope(4, 1, 1, 0, 2).Int(0x0101), "ERR_BAD_ARCHIVE"},	 // payload shorter than its rows
 		{envelope(2, 1, 7, 0, 2).Int(0x0101), "ERR_BAD_ARCHIVE"},	 // colour type 7
-		{envelope(2, 1, 2, 0, 2).Int(0x0101), "internal"},			 // colour type 2
+		{envelope(2, 1, 2, 0, 2).Int(0x0101), "ERR_BAD_ARCHIVE"},	 // colour type 2
 		{envelope(2, 1, 1, 0, 1LL << 40).Int(1), "ERR_BAD_ARCHIVE"}, // length beyond the archive
 		{envelope(9, 1, 0, 0, 12).Int(2).Int(stroke).Int(terminator), "none"},
 		{envelope(9, 1, 0, 0, 8).Int(0).Int(terminator), "ERR_BAD_ARCHIVE"},			  // count 0
