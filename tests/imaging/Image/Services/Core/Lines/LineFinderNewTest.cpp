@@ -147,11 +147,13 @@ TEST(LineFinderNew, FindsTheEdgesOfASyntheticPageWithinAPixel)
 TEST(LineFinderNew, FlatImagesGiveNoLines)
 {
 	CPtr<Image::CMemoryGrayImage> flat(new Image::CMemoryGrayImage(60, 40, 0, 4));
-	// A new image's pixels are whatever the memory held: make them flat.
-	CPtr<Image::IGrayImageWriter> writer = flat->GetImageWriter<Image::IGrayImageWriter>();
-	for (int y = 0; y < 40; y++) {
-		std::fill_n(writer->GetLine(y), 60, static_cast<Image::CGrayColor>(128));
-		writer->ReleaseLine(y);
+	// A new image's pixels are whatever the memory held: make them flat (the writer closes before reading).
+	{
+		CPtr<Image::IGrayImageWriter> writer = flat->GetImageWriter<Image::IGrayImageWriter>();
+		for (int y = 0; y < 40; y++) {
+			std::fill_n(writer->GetLine(y), 60, static_cast<Image::CGrayColor>(128));
+			writer->ReleaseLine(y);
+		}
 	}
 	CPtr<CLineFinderNew> finder(new CLineFinderNew());
 	finder->FindLines(flat, 2, nullptr);
