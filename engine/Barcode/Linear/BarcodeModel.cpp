@@ -38,7 +38,8 @@ CBarcodeModel::CBarcodeModel(const CBarcodeLayoutRow* layout, bool checkCharacte
 void CBarcodeModel::GetRatioBounds(int&, int&) const
 {
 	// Only two-width models weigh two-level transitions, and they all override this.
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(
+		L"unreachable: only two-width models weigh two-level transitions, and they all override this", 0);
 }
 
 int CBarcodeModel::Recognize(CBarcodeTextArray& letters, const CElementArray& widths, const CElementArray& coordinates)
@@ -199,7 +200,7 @@ int CBarcodeModel::FindPathNode(int node, int position) const
 	for (int n = node; n >= 0; n = Nodes[n].Previous)
 		if (Nodes[n].Position == position)
 			return n;
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"no node of the path at the position", 0);
 }
 
 const CBarcodeRecVariant& CBarcodeModel::NodeVariant(int node) const

@@ -235,7 +235,7 @@ void CBarcodeCode128::BuildText(CBarcodeTextArray& letters, int node) const
 			codeSet = CS_B;
 			break;
 		default:
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of codeSet", 0);
 		}
 		ZOBJ_ASSERT(row != nullptr);
 		if (row->Text[0] == 0 || (i == 1 && LeadingFNC1)) {

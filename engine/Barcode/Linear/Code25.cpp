@@ -163,7 +163,7 @@ bool CBarcodeIndustrialAndIATA25::RecognizeSymbols(const CElementArray& widths, 
 bool CBarcodeIndustrialAndIATA25::VerifyCheckCharacter(int) const
 {
 	// These codes have no check character, so the model base never asks.
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"unreachable: these codes have no check character, so the model base never asks", 0);
 }
 
 // Matrix 2 of 5.

@@ -53,7 +53,7 @@ int shiftedCharacter(int shift, int index)
 	case 4: // (+): lower case
 		return 97 + index;
 	default:
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of shift", 0);
 	}
 }
 

@@ -45,7 +45,7 @@ bool CBarcodePatch::RecognizeSymbols(const CElementArray& widths, const CElement
 bool CBarcodePatch::VerifyCheckCharacter(int) const
 {
 	// Patch codes have no check character, so the model base never asks.
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"unreachable: patch codes have no check character, so the model base never asks", 0);
 }
 
 void CBarcodePatch::BuildText(CBarcodeTextArray& letters, int node) const

@@ -227,7 +227,7 @@ bool CBarcodePDF417Recognizer::DecodeCodeWords(IPDF417LetterWriter& letters, CPD
 		case M_AfterMacro:
 			return false;
 		default:
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of state.Mode", 0);
 		}
 	}
 	return true;
@@ -308,7 +308,7 @@ void CBarcodePDF417Recognizer::DecodeTextCodeWord(CState& state, int codeWord)
 			returnTo = SM_Mixed;
 			break;
 		default:
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of state.SubMode", 0);
 		}
 
 		if (returnTo >= 0) {

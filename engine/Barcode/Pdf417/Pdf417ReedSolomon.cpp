@@ -19,7 +19,7 @@ CResidue CResidue::Inverse() const
 		s1 = s;
 	}
 	if (r0 != 1)
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: r0 != 1", 0);
 	return CResidue(s0);
 }
 
@@ -156,7 +156,7 @@ CResidue CResidueReedSolomonDecoder::findPrimitiveElement()
 		if (generates)
 			return CResidue(g);
 	}
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"no generator of the field found", 0);
 }
 
 CResidueReedSolomonDecoder::CResidueReedSolomonDecoder(const int* received, int length, int t)
@@ -174,7 +174,7 @@ CResidueReedSolomonDecoder::CResidueReedSolomonDecoder(const int* received, int 
 			ErrorPositions.Add(i);
 		} else {
 			if (v < 0 || v >= FieldPrime)
-				ZOBJ_INTERNAL_ERROR();
+				ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: v < 0 || v >= FieldPrime", 0);
 			working[i] = v;
 		}
 		Values[i] = CResidue(working[i]);

@@ -34,7 +34,7 @@ CRegExpStaticData& current()
 {
 	CRegExpStaticData* data = currentStaticData.load(std::memory_order_acquire);
 	if (data == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: data == nullptr", 0);
 	}
 	return *data;
 }
@@ -189,7 +189,7 @@ void* AllocMachineStateBlock(std::size_t size)
 {
 	ZObj::CThreadSafeAllocator<ZObj::CBlockManager>& allocator = GetMachineStateAllocator();
 	if (size > static_cast<std::size_t>(allocator.Manager().CellSize())) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: size > static_cast<std::size_t>(allocator.Manager().CellSize())", 0);
 	}
 	return allocator.Alloc(static_cast<int>(size));
 }

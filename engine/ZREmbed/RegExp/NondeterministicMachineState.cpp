@@ -59,7 +59,7 @@ const CNondeterministicMachineState* CNondeterministicMachineState::cast(const I
 {
 	const CNondeterministicMachineState* state = dynamic_cast<const CNondeterministicMachineState*>(other);
 	if (state == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: state == nullptr", 0);
 	}
 	return state;
 }
@@ -67,7 +67,7 @@ const CNondeterministicMachineState* CNondeterministicMachineState::cast(const I
 void CNondeterministicMachineState::AddState(IMachineState* state)
 {
 	if (state == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: state == nullptr", 0);
 	}
 	members.Add(CPtr<IMachineState>(state));
 }

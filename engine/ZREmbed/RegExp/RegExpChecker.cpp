@@ -32,7 +32,8 @@ inline int kindOf(const TRegExpCharacter& character)
 void checkKind(int kind)
 {
 	if (static_cast<unsigned>(kind) >= static_cast<unsigned>(RegExpCharacterKindCount)) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(
+			L"unexpected: static_cast<unsigned>(kind) >= static_cast<unsigned>(RegExpCharacterKindCount)", 0);
 	}
 }
 
@@ -104,7 +105,7 @@ CRegExpChecker::CRegExpChecker(IMachine* machine, const CPtr<InternalFormat::CRe
 	: syntaxData(syntaxData), machine(machine), acceptsEmpty(false)
 {
 	if (machine == nullptr || syntaxData.IsNull()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: machine == nullptr || syntaxData.IsNull()", 0);
 	}
 	start = new CNondeterministicMachineState();
 	start->AddState(machine->CreateInitialState(nullptr));
@@ -130,7 +131,7 @@ CRegExpChecker::~CRegExpChecker()
 template <class TInput> int CRegExpChecker::check(const TInput* characters, int count) const
 {
 	if (count < 0 || (characters == nullptr && count != 0)) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: count < 0 || (characters == nullptr && count != 0)", 0);
 	}
 	if (flat != nullptr) {
 		bool final = acceptsEmpty;
@@ -154,7 +155,9 @@ template <class TInput> int CRegExpChecker::findLongestMatch(const TInput* chara
 {
 	// The callers keep the start between 0 and the count; anything else is refused rather than read.
 	if (count < 0 || (characters == nullptr && count != 0) || startIndex < 0 || startIndex > count) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(
+			L"unexpected: count < 0 || (characters == nullptr && count != 0) || startIndex < 0 || startIndex > count",
+			0);
 	}
 	int result = acceptsEmpty ? startIndex : -1;
 	if (startIndex == count) {

@@ -35,11 +35,11 @@ CRegExpTerm* CRegExpCompiler::ParseExpression(const CUnicodeString& pattern, int
 {
 	std::unique_ptr<CRegExpParser> parser(CreateRegExpParser(pattern, syntaxType, parserOption));
 	if (parser == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: parser == nullptr", 0);
 	}
 	CRegExpTermHolder root(parser->Parse());
 	if (root == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: root == nullptr", 0);
 	}
 	if (GetTermDepth(root.get()) > RegExpMaxTermDepth) {
 		InternalFormat::RaiseRegExpError(ERR_REGEXP_EXPRESSION_TOO_COMPLEX);
@@ -51,7 +51,7 @@ CUnicodeString CRegExpCompiler::ConvertToInternalSyntax(const CUnicodeString& pa
 														CUnicodeSet* alphabets, bool skipCheck) const
 {
 	if (alphabets == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: alphabets == nullptr", 0);
 	}
 	// 1. Empty the alphabets.
 	for (int kind = 0; kind < RegExpCharacterKindCount; kind++) {
@@ -83,7 +83,7 @@ CPtr<IMachine> CRegExpCompiler::CompileInternalSyntax(const CUnicodeString& text
 CPtr<IRegExpChecker> CRegExpCompiler::CreateChecker(IMachine* machine) const
 {
 	if (machine == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: machine == nullptr", 0);
 	}
 	return CPtr<IRegExpChecker>(new CRegExpChecker(machine, staticData));
 }

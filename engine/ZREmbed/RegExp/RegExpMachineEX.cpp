@@ -39,7 +39,7 @@ CCompileTimeRegExpMachine::CCompileTimeRegExpMachine(const CRegExpTerm* root, in
 {
 	// 1. Tables: 1024 empty follow sets, the empty class 0, empty maps and final set.
 	if (root == nullptr || alphabets == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: root == nullptr || alphabets == nullptr", 0);
 	}
 	followSets.SetSize(RegExpMaxStateCount);
 	classSets.SetSize(1);
@@ -53,7 +53,7 @@ CCompileTimeRegExpMachine::CCompileTimeRegExpMachine(const CRegExpTerm* root, in
 	context.AcceptReplacementCharacter = acceptReplacementCharacter;
 	// 3. The start state.
 	if (NewState() != 0) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: NewState() != 0", 0);
 	}
 	// 4. The whole tree after it.
 	CRegExpStateSet start;
@@ -146,7 +146,7 @@ int CCompileTimeRegExpMachine::FindOrAddClass(const CRegExpStateSet& states, int
 void CCompileTimeRegExpMachine::AddNestedMachine(IMachine* machine, int state)
 {
 	if (machine == nullptr || state < 0 || state >= stateCount) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: machine == nullptr || state < 0 || state >= stateCount", 0);
 	}
 	CNestedMachine entry;
 	entry.Machine = machine;
@@ -157,7 +157,7 @@ void CCompileTimeRegExpMachine::AddNestedMachine(IMachine* machine, int state)
 const CRegExpStateSet& CCompileTimeRegExpMachine::GetFollowSet(int state) const
 {
 	if (state < 0 || state >= stateCount) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: state < 0 || state >= stateCount", 0);
 	}
 	return followSets[state];
 }
@@ -186,7 +186,7 @@ template <class StateSet> CPtr<IMachine> compactWithStateSet(CCompileTimeRegExpM
 CPtr<IMachine> CompactRegExpMachine(CCompileTimeRegExpMachine* machine)
 {
 	if (machine == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: machine == nullptr", 0);
 	}
 	const int stateCount = machine->GetStateCount();
 	const int classCount = machine->GetClassCount();

@@ -107,7 +107,7 @@ template <class StateSet> void NarrowStateSet(const CRegExpStateSet& source, Sta
 	const ZObj::uint32* from = source.GetWords();
 	for (int i = StateSet::WordCount; i < CRegExpStateSet::WordCount; i++) {
 		if (from[i] != 0) {
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: from[i] != 0", 0);
 		}
 	}
 	std::memcpy(destination.GetWords(), from, sizeof(ZObj::uint32) * StateSet::WordCount);
@@ -226,7 +226,8 @@ protected:
 	static int checkedKind(int kind)
 	{
 		if (static_cast<unsigned>(kind) >= static_cast<unsigned>(RegExpCharacterKindCount)) {
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(
+				L"unexpected: static_cast<unsigned>(kind) >= static_cast<unsigned>(RegExpCharacterKindCount)", 0);
 		}
 		return kind;
 	}
@@ -240,7 +241,7 @@ void OrUnicodeSetPages(ZObj::CUnicodeSet& destination, const ZObj::CUnicodeSet& 
 template <class StateSet, class Index> CRegExpMachineEX<StateSet, Index>::CRegExpMachineEX(const TWidest* source)
 {
 	if (source == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: source == nullptr", 0);
 	}
 	followSets.SetSize(source->followSets.Size());
 	for (int i = 0; i < source->followSets.Size(); i++) {
@@ -258,7 +259,7 @@ template <class StateSet, class Index> CRegExpMachineEX<StateSet, Index>::CRegEx
 			const int value = from[c];
 			const Index narrow = static_cast<Index>(value);
 			if (static_cast<int>(narrow) != value) {
-				ZOBJ_INTERNAL_ERROR();
+				ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: static_cast<int>(narrow) != value", 0);
 			}
 			to[c] = narrow;
 		}
@@ -278,7 +279,7 @@ void CRegExpMachineEX<StateSet, Index>::GetAlphabets(ZObj::CUnicodeSet* alphabet
 	for (int i = 0; i < nestedMachines.Size(); i++) {
 		const IMachine* nested = nestedMachines[i].Machine.Ptr();
 		if (nested == nullptr) {
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: nested == nullptr", 0);
 		}
 		ZObj::CUnicodeSet local[RegExpCharacterKindCount];
 		nested->GetAlphabets(local);
@@ -329,7 +330,7 @@ void CRegExpMachineEX<StateSet, Index>::StepFrom(const StateSet& set, IMachineSt
 			continue;
 		}
 		if (entry.Machine.IsNull()) {
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: entry.Machine.IsNull()", 0);
 		}
 		StateSet returnSet;
 		returnSet.Set(entry.State);
@@ -360,7 +361,7 @@ template <class StateSet, class Index>
 bool CRegExpMachineEX<StateSet, Index>::StepSet(const ZObj::uint32* from, int classIndex, ZObj::uint32* to) const
 {
 	if (classIndex < 0 || classIndex >= classSets.Size()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: classIndex < 0 || classIndex >= classSets.Size()", 0);
 	}
 	const int wordCount = StateSet::WordCount;
 	ZObj::uint32 successors[StateSet::WordCount] = {};
@@ -368,7 +369,7 @@ bool CRegExpMachineEX<StateSet, Index>::StepSet(const ZObj::uint32* from, int cl
 		for (ZObj::uint32 bits = from[w]; bits != 0; bits &= bits - 1) {
 			const int state = w * 32 + __builtin_ctz(bits);
 			if (state >= followSets.Size()) {
-				ZOBJ_INTERNAL_ERROR();
+				ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: state >= followSets.Size()", 0);
 			}
 			const ZObj::uint32* follow = followSets[state].GetWords();
 			for (int k = 0; k < wordCount; k++) {

@@ -14,7 +14,8 @@ const wchar_t* const KindNames[RegExpCharacterKindCount] = {L"normal", L"sub", L
 void checkKind(int kind)
 {
 	if (static_cast<unsigned>(kind) >= static_cast<unsigned>(RegExpCharacterKindCount)) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(
+			L"unexpected: static_cast<unsigned>(kind) >= static_cast<unsigned>(RegExpCharacterKindCount)", 0);
 	}
 }
 
@@ -67,7 +68,7 @@ CUnicodeString CCharacterSetRegExpTerm::ToString() const
 		CUnicodeString word;
 		for (int c = Set.FirstElement(); c >= 0; c = Set.NextElement(c)) {
 			if (c == 0) {
-				ZOBJ_INTERNAL_ERROR();
+				ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: c == 0", 0);
 			}
 			// Every member as itself, controls and U+FFFF too: the parser reads set words literally, and an
 			// escape of varying length ("\x1" before "0") could not be read back unambiguously. Quoting
@@ -115,7 +116,7 @@ CRegExpStateSet CCharacterSetRegExpTerm::AddToMachine(const CRegExpStateSet& fro
 CSubexpressionRegExpTerm::CSubexpressionRegExpTerm(int kind, CRegExpTerm* child) : Kind(kind)
 {
 	if (child == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: child == nullptr", 0);
 	}
 	AddChild(child);
 }
@@ -123,7 +124,7 @@ CSubexpressionRegExpTerm::CSubexpressionRegExpTerm(int kind, CRegExpTerm* child)
 const CRegExpTerm* CSubexpressionRegExpTerm::onlyChild() const
 {
 	if (ChildCount() != 1) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: ChildCount() != 1", 0);
 	}
 	return GetFirstChild();
 }
@@ -165,7 +166,7 @@ CRegExpStateSet CNestedMachineRegExpTerm::AddToMachine(const CRegExpStateSet& fr
 {
 	ZObj::CPtr<IMachine> machine = CreateMachine(context);
 	if (machine.IsNull()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: machine.IsNull()", 0);
 	}
 	CCompileTimeRegExpMachine* target = context.Machine;
 	const int state = target->NewState();
@@ -223,7 +224,8 @@ CRegExpStateSet CAlternationRegExpTerm::AddToMachine(const CRegExpStateSet& from
 CLoopRegExpTerm::CLoopRegExpTerm(int minimum, int maximum, CRegExpTerm* child) : Minimum(minimum), Maximum(maximum)
 {
 	if (minimum < 0 || (maximum != RegExpUnboundedLoop && maximum < minimum) || child == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(
+			L"unexpected: minimum < 0 || (maximum != RegExpUnboundedLoop && maximum < minimum) || child == nullptr", 0);
 	}
 	AddChild(child);
 }
@@ -247,7 +249,7 @@ CRegExpStateSet CLoopRegExpTerm::AddToMachine(const CRegExpStateSet& from, const
 {
 	const CRegExpTerm* child = GetFirstChild();
 	if (child == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: child == nullptr", 0);
 	}
 	CCompileTimeRegExpMachine* machine = context.Machine;
 	// A copy of a child without positions adds no state and maps its start set either to itself or to the
@@ -300,7 +302,7 @@ CRegExpStateSet CLoopRegExpTerm::AddToMachine(const CRegExpStateSet& from, const
 int GetTermDepth(const CRegExpTerm* term)
 {
 	if (term == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: term == nullptr", 0);
 	}
 	int depth = 1;
 	int deepest = 1;

@@ -38,13 +38,14 @@ CRegExpTerm* CZeltReaderRegExpParser::ParseExpression()
 		raise(ERR_REGEXP_RIGHT_ROUND_BRACKET_WITHOUT_LEFT);
 	}
 	RefuseRemainder();
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"expression text left unparsed", 0);
 }
 
 void CZeltReaderRegExpParser::RefuseRemainder()
 {
 	// Every other character starts an atom or raises where the atom is expected.
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"unreachable: every other character starts an atom or raises where the atom is expected",
+							 0);
 }
 
 CRegExpTerm* CZeltReaderRegExpParser::ParseAlternation()
@@ -256,7 +257,7 @@ wchar_t CZeltReaderRegExpParser::ReadCharacter(bool skipWhitespace)
 	}
 	tokenStart = position;
 	if (atEnd()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: atEnd()", 0);
 	}
 	const wchar_t ch = text[position++];
 	if (ch != L'\\') {

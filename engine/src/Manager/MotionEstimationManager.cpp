@@ -171,7 +171,7 @@ ZObj::CPoint PictureToSensor(const ZObj::CPoint& point, int orientation, int wid
 	case 3:
 		return ZObj::CPoint(width - 1 - point.y, point.x);
 	default:
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of orientation", 0);
 	}
 }
 
@@ -187,7 +187,7 @@ ZObj::CPoint SensorToPicture(const ZObj::CPoint& point, int orientation, int wid
 	case 3:
 		return ZObj::CPoint(point.y, width - 1 - point.x);
 	default:
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of orientation", 0);
 	}
 }
 

@@ -212,6 +212,6 @@ void CRecognitionThread::RunTask(CMultiLanguagesRecognizersManager& manager, CTa
 		break;
 	}
 	default:
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of task.GetKind()", 0);
 	}
 }

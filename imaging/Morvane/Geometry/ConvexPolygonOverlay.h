@@ -9,7 +9,7 @@
 // ends in an internal error or a wrong result.
 
 #include "Morvane/Geometry/Polygon.h"
-#include "Morvane/src/Geometry.ConvexPolygonIntersector.h"
+#include "Morvane/Geometry/ConvexPolygonIntersector.h"
 
 #include <ZObj/Array.h>
 

@@ -9,7 +9,7 @@
 
 #include "Morvane/Geometry/Line.h"
 #include "Morvane/Geometry/Polygon.h"
-#include "Morvane/src/Geometry.HomogeneousPoint.h"
+#include "Morvane/Geometry/HomogeneousPoint.h"
 
 #include <utility>
 

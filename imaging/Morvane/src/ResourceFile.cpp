@@ -151,7 +151,7 @@ int CResourceFile::Read(void* buffer, int count)
 
 void CResourceFile::Write(const void*, int)
 {
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"a resource file is read-only", 0);
 }
 
 ZObj::int64 CResourceFile::GetPosition() const

@@ -111,7 +111,7 @@ private:
 			return ZObj::CPtr<Image::IImage>(new CGrayImageOverNV21Image(image));
 		}
 		if (image.BitsPerPixel == 24 && image.IsNv21 != 0) {
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: image.BitsPerPixel == 24 && image.IsNv21 != 0", 0);
 		}
 		if (image.BitsPerPixel != 24 && image.BitsPerPixel != 8) {
 			ZOBJ_INTERNAL_ERROR_TEXT(L"Unknown bits per pixel of an image record.", 0);

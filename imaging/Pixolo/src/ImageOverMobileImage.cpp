@@ -94,7 +94,7 @@ Image::TColorType CImageOverMobileImage::GetColorType() const
 	case 24:
 		return Image::CT_RGB;
 	default:
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of record.BitsPerPixel", 0);
 	}
 }
 

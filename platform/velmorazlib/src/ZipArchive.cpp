@@ -148,7 +148,7 @@ public:
 		return read;
 	}
 
-	void Write(const void*, int) override { ZOBJ_INTERNAL_ERROR(); }
+	void Write(const void*, int) override { ZOBJ_INTERNAL_ERROR_TEXT(L"an archive member is read-only", 0); }
 	ZObj::int64 GetPosition() const override { return position; }
 
 	ZObj::int64 Seek(ZObj::int64 offset, TSeekPosition origin) override
@@ -168,7 +168,7 @@ public:
 		return position;
 	}
 
-	void SetLength(ZObj::int64) override { ZOBJ_INTERNAL_ERROR(); }
+	void SetLength(ZObj::int64) override { ZOBJ_INTERNAL_ERROR_TEXT(L"an archive member is read-only", 0); }
 	ZObj::int64 GetLength() const override { return member.UncompressedSize; }
 	void Abort() override {}
 	void Flush() override {}

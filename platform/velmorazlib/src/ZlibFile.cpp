@@ -246,7 +246,7 @@ ZObj::int64 CZlibFile::Seek(ZObj::int64 offset, TSeekPosition origin)
 
 void CZlibFile::SetLength(ZObj::int64)
 {
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"a compressed file cannot change its length", 0);
 }
 
 ZObj::int64 CZlibFile::GetLength() const

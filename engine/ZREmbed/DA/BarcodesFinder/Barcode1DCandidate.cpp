@@ -48,7 +48,7 @@ CBarcode::CBarcode(const CImageObject& object, int32_t edgeCount, int32_t edgeOf
 		Bars.Add(Rect);
 	}
 	if (Rect.IsEmpty()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: Rect.IsEmpty()", 0);
 	}
 }
 
@@ -284,7 +284,7 @@ bool CBarcodeBuilder::AreSeparatedByWideGap(CBarcode& x, CBarcode& y) const
 	const int32_t gap =
 		z.Rect.right <= q.Rect.left ? q.LeftOfTallBars() - z.Rect.right : z.Rect.left - q.RightOfTallBars();
 	if (gap < 0) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: gap < 0", 0);
 	}
 	return widest < gap;
 }

@@ -438,7 +438,7 @@ void CBarcode1DExtractor::TrimToCoveredRows(CBarcode& candidate, const ZObj::CAr
 {
 	const TRect16 rect = candidate.Rect;
 	if (rect.IsEmpty()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: rect.IsEmpty()", 0);
 	}
 	const int32_t h = rect.Height();
 	// Covered width per row through a difference array.
@@ -536,7 +536,9 @@ void CBarcode1DExtractor::collectResults(ZObj::CArray<TBarcodeHypothesis>& outpu
 		CBarcodeRecognitionParams record = request;
 		RestrictRequest(record, direction == 1);
 		if ((record.OrientationMask & (direction == 1 ? VerticalReading : HorizontalReading)) == 0) {
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(
+				L"unexpected: (record.OrientationMask & (direction == 1 ? VerticalReading : HorizontalReading)) == 0",
+				0);
 		}
 		for (const CBarcode* c : *lists[direction]) {
 			// Rows no bar covers leave nothing to read.

@@ -138,12 +138,12 @@ CBarcode2DExtractor::~CBarcode2DExtractor() {}
 
 void CBarcode2DExtractor::SaveFragments(const CFragmentList&)
 {
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"two-dimensional candidates keep no fragments", 0);
 }
 
 void CBarcode2DExtractor::ExtendCandidate(const TBarcodeHypothesis&, ZObj::CArray<TBarcodeHypothesis>&)
 {
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"two-dimensional candidates are not extended", 0);
 }
 
 void CBarcode2DExtractor::addFragment(const CImageObject& object, bool vertical)
@@ -255,7 +255,7 @@ void CBarcode2DExtractor::makeCandidates(ZObj::CArray<TBarcodeHypothesis>& outpu
 void CBarcode2DExtractor::buildCandidates(ZObj::CArray<TBarcodeHypothesis>& output, const PAVO4::CRectRegion* exclusion)
 {
 	if (!output.IsEmpty()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: !output.IsEmpty()", 0);
 	}
 	auto dropIf = [](CFragmentList& list, const auto& test) {
 		for (CBarcodeFragment* f = list.First(); f != nullptr;) {
@@ -286,7 +286,7 @@ void CBarcode2DExtractor::buildCandidates(ZObj::CArray<TBarcodeHypothesis>& outp
 void CBarcode2DExtractor::seedCandidates(ZObj::CArray<TBarcodeHypothesis>& output)
 {
 	if (!output.IsEmpty()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: !output.IsEmpty()", 0);
 	}
 	TBarcodeHypothesis record;
 	for (const CBarcodeFragment* f : horizontalFragments) {
@@ -426,7 +426,7 @@ void CBarcode2DExtractor::Extract(ZObj::CArray<TBarcodeHypothesis>& output)
 	// Third pass: inside the exact shape of every object that has one.
 	for (const PAVO4::CRectRegion& region : shapeRegions) {
 		if (region.IsEmpty()) {
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: region.IsEmpty()", 0);
 		}
 		const TRect16 bounds = TRect16::From(region.GetBoundingRect());
 		collectSecondRoot(bounds, false, false);

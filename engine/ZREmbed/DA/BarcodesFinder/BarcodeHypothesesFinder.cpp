@@ -104,7 +104,7 @@ bool CBarcodeHypothesesFinder::AverageHeight(const ZObj::CArray<ZObj::CRect>& re
 		area += static_cast<int64_t>(r.right - r.left) * (r.bottom - r.top);
 	}
 	if (width == 0) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: width == 0", 0);
 	}
 	const int64_t half = area > 0 ? width / 2 : -(width / 2);
 	height = static_cast<int32_t>((area + half) / width);
@@ -189,7 +189,7 @@ void CBarcodeHypothesesFinder::FilterBySize(ZObj::CArray<TBarcodeHypothesis>& ca
 											int32_t minBarLength)
 {
 	if (minLength < 0 || minBarLength < 0) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: minLength < 0 || minBarLength < 0", 0);
 	}
 	for (int i = candidates.Size() - 1; i >= 0; i--) {
 		const TBarcodeHypothesis& c = candidates[i];

@@ -31,7 +31,7 @@ int32_t TallestComponent(const CBarcodeFragment& f)
 void TallComponents(const CBarcodeFragment& f, std::vector<TRect16>& out)
 {
 	if (!out.empty()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: !out.empty()", 0);
 	}
 	const int32_t tall = 2 * TallestComponent(f) / 3;
 	for (const TRect16& r : f.ComponentRects) {
@@ -151,7 +151,7 @@ bool CBarcodePDF417Extractor::IsCandidateFragment(const CBarcodeFragment& f) con
 			return false;
 		}
 		if (f.ComponentRects.IsEmpty()) {
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: f.ComponentRects.IsEmpty()", 0);
 		}
 		if (runs < 20 * static_cast<int64_t>(TallestComponent(f))) {
 			return false;
@@ -169,7 +169,7 @@ bool CBarcodePDF417Extractor::IsCandidateFragment(const CBarcodeFragment& f) con
 		return false;
 	}
 	if (runs <= h) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: runs <= h", 0);
 	}
 	return RoundAway(area - f.BlackPixels, runs - h) <= w / 8;
 }
@@ -184,7 +184,7 @@ bool CBarcodePDF417Extractor::AreStackedRows(const CBarcodeFragment& a, const CB
 	}
 	const int32_t m = std::min(a.Width(), b.Width()), big = std::max(a.Width(), b.Width());
 	if (m <= 0) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: m <= 0", 0);
 	}
 	if (big > 17 * m) {
 		return false;

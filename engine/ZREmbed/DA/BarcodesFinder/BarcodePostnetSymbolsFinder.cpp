@@ -164,7 +164,7 @@ void CPostnetSymbolsFinder::Find(ZObj::CArray<CPostnetSymbolCandidate>& horizont
 								 ZObj::CArray<CPostnetSymbolCandidate>& verticalSymbols) const
 {
 	if (!horizontalSymbols.IsEmpty() || !verticalSymbols.IsEmpty()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: !horizontalSymbols.IsEmpty() || !verticalSymbols.IsEmpty()", 0);
 	}
 	findSymbols(horizontalBars, false, horizontalSymbols);
 	findSymbols(verticalBars, true, verticalSymbols);

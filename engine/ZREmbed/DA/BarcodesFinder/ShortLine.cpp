@@ -24,14 +24,14 @@ int32_t SquaredDistance(const TPoint16& p, const TPoint16& q)
 CShortLine::CShortLine(int32_t a, int32_t b, int32_t c) : a(a), b(b), c(c)
 {
 	if (a == 0 && b == 0) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: a == 0 && b == 0", 0);
 	}
 }
 
 CShortLine::CShortLine(const TPoint16& p, const TPoint16& q) : a(q.y - p.y), b(p.x - q.x), c(0)
 {
 	if (p == q) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: p == q", 0);
 	}
 	c = -a * p.x - b * p.y;
 }
@@ -61,7 +61,7 @@ TPoint16 CShortLine::Intersection(const CShortLine& other) const
 {
 	const int64_t a1 = a, b1 = b, c1 = c, a2 = other.a, b2 = other.b, c2 = other.c;
 	if (a2 * b1 == a1 * b2) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: a2 * b1 == a1 * b2", 0);
 	}
 	int64_t d = b1 * a2 - a1 * b2;
 	int64_t x = b2 * c1 - b1 * c2;

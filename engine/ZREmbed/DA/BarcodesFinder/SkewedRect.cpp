@@ -58,7 +58,8 @@ bool CSkewedRect::isBetween(const TPoint16& p, int32_t t, int first, int second,
 bool CSkewedRect::IsBetweenLeftAndRight(const TPoint16& p, int32_t t) const
 {
 	if (P[3].y < P[0].y || P[1].x < P[0].x || P[2].y < P[1].y || P[2].x < P[3].x) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(
+			L"unexpected: P[3].y < P[0].y || P[1].x < P[0].x || P[2].y < P[1].y || P[2].x < P[3].x", 0);
 	}
 	return isBetween(p, t, 0, 3, 1, 2, true);
 }
@@ -66,7 +67,8 @@ bool CSkewedRect::IsBetweenLeftAndRight(const TPoint16& p, int32_t t) const
 bool CSkewedRect::IsBetweenTopAndBottom(const TPoint16& p, int32_t t) const
 {
 	if (P[3].y < P[0].y || P[1].x < P[0].x || P[2].y < P[1].y || P[2].x < P[3].x) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(
+			L"unexpected: P[3].y < P[0].y || P[1].x < P[0].x || P[2].y < P[1].y || P[2].x < P[3].x", 0);
 	}
 	// Inside: on the positive side of the bottom line and not of the top line.
 	return isBetween(p, t, 0, 1, 3, 2, false);

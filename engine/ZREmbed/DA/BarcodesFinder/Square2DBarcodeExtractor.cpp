@@ -27,7 +27,7 @@ bool AspectAbove(const TRect16& a, const TRect16& b)
 	const int64_t aMin = std::min(a.Width(), a.Height()), aMax = std::max(a.Width(), a.Height());
 	const int64_t bMin = std::min(b.Width(), b.Height()), bMax = std::max(b.Width(), b.Height());
 	if (aMin <= 0 || bMin <= 0) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: aMin <= 0 || bMin <= 0", 0);
 	}
 	return aMax * bMin > bMax * aMin;
 }
@@ -119,7 +119,7 @@ bool CSquare2DBarcodeExtractor::IsFirstRootFragment(const CImageObject& object) 
 void CSquare2DBarcodeExtractor::SaveFragments(const CFragmentList& list)
 {
 	if (!savedFragments.IsEmpty()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: !savedFragments.IsEmpty()", 0);
 	}
 	for (const CBarcodeFragment* f : list) {
 		savedFragments.AddLast(new CBarcodeFragment(*f));
@@ -248,7 +248,7 @@ bool CSquare2DBarcodeExtractor::AreNeighbours(const CBarcodeFragment& x, const C
 	const int32_t sizeB = sideBySide ? b.Height() : b.Width();
 	const int32_t mn = std::min(sizeA, sizeB), mx = std::max(sizeA, sizeB);
 	if (mn < 1) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: mn < 1", 0);
 	}
 	if (mx > 17 * mn) {
 		return false;
@@ -485,7 +485,7 @@ void BuildRunHistograms(const CBarcodePage& page, const TRect16& rect, TRunHisto
 void FindPeaks(const TRunHistogram& histogram, TPeakList& out)
 {
 	if (!out.empty()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: !out.empty()", 0);
 	}
 	const int32_t last = static_cast<int32_t>(histogram.size()) - 1;
 	if (last < 1) {
@@ -577,7 +577,7 @@ bool HasFourPixelModules(const TRunHistogram& b, const TRunHistogram& w)
 void DominantPeakChain(const TPeakList& peaks, const TRunHistogram& histogram, TPeakList& out)
 {
 	if (!out.empty()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: !out.empty()", 0);
 	}
 	size_t from = 0;
 	while (from < peaks.size()) {
@@ -672,7 +672,7 @@ bool HaveCommonModuleGrid(const TPeakList& a, const TPeakList& b)
 void SnapToGrid(TPeakList& list, int32_t step)
 {
 	if (!std::is_sorted(list.begin(), list.end())) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: !std::is_sorted(list.begin(), list.end())", 0);
 	}
 	if (list.empty() || step <= 0) {
 		return;
@@ -773,7 +773,7 @@ bool VerifyModuleStructure(const TRunHistogram& black, const TRunHistogram& whit
 	const int32_t v = (b0 + w0) / 2, e = std::max(1, (b0 + w0) / 20);
 	auto hasPeakIn = [](const TPeakList& peaks, int32_t low, int32_t high) {
 		if (low > high) {
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: low > high", 0);
 		}
 		return std::any_of(peaks.begin(), peaks.end(), [&](int32_t p) { return p >= low && p <= high; });
 	};

@@ -22,7 +22,7 @@ CRXYCBlock* asBlock(CImageObject* object)
 {
 	CRXYCBlock* block = dynamic_cast<CRXYCBlock*>(object);
 	if (block == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: block == nullptr", 0);
 	}
 	return block;
 }
@@ -31,7 +31,7 @@ CRXYCBlock* asBlock(CImageObject* object)
 void appendBlocks(CTextLayout& result, CTextLayout* part)
 {
 	if (part == nullptr || part == &result) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: part == nullptr || part == &result", 0);
 	}
 	std::unique_ptr<CTextLayout> owned(part);
 	for (int i = 0; i < owned->Blocks.Size(); i++) {
@@ -61,7 +61,8 @@ CCjkDocumentAnalyzer::CCjkDocumentAnalyzer(CImageSourceObjects* source, CImageOb
 	: source(source), pageObject(pageObject), transposedSource(nullptr), blockTree(nullptr)
 {
 	if (!CDAParameters::Current().IsCjk || source == nullptr || source->PageImages == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(
+			L"unexpected: !CDAParameters::Current().IsCjk || source == nullptr || source->PageImages == nullptr", 0);
 	}
 	pageImages = *source->PageImages;
 	blocks.CopyTo(givenBlocks);
@@ -80,7 +81,7 @@ CRect CCjkDocumentAnalyzer::givenBlockBox() const
 	}
 	const int32_t f = pageImages.Factor;
 	if (f <= 0) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: f <= 0", 0);
 	}
 	int32_t left = givenBlocks[0].left;
 	int32_t right = givenBlocks[0].right;
@@ -115,7 +116,7 @@ void CCjkDocumentAnalyzer::Prepare()
 void CCjkDocumentAnalyzer::record(const CRXYCBlock* block, TBlockDirection code)
 {
 	if (!codes.emplace(block, code).second) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: !codes.emplace(block, code).second", 0);
 	}
 }
 
@@ -161,7 +162,7 @@ TBlockDirection CCjkDocumentAnalyzer::classifyLeaf(CRXYCBlock* block)
 				parent != nullptr && m <= 5 * static_cast<int64_t>(parent->TextHeight) ? BD_Undecided : BD_Horizontal;
 			break;
 		default:
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of estimator.Decide()", 0);
 		}
 	}
 	record(block, code);
@@ -190,7 +191,7 @@ TBlockDirection CCjkDocumentAnalyzer::classifyNode(CRXYCBlock* block)
 			mixed = true;
 			break;
 		default:
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of classifyNode(asBlock(child))", 0);
 		}
 	}
 	const TBlockDirection code = mixed || (horizontal && vertical) ? BD_Mixed
@@ -216,7 +217,7 @@ void CCjkDocumentAnalyzer::collectLeaves(CRXYCBlock* block)
 	}
 	const auto found = codes.find(block);
 	if (found == codes.end()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: found == codes.end()", 0);
 	}
 	switch (found->second) {
 	case BD_Horizontal:
@@ -227,7 +228,7 @@ void CCjkDocumentAnalyzer::collectLeaves(CRXYCBlock* block)
 		vertBlocks.Add(block);
 		break;
 	default:
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of found->second", 0);
 	}
 }
 
@@ -272,7 +273,7 @@ CTextLayout* CCjkDocumentAnalyzer::Analyze()
 	}
 	if (vertBlocks.Size() > 0) {
 		if (transposedSource != nullptr) {
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: transposedSource != nullptr", 0);
 		}
 		transposedSource = new CImageSourceObjects(&pageImages);
 		source->CopyTransposedTo(*transposedSource);

@@ -27,7 +27,7 @@ int32_t roundHalfAway(double value)
 CDAHistogram::CDAHistogram(int32_t first, int32_t last) : first(first), last(last)
 {
 	if (first > last || static_cast<int64_t>(last) - first + 1 > 0x7FFFFFFF) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: first > last || static_cast<int64_t>(last) - first + 1 > 0x7FFFFFFF", 0);
 	}
 	counters.Add(0, last - first + 1);
 }

@@ -19,7 +19,7 @@ CZREmbedThreadContext& CurrentAnalysisContext()
 {
 	CZREmbedThreadContext* context = CurrentZREmbedModule().GetThreadContext();
 	if (context == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: context == nullptr", 0);
 	}
 	return *context;
 }
@@ -30,7 +30,7 @@ CDAParameters::CDAParameters(int32_t resolution, bool isCjk, bool noCjkAnalyzer,
 {
 	void*& slot = parameterSlot();
 	if (slot != nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: slot != nullptr", 0);
 	}
 	slot = this;
 }
@@ -70,7 +70,7 @@ CDAParameters& CDAParameters::Current()
 {
 	void* frame = parameterSlot();
 	if (frame == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: frame == nullptr", 0);
 	}
 	return *static_cast<CDAParameters*>(frame);
 }
@@ -79,7 +79,7 @@ void CDAParameters::SetSingDetResult(CDAParameters& frame, bool value)
 {
 	if (frame.Flag20) {
 		if (frame.SingDetResult) {
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: frame.SingDetResult", 0);
 		}
 		return;
 	}

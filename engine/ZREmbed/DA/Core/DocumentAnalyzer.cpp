@@ -90,7 +90,7 @@ CDocumentAnalyzer::CDocumentAnalyzer(const CAnalysisSource& source, const ZObj::
 {
 	if (pageObject == nullptr || pageObject != source.PageObject || source.PageImages == nullptr ||
 		leftovers == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"analyser built without its page", 0);
 	}
 	blocks.CopyTo(givenBlocks);
 }
@@ -113,7 +113,7 @@ int32_t CDocumentAnalyzer::factor() const
 {
 	const int32_t f = source.PageImages->Factor;
 	if (f <= 0) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: f <= 0", 0);
 	}
 	return f;
 }
@@ -154,7 +154,7 @@ PAVO4::CTextLayout* CDocumentAnalyzer::Analyze()
 void CDocumentAnalyzer::prepare()
 {
 	if (source.Objects == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: source.Objects == nullptr", 0);
 	}
 	CRXYCParams params;
 	params.SetDefaults();

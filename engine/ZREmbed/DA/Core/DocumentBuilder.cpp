@@ -61,7 +61,7 @@ void CParagraphSteps::BuildParagraphs(CImageObject* text, CImageObject* separato
 void CWordMergeStep::MergeWords(CImageObject* paragraph)
 {
 	if (paragraph == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: paragraph == nullptr", 0);
 	}
 	CWordMerger merger(paragraph);
 	merger.Build();

@@ -29,7 +29,7 @@ int32_t CDocumentObject::KindFromFlags(uint32_t kindFlags)
 CDocumentObject::CDocumentObject(int32_t kind) : Kind(kind), LineHeight(0), LinePitch(0)
 {
 	if (kind == DOK_Excluded) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: kind == DOK_Excluded", 0);
 	}
 }
 
@@ -116,7 +116,7 @@ void CDocumentObject::SplitAtRegionBreaks()
 		}
 		CImageObject* parent = GetParentObject();
 		if (parent == nullptr) {
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: parent == nullptr", 0);
 		}
 		CDocumentObject* head = new CDocumentObject(Kind);
 		head->PixelCount = PixelCount;

@@ -34,14 +34,14 @@ bool fitsParagraph(const CImageObject& o, const CImageObject& l)
 CDropCapFinder::CDropCapFinder(CRXYCBlock* root) : root(root)
 {
 	if (root == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: root == nullptr", 0);
 	}
 }
 
 void CDropCapFinder::FindCandidates(CRXYCBlock* block)
 {
 	if (block != root) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: block != root", 0);
 	}
 	Collect(false);
 }

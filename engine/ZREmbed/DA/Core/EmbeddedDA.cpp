@@ -78,7 +78,7 @@ void CEmbeddedDA::AnalyzeLayout(CProgressStage& stage, bool detectOrientation, C
 		runAnalysis(stage);
 		if (detectOrientation) {
 			if (recognizer == nullptr || result == nullptr) {
-				ZOBJ_INTERNAL_ERROR();
+				ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: recognizer == nullptr || result == nullptr", 0);
 			}
 			// The expert lays out the turned page itself, through this session and the frame still in force.
 			COrientationLayoutsBuilder layouts(image, resolution, *result, *this, &stage);
@@ -101,7 +101,7 @@ void CEmbeddedDA::FindBarcodes(const CBarcodeRecognitionParams& barcodeParams, C
 void CEmbeddedDA::GetLayout(PAVO4::CTextLayout& target) const
 {
 	if (result == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: result == nullptr", 0);
 	}
 	result->Assign(target);
 }
@@ -157,7 +157,7 @@ void CEmbeddedDA::runOnGivenBlocks(CProgressStage& stage, const ZObj::CArray<CGi
 
 	const int32_t f = images.Factor;
 	if (f <= 0) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: f <= 0", 0);
 	}
 	CDocumentObject root(DOK_Container);
 	root.SetRect(CRect(0, 0, image.Width() / f, image.Height() / f));

@@ -72,7 +72,7 @@ CHugeRLEImageBuilder* newBodyLike(const CHugeRLEImageBuilder& source, int64_t ca
 void requireImage(const CHugeRLEImage& handle)
 {
 	if (handle.IsEmpty()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: handle.IsEmpty()", 0);
 	}
 }
 
@@ -109,7 +109,7 @@ void CHugeRLEImageBuilder::Destroy(CHugeRLEImageBuilder* body)
 		return;
 	}
 	if (body->RefCount != 0) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: body->RefCount != 0", 0);
 	}
 	body->~CHugeRLEImageBuilder();
 	ZObj::doFree(body);
@@ -249,7 +249,7 @@ void CHugeRLEImageBuilder::RebuildLineStarts()
 const TRleRun* CHugeRLEImage::Line(int32_t y) const
 {
 	if (body == nullptr || y < 0 || y >= body->LinesWritten) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: body == nullptr || y < 0 || y >= body->LinesWritten", 0);
 	}
 	return body->Line(y);
 }
@@ -262,7 +262,7 @@ void CHugeRLEImage::Release(CHugeRLEImage& handle)
 	}
 	handle.body = nullptr;
 	if (body->RefCount < 0) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: body->RefCount < 0", 0);
 	}
 	if (body->RefCount > 0) {
 		body->RefCount--;
@@ -282,7 +282,7 @@ void CHugeRLEImage::CopyHandle(CHugeRLEImage& destination, const CHugeRLEImage& 
 void CHugeRLEImage::Attach(CHugeRLEImage& handle, CHugeRLEImageBuilder* body)
 {
 	if (body == nullptr || body->RefCount != 0 || handle.body != nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: body == nullptr || body->RefCount != 0 || handle.body != nullptr", 0);
 	}
 	handle.body = body;
 }
@@ -299,7 +299,7 @@ void CHugeRLEImage::Assign(CHugeRLEImage& destination, const CHugeRLEImage& sour
 void CHugeRLEImage::AssignBuilt(CHugeRLEImage& handle, CHugeRLEImageBuilder* body)
 {
 	if (body == nullptr || body->RefCount != 0) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: body == nullptr || body->RefCount != 0", 0);
 	}
 	if (handle.body == body) {
 		return;
@@ -333,12 +333,12 @@ int32_t CHugeRLEImage::RunCountInLines(const CHugeRLEImage& handle, int32_t firs
 {
 	if (handle.body == nullptr) {
 		if (first != 0 || end != 0) {
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: first != 0 || end != 0", 0);
 		}
 		return 0;
 	}
 	if (first < 0 || first > end || end > handle.body->LinesWritten) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: first < 0 || first > end || end > handle.body->LinesWritten", 0);
 	}
 	return handle.body->WordsInLines(first, end);
 }
@@ -368,7 +368,7 @@ void CHugeRLEImage::ExtractArea(CHugeRLEImage& result, const CHugeRLEImage& sour
 	const CHugeRLEImageBuilder& from = *source.body;
 	if (!(0 <= rect.left && rect.left <= rect.right && rect.right <= from.Width && 0 <= rect.top &&
 		  rect.top <= rect.bottom && rect.bottom <= from.LinesWritten)) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"rectangle outside the written image", 0);
 	}
 	if (rect.left == rect.right || rect.top == rect.bottom) {
 		Release(result);
@@ -395,7 +395,8 @@ void CHugeRLEImage::BuildClipped(CHugeRLEImage& result, const CHugeRLEImage& inn
 	const CHugeRLEImageBuilder& in = *inner.body;
 	const CHugeRLEImageBuilder& out = *outer.body;
 	if (in.Width != out.Width || in.Height != out.Height || in.LinesWritten != out.LinesWritten) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(
+			L"unexpected: in.Width != out.Width || in.Height != out.Height || in.LinesWritten != out.LinesWritten", 0);
 	}
 	ZObj::CRect clip;
 	clip.IntersectRect(rect, ZObj::CRect(0, 0, out.Width, out.LinesWritten));
@@ -498,7 +499,7 @@ void CHugeRLEImage::ToRleImage(PAVO4::CRleImage& result, const CHugeRLEImage& so
 void CHugeRLEImage::FromRleImage(CHugeRLEImage& result, const PAVO4::CRleImage& source)
 {
 	if (source.IsNull()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: source.IsNull()", 0);
 	}
 	const int32_t words = source.GetDataLength();
 	CHugeRLEImageBuilder* body = CHugeRLEImageBuilder::Create();

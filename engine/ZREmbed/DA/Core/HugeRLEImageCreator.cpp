@@ -189,7 +189,7 @@ void CHugeRLEImageCreator::TakeBody(CHugeRLEImage& result)
 void CHugeRLEImageCreator::CreateFromRleImage(const PAVO4::CRleImage& source, int32_t shift, uint32_t mode)
 {
 	if (source.IsNull()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: source.IsNull()", 0);
 	}
 	CreateFromLines(source.Rows(), source.Width(), source.Height(), source.GetDataLength(), shift, mode);
 }
@@ -197,7 +197,7 @@ void CHugeRLEImageCreator::CreateFromRleImage(const PAVO4::CRleImage& source, in
 void CHugeRLEImageCreator::CreateFromHugeRLEImage(const CHugeRLEImage& source, int32_t shift, uint32_t mode)
 {
 	if (source.IsEmpty()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: source.IsEmpty()", 0);
 	}
 	const CHugeRLEImageBuilder& from = *source.Body();
 	CreateFromLines(from.Line(0), from.Width, from.LinesWritten, CHugeRLEImage::RunCount(source), shift, mode);
@@ -262,7 +262,7 @@ void CHugeRLEImageCreator::addPendingLine(const TRleRun* line, int32_t words)
 void CHugeRLEImageCreator::AddLines(const TRleRun* chunk, int32_t bytes)
 {
 	if (body == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: body == nullptr", 0);
 	}
 	const int32_t words = bytes / static_cast<int32_t>(sizeof(TRleRun));
 	if (factor == 1) {
@@ -325,7 +325,7 @@ void CHugeRLEImageCreator::ReduceGroup(const TRleRun* group)
 int32_t ChooseReductionShift(int32_t resolution)
 {
 	if (resolution == INT32_MIN) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: resolution == INT32_MIN", 0);
 	}
 	int32_t shift = 0;
 	while (static_cast<int64_t>(resolution) > (LowestReducedResolution << (shift + 1))) {

@@ -333,7 +333,7 @@ CImageObject* CImageObject::ExtractChildren(uint32_t mask)
 void CImageObject::checkTarget(const CImageObject* target) const
 {
 	if (target == nullptr || target == this) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: target == nullptr || target == this", 0);
 	}
 }
 
@@ -483,7 +483,7 @@ ZObj::IMemoryManager* CConnectedComponentBlockManagerCreator::Manager()
 {
 	ZObj::CBlockManager* pool = CurrentComponentPool();
 	if (pool == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: pool == nullptr", 0);
 	}
 	return pool;
 }

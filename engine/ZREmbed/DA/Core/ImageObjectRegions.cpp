@@ -75,7 +75,7 @@ int32_t CImageObject::ChildrenOverlap(const CImageObject& other) const
 int32_t CImageObject::RegionAreaInRect(const CRect& rect) const
 {
 	if (Region.IsEmpty()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: Region.IsEmpty()", 0);
 	}
 	int32_t area = 0;
 	for (int k = 0; k < Region.Size() && rect.bottom >= Region[k].top; k++) {
@@ -92,7 +92,7 @@ int32_t CImageObject::RegionAreaInRect(const CRect& rect) const
 int32_t CImageObject::RegionOverlap(const CImageObject& other) const
 {
 	if (Region.IsEmpty()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: Region.IsEmpty()", 0);
 	}
 	if (!other.HasChildren()) {
 		return RegionAreaInRect(other.Rect());
@@ -180,7 +180,7 @@ void CImageObject::SmoothRegionOutline()
 CEdgePolyline::CEdgePolyline(ZObj::CPoint* points, int last) : points(points), last(last)
 {
 	if (points == nullptr || last < 2) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: points == nullptr || last < 2", 0);
 	}
 }
 
@@ -227,7 +227,7 @@ void CEdgePolyline::MakeConvex()
 			}
 		}
 		if (!(0 <= c && c < i && i <= L)) {
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: !(0 <= c && c < i && i <= L)", 0);
 		}
 		if (i > c + 1) {
 			Interpolate(c, i);

@@ -20,7 +20,7 @@ const CDocumentObject& documentObjectOf(const CImageObject* object)
 {
 	const CDocumentObject* document = object->GetConstDocumentObject();
 	if (document == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: document == nullptr", 0);
 	}
 	return *document;
 }
@@ -144,7 +144,7 @@ void InvertImageInRegion(const CRectRegion& region, CHugeRLEImage& image)
 			const CRect entering = waiting.Last();
 			waiting.DeleteLast();
 			if (entering.bottom <= y) {
-				ZOBJ_INTERNAL_ERROR();
+				ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: entering.bottom <= y", 0);
 			}
 			int position = active.Size();
 			int lo = 0;
@@ -170,7 +170,7 @@ void InvertImageInRegion(const CRectRegion& region, CHugeRLEImage& image)
 			for (int k = 0; k < active.Size(); k++) {
 				const CRect& r = active[k];
 				if (r.top > y || r.bottom <= y) {
-					ZOBJ_INTERNAL_ERROR();
+					ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: r.top > y || r.bottom <= y", 0);
 				}
 				const int left = std::max(0, r.left);
 				const int right = std::min(width, r.right);
@@ -215,7 +215,8 @@ void CLayoutTextImagesExtractor::BuildLayout()
 			break;
 		case DOK_Frame:
 			// Frames are dissolved by the analyzers before the tree is handed over.
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(
+				L"unreachable: frames are dissolved by the analyzers before the tree is handed over", 0);
 		default:
 			break;
 		}

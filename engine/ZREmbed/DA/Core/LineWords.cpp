@@ -53,7 +53,7 @@ void CutLineWords(const PAVO4::CTextLineImage& line, ZObj::CArray<CRect>& words)
 void CutLayoutWords(const PAVO4::CTextLayout& layout, int32_t resolution, PAVO4::CPrebuiltTextLayoutInfo& target)
 {
 	if (target.Blocks.Size() != layout.Blocks.Size()) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: target.Blocks.Size() != layout.Blocks.Size()", 0);
 	}
 	CDAParameters frame(resolution, false, false, false);
 	CComponentPoolScope pool;
@@ -61,7 +61,7 @@ void CutLayoutWords(const PAVO4::CTextLayout& layout, int32_t resolution, PAVO4:
 		const PAVO4::CTextBlock& block = layout.Blocks[b];
 		PAVO4::CPrebuiltTextBlockInfo& info = target.Blocks[b];
 		if (info.Lines.Size() != block.LineImages.Size()) {
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: info.Lines.Size() != block.LineImages.Size()", 0);
 		}
 		for (int l = 0; l < block.LineImages.Size(); l++) {
 			CutLineWords(block.LineImages[l], info.Lines[l].WordRects);

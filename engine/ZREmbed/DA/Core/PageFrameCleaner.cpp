@@ -112,7 +112,9 @@ CPageFrameCleaner::CPageFrameCleaner(const CPageFrameCleanerParams* params, CIma
 	  block(nullptr)
 {
 	if (params == nullptr || leftovers == nullptr || images == nullptr || params->RatioDenominator <= 0) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: params == nullptr || leftovers == nullptr || images == nullptr || "
+								 L"params->RatioDenominator <= 0",
+								 0);
 	}
 }
 
@@ -124,7 +126,7 @@ int64_t CPageFrameCleaner::k(int64_t value) const
 void CPageFrameCleaner::Run(CRXYCBlock* target)
 {
 	if (target == nullptr) {
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: target == nullptr", 0);
 	}
 	block = target;
 	objectsRect = block->Words.ChildrenBoundingRect(AllKinds);

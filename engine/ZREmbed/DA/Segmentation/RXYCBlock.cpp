@@ -402,7 +402,7 @@ bool CRXYCBlock::SplitAtCut(const TInsideShare& share)
 	if (!isValidPart(*a) || !isValidPart(*b)) {
 		delete a;
 		delete b;
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"a cut gave an invalid part", 0);
 	}
 	const int32_t r10 = CDAParameters::Current().Resolution / 10;
 	narrowToWords(a, this, r10);
@@ -423,7 +423,7 @@ bool CRXYCBlock::SplitOutBox(const CRect& box, const TInsideShare& share)
 	if (!isValidPart(*a) || !isValidPart(*b)) {
 		delete a;
 		delete b;
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"a cut gave an invalid part", 0);
 	}
 	shareOutWords(a, b, true, share);
 	shareOutObjects(a, b, true);

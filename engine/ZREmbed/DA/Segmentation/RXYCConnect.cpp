@@ -631,7 +631,7 @@ bool CRXYCContext::TryCutLeaf(CRXYCBlock* leaf)
 	case XYCD_None:
 		break;
 	default:
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of leaf->CutDirection", 0);
 	}
 	if (found || boxFound) {
 		const TInsideShare share{p.InsideShareNumerator, p.InsideShareDenominator};

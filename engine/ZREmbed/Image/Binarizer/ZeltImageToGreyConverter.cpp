@@ -23,7 +23,7 @@ void ConvertRowToInk(const unsigned char* in, int bitsPerPixel, int count, unsig
 		}
 		break;
 	default:
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of bitsPerPixel", 0);
 	}
 }
 

@@ -48,7 +48,7 @@ void CImageTransformationInfo::rotatePointOnce(ZObj::CPoint& point, int code) co
 		point = ZObj::CPoint(p.y, w - p.x);
 		break;
 	default:
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of code", 0);
 	}
 }
 
@@ -70,7 +70,7 @@ void CImageTransformationInfo::rotateRectOnce(ZObj::CRect& rect, int code) const
 		rect = ZObj::CRect(r.top, w - r.right, r.bottom, w - r.left);
 		break;
 	default:
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of code", 0);
 	}
 }
 

@@ -34,7 +34,7 @@ int PaddedOutputRowLength(int width, int bitsPerPixel)
 	case 24:
 		return static_cast<int>((3LL * width + 3) / OutputRowAlignment * OutputRowAlignment);
 	default:
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of bitsPerPixel", 0);
 	}
 }
 

@@ -61,7 +61,7 @@ int CImageOverZeltImage::GetColorType() const
 	case RGBBits:
 		return ICT_RGB;
 	default:
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of checkedRead().BitsPerPixel", 0);
 	}
 }
 

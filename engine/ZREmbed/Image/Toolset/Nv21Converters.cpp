@@ -37,7 +37,7 @@ void destinationOfRow(int code, int width, int height, int y, long long stride, 
 		step = -stride;
 		break;
 	default:
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of code", 0);
 	}
 }
 
@@ -53,9 +53,15 @@ public:
 	int GetColorType() const override { return source->GetColorType(); }
 	ZObj::CPtr<IGrayImageReader> GetGrayReader() override { return source->GetGrayReader(); }
 	ZObj::CPtr<IRGBImageReader> GetRGBReader() override { return source->GetRGBReader(); }
-	ZObj::CPtr<IGrayImageWriter> GetGrayWriter() override { ZOBJ_INTERNAL_ERROR(); }
-	ZObj::CPtr<IRGBImageWriter> GetRGBWriter() override { ZOBJ_INTERNAL_ERROR(); }
-	CZeltImage* GetZeltImage() override { ZOBJ_INTERNAL_ERROR(); }
+	ZObj::CPtr<IGrayImageWriter> GetGrayWriter() override
+	{
+		ZOBJ_INTERNAL_ERROR_TEXT(L"a converted frame is read-only", 0);
+	}
+	ZObj::CPtr<IRGBImageWriter> GetRGBWriter() override
+	{
+		ZOBJ_INTERNAL_ERROR_TEXT(L"a converted frame is read-only", 0);
+	}
+	CZeltImage* GetZeltImage() override { ZOBJ_INTERNAL_ERROR_TEXT(L"a converted frame is read-only", 0); }
 	const CZeltImage* GetConstZeltImage() const override { return source->GetConstZeltImage(); }
 
 private:

@@ -151,5 +151,5 @@ void CRecognizersManager::RemoveResultLine(PAVO4::CTextLine& line, PAVO4::CTextB
 			return;
 		}
 	}
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"line to remove is not in its block", 0);
 }

@@ -5,7 +5,7 @@
 #include "MathApi.h"
 
 #include "Morvane/Geometry/GeometryTypes.h"
-#include "Morvane/src/Geometry.HomogeneousPoint.h"
+#include "Morvane/Geometry/HomogeneousPoint.h"
 
 #include <ZObj/Array.h>
 

@@ -292,7 +292,7 @@ public:
 		std::memset(parser, 0, sizeof(yaml_parser_t));
 		if (yaml_parser_initialize(parser) != 1) {
 			ZObj::doFree(parser);
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"the YAML parser could not be set up", 0);
 		}
 	}
 	~CParserHolder()
@@ -398,7 +398,7 @@ ZObj::CPtr<IYamlBaseNode> CYamlParser::createNode(yaml_node_t* node, yaml_docume
 	case YAML_SCALAR_NODE:
 		return createScalarNode(tag, node);
 	default:
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of node->type", 0);
 	}
 }
 

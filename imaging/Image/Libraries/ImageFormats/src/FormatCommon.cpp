@@ -283,7 +283,7 @@ ZObj::CPtr<IImageFile> OpenImageFileBytes(int formatType, CFileBytesPtr bytes, c
 			return description->Open(std::move(bytes), name);
 		}
 	}
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"no description of a registered format type", 0);
 }
 
 namespace {

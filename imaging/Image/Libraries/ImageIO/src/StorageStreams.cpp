@@ -120,7 +120,7 @@ CArchiveReadStream::CArchiveReadStream(ZObj::CArchive& _archive, ZObj::int64 len
 
 void CArchiveReadStream::Reset()
 {
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"an archive stream cannot be reset", 0);
 }
 
 int CArchiveReadStream::available(int count) const

@@ -5,7 +5,7 @@
 #include "../Quadrangle.h"
 
 #include <Morvane/Geometry/FloatLine.h>
-#include <Morvane/src/Geometry.HomogeneousPoint.h>
+#include <Morvane/Geometry/HomogeneousPoint.h>
 
 #include <ZObj/Exceptions.h>
 

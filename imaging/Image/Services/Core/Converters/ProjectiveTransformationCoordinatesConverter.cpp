@@ -127,14 +127,12 @@ void CProjectiveTransformationCoordinatesConverter::MapRectBackward(CRect& rect,
 void CProjectiveTransformationCoordinatesConverter::mapRegion(CPtr<IRegion>& region, bool clip, const CMatrix3x3& m,
 															  const CSize& from, const CSize& to, bool forward) const
 {
-	// 1.
 	CheckRegion(region);
 	if (region->IsEmpty()) {
 		return;
 	}
-	// 2.
 	ClipRegion(region, from, clip);
-	// 3-4. The raster covers the source and the region, the result whatever lies left of or above the target.
+	// The raster covers the source and the region, the result whatever lies left of or above the target.
 	CRect r;
 	r.UnionRect(ImageRect(from), region->GetBoundingRect());
 	CRect t = region->GetBoundingRect();
@@ -143,10 +141,10 @@ void CProjectiveTransformationCoordinatesConverter::mapRegion(CPtr<IRegion>& reg
 	} else {
 		MapRectBackward(t, false);
 	}
-	// 5.
+	// The raster's origin is the corner of that union.
 	CPtr<IRegion> shifted = region->Clone();
 	shifted->Offset(-r.left, -r.top);
-	// 6. M' = translation (C, E) . M . translation (c, d).
+	// Fold both shifts into the matrix: M' = translation (C, E) . M . translation (c, d).
 	const double c = r.left;
 	const double d = r.top;
 	const int shiftX = -std::min(t.left, 0);
@@ -164,18 +162,16 @@ void CProjectiveTransformationCoordinatesConverter::mapRegion(CPtr<IRegion>& reg
 	adjusted[3] = a[1][0] + E * a[2][0];
 	adjusted[4] = a[1][1] + E * a[2][1];
 	adjusted[5] = c * a[1][0] + d * a[1][1] + a[1][2] + E * adjusted[8];
-	// 7.
 	CPtr<IImage> raster = RegionToRleImage(shifted.Ptr(), r.Width(), r.Height(), RegionRasterResolution);
-	// 8.
+	// The target grows by the shift so that points mapped above or left of it are kept until clipping.
 	CPtr<IProjectiveTransformationParams> params =
 		ZObj::CreateObject<IProjectiveTransformationParams>("Image.ProjectiveTransformationParams");
 	params->SetMatrix(adjusted);
 	params->SetResultSize(CSize(to.cx + shiftX, to.cy + shiftY));
 	params->SetBackground(CImageColor::White());
-	// 9-10.
 	CPtr<IImage> result = ApplyProjectiveTransformation(raster, params, nullptr);
 	region = RleImageToRegion(result);
-	// 11-12.
+	// Undo the shift, then clip to the target as asked.
 	region->Offset(-shiftX, -shiftY);
 	ClipRegion(region, to, clip);
 }

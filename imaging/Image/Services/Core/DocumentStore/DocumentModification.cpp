@@ -194,7 +194,7 @@ void CImageDocumentImpl::modify(CPtr<IImage>& page, CPtr<IImage>& companion, boo
 	if (stretch->GetSourceSize() != stretch->GetTargetSize()) {
 		chain->AppendConverter(stretch);
 	}
-	// 7.
+	// The stretch leaves square pixels; the turns below rely on it.
 	ZOBJ_ASSERT(page->GetImageInfo()->GetHorizontalResolution() == page->GetImageInfo()->GetVerticalResolution());
 
 	// 8-10. Rotation, mirror, inversion.
@@ -212,7 +212,7 @@ void CImageDocumentImpl::modify(CPtr<IImage>& page, CPtr<IImage>& companion, boo
 	if (optionBit(options, 8)) {
 		invertPageImages(page, companion);
 	}
-	// 11.
+	// The page keeps the options' last flag as its own attribute.
 	creation.Attributes =
 		(creation.Attributes & ~DA_OptionsBit31) | (optionBit(options, 31) ? ZObj::uint32(DA_OptionsBit31) : 0);
 

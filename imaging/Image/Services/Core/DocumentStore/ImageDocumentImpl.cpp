@@ -1029,7 +1029,7 @@ ZObj::CSize CImageDocumentImpl::GetImageSize(int version)
 		ZOBJ_ASSERT(params->HasAttribute(DA_HasPreview) && !previewImage.IsNull());
 		return imageSize(*previewImage);
 	default:
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of version", 0);
 	}
 }
 

@@ -131,7 +131,7 @@ public:
 	CPtr<IBaseFileOpener> CreateFileOpener(const ZObj::CUnicodeString& fileName) override
 	{
 		if (fileName.IsEmpty()) {
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: fileName.IsEmpty()", 0);
 		}
 		return CPtr<IBaseFileOpener>(new CBaseFileOpener(fileName));
 	}
@@ -217,7 +217,7 @@ public:
 			copy = new CMemoryRLEImage(info.Ptr());
 			break;
 		default:
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of image->GetColorType()", 0);
 		}
 		CopyImage(image, copy);
 		return copy;
@@ -249,7 +249,7 @@ public:
 			copyRaster<IRGBImageReader, IRGBImageWriter>(source, target, width, height);
 			break;
 		default:
-			ZOBJ_INTERNAL_ERROR();
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of source->GetColorType()", 0);
 		}
 	}
 	void ReservedSlot20() override { notAvailable(__LINE__); }

@@ -297,7 +297,6 @@ void PreprocessPageImage(IImageServices& services, const IImage* image, const II
 		current = stretchImage(current, static_cast<double>(ratio.Numerator()) / ratio.Denominator(),
 							   modification->GetStretchOption(), chain);
 	}
-	// 17.
 	result = current;
 	converter = chain;
 }

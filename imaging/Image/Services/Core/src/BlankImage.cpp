@@ -18,7 +18,7 @@ CBlankImageBase::CBlankImageBase(int width, int height_, int resolution) : heigh
 
 CPtr<IImageWriter> CBlankImageBase::GetWriter()
 {
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"a blank image is read-only", 0);
 }
 
 template <class TPixel, class TReaderInterface, class TImage>

@@ -82,7 +82,7 @@ void CCachedRLEImage::CommitLine(int y, const CRleStroke* end)
 
 CRleStroke* CCachedRLEImage::GetLine(int)
 {
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"a cached image has no lines in memory", 0);
 }
 
 CPtr<IImageReader> CCachedRLEImage::GetReader() const
@@ -92,12 +92,12 @@ CPtr<IImageReader> CCachedRLEImage::GetReader() const
 
 CPtr<IImageWriter> CCachedRLEImage::GetWriter()
 {
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"a cached image is read-only", 0);
 }
 
 void CCachedRLEImage::FreeUnusedMemory()
 {
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"a cached image holds no memory to free", 0);
 }
 
 CCachedRLEImage::CReader::CReader(const CCachedRLEImage* image_) : image(image_)

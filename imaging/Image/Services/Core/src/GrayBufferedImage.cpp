@@ -43,7 +43,7 @@ CGrayBufferedImage::~CGrayBufferedImage()
 
 CPtr<IImageWriter> CGrayBufferedImage::GetWriter()
 {
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"a buffered image is read-only", 0);
 }
 
 } // namespace Image

@@ -20,7 +20,7 @@ int64 seekTarget(const ZObj::CBaseFile& file, int64 offset, int origin)
 	case ZObj::CBaseFile::SP_End:
 		return file.GetLength() + offset;
 	default:
-		ZOBJ_INTERNAL_ERROR();
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of origin", 0);
 	}
 }
 

@@ -197,7 +197,7 @@ template <class P, class R, class W, TColorType C> CPtr<IImageWriter> CMappedRas
 
 template <class P, class R, class W, TColorType C> void CMappedRasterImage<P, R, W, C>::CWriter::SetTruncated(int)
 {
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"a mapped image cannot be truncated", 0);
 }
 
 template class CMappedRasterImage<CGrayColor, IGrayImageReader, IGrayImageWriter, CT_Gray>;

@@ -137,7 +137,7 @@ template <class P, class R, class W, TColorType C> CMemoryRasterImage<P, R, W, C
 
 template <class P, class R, class W, TColorType C> void CMemoryRasterImage<P, R, W, C>::CWriter::SetTruncated(int)
 {
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"a memory image cannot be truncated", 0);
 }
 
 template class CMemoryRasterImage<CGrayColor, IGrayImageReader, IGrayImageWriter, CT_Gray>;

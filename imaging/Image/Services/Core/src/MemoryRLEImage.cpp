@@ -258,7 +258,7 @@ CRleStroke* CBaseMemoryRLEImage::CBaseMemoryRLEImageWriter::GetLine(int y)
 
 void CBaseMemoryRLEImage::CBaseMemoryRLEImageWriter::SetTruncated(int)
 {
-	ZOBJ_INTERNAL_ERROR();
+	ZOBJ_INTERNAL_ERROR_TEXT(L"a run-length image cannot be truncated", 0);
 }
 
 CMemoryRLEImage::CMemoryRLEImage(int width_, int height_, int resolution)

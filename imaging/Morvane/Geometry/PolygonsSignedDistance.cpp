@@ -1,4 +1,4 @@
-#include "Morvane/src/TwoDimensionalGeometry.PolygonsSignedDistance.h"
+#include "Morvane/Geometry/PolygonsSignedDistance.h"
 
 #include <cmath>
 #include <limits>

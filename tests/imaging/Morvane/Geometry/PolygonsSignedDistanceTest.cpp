@@ -1,4 +1,4 @@
-#include "Morvane/src/TwoDimensionalGeometry.PolygonsSignedDistance.h"
+#include "Morvane/Geometry/PolygonsSignedDistance.h"
 #include "Geometry/GeometryTestTools.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Morvane/src/Geometry.HomogeneousPoint.h"
+#include "Morvane/Geometry/HomogeneousPoint.h"
 #include "MorvaneTestTools.h"
 
 #include <ZObj/File.h>

@@ -1,4 +1,4 @@
-#include "Morvane/src/Geometry.ConvexPolygonIntersector.h"
+#include "Morvane/Geometry/ConvexPolygonIntersector.h"
 
 namespace Morvane {
 namespace Geometry {

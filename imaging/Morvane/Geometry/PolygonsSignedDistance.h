@@ -4,7 +4,7 @@
 // the depth of their overlap when they overlap.
 
 #include "Morvane/Geometry/TwoDimensionalPolygons.h"
-#include "Morvane/src/Geometry.HomogeneousPoint.h"
+#include "Morvane/Geometry/HomogeneousPoint.h"
 #include "Morvane/src/MorvaneApi.h"
 
 #include <ZObj/Array.h>
