@@ -1,6 +1,6 @@
 #include "Morvane/Geometry/ConvexPolygonIntersector.h"
 #include "Morvane/Geometry/Line.h"
-#include "Geometry/GeometryTestTools.h"
+#include "GeometryTestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "Morvane/Geometry/HomogeneousPoint.h"
-#include "MorvaneTestTools.h"
+#include "../MorvaneTestTools.h"
 
 #include <ZObj/File.h>
 

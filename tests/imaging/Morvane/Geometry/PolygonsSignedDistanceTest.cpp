@@ -1,5 +1,5 @@
 #include "Morvane/Geometry/PolygonsSignedDistance.h"
-#include "Geometry/GeometryTestTools.h"
+#include "GeometryTestTools.h"
 
 #include <gtest/gtest.h>
 
