@@ -45,8 +45,11 @@ public:
 	virtual void ReservedSlot17() = 0;
 	virtual void ReservedSlot18() = 0;
 	virtual void ReservedSlot19() = 0;
-	// Edge contrast 0-255 of a gray or colour image, inside a margin of `marginPercent` (at least a pixel) or
-	// inside a rectangle (left, bottom, right, top: columns [left, right), rows [top, bottom)).
+	// Edge contrast of a gray or colour image (-1 flat to 254; 255 for too few samples), inside a margin of
+	// `marginPercent` of each side (at least a pixel) or inside a rectangle whose fields name columns
+	// [left, right) and rows [bottom, top), `top` being the larger row. `perMille` is the share of the
+	// strongest steps the measure is taken over, `step` the sampling distance. Bitonal images are internal
+	// errors.
 	virtual int MeasureFastQuality(const IImage* image, int perMille, int step, int marginPercent) = 0;
 	virtual int MeasureFastQuality(const IImage* image, int perMille, int step, const ZObj::CRect& rect) = 0;
 	virtual void ReservedSlot22() = 0;

@@ -3,6 +3,7 @@
 #include "ComponentConversions.h"
 #include "ComponentFiles.h"
 #include "DocumentMetadata.h"
+#include "ImageColorityAdjuster.h"
 
 #include "../Converters/CompoundCoordinatesConverter.h"
 #include "../Converters/CoordinatesConverters.h"
@@ -141,6 +142,15 @@ CPtr<ICoordinatesConverter> inverse(ICoordinatesConverter* converter)
 	return CPtr<ICoordinatesConverter>(new CInverseCoordinatesConverter(converter));
 }
 
+// The image under an information of its own that carries no metadata and no property set.
+CPtr<IImage> withoutOwnInfo(IImage* image)
+{
+	CPtr<CImageWithModifiedInfo> wrapper(new CImageWithModifiedInfo(image));
+	wrapper->SetMetadata(nullptr);
+	wrapper->SetProperties(nullptr);
+	return CPtr<IImage>(wrapper.Ptr());
+}
+
 } // namespace
 
 void EnsureDocumentTag(IMetadata* root)
@@ -166,13 +176,17 @@ ZObj::uint32 ChromaPhaseBits(const ICoordinatesConverter* second, bool phaseX, b
 		   (phaseY == evenY ? ZObj::uint32(DA_ChromaPhaseY) : 0);
 }
 
+bool IsMemoryLow(ZObj::uint64 availablePhysical, ZObj::uint64 totalPhysical)
+{
+	return availablePhysical < std::max<ZObj::uint64>(LowMemoryBytes, totalPhysical / 8);
+}
+
 bool IsMemoryLow()
 {
 	MEMORYSTATUS status;
 	status.dwLength = sizeof(status);
 	GlobalMemoryStatus(&status);
-	const ZObj::uint64 threshold = std::max<ZObj::uint64>(LowMemoryBytes, ZObj::uint64(status.dwTotalPhys) / 8);
-	return ZObj::uint64(status.dwAvailPhys) < threshold;
+	return IsMemoryLow(status.dwAvailPhys, status.dwTotalPhys);
 }
 
 CUnicodeString MakeAuxiliaryFileName(const CUnicodeString& key)
@@ -1213,8 +1227,10 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 		ensureDocumentTag(root);
 		metadata = root;
 	}
-	if (!creation.SkipOwnInfo && !info->GetProperties().IsNull()) {
-		properties->CopyProperties(info->GetProperties());
+	const CPtr<IPropertySet> ownProperties =
+		!creation.Properties.IsNull() ? creation.Properties : info->GetProperties();
+	if (!creation.SkipOwnInfo && !ownProperties.IsNull()) {
+		properties->CopyProperties(ownProperties);
 	}
 
 	// Parameters and converters.
@@ -1313,6 +1329,7 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 	creation.OwnFolder = option(0);
 	creation.Flush = option(21) && IsMemoryLow();
 	creation.SkipOwnInfo = skipOwnInfo;
+	creation.Properties = info->GetProperties();
 	creation.SourceConverter = sourceConverter;
 	if (option(18)) {
 		creation.PreviewSize = options->GetPreviewSize();
@@ -1333,8 +1350,16 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 		preprocessing = chain.Ptr();
 		creation.Attributes |= DA_Preprocessed;
 	}
+	// The page goes on in the colour type its content needs; a page that turns out bitonal needs no companion.
+	// The page's own metadata and properties are already in the creation record.
+	{
+		CImageColorityAdjuster adjuster(source);
+		source = withoutOwnInfo(adjuster.GetResult());
+	}
 	if (source->GetColorType() == CT_BW) {
 		sourceCompanion = nullptr;
+	} else if (!sourceCompanion.IsNull()) {
+		sourceCompanion = withoutOwnInfo(sourceCompanion);
 	}
 
 	// The final page images; binarization inside follows the options' mode value and binarizer.

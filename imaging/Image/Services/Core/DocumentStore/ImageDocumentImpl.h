@@ -42,6 +42,8 @@ public:
 		bool SkipOwnInfo = false;
 		// The document's metadata when given; otherwise built from the page's own.
 		ZObj::CPtr<IMetadata> Metadata;
+		// The property set taken into the document when given; otherwise the page's own.
+		ZObj::CPtr<IPropertySet> Properties;
 		// A preview of this size is made from the page and stored; (0, 0) for none.
 		ZObj::CSize PreviewSize = ZObj::CSize(0, 0);
 		// From the page handed to creation to the stored page (null: identity); the stored page's working
@@ -245,7 +247,9 @@ CColor ChooseFillColor(const IImage* image, bool useBackground, const CColor& fa
 // decides; none otherwise.
 ZObj::uint32 ChromaPhaseBits(const ICoordinatesConverter* second, bool phaseX, bool phaseY);
 
-// The platform reports less free memory than the larger of 64 MiB and an eighth of all memory.
+// Less physical memory is available than the larger of 64 MiB and an eighth of all physical memory: the
+// rule, and the rule applied to what the platform reports.
+bool IsMemoryLow(ZObj::uint64 availablePhysical, ZObj::uint64 totalPhysical);
 bool IsMemoryLow();
 
 // Adds the entry "doc/documentTag" when the metadata lacks it.

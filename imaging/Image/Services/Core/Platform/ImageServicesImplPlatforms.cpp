@@ -1,5 +1,6 @@
 // The image services facade ("Image.ImageServices"): one object per process, created on first request.
 
+#include "HistogramRows.h"
 #include "ImageArchiveServices.h"
 #include "PreprocessingService.h"
 
@@ -34,6 +35,36 @@
 #include <vector>
 
 namespace Image {
+
+std::vector<int> SelectHistogramRows(const IImageInfo& info, const IRegion* region, bool fullScan)
+{
+	int top = 0;
+	int bottom = info.GetHeight();
+	if (region != nullptr) {
+		const ZObj::CRect box = region->GetBoundingRect();
+		top = box.top;
+		bottom = box.bottom;
+	}
+	const int m = bottom - top;
+	int sample = 300;
+	const int resolution = info.GetVerticalResolution();
+	if (resolution > 0) {
+		sample = std::max(sample, static_cast<int>(std::lround(3.0 * resolution)));
+	}
+	sample = std::max(sample, m / 10);
+	if (fullScan || sample >= m) {
+		return {top, bottom};
+	}
+	const unsigned band = static_cast<unsigned>(sample) / 11;
+	const int gap = (m - static_cast<int>(band)) / 10;
+	std::vector<int> rows;
+	for (int k = 0; k <= 10; k++) {
+		rows.push_back(top + k * gap);
+		rows.push_back(top + k * gap + static_cast<int>(band));
+	}
+	rows.back() = bottom;
+	return rows;
+}
 
 using ZObj::CPtr;
 
@@ -381,44 +412,13 @@ public:
 		return CBlobColorsFinder::GrayColor(FindDominantGrayLevel(histogram));
 	}
 
-	// Row bands of the histogram sample: the whole range, or 11 bands spread down it.
-	static std::vector<int> SelectHistogramRows(const IImageInfo* info, const IRegion* region, bool fullScan)
-	{
-		int top = 0;
-		int bottom = info->GetHeight();
-		if (region != nullptr) {
-			const ZObj::CRect box = region->GetBoundingRect();
-			top = box.top;
-			bottom = box.bottom;
-		}
-		const int m = bottom - top;
-		int sample = 300;
-		const int resolution = info->GetVerticalResolution();
-		if (resolution > 0) {
-			sample = std::max(sample, static_cast<int>(std::lround(3.0 * resolution)));
-		}
-		sample = std::max(sample, m / 10);
-		if (fullScan || sample >= m) {
-			return {top, bottom};
-		}
-		const unsigned band = static_cast<unsigned>(sample) / 11;
-		const int gap = (m - static_cast<int>(band)) / 10;
-		std::vector<int> rows;
-		for (int k = 0; k <= 10; k++) {
-			rows.push_back(top + k * gap);
-			rows.push_back(top + k * gap + static_cast<int>(band));
-		}
-		rows.back() = bottom;
-		return rows;
-	}
-
 	static void BuildGrayHistogram(const IImage* gray, IRegion* region, bool fullScan, int (&histogram)[256])
 	{
 		ZOBJ_ASSERT(gray->GetColorType() == CT_Gray);
 		std::fill(histogram, histogram + 256, 0);
 		const CPtr<IImageInfo> info = gray->GetImageInfo();
 		const int width = info->GetWidth();
-		const std::vector<int> rows = SelectHistogramRows(info, region, fullScan);
+		const std::vector<int> rows = SelectHistogramRows(*info, region, fullScan);
 		const CPtr<IGrayImageReader> reader = gray->GetImageReader<IGrayImageReader>();
 		for (std::size_t b = 0; b + 1 < rows.size(); b += 2) {
 			for (int y = std::max(rows[b], 0); y < std::min(rows[b + 1], info->GetHeight()); y++) {

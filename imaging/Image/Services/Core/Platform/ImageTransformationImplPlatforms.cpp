@@ -4,7 +4,9 @@
 #include <Image/ImageTransformer.h>
 #include <Image/TransformParams.h>
 
+#include <Image/Analysis/FastQualityDetector.h>
 #include <Image/Services/Core/src/ImageModule.h>
+#include <Image/Services/Transforms/src/TransformTools.h>
 
 #include <cmath>
 
@@ -63,6 +65,15 @@ bool solveByGivens(double a[Unknowns][Unknowns], double b[Unknowns], double h[Un
 	return true;
 }
 
+// The contrast measure reads gray rows: colour images are measured through their gray conversion.
+CPtr<IImage> grayForQuality(const IImage* image)
+{
+	if (image == nullptr || image->GetColorType() == CT_BW) {
+		ZOBJ_INTERNAL_ERROR_TEXT(L"fast quality of a missing or bitonal image", 0);
+	}
+	return ConvertToGray(image);
+}
+
 class CImageTransformationServices : public IImageTransformationServices {
 public:
 	int GetScaledDownTwiceSize(int length) override
@@ -101,14 +112,15 @@ public:
 	void ReservedSlot17() override { notAvailable(__LINE__); }
 	void ReservedSlot18() override { notAvailable(__LINE__); }
 	void ReservedSlot19() override { notAvailable(__LINE__); }
-	// The contrast measure comes with the quality subsystem.
-	int MeasureFastQuality(const IImage*, int, int, int) override
+	int MeasureFastQuality(const IImage* image, int perMille, int step, int marginPercent) override
 	{
-		ZOBJ_INTERNAL_ERROR_TEXT(L"The fast quality measure is not built into this library.", 0);
+		const CPtr<IImage> gray = grayForQuality(image);
+		return CFastQualityDetectorOld::CalculateQualityInCenter(gray, perMille, step, marginPercent);
 	}
-	int MeasureFastQuality(const IImage*, int, int, const ZObj::CRect&) override
+	int MeasureFastQuality(const IImage* image, int perMille, int step, const ZObj::CRect& rect) override
 	{
-		ZOBJ_INTERNAL_ERROR_TEXT(L"The fast quality measure is not built into this library.", 0);
+		const CPtr<IImage> gray = grayForQuality(image);
+		return CFastQualityDetectorOld::CalculateQuality(gray, perMille, step, rect);
 	}
 	void ReservedSlot22() override { notAvailable(__LINE__); }
 

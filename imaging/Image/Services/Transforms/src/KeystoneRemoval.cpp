@@ -3,7 +3,7 @@
 #include "KeystoneFixer.h"
 
 #include <Image/DistortionRemover.h>
-#include <Image/Libraries/Toolset/BWImageHelper.h>
+#include <Image/ImageServices.h>
 #include <Image/Libraries/Toolset/ProjectedSizeAdjuster.h>
 #include <Image/Libraries/Toolset/Quadrangle.h>
 #include <ZObj/Archive.h>
@@ -23,13 +23,12 @@ namespace {
 const ZObj::uint32 OwnBackground = 0xFFFFFFFF;
 const int ParamsVersion = 4;
 
-// White when black pixels are at most half the image, else black: the image services' background of a
-// bitonal image.
+// The image services' background of the whole image: white for a bitonal image whose black pixels are at
+// most half of it, else black.
 CColor ownBackground(const IImage* image)
 {
-	const CSize size = ImageSize(image);
-	const ZObj::int64 black = CalculateBlackPixelsCount(const_cast<IImage*>(image));
-	return black <= (static_cast<ZObj::int64>(size.cx) * size.cy + 1) / 2 ? CColor::White() : CColor();
+	const CPtr<IImageServices> services = ZObj::CreateObject<IImageServices>(ImageServicesName);
+	return CColor::FromPacked(services->FindBackgroundColor(image, false, nullptr).Packed);
 }
 
 CPtr<IRemovePerspectiveDistortion> createRemover(const IPerspectiveRemovalParams* params)

@@ -9,6 +9,8 @@
 
 #include <Image/Algorithm.h>
 #include <Image/Services/Core/src/ImageModule.h>
+#include <Image/Services/Core/src/ImageWrappers.h>
+#include <Image/Services/Core/src/MemoryImage.h>
 #include <Image/TransformParams.h>
 
 #include <sys/stat.h>
@@ -390,6 +392,95 @@ TEST_F(ImageDocument, CreationOptionsChooseThePageAndTheDocumentBits)
 		EXPECT_INTERNAL_ERROR(document->Create(folder.Path(), DocumentStoreTest::MakeGrayImage(4, 4, 100), nullptr,
 											   options(refused, 0), nullptr, false, false, false));
 	}
+}
+
+TEST_F(ImageDocument, PagesAreStoredInTheColourTypeTheirContentNeeds)
+{
+	CPtr<Image::CCreateDocumentMode> options(new Image::CCreateDocumentMode());
+	options->SetSkewDetectionMethods(0);
+	// A colour page of gray pixels only: stored as a gray component, no chroma.
+	CPtr<Image::CMemoryRGBImage> grayish(new Image::CMemoryRGBImage(9, 7, 200, 4));
+	// A gray page of black and white only: stored as the bitonal page alone; its companion is dropped.
+	CPtr<Image::CMemoryGrayImage> blackWhite(new Image::CMemoryGrayImage(9, 7, 200, 4));
+	CPtr<Image::IRGBImageWriter> colourWriter = grayish->GetImageWriter<Image::IRGBImageWriter>();
+	CPtr<Image::IGrayImageWriter> grayWriter = blackWhite->GetImageWriter<Image::IGrayImageWriter>();
+	std::vector<int> expectedGray{9, 7, Image::CT_Gray};
+	std::vector<int> expectedRuns{9, 7, Image::CT_BW};
+	for (int y = 0; y < 7; y++) {
+		Image::CRGBColor* colourRow = colourWriter->GetLine(y);
+		Image::CGrayColor* grayRow = grayWriter->GetLine(y);
+		for (int x = 0; x < 9; x++) {
+			const unsigned char level = static_cast<unsigned char>(x * 25 + y * 3);
+			colourRow[x] = Image::CRGBColor{level, level, level};
+			expectedGray.push_back(255 - level);
+			grayRow[x] = x >= y ? 255 : 0;
+		}
+		colourWriter->ReleaseLine(y);
+		grayWriter->ReleaseLine(y);
+		expectedRuns.insert(expectedRuns.end(), {y, 9, -1});
+	}
+	colourWriter = nullptr;
+	grayWriter = nullptr;
+	// The page's own properties still reach the document.
+	CPtr<Image::CImageWithModifiedInfo> page(new Image::CImageWithModifiedInfo(grayish));
+	CPtr<ImageModelTest::CTestPropertySet> own(new ImageModelTest::CTestPropertySet());
+	ImageModelTest::SetValues(own, {7, 9});
+	page->CopyProperties(own);
+	{
+		CScratchFolder folder;
+		CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
+		document->Create(folder.Path(), page, nullptr, options, nullptr, false, false, false);
+		EXPECT_EQ(Image::CT_Gray, document->GetImageColorType());
+		EXPECT_TRUE(FileSystem::AccessFile(folder.File(L"grayComponent.zrdat")));
+		EXPECT_FALSE(FileSystem::AccessFile(folder.File(L"cbComponent.zrdat")));
+		EXPECT_EQ(expectedGray, Pixels(*document->GetImage()));
+		EXPECT_EQ((std::vector<int>{7, 9}), ImageModelTest::Values(document->GetProperties()));
+	}
+	{
+		CScratchFolder folder;
+		CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
+		document->Create(folder.Path(), blackWhite, DocumentStoreTest::MakeBitonalImage(9, 7, 200), options, nullptr,
+						 false, false, false);
+		EXPECT_EQ(Image::CT_BW, document->GetImageColorType());
+		EXPECT_FALSE(FileSystem::AccessFile(folder.File(L"grayComponent.zrdat")));
+		EXPECT_EQ(expectedRuns, Pixels(*document->GetBlackWhiteImage()));
+	}
+}
+
+TEST_F(ImageDocument, LowMemoryFlushKeepsEveryFile)
+{
+	const ZObj::uint64 MiB = 1 << 20;
+	const struct {
+		ZObj::uint64 Available;
+		ZObj::uint64 Total;
+		bool Low;
+	} cases[] = {
+		// 64 MiB is the floor below which memory is low whatever the total.
+		{63 * MiB, 256 * MiB, true},
+		{64 * MiB, 256 * MiB, false},
+		// Above 512 MiB of total memory an eighth of it is the threshold.
+		{1023 * MiB, 8192 * MiB, true},
+		{1024 * MiB, 8192 * MiB, false},
+		{0, 0, true},
+	};
+	for (const auto& c : cases) {
+		EXPECT_EQ(c.Low, Image::IsMemoryLow(c.Available, c.Total)) << c.Available << " of " << c.Total;
+	}
+	// Creation asked to flush on low memory writes the same files, whichever way the machine answers.
+	std::vector<std::pair<std::string, std::vector<ZObj::uint8>>> contents[2];
+	for (int flushOnLowMemory = 0; flushOnLowMemory < 2; flushOnLowMemory++) {
+		CPtr<Image::CCreateDocumentMode> options(new Image::CCreateDocumentMode());
+		options->SetSkewDetectionMethods(0);
+		options->ChangeAttributes(1u << 21, flushOnLowMemory != 0 ? 1u << 21 : 0);
+		CScratchFolder folder;
+		CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
+		document->Create(folder.Path(), DocumentStoreTest::MakeColorImage(12, 10, 200), nullptr, options, nullptr,
+						 false, false, false);
+		document = nullptr;
+		contents[flushOnLowMemory] = FolderContents(folder.Path());
+	}
+	EXPECT_FALSE(contents[0].empty());
+	EXPECT_EQ(contents[0], contents[1]);
 }
 
 TEST_F(ImageDocument, PreviewsAreMadeStoredAndRemadeForCopies)

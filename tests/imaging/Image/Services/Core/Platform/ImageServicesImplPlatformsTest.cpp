@@ -7,6 +7,7 @@
 #include <Image/Libraries/ImageStructs/RLEImageData.h>
 #include <Image/Libraries/ImageStructs/RleLine.h>
 #include <Image/Services/Core/DocumentStore/DocumentParams.h>
+#include <Image/Services/Core/Platform/HistogramRows.h>
 #include <Image/Services/Core/src/ImageModule.h>
 #include <Image/Services/Core/src/MemoryImage.h>
 #include <Image/Services/Core/src/MemoryRLEImage.h>
@@ -347,6 +348,65 @@ TEST_F(ImageServicesTest, BackgroundAndBlobColours)
 	ASSERT_EQ(2, colors.Size());
 	EXPECT_EQ(0u, colors[0].Packed);
 	EXPECT_EQ(0xFFFFFFu, colors[1].Packed);
+}
+
+TEST_F(ImageServicesTest, BackgroundSampleRows)
+{
+	// Eleven bands of sample / 11 rows, `gap` rows apart, the last one reaching the end of the range.
+	auto bands = [](int top, int bottom, int band, int gap) {
+		std::vector<int> rows;
+		for (int k = 0; k <= 10; k++) {
+			rows.insert(rows.end(), {top + k * gap, top + k * gap + band});
+		}
+		rows.back() = bottom;
+		return rows;
+	};
+	const struct {
+		int Height;
+		int Resolution;
+		ZObj::CRect Region; // empty: none
+		bool FullScan;
+		std::vector<int> Rows;
+	} cases[] = {
+		// 300 rows at 0 dpi: 11 bands of 27.
+		{2000, 0, ZObj::CRect(), false, bands(0, 2000, 27, 197)},
+		{2000, 0, ZObj::CRect(), true, {0, 2000}},
+		// Shorter than the sample: read whole.
+		{250, 0, ZObj::CRect(), false, {0, 250}},
+		// Three inches at 300 dpi: 900 rows.
+		{3508, 300, ZObj::CRect(), false, bands(0, 3508, 81, 342)},
+		// A tenth of the range when that is more.
+		{5000, 0, ZObj::CRect(), false, bands(0, 5000, 45, 495)},
+		// A region low on the page: the last band ends at its bottom row.
+		{2000, 0, ZObj::CRect(3, 1500, 40, 2000), false, bands(1500, 2000, 27, 47)},
+		{2000, 0, ZObj::CRect(3, 1500, 40, 1990), false, bands(1500, 1990, 27, 46)},
+	};
+	for (const auto& c : cases) {
+		const CPtr<Image::IImageInfo> info =
+			services()->CreateImageInfo(50, c.Height, c.Resolution, c.Resolution, nullptr, nullptr);
+		CPtr<Image::IRegion> region;
+		if (c.Region.Height() > 0) {
+			region = ZObj::CreateObject<Image::IRegion>("Image.Region");
+			region->SetRect(c.Region);
+		}
+		EXPECT_EQ(c.Rows, Image::SelectHistogramRows(*info, region, c.FullScan)) << c.Height << " " << c.Region.top;
+	}
+	// Only the sampled rows count: paper of darkness 40 in the bands, 200 (most of the page) between them.
+	const std::vector<int> sampled = bands(0, 2000, 27, 197);
+	CPtr<Image::IImage> page(new Image::CMemoryGrayImage(30, 2000, 0, 4));
+	{
+		CPtr<Image::IGrayImageWriter> writer = page->GetImageWriter<Image::IGrayImageWriter>();
+		for (int y = 0; y < 2000; y++) {
+			bool inBand = false;
+			for (std::size_t b = 0; b < sampled.size(); b += 2) {
+				inBand = inBand || (y >= sampled[b] && y < sampled[b + 1]);
+			}
+			std::memset(writer->GetLine(y), inBand ? 40 : 200, 30);
+			writer->ReleaseLine(y);
+		}
+	}
+	EXPECT_EQ(255 - 40, services()->FindBackgroundColor(page, false, nullptr).Red);
+	EXPECT_EQ(255 - 200, services()->FindBackgroundColor(page, true, nullptr).Red);
 }
 
 TEST_F(ImageServicesTest, SkewAnglesThroughTheFinders)

@@ -1,6 +1,9 @@
 #include "../ImageModelTestTools.h"
 
+#include <Image/Analysis/FastQualityDetector.h>
 #include <Image/ImageTransformationServices.h>
+#include <Image/Services/Core/src/MemoryImage.h>
+#include <Image/Services/Core/src/MemoryRLEImage.h>
 
 #include <cmath>
 
@@ -62,6 +65,57 @@ TEST(ImageTransformationServicesTest, ProjectiveTransformationThroughFourPairs)
 	EXPECT_EQ("internal", Raised([&] { services()->ComputeProjectiveTransformation(same, square, matrix); }));
 	const auto three = points({{0, 0}, {1, 0}, {1, 1}});
 	EXPECT_EQ("internal", Raised([&] { services()->ComputeProjectiveTransformation(three, three, matrix); }));
+}
+
+// A gray page of dark strokes and its colour twin with three equal channels of the same brightness.
+void strokePages(CPtr<Image::IImage>& gray, CPtr<Image::IImage>& colour)
+{
+	const int width = 90;
+	const int height = 70;
+	gray = new Image::CMemoryGrayImage(width, height, 300, 4);
+	colour = new Image::CMemoryRGBImage(width, height, 300, 4);
+	CPtr<Image::IGrayImageWriter> grayWriter = gray->GetImageWriter<Image::IGrayImageWriter>();
+	CPtr<Image::IRGBImageWriter> colourWriter = colour->GetImageWriter<Image::IRGBImageWriter>();
+	for (int y = 0; y < height; y++) {
+		Image::CGrayColor* grayRow = grayWriter->GetLine(y);
+		Image::CRGBColor* colourRow = colourWriter->GetLine(y);
+		for (int x = 0; x < width; x++) {
+			const int darkness = (x / 4) % 5 == 0 ? 180 + (x * 13 + y * 7) % 50 : 10 + (x * 3 + y) % 9;
+			grayRow[x] = static_cast<Image::CGrayColor>(darkness);
+			const unsigned char brightness = static_cast<unsigned char>(255 - darkness);
+			colourRow[x] = Image::CRGBColor{brightness, brightness, brightness};
+		}
+		grayWriter->ReleaseLine(y);
+		colourWriter->ReleaseLine(y);
+	}
+}
+
+TEST(ImageTransformationServicesTest, FastQualityOfGrayAndColourImages)
+{
+	CPtr<Image::IImage> gray;
+	CPtr<Image::IImage> colour;
+	strokePages(gray, colour);
+	const int central = Image::CFastQualityDetectorOld::CalculateQualityInCenter(gray, 50, 1, 20);
+	EXPECT_GT(central, 50);
+	EXPECT_LT(central, 255);
+	EXPECT_EQ(central, services()->MeasureFastQuality(gray, 50, 1, 20));
+	// A colour image is measured through its gray conversion.
+	EXPECT_EQ(central, services()->MeasureFastQuality(colour, 50, 1, 20));
+	// The rectangle is handed on as given: rows from its bottom field up to its top field.
+	const ZObj::CRect rect(3, 60, 80, 5);
+	const int inRect = Image::CFastQualityDetectorOld::CalculateQuality(gray, 30, 2, rect);
+	EXPECT_EQ(inRect, services()->MeasureFastQuality(gray, 30, 2, rect));
+	EXPECT_EQ(inRect, services()->MeasureFastQuality(colour, 30, 2, rect));
+	EXPECT_EQ(255, services()->MeasureFastQuality(gray, 30, 2, ZObj::CRect(3, 5, 80, 60)));
+	// A margin of 0 still spares the first row and column.
+	EXPECT_EQ(Image::CFastQualityDetectorOld::CalculateQuality(gray, 50, 1, ZObj::CRect(1, 69, 89, 1)),
+			  services()->MeasureFastQuality(gray, 50, 1, 0));
+
+	const CPtr<Image::IImage> bitonal(new Image::CMemoryRLEImage(90, 70, 300));
+	EXPECT_EQ("internal", Raised([&] { services()->MeasureFastQuality(bitonal, 50, 1, 20); }));
+	EXPECT_EQ("internal", Raised([&] { services()->MeasureFastQuality(bitonal, 50, 1, ZObj::CRect(1, 60, 80, 1)); }));
+	EXPECT_EQ("internal", Raised([&] { services()->MeasureFastQuality(nullptr, 50, 1, 20); }));
+	EXPECT_EQ("internal", Raised([&] { services()->MeasureFastQuality(gray, 50, 1, ZObj::CRect(0, 60, 80, 1)); }));
 }
 
 TEST(ImageTransformationServicesTest, StretchedSize)
