@@ -190,11 +190,11 @@ void CTextAreaOnPhotoTask::Run(CMultiLanguagesRecognizersManager& manager, ZObj:
 		ZObj::CArray<TTranslatedSpan> spans;
 		const ZObj::CUnicodeString translated = translator->Translate(line.GetText(), spans);
 		if (!spans.IsEmpty()) {
-			buildTranslationSegments(reading, translated, spans);
+			BuildTranslationSegments(reading, translated, spans);
 		}
 	}
 	// 8. The line's geometry on the photo.
-	mapLineGeometry(reading, mapping);
+	MapLineGeometry(reading, mapping);
 }
 
 int CTextAreaOnPhotoTask::readAll(CMultiLanguagesRecognizersManager& manager, ZObj::IMemoryManager* resultMemory,
@@ -286,7 +286,7 @@ bool CTextAreaOnPhotoTask::read(CMultiLanguagesRecognizersManager& manager, ZObj
 }
 
 // Runs with the result memory current: the segments and their texts are the task's results.
-void CTextAreaOnPhotoTask::buildTranslationSegments(const CReading& reading, const ZObj::CUnicodeString& translated,
+void CTextAreaOnPhotoTask::BuildTranslationSegments(const CReading& reading, const ZObj::CUnicodeString& translated,
 													const ZObj::CArray<TTranslatedSpan>& spans)
 {
 	const ZObj::CRect target(0, 0, area->Transformation.ResultWidth, area->Transformation.ResultHeight);
@@ -336,7 +336,7 @@ void CTextAreaOnPhotoTask::buildTranslationSegments(const CReading& reading, con
 }
 
 // Runs with the result memory current: the character quadrangles are the task's results.
-void CTextAreaOnPhotoTask::mapLineGeometry(const CReading& reading, const CPhotoMapping& mapping)
+void CTextAreaOnPhotoTask::MapLineGeometry(const CReading& reading, const CPhotoMapping& mapping)
 {
 	const int angle = reading.Angle;
 	// 1-2. Four points per character, and the character's box on the photo.

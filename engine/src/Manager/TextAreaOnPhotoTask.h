@@ -105,7 +105,7 @@ private:
 				PAVO4::CTextLine* otherLines);
 	bool read(CMultiLanguagesRecognizersManager& manager, ZObj::IMemoryManager* resultMemory, int index,
 			  CReading& reading, PAVO4::CTextLine& readingLine);
-	void buildTranslationSegments(const CReading& reading, const ZObj::CUnicodeString& translated,
+	void BuildTranslationSegments(const CReading& reading, const ZObj::CUnicodeString& translated,
 								  const ZObj::CArray<TTranslatedSpan>& spans);
-	void mapLineGeometry(const CReading& reading, const CPhotoMapping& mapping);
+	void MapLineGeometry(const CReading& reading, const CPhotoMapping& mapping);
 };

@@ -1,6 +1,7 @@
 #include "../../EngineTestSupport.h"
 #include "../../ZREmbed/Recognizer/RecognizerTestSupport.h"
 
+#include <Manager/FindTextMultithreadingRecognizer.h>
 #include <Manager/MultiThreadingRecognizersManager.h>
 #include <Manager/TextAreaOnPhotoTask.h>
 #include <ZREmbed/Recognizer/Manager/MultiLanguagesRecognizer.h>
@@ -30,6 +31,8 @@ struct TReading {
 	int Attributes;
 };
 std::vector<TReading> script;
+// Instead of the script: "w" and the width of the line.
+bool answerWidth = false;
 std::atomic<int> frontCalls{0};
 // The character rectangles and the line flags of the last answer.
 std::vector<ZObj::CRect> lastRects;
@@ -43,7 +46,9 @@ public:
 	{
 		for (const PAVO4::CTextLineImage& line : lines) {
 			const int call = frontCalls++;
-			const TReading& reading = script[call < static_cast<int>(script.size()) ? call : script.size() - 1];
+			const TReading reading = answerWidth
+										 ? TReading{L"w" + std::to_wstring(line.Rect.Width()), 0}
+										 : script[call < static_cast<int>(script.size()) ? call : script.size() - 1];
 			const int n = static_cast<int>(reading.Text.size());
 			ZObj::CArray<PAVO4::CTextChar> chars;
 			lastRects.clear();
@@ -104,17 +109,17 @@ public:
 	static constexpr int Long = 64;
 	static constexpr int Short = 24;
 
-	explicit CTestArea(bool vertical = false)
+	explicit CTestArea(bool vertical = false, int length = Long)
 	{
 		Vertical = vertical;
-		const int width = vertical ? Short : Long;
-		const int height = vertical ? Long : Short;
+		const int width = vertical ? Short : length;
+		const int height = vertical ? length : Short;
 		GreyPixels.SetSize(width * height);
 		for (int y = 0; y < height; y++) {
 			for (int x = 0; x < width; x++) {
 				const int along = vertical ? y : x;
 				const int across = vertical ? x : y;
-				const bool ink = across >= 6 && across < 18 && along >= 2 && along < Long - 2 && (along - 2) % 6 < 2;
+				const bool ink = across >= 6 && across < 18 && along >= 2 && along < length - 2 && (along - 2) % 6 < 2;
 				GreyPixels[y * width + x] = ink ? 30 : 220;
 			}
 		}
@@ -141,6 +146,7 @@ protected:
 		ResetAllocator();
 		previous = SetRecognizerFrontFactory(&ScriptedFactory);
 		frontCalls = 0;
+		answerWidth = false;
 	}
 	void TearDown() override
 	{
@@ -387,6 +393,73 @@ TEST_F(TextAreaOnPhotoTaskTest, RunsOnTheWorkersAndReportsItsFailure)
 			task = new CTextAreaOnPhotoTask(&vertical, nullptr, 3, 0);
 		}
 		manager.RunSingleTask(task);
+	});
+	EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR, result);
+}
+
+TEST_F(TextAreaOnPhotoTaskTest, FindTextRecognizerGivesEveryAreaItsOwnResults)
+{
+	answerWidth = true;
+	const CTestTranslator translator;
+	CTestSession session;
+	ASSERT_EQ(PAVO_RESULT_OK, PavoSetRecognizerThreadsCount(session, 3));
+	const int result = RunInSession(session, [&] {
+		const int widths[] = {64, 70, 76, 82};
+		CTestArea areas[4] = {CTestArea(false, 64), CTestArea(false, 70), CTestArea(false, 76), CTestArea(false, 82)};
+		ZObj::CArray<CTextAreaOnPhoto*> list;
+		for (CTestArea& area : areas) {
+			list.Add(&area);
+		}
+		CRecognitionParams params(English, Patterns, nullptr, Dictionaries, nullptr, 0, 0);
+		// A second run replaces the results of the first; the areas keep theirs after the recognizer goes.
+		for (int run = 0; run < 2; run++) {
+			CFindTextMultithreadingRecognizer recognizer(&params, &translator, 0, 0);
+			EXPECT_EQ(3, recognizer.RunningThreads());
+			recognizer.RecognizeTextAreas(list, ZObj::CurrentManager());
+		}
+		for (int i = 0; i < 4; i++) {
+			const CTextAreaOnPhoto& area = areas[i];
+			const int w = widths[i];
+			ASSERT_NE(nullptr, area.Line());
+			const ZObj::CUnicodeString text = area.Line()->GetText();
+			EXPECT_EQ(L"w" + std::to_wstring(w), std::wstring(text.Ptr(), static_cast<size_t>(text.Length())));
+			EXPECT_EQ(4 * 3, area.CharQuadrangles.Size());
+			// The line's quadrangle from its bottom-left corner, then baseline and top line, in Q15.
+			ASSERT_EQ(8, area.AreaQuadrangle.Size());
+			EXPECT_EQ(OnPhoto(0, 18).x * 32768, area.AreaQuadrangle[0]);
+			EXPECT_EQ(OnPhoto(0, 18).y * 32768, area.AreaQuadrangle[1]);
+			EXPECT_EQ(OnPhoto(w, 6).x * 32768, area.AreaQuadrangle[4]);
+			const ZObj::CPoint lines[4] = {OnPhoto(0, 18), OnPhoto(w - 1, 18), OnPhoto(0, 6), OnPhoto(w - 1, 6)};
+			for (int k = 0; k < 4; k++) {
+				EXPECT_EQ(lines[k].x * 32768, area.Lines[2 * k]) << i << " " << k;
+				EXPECT_EQ(lines[k].y * 32768, area.Lines[2 * k + 1]) << i << " " << k;
+			}
+			ASSERT_EQ(3, area.Segments.Size()) << "replaced, not added";
+			EXPECT_EQ(ZObj::CUnicodeString(L"XY"), area.Segments[0].Text);
+		}
+	});
+	EXPECT_EQ(PAVO_RESULT_OK, result) << session.LastError().c_str();
+}
+
+TEST_F(TextAreaOnPhotoTaskTest, FindTextRecognizerStopsAtAFailedArea)
+{
+	script = {{L"abc", 0}};
+	CTestSession session;
+	const int result = RunInSession(session, [&] {
+		CTestArea areas[3] = {CTestArea(), CTestArea(true), CTestArea()};
+		ZObj::CArray<CTextAreaOnPhoto*> list;
+		for (CTestArea& area : areas) {
+			list.Add(&area);
+		}
+		CRecognitionParams params(English, Patterns, nullptr, Dictionaries, nullptr, 0, 0);
+		// The vertical area cannot be read with rotation 3.
+		CFindTextMultithreadingRecognizer recognizer(&params, nullptr, 3, 0);
+		try {
+			recognizer.RecognizeTextAreas(list, ZObj::CurrentManager());
+		} catch (...) {
+			EXPECT_EQ(0, recognizer.RunningThreads()) << "every worker has stopped";
+			throw;
+		}
 	});
 	EXPECT_EQ(PAVO_RESULT_INTERNAL_ERROR, result);
 }
