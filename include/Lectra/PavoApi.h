@@ -65,6 +65,15 @@ extern "C" {
 /* The buffer holds the prebuilt words information of the page. */
 #define PAVO_EVENT_PREBUILT_WORDS 1
 
+/* Processing flags of the page functions that are named (the other bits are described with each
+ * function). ZIPO_DetectPageOrientation: the page orientation is detected and corrected before the layout
+ * analysis and the rotation code goes to the event callback (PAVO_EVENT_ROTATION). ZIPO_PrebuildWordsInfo:
+ * the word rectangles are built before recognition and go to the event callback
+ * (PAVO_EVENT_PREBUILT_WORDS); the bit is dropped when no event callback is given and when the page is
+ * analysed as CJK. */
+#define ZIPO_DetectPageOrientation 0x2
+#define ZIPO_PrebuildWordsInfo 0x400
+
 /* An engine session; opaque to the caller. */
 typedef struct CEngineSession CEngineSession;
 

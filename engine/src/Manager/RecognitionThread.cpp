@@ -1,5 +1,6 @@
 #include "RecognitionThread.h"
 
+#include "TextAreaOnPhotoTask.h"
 #include "ZREmbedModule.h"
 
 #include <Session/EngineSession.h>
@@ -211,6 +212,9 @@ void CRecognitionThread::RunTask(CMultiLanguagesRecognizersManager& manager, CTa
 		wordsTask.SetResult(info);
 		break;
 	}
+	case TK_TextAreaOnPhoto:
+		static_cast<CTextAreaOnPhotoTask&>(task).Run(manager, &queues);
+		break;
 	default:
 		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of task.GetKind()", 0);
 	}

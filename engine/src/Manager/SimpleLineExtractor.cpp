@@ -1,6 +1,7 @@
 #include "SimpleLineExtractor.h"
 
 #include <ZeltObjects/Src/EngineMessages.h>
+#include <ZREmbed/Rle/RleProjection.h>
 
 #include <algorithm>
 #include <climits>
@@ -9,6 +10,8 @@
 
 namespace {
 
+// Column profiles of dense-band tests up to this width live on the stack.
+const int DenseBandInlineColumns = 512;
 // A minimum over no rows.
 const int NoRows = 32767;
 // Score of a candidate whose density is 0 (possible after a merge without recomputation).
@@ -31,25 +34,24 @@ bool IsDenseBand(const PAVO4::CRleImage& image, int width, int first, int end)
 	if (width <= 0) {
 		ZObj::GenerateCheck(ERR_BAD_ARGUMENT, L"Band width is zero.");
 	}
-	// Per column, whether the previous row of the band was black there, and the same for the current row.
-	ZObj::CArray<uint8_t> previous;
-	ZObj::CArray<uint8_t> current;
-	previous.Add(0, width);
-	current.Add(0, width);
-	int64_t verticalRuns = 0;
+	const int height = image.IsNull() ? 0 : image.Height();
+	const int from = std::max(first, 0);
+	const int to = std::min(end, height);
+	if (from >= to) {
+		return false;
+	}
 	const PAVO4::TRleRun* row = image.Rows();
-	for (int r = 0; r < end && r < image.Height(); r++, row = PAVO4::RleNextRow(row)) {
-		if (r < first) {
-			continue;
-		}
-		std::memset(current.GetPtr(), 0, static_cast<size_t>(width));
-		for (const PAVO4::TRleRun* run = row; !PAVO4::IsRleTerminator(*run); run++) {
-			for (int x = std::max<int>(run->Start, 0); x < run->End && x < width; x++) {
-				current[x] = 1;
-				verticalRuns += previous[x] == 0 ? 1 : 0;
-			}
-		}
-		previous.Swap(current);
+	for (int r = 0; r < from; r++) {
+		row = PAVO4::RleNextRow(row);
+	}
+	// The vertical runs of each column in the band; bands of common widths need no allocation.
+	ZObj::CFastArray<uint16_t, DenseBandInlineColumns> profile;
+	profile.SetSize(width + 1);
+	profile[width] = 0;
+	PAVO4::RleLineToProjection(row, profile.GetPtr(), width, to - from);
+	int64_t verticalRuns = 0;
+	for (int x = 0; x < width; x++) {
+		verticalRuns += profile[x];
 	}
 	return verticalRuns >= 3LL * width;
 }

@@ -139,3 +139,13 @@ void DestroySessionThreadContext(const void* owner)
 {
 	CurrentZREmbedModule().DestroyThreadContext(owner);
 }
+
+void AttachRecognitionEngineContext(const void* token)
+{
+	CreateSessionThreadContext(token);
+}
+
+void DetachRecognitionEngineContext(const void* token)
+{
+	DestroySessionThreadContext(token);
+}

@@ -106,3 +106,18 @@ CRecognizerPool* GetRecognizerPool();
 // work on the calling thread that reads the slots in this pair, with a local object as the owner.
 void CreateSessionThreadContext(const void* owner);
 void DestroySessionThreadContext(const void* owner);
+
+// The same pair for work on the calling thread that runs without a pooled recognizer (document analysis
+// of the request operations): `token` is a local object that lives as long as the registration.
+void AttachRecognitionEngineContext(const void* token);
+void DetachRecognitionEngineContext(const void* token);
+
+// Holds a recognition-engine context for the calling thread for the lifetime of the scope, also when an
+// exception passes.
+class CRecognitionEngineContextScope {
+public:
+	CRecognitionEngineContextScope() { AttachRecognitionEngineContext(this); }
+	~CRecognitionEngineContextScope() { DetachRecognitionEngineContext(this); }
+	CRecognitionEngineContextScope(const CRecognitionEngineContextScope&) = delete;
+	CRecognitionEngineContextScope& operator=(const CRecognitionEngineContextScope&) = delete;
+};

@@ -27,22 +27,13 @@ const int TextLinesAnalysisShare = 50;
 const int PrebuiltPreprocessShare = 80;
 const int PrebuiltAnalysisShare = 10;
 
-// Creates the calling thread's analysis context for the lifetime of the scope.
-class CAnalysisContextScope {
-public:
-	CAnalysisContextScope() { CreateSessionThreadContext(this); }
-	~CAnalysisContextScope() { DestroySessionThreadContext(this); }
-	CAnalysisContextScope(const CAnalysisContextScope&) = delete;
-	CAnalysisContextScope& operator=(const CAnalysisContextScope&) = delete;
-};
-
 } // namespace
 
 void CRecognitionRequest::AnalyzeLayout(CProgressStage& parent, int share)
 {
 	CProgressStage stage;
 	stage.InitSubStage(parent, share);
-	CAnalysisContextScope context;
+	CRecognitionEngineContextScope context;
 	ZOBJ_ASSERT(!workingPageImage.IsNull());
 	const unsigned int bits = flags.Value();
 	DAEmbed_PAVO4::CEmbeddedDA session(workingPageImage, resolution.Resolution(), (bits & CjkPageFlag) != 0,
@@ -81,7 +72,7 @@ void CRecognitionRequest::AnalyzeGivenBlocks(CProgressStage& parent, int share, 
 		given[i].Attributes = block.Attributes;
 		given[i].LineOption = false;
 	}
-	CAnalysisContextScope context;
+	CRecognitionEngineContextScope context;
 	ZOBJ_ASSERT(!workingPageImage.IsNull());
 	const unsigned int bits = flags.Value();
 	DAEmbed_PAVO4::CEmbeddedDA session(workingPageImage, resolution.Resolution(), (bits & CjkPageFlag) != 0,

@@ -16,15 +16,6 @@ const int DecodingShare = 60;
 const int PagePreprocessShare = 50;
 const int PageSearchShare = 50;
 
-// The calling thread's analysis context for the lifetime of the scope.
-class CBarcodeAnalysisContext {
-public:
-	CBarcodeAnalysisContext() { CreateSessionThreadContext(this); }
-	~CBarcodeAnalysisContext() { DestroySessionThreadContext(this); }
-	CBarcodeAnalysisContext(const CBarcodeAnalysisContext&) = delete;
-	CBarcodeAnalysisContext& operator=(const CBarcodeAnalysisContext&) = delete;
-};
-
 // Hands the barcode engine's progress to the request's stage and the caller's callback.
 class CCallbackForBarcodeRecognizer : public Barcodes_PAVO4::IBarcodeRecognizerCallbackForPavo {
 public:
@@ -118,7 +109,7 @@ void CBarcodeRequest::FindPageBarcodes(CProgressStage& parent, int share)
 	textLayout.reset(new CTextLayout());
 	// A page without black has no working image and no barcode.
 	if (!workingPageImage.IsNull()) {
-		CBarcodeAnalysisContext context;
+		CRecognitionEngineContextScope context;
 		DAEmbed_PAVO4::CEmbeddedDA session(workingPageImage, resolution.Resolution(), false, false, false);
 		session.FindBarcodes(*barcodeParams, stage);
 		session.GetLayout(*textLayout);

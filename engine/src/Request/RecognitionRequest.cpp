@@ -269,10 +269,7 @@ void CRecognitionRequest::BuildPrebuiltWordsInfo()
 	if (GetRecognizerFrontFactory() == nullptr) {
 		// Without recognizers the words are cut by the layout analysis' own word builder, in an analysis
 		// context of the calling thread.
-		struct CContextScope {
-			CContextScope() { CreateSessionThreadContext(this); }
-			~CContextScope() { DestroySessionThreadContext(this); }
-		} context;
+		CRecognitionEngineContextScope context;
 		DAEmbed_PAVO4::CutLayoutWords(*textLayout, resolution.Resolution(), *prebuiltLayoutInfo);
 	} else {
 		CreateRecognizersManager();

@@ -2,7 +2,7 @@
 // The caller's image as a request takes it: the record checked and read in place, its resolution settled
 // (given by the caller or estimated from the size) and the region of interest held as a rectangle region.
 
-#include <Lectra/PavoRecords.h>
+#include <Lectra/PavoApi.h>
 #include <ZREmbed/UnSup/RectRegion.h>
 
 namespace PAVO4 {
@@ -78,8 +78,8 @@ private:
 // The processing-flags word of the page functions.
 class CProcessingFlags {
 public:
-	static constexpr unsigned int DetectPageOrientation = 0x2;
-	static constexpr unsigned int PrebuildWordsInfo = 0x400;
+	static constexpr unsigned int DetectPageOrientation = ZIPO_DetectPageOrientation;
+	static constexpr unsigned int PrebuildWordsInfo = ZIPO_PrebuildWordsInfo;
 	// Set for CJK languages: the document-analysis variant for CJK pages.
 	static constexpr unsigned int CjkAnalysis = 0x10;
 	static constexpr unsigned int CjkRecognizer = 0x40;

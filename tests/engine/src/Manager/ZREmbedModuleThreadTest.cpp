@@ -5,6 +5,8 @@
 #include <Session/EngineSession.h>
 #include <ZeltObjects/Src/CurrentSession.h>
 
+#include <ZObj/Exceptions.h>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -41,6 +43,30 @@ TEST(ZREmbedModuleThreadTest, ContextsTravelBetweenThreads)
 				  EXPECT_EQ(created, module.GetThreadContext()) << "the other thread's choice is its own";
 				  module.DestroyThreadContext(&owner);
 			  }));
+}
+
+// Work on the calling thread without a pooled recognizer holds a context for its scope only, also when it
+// fails inside.
+TEST(ZREmbedModuleThreadTest, ScopedContextIsGoneAfterAFailure)
+{
+	ResetAllocator();
+	{
+		CTestSession session;
+		ASSERT_EQ(PAVO_RESULT_INTERNAL_ERROR, RunInCallFrame(session, "ModuleThreadTest", [&] {
+					  CZREmbedModule& module = CurrentZREmbedModule();
+					  const int before = module.ThreadContextCount();
+					  try {
+						  CRecognitionEngineContextScope scope;
+						  EXPECT_EQ(before + 1, module.ThreadContextCount());
+						  EXPECT_NE(nullptr, module.GetThreadContext());
+						  ZOBJ_INTERNAL_ERROR();
+					  } catch (...) {
+						  EXPECT_EQ(before, module.ThreadContextCount());
+						  throw;
+					  }
+				  }));
+	}
+	EXPECT_EQ(Allocator().Allocs, Allocator().Frees);
 }
 
 } // namespace

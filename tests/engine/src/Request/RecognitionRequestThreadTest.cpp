@@ -107,17 +107,25 @@ TEST_F(RecognitionRequestTest, FlagsFollowTheLanguages)
 	struct TCase {
 		const int* Languages;
 		bool BusinessCard;
+		bool EventFunction;
 		unsigned int Flags;
 		unsigned int Expected;
 	} cases[] = {
-		{English, false, 0x400, 0x400},			{English, false, 0x410, 0x010}, {EnglishJapanese, false, 0x400, 0x010},
-		{EnglishJapanese, false, 0x100, 0x110}, {English, true, 0x500, 0x400},	{English, true, 0x010, 0x010},
-		{EnglishJapanese, true, 0x500, 0x050},
+		{English, false, true, 0x400, 0x400},
+		{English, false, true, 0x410, 0x010},
+		{EnglishJapanese, false, true, 0x400, 0x010},
+		{EnglishJapanese, false, true, 0x100, 0x110},
+		{English, true, true, 0x500, 0x400},
+		{English, true, true, 0x010, 0x010},
+		{EnglishJapanese, true, true, 0x500, 0x050},
+		// Without an event function the prebuilt words have nowhere to go.
+		{English, false, false, 0xC01, 0x801},
 	};
 	for (const TCase& c : cases) {
 		const int result = RunInSession(session, [&] {
 			int events = 0;
-			PAVO4::CRecognitionRequest request(nullptr, nullptr, &events, [](void*, int, void*) {});
+			const TPavoEventCallback ignore = [](void*, int, void*) {};
+			PAVO4::CRecognitionRequest request(nullptr, nullptr, &events, c.EventFunction ? ignore : nullptr);
 			request.SetRecognitionParams(c.Languages, Patterns, nullptr, Dictionaries, nullptr, nullptr, 0, 0);
 			request.SetProcessingFlags(c.Flags);
 			if (c.BusinessCard) {
