@@ -335,6 +335,18 @@ std::vector<int> CMappingMatrixFiller::FindMatchingSizes(int rowBorders, int col
 
 std::unique_ptr<CDataMatrixModulePlacement> CMappingMatrixFiller::CreatePlacement(int moduleSize) const
 {
+	std::unique_ptr<CDataMatrixModulePlacement> placement = CreatePlacementFor(moduleSize);
+	// Modules of a fractional width (2.4 pixels) give clock-track runs of both neighbouring lengths, and
+	// the longer one is measured; the borders are then read over lines of the next module row and
+	// counted wrong. One pixel less keeps the reading inside the track.
+	if (!placement && moduleSize > 2) {
+		placement = CreatePlacementFor(moduleSize - 1);
+	}
+	return placement;
+}
+
+std::unique_ptr<CDataMatrixModulePlacement> CMappingMatrixFiller::CreatePlacementFor(int moduleSize) const
+{
 	if (image.IsNull() || moduleSize < 1) {
 		return nullptr;
 	}

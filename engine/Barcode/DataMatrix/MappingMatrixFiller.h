@@ -46,7 +46,8 @@ public:
 	// Works on a copy of the rectangle of the image.
 	CMappingMatrixFiller(const CRLEImageData& image, const CRect& rect);
 
-	// The mapping matrix of the symbol; null when the borders match no decodable symbol size.
+	// The mapping matrix of the symbol; null when the borders match no decodable symbol size, also with
+	// modules a pixel narrower than measured.
 	std::unique_ptr<CDataMatrixModulePlacement> CreatePlacement(int moduleSize) const;
 
 	// Border offsets of the first lines of the image, ascending: the edges of the clock track's modules
@@ -65,6 +66,7 @@ public:
 	static std::vector<int> FindMatchingSizes(int rowBorders, int columnBorders);
 
 private:
+	std::unique_ptr<CDataMatrixModulePlacement> CreatePlacementFor(int moduleSize) const;
 	// Measures the darkness of every data module between the borders into the placement.
 	void FillModules(const CBorderLines& rows, const CBorderLines& columns,
 					 CDataMatrixModulePlacement& placement) const;

@@ -119,6 +119,10 @@ TEST(DataMatrixImage, ScaledBlurredAndSpeckledSymbolsDecode)
 {
 	ExpectDegradedImagesRead({
 		{"18x18", {"--scale", "0.6"}},
+		// Modules of 2.4 pixels whose clock-track runs measure 3.
+		{"24x24", {"--scale", "0.6"}},
+		{"44x44", {"--scale", "0.6"}},
+		{"12x26", {"--scale", "0.6"}},
 		{"32x32", {"--scale", "1.7"}},
 		{"22x22", {"--blur", "0.8"}},
 		{"26x26", {"--noise", "1"}},

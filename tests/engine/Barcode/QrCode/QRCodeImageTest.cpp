@@ -211,7 +211,7 @@ TEST(QRCodeImage, TiltedMicroQrencodeSymbolsDecode)
 		{3, "micro", 4, {"--rotate", "6"}},			 {3, "micro", 6, {"--rotate", "-8"}},
 		{4, "Micro QR test", 6, {"--rotate", "-3"}}, {4, "Micro QR test", 5, {"--rotate", "7"}},
 		{3, "turned", 5, {"--rotate", "95"}},		 {4, "Micro QR test", 4, {"--rotate", "184"}},
-		{2, "MICRO", 3, {"--rotate", "5"}},
+		{2, "MICRO", 3, {"--rotate", "5"}},			 {3, "01234567890123456789", 5, {"--rotate", "4"}},
 	};
 	for (const auto& c : cases) {
 		const CRLEImageHolder image = BarcodeTest::EncodeBarcode(
