@@ -260,7 +260,9 @@ int CQRCodeImagePreparer::ScoreTimingPattern(const CRLEImageData& image, const C
 			continue;
 		}
 		const int err = std::abs(wholeModule - acc) + wrong;
-		if (isTimingCount(count) && err >= acc / 2) {
+		// The pattern ends at a module that is half wrong; on modules of 3 pixels whose dark parts print
+		// thick, a light module of 2 pixels is one pixel off and still a module.
+		if (isTimingCount(count) && err >= acc / 2 && 2 * err >= wholeModule) {
 			break;
 		}
 		// A timing pattern ends dark: a light module that the band's end cuts off is the quiet zone.

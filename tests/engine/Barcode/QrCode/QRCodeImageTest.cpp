@@ -238,6 +238,8 @@ TEST(QRCodeImage, TimingPatternScores)
 		{"###...###...###...###...", 3, false, 100, 24},
 		{"...###...###", 4, true, 83, 12},
 		{"...###...###...###...###...###...###", 3, true, 0, 36},
+		// Thick dark modules of 3-pixel modules leave light ones of 2 pixels: one pixel off, still modules.
+		{"..####..####..####", 3, true, 83, 18},
 	};
 	for (const auto& c : cases) {
 		const CRLEImageHolder image = BarcodeTest::ImageFromRows({c.Row, c.Row});
