@@ -222,6 +222,15 @@ TEST(QRCodeImage, TiltedMicroQrencodeSymbolsDecode)
 	}
 }
 
+// An M3 symbol tilted by 4 degrees as the page binarizer leaves it: the rounded corner of its finder
+// pattern makes the pattern's own top edge lean far more than the symbol does.
+TEST(QRCodeImage, TiltedMicroQrWithRoundedFinderCornerDecodes)
+{
+	const CRLEImageHolder image = BarcodeTest::ReadPbm(LECTRA_TEST_DATA_DIR "/barcode/micro-qr-m3-tilted-4.pbm");
+	ASSERT_FALSE(image.IsNull());
+	EXPECT_EQ(ReadQrImage(image), "01234567890123456789");
+}
+
 TEST(QRCodeImage, TimingPatternScores)
 {
 	// Rows of a 2-line band: a light separator module, then dark and light modules alternately.
