@@ -212,7 +212,7 @@ bool CAztecImagePreparer::FindFinderAnyPolarity(const CRLEImageHolder& image, CA
 
 void CAztecImagePreparer::ComputeSkewFromRegion(const CAztecRegion& region, ZObj::rational& a, ZObj::rational& b)
 {
-	TCornerQuad quad;
+	CornerQuad quad;
 	if (!CConvexPointsFinder::FindCorners(quad, region.Stretches())) {
 		return;
 	}

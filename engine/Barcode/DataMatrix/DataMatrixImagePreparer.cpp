@@ -87,8 +87,17 @@ int findQuietCut(const std::vector<int>& profile, int low, int moduleSize, int f
 	return cut;
 }
 
+double distance(const CPoint& a, const CPoint& b)
+{
+	const double dx = a.x - b.x;
+	const double dy = a.y - b.y;
+	return std::sqrt(dx * dx + dy * dy);
+}
+
+} // namespace
+
 // Cuts the quiet columns at both sides; the columns kept come back. False when nothing was cut.
-bool trimQuietColumns(CRLEImageHolder& image, int moduleSize, int& left, int& right)
+bool CDatamatrixImagePreparer::TrimQuietColumns(CRLEImageHolder& image, int moduleSize, int& left, int& right)
 {
 	const int width = image->Width;
 	left = 0;
@@ -115,7 +124,7 @@ bool trimQuietColumns(CRLEImageHolder& image, int moduleSize, int& left, int& ri
 
 // The points of the list whose distance across the edge from the mean is beyond the three-quarter mark
 // are dropped: spurs of the clock tracks and noise.
-void removeOutlierPoints(ZObj::CArray<CPoint>& points)
+void CDatamatrixImagePreparer::RemoveOutlierPoints(ZObj::CArray<CPoint>& points)
 {
 	const int n = points.Size();
 	if (n == 0) {
@@ -142,16 +151,9 @@ void removeOutlierPoints(ZObj::CArray<CPoint>& points)
 	points = std::move(kept);
 }
 
-double distance(const CPoint& a, const CPoint& b)
-{
-	const double dx = a.x - b.x;
-	const double dy = a.y - b.y;
-	return std::sqrt(dx * dx + dy * dy);
-}
-
 // How badly the points follow one straight edge: the sum of their distances to the fitted line over the
 // squared length of the edge. The edge's end points come back.
-double fitEdge(const ZObj::CArray<CPoint>& points, CPoint& start, CPoint& end)
+double CDatamatrixImagePreparer::FitEdge(const ZObj::CArray<CPoint>& points, CPoint& start, CPoint& end)
 {
 	const int n = points.Size();
 	if (n == 0) {
@@ -186,7 +188,8 @@ double fitEdge(const ZObj::CArray<CPoint>& points, CPoint& start, CPoint& end)
 }
 
 // The same for the points first..last, whose end points are the fitted line's at their lines.
-double fitEdgeSegment(const ZObj::CArray<CPoint>& points, int first, int last, CPoint& start, CPoint& end)
+double CDatamatrixImagePreparer::FitEdgeSegment(const ZObj::CArray<CPoint>& points, int first, int last, CPoint& start,
+												CPoint& end)
 {
 	if (last < first) {
 		return NoFit;
@@ -215,27 +218,22 @@ double fitEdgeSegment(const ZObj::CArray<CPoint>& points, int first, int last, C
 	return sum / std::max(length * length, 0.001);
 }
 
-struct TAngleSearch {
-	double BestScore = NoFit;
-	double Angle = 0;
-};
-
 // The L's corner between a vertical boundary and a horizontal one.
-void tryCornerHypothesis(const TBoundaryList& vertical, const TBoundaryList& horizontal, double offset,
-						 TAngleSearch& search)
+void CDatamatrixImagePreparer::TryCornerHypothesis(const TBoundaryList& vertical, const TBoundaryList& horizontal,
+												   double offset, TAngleSearch& search)
 {
 	ZObj::CArray<CPoint> a;
 	ZObj::CArray<CPoint> b;
 	a.AddArray(vertical.Points);
 	b.AddArray(horizontal.Points);
-	removeOutlierPoints(a);
-	removeOutlierPoints(b);
+	RemoveOutlierPoints(a);
+	RemoveOutlierPoints(b);
 	CPoint startA, endA, startB, endB;
-	const double scoreA = fitEdge(a, startA, endA);
+	const double scoreA = FitEdge(a, startA, endA);
 	if (scoreA > search.BestScore) {
 		return;
 	}
-	const double scoreB = fitEdge(b, startB, endB);
+	const double scoreB = FitEdge(b, startB, endB);
 	if (scoreA + scoreB > search.BestScore) {
 		return;
 	}
@@ -257,7 +255,7 @@ void tryCornerHypothesis(const TBoundaryList& vertical, const TBoundaryList& hor
 }
 
 // A symbol turned near 45 degrees: one boundary runs along two sides, which meet at its extreme point.
-void tryFoldedEdgeHypothesis(const TBoundaryList& list, int e, int f, TAngleSearch& search)
+void CDatamatrixImagePreparer::TryFoldedEdgeHypothesis(const TBoundaryList& list, int e, int f, TAngleSearch& search)
 {
 	const int n = list.Points.Size();
 	const int a = list.FirstExtreme;
@@ -269,11 +267,11 @@ void tryFoldedEdgeHypothesis(const TBoundaryList& list, int e, int f, TAngleSear
 		return;
 	}
 	CPoint start1, end1, start2, end2;
-	const double score1 = fitEdgeSegment(list.Points, 0, a, start1, end1);
+	const double score1 = FitEdgeSegment(list.Points, 0, a, start1, end1);
 	if (score1 > search.BestScore) {
 		return;
 	}
-	const double score2 = fitEdgeSegment(list.Points, b, n - 1, start2, end2);
+	const double score2 = FitEdgeSegment(list.Points, b, n - 1, start2, end2);
 	if (score1 + score2 > search.BestScore) {
 		return;
 	}
@@ -303,7 +301,7 @@ void tryFoldedEdgeHypothesis(const TBoundaryList& list, int e, int f, TAngleSear
 }
 
 // The average step of the boundary from line to line, leaving the ends and jumps of 3 or more aside.
-ZObj::rational measureEdgeSlope(const CRLEImageData& image, bool rightSide)
+ZObj::rational CDatamatrixImagePreparer::MeasureEdgeSlope(const CRLEImageData& image, bool rightSide)
 {
 	TBoundaryList left, right;
 	CollectBoundaryPoints(image, left, right);
@@ -328,7 +326,7 @@ ZObj::rational measureEdgeSlope(const CRLEImageData& image, bool rightSide)
 
 // Shears the image line by line so that its black pixels span the fewest columns, trying shifts of the
 // last line around the one the slope asks for.
-void shearToNarrowest(CRLEImageHolder& image, const ZObj::rational& slope)
+void CDatamatrixImagePreparer::ShearToNarrowest(CRLEImageHolder& image, const ZObj::rational& slope)
 {
 	const int height = image->LineCount;
 	const int width = image->Width;
@@ -371,8 +369,6 @@ void shearToNarrowest(CRLEImageHolder& image, const ZObj::rational& slope)
 	int offset = 0;
 	CRLEImageData::ShearLines(image, best, height, offset);
 }
-
-} // namespace
 
 void CollectBoundaryPoints(const CRLEImageData& image, TBoundaryList& left, TBoundaryList& right)
 {
@@ -422,9 +418,9 @@ CDatamatrixImagePreparer::CDatamatrixImagePreparer(const CRLEImageHolder* source
 bool CDatamatrixImagePreparer::TrimToSymbol(CRLEImageHolder& image, int moduleSize, CRect& rect)
 {
 	int left = 0, right = 0, top = 0, bottom = 0;
-	const bool columnsCut = trimQuietColumns(image, moduleSize, left, right);
+	const bool columnsCut = TrimQuietColumns(image, moduleSize, left, right);
 	CRLEImageHolder transposed = CRLEImageData::Transpose(*image);
-	const bool linesCut = trimQuietColumns(transposed, moduleSize, top, bottom);
+	const bool linesCut = TrimQuietColumns(transposed, moduleSize, top, bottom);
 	image = CRLEImageData::Transpose(*transposed);
 	rect = CRect(left, top, right, bottom);
 	return columnsCut || linesCut;
@@ -439,14 +435,14 @@ double CDatamatrixImagePreparer::EstimateFinderAngle(const CRLEImageData& image)
 	CollectBoundaryPoints(*transposed, top, bottom);
 
 	TAngleSearch search;
-	tryCornerHypothesis(left, bottom, 0, search);
-	tryCornerHypothesis(right, bottom, 90, search);
-	tryCornerHypothesis(left, top, 270, search);
-	tryCornerHypothesis(right, top, 180, search);
-	tryFoldedEdgeHypothesis(left, 0, 0, search);
-	tryFoldedEdgeHypothesis(bottom, 1, 1, search);
-	tryFoldedEdgeHypothesis(top, 0, 1, search);
-	tryFoldedEdgeHypothesis(right, 1, 0, search);
+	TryCornerHypothesis(left, bottom, 0, search);
+	TryCornerHypothesis(right, bottom, 90, search);
+	TryCornerHypothesis(left, top, 270, search);
+	TryCornerHypothesis(right, top, 180, search);
+	TryFoldedEdgeHypothesis(left, 0, 0, search);
+	TryFoldedEdgeHypothesis(bottom, 1, 1, search);
+	TryFoldedEdgeHypothesis(top, 0, 1, search);
+	TryFoldedEdgeHypothesis(right, 1, 0, search);
 	return search.Angle;
 }
 
@@ -521,14 +517,14 @@ CRLEImageHolder CDatamatrixImagePreparer::MakeDeskewedSymbolImage() const
 {
 	// The bottom finder edge is the right boundary of the transposed symbol.
 	CRLEImageHolder transposed = CRLEImageData::Transpose(*CRLEImageData::CopyRect(*WorkImage, SymbolRect));
-	ZObj::rational slope = measureEdgeSlope(*transposed, true);
+	ZObj::rational slope = MeasureEdgeSlope(*transposed, true);
 	if (-slope.Denominator() <= slope.Numerator() && slope.Numerator() <= slope.Denominator()) {
-		shearToNarrowest(transposed, slope);
+		ShearToNarrowest(transposed, slope);
 	}
 	CRLEImageHolder symbol = CRLEImageData::Transpose(*transposed);
-	slope = measureEdgeSlope(*symbol, false);
+	slope = MeasureEdgeSlope(*symbol, false);
 	if (-slope.Denominator() <= slope.Numerator() && slope.Numerator() <= slope.Denominator()) {
-		shearToNarrowest(symbol, slope);
+		ShearToNarrowest(symbol, slope);
 	}
 	// The shears leave white wedges at the sides; the clock tracks must start the image for the filler.
 	int top = 0;

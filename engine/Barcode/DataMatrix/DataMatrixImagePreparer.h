@@ -7,6 +7,7 @@
 #include <Barcode/Common/BarcodeImagePreparer.h>
 
 #include <ZObj/Array.h>
+#include <ZObj/Rational.h>
 
 namespace Barcodes_PAVO4 {
 
@@ -38,6 +39,34 @@ public:
 	static double EstimateFinderAngle(const CRLEImageData& image);
 	// The length of the runs of the clock track that the first black lines hold.
 	static int EstimateModuleSizeFromRuns(const CRLEImageData& image, int typicalRun);
+
+	// Cuts the quiet columns at both sides; the columns kept come back. False when nothing was cut.
+	static bool TrimQuietColumns(CRLEImageHolder& image, int moduleSize, int& left, int& right);
+	// Drops the points whose distance across the edge from the mean is beyond the three-quarter mark:
+	// spurs of the clock tracks and noise.
+	static void RemoveOutlierPoints(ZObj::CArray<CPoint>& points);
+	// How badly the points follow one straight edge: the sum of their distances to the fitted line over
+	// the squared length of the edge (a fit that fails scores 2147483647). The edge's end points come back.
+	static double FitEdge(const ZObj::CArray<CPoint>& points, CPoint& start, CPoint& end);
+	// The same for the points first..last, whose end points are the fitted line's at their lines.
+	static double FitEdgeSegment(const ZObj::CArray<CPoint>& points, int first, int last, CPoint& start, CPoint& end);
+
+	// The best angle so far and its score; a hypothesis is taken only when it scores no worse.
+	struct TAngleSearch {
+		double BestScore = 2147483647.0;
+		double Angle = 0;
+	};
+	// The L's corner between a vertical boundary and a horizontal one, `offset` degrees from upright.
+	static void TryCornerHypothesis(const TBoundaryList& vertical, const TBoundaryList& horizontal, double offset,
+									TAngleSearch& search);
+	// A symbol turned near 45 degrees: one boundary runs along two sides, which meet at its extreme point.
+	static void TryFoldedEdgeHypothesis(const TBoundaryList& list, int e, int f, TAngleSearch& search);
+	// The average step of the left (or right) boundary from line to line, leaving the ends and jumps of 3
+	// or more aside; 0/1 when nothing qualifies.
+	static ZObj::rational MeasureEdgeSlope(const CRLEImageData& image, bool rightSide);
+	// Shears the image line by line so that its black pixels span the fewest columns, trying shifts of the
+	// last line around the one the slope asks for.
+	static void ShearToNarrowest(CRLEImageHolder& image, const ZObj::rational& slope);
 
 protected:
 	int GetMinSymbolSize() const override { return 9; }

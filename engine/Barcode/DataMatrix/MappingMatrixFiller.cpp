@@ -25,53 +25,10 @@ int roundHalfAway(double value)
 	return static_cast<int>(std::lround(value));
 }
 
-// The first word of every line.
-std::vector<const TRunWord*> lineStarts(const CRLEImageData& image)
-{
-	std::vector<const TRunWord*> starts(static_cast<size_t>(image.LineCount));
-	const TRunWord* word = image.Runs();
-	for (int y = 0; y < image.LineCount; y++) {
-		starts[static_cast<size_t>(y)] = word;
-		while (*word != RleLineEnd) {
-			word++;
-		}
-		word++;
-	}
-	return starts;
-}
-
-// The border nearest to x at or around the cursor, which moves right over borders that lie left of x.
-int findNearestLine(const CBorderLines& lines, int& cursor, int x)
-{
-	const int count = static_cast<int>(lines.size());
-	while (cursor < count && lines[static_cast<size_t>(cursor)].LastOffset() < x) {
-		cursor++;
-	}
-	if (cursor == 0) {
-		return 0;
-	}
-	if (cursor >= count) {
-		cursor = count - 1;
-		return cursor;
-	}
-	const CBorderLine& left = lines[static_cast<size_t>(cursor - 1)];
-	const CBorderLine& right = lines[static_cast<size_t>(cursor)];
-	const int dl = x - left.LastOffset();
-	const int dr = right.LastOffset() - x;
-	const int spacing = right.FirstOffset() - left.FirstOffset();
-	const int near = std::max(spacing / 3, 1) + 1;
-	const bool farFromBefore =
-		cursor - 1 == 0 || x > lines[static_cast<size_t>(cursor - 2)].LastOffset() + 3 * spacing / 2;
-	if (dl >= std::min(dr, near) && (dr < std::min(dl, near) || (dr <= dl && farFromBefore))) {
-		return cursor;
-	}
-	return cursor - 1;
-}
-
 // Offers the edge at x of line y to the nearest border; an accepted edge moves the cursor past it.
 void offerEdge(CBorderLines& lines, int& cursor, int y, int x, int otherSide, int moduleSize)
 {
-	const int index = findNearestLine(lines, cursor, x);
+	const int index = CMappingMatrixFiller::FindNearestLine(lines, cursor, x);
 	CBorderLine& line = lines[static_cast<size_t>(index)];
 	const int last = line.LastOffset();
 	// The run's other end is nearer the border: this edge belongs to the next one.
@@ -145,7 +102,16 @@ void CBorderLine::Mirror(int extent)
 
 CMappingMatrixFiller::CMappingMatrixFiller(const CRLEImageData& image, const CRect& rect)
 	: image(CRLEImageData::CopyRect(image, rect))
-{}
+{
+	// Each mapping row reads its lines directly, without walking the lines above it.
+	const TRunWord* line = this->image->Runs();
+	const TRunWord* end = this->image->Runs() + this->image->RunWords;
+	lineIndex.reserve(static_cast<size_t>(this->image->LineCount));
+	for (int y = 0; y < this->image->LineCount; y++) {
+		lineIndex.push_back(line);
+		line = SkipRleLines(line, end, 1);
+	}
+}
 
 std::vector<int> CMappingMatrixFiller::FindInitialBorders(const CRLEImageData& image, int startLine, int moduleSize,
 														  int direction)
@@ -327,22 +293,59 @@ void CMappingMatrixFiller::FindBorderLines(const CRLEImageData& image, CBorderLi
 	}
 }
 
-int CMappingMatrixFiller::FindMatchingSize(int rowBorders, int columnBorders)
+// The border nearest to x at or around the cursor, which moves right over borders that lie left of x.
+int CMappingMatrixFiller::FindNearestLine(const CBorderLines& lines, int& cursor, int x)
 {
-	int match = -1;
+	const int count = static_cast<int>(lines.size());
+	while (cursor < count && lines[static_cast<size_t>(cursor)].LastOffset() < x) {
+		cursor++;
+	}
+	if (cursor == 0) {
+		return 0;
+	}
+	if (cursor >= count) {
+		cursor = count - 1;
+		return cursor;
+	}
+	const CBorderLine& left = lines[static_cast<size_t>(cursor - 1)];
+	const CBorderLine& right = lines[static_cast<size_t>(cursor)];
+	const int dl = x - left.LastOffset();
+	const int dr = right.LastOffset() - x;
+	const int spacing = right.FirstOffset() - left.FirstOffset();
+	const int near = std::max(spacing / 3, 1) + 1;
+	const bool farFromBefore =
+		cursor - 1 == 0 || x > lines[static_cast<size_t>(cursor - 2)].LastOffset() + 3 * spacing / 2;
+	if (dl >= std::min(dr, near) && (dr < std::min(dl, near) || (dr <= dl && farFromBefore))) {
+		return cursor;
+	}
+	return cursor - 1;
+}
+
+std::vector<int> CMappingMatrixFiller::FindMatchingSizes(int rowBorders, int columnBorders)
+{
+	std::vector<int> matches;
 	for (int index = 0; index < DataMatrixSizeCount; index++) {
 		const TDataMatrixSymbolAttributes& size = GetDataMatrixSymbolAttributes(index);
 		if (size.SymbolRows + 1 == rowBorders && size.SymbolColumns + 1 == columnBorders) {
-			if (match >= 0) {
-				fillerError(L"two symbol sizes match the borders", index);
-			}
-			match = index;
+			matches.push_back(index);
 		}
 	}
-	return match;
+	return matches;
 }
 
 std::unique_ptr<CDataMatrixModulePlacement> CMappingMatrixFiller::CreatePlacement(int moduleSize) const
+{
+	std::unique_ptr<CDataMatrixModulePlacement> placement = CreatePlacementFor(moduleSize);
+	// Modules of a fractional width (2.4 pixels) give clock-track runs of both neighbouring lengths, and
+	// the longer one is measured; the borders are then read over lines of the next module row and
+	// counted wrong. One pixel less keeps the reading inside the track.
+	if (!placement && moduleSize > 2) {
+		placement = CreatePlacementFor(moduleSize - 1);
+	}
+	return placement;
+}
+
+std::unique_ptr<CDataMatrixModulePlacement> CMappingMatrixFiller::CreatePlacementFor(int moduleSize) const
 {
 	if (image.IsNull() || moduleSize < 1) {
 		return nullptr;
@@ -359,17 +362,22 @@ std::unique_ptr<CDataMatrixModulePlacement> CMappingMatrixFiller::CreatePlacemen
 	for (CBorderLine& row : rows) {
 		row.Mirror(turned->LineCount);
 	}
-	const int index = FindMatchingSize(static_cast<int>(rows.size()), static_cast<int>(columns.size()));
-	if (index < 0 || GetDataMatrixSymbolAttributes(index).Blocks == 0) {
+	const std::vector<int> matches = FindMatchingSizes(static_cast<int>(rows.size()), static_cast<int>(columns.size()));
+	if (matches.size() > 1) {
+		fillerError(L"two symbol sizes match the borders", matches[1]);
+	}
+	// The odd sizes of the older symbols have no blocks: recognised, never decoded.
+	if (matches.empty() || GetDataMatrixSymbolAttributes(matches[0]).Blocks == 0) {
 		return nullptr;
 	}
+	const int index = matches[0];
 	std::unique_ptr<CDataMatrixModulePlacement> placement(
 		new CDataMatrixModulePlacement(GetDataMatrixSymbolAttributes(index)));
-	fillModules(rows, columns, *placement);
+	FillModules(rows, columns, *placement);
 	return placement;
 }
 
-void CMappingMatrixFiller::fillModules(const CBorderLines& rows, const CBorderLines& columns,
+void CMappingMatrixFiller::FillModules(const CBorderLines& rows, const CBorderLines& columns,
 									   CDataMatrixModulePlacement& placement) const
 {
 	const TDataMatrixSymbolAttributes& size = placement.Attributes();
@@ -385,9 +393,9 @@ void CMappingMatrixFiller::fillModules(const CBorderLines& rows, const CBorderLi
 		}
 		columnBorder[static_cast<size_t>(c)] = k;
 	}
-	const std::vector<const TRunWord*> starts = lineStarts(*image);
+	// Row borders the same way; border 0 is the top edge, the band below it the top clock track, and
+	// measuring stops before the bottom finder row.
 	const int rowCount = static_cast<int>(rows.size());
-	const int columnCount = static_cast<int>(columns.size());
 	for (int r = 0, k = 1; rowCount > 3 && r < mappingRows && k < rowCount - 2; r++, k++) {
 		if (r > 0 && r % size.RegionRows == 0) {
 			k += 2;
@@ -395,51 +403,60 @@ void CMappingMatrixFiller::fillModules(const CBorderLines& rows, const CBorderLi
 				break;
 			}
 		}
-		const CBorderLine& topBorder = rows[static_cast<size_t>(k)];
-		const CBorderLine& bottomBorder = rows[static_cast<size_t>(k) + 1];
-		const int firstLine = std::max(topBorder.MinOffset(), 0);
-		const int lastLine = std::min(bottomBorder.MaxOffset(), image->LineCount - 1);
-		for (int i = firstLine; i <= lastLine; i++) {
-			const TRunWord* run = starts[static_cast<size_t>(i)];
-			for (int c = 0; c < mappingColumns; c++) {
-				const int j = columnBorder[static_cast<size_t>(c)];
-				if (j + 1 >= columnCount) {
-					break;
-				}
-				const int f = columns[static_cast<size_t>(j)].OffsetAt(i);
-				const int g = columns[static_cast<size_t>(j) + 1].OffsetAt(i);
-				const int top = std::max(topBorder.OffsetAt(f), topBorder.OffsetAt(g));
-				const int bottom = std::min(bottomBorder.OffsetAt(f), bottomBorder.OffsetAt(g));
-				int v = std::max((bottom - top) / 4, 1);
-				if (2 * v >= bottom - top) {
-					v = 0;
-				}
-				int h = std::max((g - f) / 4, 1);
-				if (2 * h >= g - f) {
-					h = 0;
-				}
-				if (i < top + v || i > bottom - v || g - h <= f + h) {
-					continue;
-				}
-				const int from = f + h;
-				const int to = g - h;
-				// Runs ending before this module cannot reach the next one either.
-				while (*run != RleLineEnd && RunEnd(*run) <= from) {
-					run++;
-				}
-				int blackPixels = 0;
-				for (const TRunWord* w = run; *w != RleLineEnd && RunStart(*w) < to; w++) {
-					blackPixels += std::min(RunEnd(*w), to) - std::max(RunStart(*w), from);
-				}
-				const int lines = (bottom - v) - (top + v);
-				const double weight = lines == 0 ? 1.0 : 1.0 / lines;
-				darkness[static_cast<size_t>(r) * mappingColumns + c] += weight * blackPixels / (to - from);
-			}
-		}
+		SampleModuleRow(rows[static_cast<size_t>(k)], rows[static_cast<size_t>(k) + 1], columns, columnBorder,
+						&darkness[static_cast<size_t>(r) * mappingColumns]);
 	}
 	for (int r = 0; r < mappingRows; r++) {
 		for (int c = 0; c < mappingColumns; c++) {
 			placement.SetModule(r, c, darkness[static_cast<size_t>(r) * mappingColumns + c] >= DarkShare ? 1 : 0);
+		}
+	}
+}
+
+void CMappingMatrixFiller::SampleModuleRow(const CBorderLine& topBorder, const CBorderLine& bottomBorder,
+										   const CBorderLines& columns, const std::vector<int>& columnBorder,
+										   double* darkness) const
+{
+	const int columnCount = static_cast<int>(columns.size());
+	const int mappingColumns = static_cast<int>(columnBorder.size());
+	const int firstLine = std::max(topBorder.MinOffset(), 0);
+	const int lastLine = std::min(bottomBorder.MaxOffset(), image->LineCount - 1);
+	for (int i = firstLine; i <= lastLine; i++) {
+		const TRunWord* run = lineIndex[static_cast<size_t>(i)];
+		for (int c = 0; c < mappingColumns; c++) {
+			const int j = columnBorder[static_cast<size_t>(c)];
+			if (j + 1 >= columnCount) {
+				break;
+			}
+			const int f = columns[static_cast<size_t>(j)].OffsetAt(i);
+			const int g = columns[static_cast<size_t>(j) + 1].OffsetAt(i);
+			const int top = std::max(topBorder.OffsetAt(f), topBorder.OffsetAt(g));
+			const int bottom = std::min(bottomBorder.OffsetAt(f), bottomBorder.OffsetAt(g));
+			// The module's inner part: a quarter of its height and width kept off each border.
+			int v = std::max((bottom - top) / 4, 1);
+			if (2 * v >= bottom - top) {
+				v = 0;
+			}
+			int h = std::max((g - f) / 4, 1);
+			if (2 * h >= g - f) {
+				h = 0;
+			}
+			if (i < top + v || i > bottom - v || g - h <= f + h) {
+				continue;
+			}
+			const int from = f + h;
+			const int to = g - h;
+			// Runs ending before this module cannot reach the next one either.
+			while (*run != RleLineEnd && RunEnd(*run) <= from) {
+				run++;
+			}
+			int blackPixels = 0;
+			for (const TRunWord* w = run; *w != RleLineEnd && RunStart(*w) < to; w++) {
+				blackPixels += std::min(RunEnd(*w), to) - std::max(RunStart(*w), from);
+			}
+			const int lines = (bottom - v) - (top + v);
+			const double weight = lines == 0 ? 1.0 : 1.0 / lines;
+			darkness[c] += weight * blackPixels / (to - from);
 		}
 	}
 }

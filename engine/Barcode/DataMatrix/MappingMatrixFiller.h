@@ -46,7 +46,8 @@ public:
 	// Works on a copy of the rectangle of the image.
 	CMappingMatrixFiller(const CRLEImageData& image, const CRect& rect);
 
-	// The mapping matrix of the symbol; null when the borders match no decodable symbol size.
+	// The mapping matrix of the symbol; null when the borders match no decodable symbol size, also with
+	// modules a pixel narrower than measured.
 	std::unique_ptr<CDataMatrixModulePlacement> CreatePlacement(int moduleSize) const;
 
 	// Border offsets of the first lines of the image, ascending: the edges of the clock track's modules
@@ -58,14 +59,23 @@ public:
 	// Splits gaps wider than 1.8 pitches evenly; borders crowded next to such a gap are placed anew.
 	static void RegularizeBorders(std::vector<int>& borders, double pitch);
 	static void FindBorderLines(const CRLEImageData& image, CBorderLines& lines, int moduleSize, int direction);
-	// The index of the row of the size table whose module counts give these border counts; -1 for none.
-	static int FindMatchingSize(int rowBorders, int columnBorders);
+	// The border an edge at x belongs to, at or around the cursor, which moves right over borders that lie
+	// left of x.
+	static int FindNearestLine(const CBorderLines& lines, int& cursor, int x);
+	// The rows of the size table whose module counts give these border counts.
+	static std::vector<int> FindMatchingSizes(int rowBorders, int columnBorders);
 
 private:
-	void fillModules(const CBorderLines& rows, const CBorderLines& columns,
+	std::unique_ptr<CDataMatrixModulePlacement> CreatePlacementFor(int moduleSize) const;
+	// Measures the darkness of every data module between the borders into the placement.
+	void FillModules(const CBorderLines& rows, const CBorderLines& columns,
 					 CDataMatrixModulePlacement& placement) const;
+	// Adds the darkness of the modules of one mapping row, between two row borders, to its entries.
+	void SampleModuleRow(const CBorderLine& topBorder, const CBorderLine& bottomBorder, const CBorderLines& columns,
+						 const std::vector<int>& columnBorder, double* darkness) const;
 
 	CRLEImageHolder image;
+	std::vector<const TRunWord*> lineIndex;
 };
 
 } // namespace Barcodes_PAVO4

@@ -31,11 +31,16 @@ CBitModuleRecognizer::CBitModuleRecognizer(const CRLEImageHolder& image_) : imag
 	if (image.IsNull()) {
 		ZOBJ_INTERNAL_ERROR_TEXT(L"bit module recognizer without an image", 0);
 	}
+	BuildLineIndex();
+}
+
+void CBitModuleRecognizer::BuildLineIndex()
+{
 	const TRunWord* line = image->Runs();
 	const TRunWord* end = image->Runs() + image->RunWords;
-	lineStarts.reserve(static_cast<size_t>(image->LineCount));
+	lineIndex.reserve(static_cast<size_t>(image->LineCount));
 	for (int y = 0; y < image->LineCount; y++) {
-		lineStarts.push_back(line);
+		lineIndex.push_back(line);
 		line = SkipRleLines(line, end, 1);
 	}
 }
@@ -50,7 +55,7 @@ int CBitModuleRecognizer::Recognize(int left, int top, int right, int bottom) co
 		const int cap = y - top < bottom - y ? y - top : bottom - y;
 		const long long rowTotal = rowWeight(left, right, left, right, cap);
 		long long black = 0;
-		for (const TRunWord* run = lineStarts[y]; *run != RleLineEnd; run++) {
+		for (const TRunWord* run = lineIndex[y]; *run != RleLineEnd; run++) {
 			const int from = RunStart(*run) > left ? RunStart(*run) : left;
 			const int to = RunEnd(*run) < right ? RunEnd(*run) : right;
 			if (from < to) {

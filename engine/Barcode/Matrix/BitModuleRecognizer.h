@@ -17,9 +17,11 @@ public:
 	int Recognize(int left, int top, int right, int bottom) const;
 
 private:
-	CRLEImageHolder image;
 	// Where each line's runs begin, so that any line is reached without walking the ones before it.
-	std::vector<const TRunWord*> lineStarts;
+	void BuildLineIndex();
+
+	CRLEImageHolder image;
+	std::vector<const TRunWord*> lineIndex;
 };
 
 } // namespace Barcodes_PAVO4

@@ -70,7 +70,7 @@ CPoint CConvexPointsFinder::FindFarthestPointFromLine(const CRegionStretches& re
 	});
 }
 
-bool CConvexPointsFinder::OrderCorners(TCornerQuad& corners, const std::vector<CPoint>& points)
+bool CConvexPointsFinder::OrderCorners(CornerQuad& corners, const std::vector<CPoint>& points)
 {
 	if (points.size() != 4) {
 		ZOBJ_INTERNAL_ERROR_TEXT(L"four corners expected", static_cast<int>(points.size()));
@@ -106,7 +106,7 @@ bool CConvexPointsFinder::OrderCorners(TCornerQuad& corners, const std::vector<C
 	return !(c[0].y == c[3].y || c[1].y == c[2].y || c[0].x == c[1].x || c[3].x == c[2].x);
 }
 
-bool CConvexPointsFinder::FindCorners(TCornerQuad& corners, const CRegionStretches& region)
+bool CConvexPointsFinder::FindCorners(CornerQuad& corners, const CRegionStretches& region)
 {
 	if (region.empty()) {
 		return false;

@@ -14,14 +14,14 @@ namespace Barcodes_PAVO4 {
 typedef std::vector<TPlateauStretch> CRegionStretches;
 
 // Top left, top right, bottom right, bottom left.
-struct TCornerQuad {
+struct CornerQuad {
 	ZObj::CPoint Points[4];
 };
 
 class CConvexPointsFinder {
 public:
 	// False when the region has no points or its corners do not span a quadrilateral.
-	static bool FindCorners(TCornerQuad& corners, const CRegionStretches& region);
+	static bool FindCorners(CornerQuad& corners, const CRegionStretches& region);
 
 	// The region's point farthest from the given one; (-1, -1) for an empty region.
 	static ZObj::CPoint FindFarthestPoint(const CRegionStretches& region, const ZObj::CPoint& point);
@@ -31,7 +31,7 @@ public:
 												  const ZObj::CPoint& b, const ZObj::CPoint* exclude);
 	// Orders exactly four points into a quad; false when two corners share the coordinate that must
 	// separate them. Another count is an internal error.
-	static bool OrderCorners(TCornerQuad& corners, const std::vector<ZObj::CPoint>& points);
+	static bool OrderCorners(CornerQuad& corners, const std::vector<ZObj::CPoint>& points);
 };
 
 } // namespace Barcodes_PAVO4

@@ -222,18 +222,26 @@ CMaxiCodeBodyRecognizer::CMaxiCodeBodyRecognizer(const CRLEImageHolder& prepared
 	Barcode2D::AddMargins(image, lines, lines, columns, columns);
 }
 
+ZObj::rational CMaxiCodeModule::GetBlackFraction() const
+{
+	if (PixelCount <= 0 || BlackCount < 0 || BlackCount > PixelCount) {
+		bodyError(L"MaxiCode module without pixels or with more black than pixels", PixelCount);
+	}
+	return ZObj::rational(BlackCount, PixelCount).Reduced();
+}
+
 bool CMaxiCodeBodyRecognizer::Recognize()
 {
-	buildModuleGrid();
-	countBlackPixels();
-	if (!binarizeModules() || !checkOrientationModules()) {
+	BuildModuleGrid();
+	CountBlackPixels();
+	if (!BinarizeModules() || !CheckOrientationModules()) {
 		return false;
 	}
-	readCodeWords();
+	ReadCodeWords();
 	return true;
 }
 
-void CMaxiCodeBodyRecognizer::buildModuleGrid()
+void CMaxiCodeBodyRecognizer::BuildModuleGrid()
 {
 	const int64 width = image->Width;
 	const int64 height = image->LineCount;
@@ -258,45 +266,48 @@ void CMaxiCodeBodyRecognizer::buildModuleGrid()
 			if (!(left < right && right <= width)) {
 				bodyError(L"MaxiCode column outside the image", c);
 			}
-			TModule& m = module(r, c);
+			CMaxiCodeModule& m = Module(r, c);
+			m.Left = left;
 			m.Top = t0;
-			m.Left.assign(static_cast<size_t>(t3 - t0), left);
-			m.Right.assign(static_cast<size_t>(t3 - t0), right);
+			m.Right = right;
+			m.Bottom = t3;
+			m.LeftBounds.assign(static_cast<size_t>(t3 - t0), left);
+			m.RightBounds.assign(static_cast<size_t>(t3 - t0), right);
 			// The slanted edges reach the middle (left + right) / 2 at the points.
 			const bool inherits = r > 0 && (odd == 1 || (c >= 1 && c <= 28));
 			for (int y = t0; y < t1; y++) {
 				const size_t i = static_cast<size_t>(y - t0);
 				if (inherits) {
-					const TModule& upperLeft = module(r - 1, odd == 1 ? c : c - 1);
-					const TModule& upperRight = module(r - 1, odd == 1 ? c + 1 : c);
-					m.Left[i] = upperLeft.Right[static_cast<size_t>(y - upperLeft.Top)];
-					m.Right[i] = upperRight.Left[static_cast<size_t>(y - upperRight.Top)];
+					const CMaxiCodeModule& upperLeft = Module(r - 1, odd == 1 ? c : c - 1);
+					const CMaxiCodeModule& upperRight = Module(r - 1, odd == 1 ? c + 1 : c);
+					m.LeftBounds[i] = upperLeft.RightBounds[static_cast<size_t>(y - upperLeft.Top)];
+					m.RightBounds[i] = upperRight.LeftBounds[static_cast<size_t>(y - upperRight.Top)];
 				} else {
 					const int64 den = 4 * static_cast<int64>(t1 - t0);
 					const int64 spread = static_cast<int64>(right - left) * (2 * (y - t0) + 1);
-					m.Left[i] = roundFraction(2 * static_cast<int64>(left + right) * (t1 - t0) - spread, den);
-					m.Right[i] = roundFraction(2 * static_cast<int64>(left + right) * (t1 - t0) + spread, den);
+					m.LeftBounds[i] = roundFraction(2 * static_cast<int64>(left + right) * (t1 - t0) - spread, den);
+					m.RightBounds[i] = roundFraction(2 * static_cast<int64>(left + right) * (t1 - t0) + spread, den);
 				}
 			}
 			for (int y = t2; y < t3; y++) {
 				const size_t i = static_cast<size_t>(y - t0);
 				const int64 den = 4 * static_cast<int64>(t3 - t2);
 				const int64 spread = static_cast<int64>(right - left) * (2 * (t3 - y) - 1);
-				m.Left[i] = roundFraction(2 * static_cast<int64>(left + right) * (t3 - t2) - spread, den);
-				m.Right[i] = roundFraction(2 * static_cast<int64>(left + right) * (t3 - t2) + spread, den);
+				m.LeftBounds[i] = roundFraction(2 * static_cast<int64>(left + right) * (t3 - t2) - spread, den);
+				m.RightBounds[i] = roundFraction(2 * static_cast<int64>(left + right) * (t3 - t2) + spread, den);
 			}
-			m.Pixels = 0;
-			for (size_t i = 0; i < m.Left.size(); i++) {
+			m.PixelCount = 0;
+			for (size_t i = 0; i < m.LeftBounds.size(); i++) {
 				// Shared edges may round a pixel past the module's own columns; they stay inside it.
-				m.Left[i] = std::min(std::max(m.Left[i], left), right);
-				m.Right[i] = std::min(std::max(m.Right[i], m.Left[i]), right);
-				m.Pixels += m.Right[i] - m.Left[i];
+				m.LeftBounds[i] = std::min(std::max(m.LeftBounds[i], left), right);
+				m.RightBounds[i] = std::min(std::max(m.RightBounds[i], m.LeftBounds[i]), right);
+				m.PixelCount += m.RightBounds[i] - m.LeftBounds[i];
 			}
 		}
 	}
 }
 
-void CMaxiCodeBodyRecognizer::countBlackPixels()
+void CMaxiCodeBodyRecognizer::CountBlackPixels()
 {
 	std::vector<const TRunWord*> lines(static_cast<size_t>(image->LineCount));
 	const TRunWord* word = image->Runs();
@@ -311,22 +322,22 @@ void CMaxiCodeBodyRecognizer::countBlackPixels()
 			const TRunWord* run = lines[static_cast<size_t>(y)];
 			// Modules of a row lie left to right without overlapping, so the runs are walked once.
 			for (int c = 0; c < columns; c++) {
-				TModule& m = module(r, c);
+				CMaxiCodeModule& m = Module(r, c);
 				const size_t i = static_cast<size_t>(y - m.Top);
-				const int from = m.Left[i];
-				const int to = m.Right[i];
+				const int from = m.LeftBounds[i];
+				const int to = m.RightBounds[i];
 				while (*run != RleLineEnd && RunEnd(*run) <= from) {
 					run++;
 				}
 				for (const TRunWord* w = run; *w != RleLineEnd && RunStart(*w) < to; w++) {
-					m.Black += std::min(RunEnd(*w), to) - std::max(RunStart(*w), from);
+					m.BlackCount += std::min(RunEnd(*w), to) - std::max(RunStart(*w), from);
 				}
 			}
 		}
 	}
 }
 
-bool CMaxiCodeBodyRecognizer::binarizeModules()
+bool CMaxiCodeBodyRecognizer::BinarizeModules()
 {
 	std::vector<double> fraction(modules.size(), 0.0);
 	double sum = 0;
@@ -336,11 +347,8 @@ bool CMaxiCodeBodyRecognizer::binarizeModules()
 			if (IsExcludedModulePosition(r, c)) {
 				continue;
 			}
-			const TModule& m = module(r, c);
-			if (m.Pixels <= 0 || m.Black > m.Pixels) {
-				bodyError(L"MaxiCode module without pixels", r * MaxiCodeColumns + c);
-			}
-			const double f = static_cast<double>(m.Black) / m.Pixels;
+			const CMaxiCodeModule& m = Module(r, c);
+			const double f = m.GetBlackFraction().ToDouble();
 			fraction[static_cast<size_t>(r * MaxiCodeColumns + c)] = f;
 			sum += f;
 			count++;
@@ -358,12 +366,13 @@ bool CMaxiCodeBodyRecognizer::binarizeModules()
 		for (int c = 0; c < MaxiCodeColumns; c++) {
 			const size_t i = static_cast<size_t>(r * MaxiCodeColumns + c);
 			dark[i] = !IsExcludedModulePosition(r, c) && fraction[i] >= mean ? 1 : 0;
+			modules[i].Dark = dark[i] != 0;
 		}
 	}
 	return true;
 }
 
-bool CMaxiCodeBodyRecognizer::checkOrientationModules() const
+bool CMaxiCodeBodyRecognizer::CheckOrientationModules() const
 {
 	for (const auto& o : OrientationModules) {
 		if (dark[static_cast<size_t>(o.Row * MaxiCodeColumns + o.Column)] != o.Dark) {
@@ -373,7 +382,7 @@ bool CMaxiCodeBodyRecognizer::checkOrientationModules() const
 	return true;
 }
 
-void CMaxiCodeBodyRecognizer::readCodeWords()
+void CMaxiCodeBodyRecognizer::ReadCodeWords()
 {
 	codeWords.assign(CodeWordCount, 0);
 	for (int k = 0; k < CodeWordCount; k++) {

@@ -6,12 +6,33 @@
 
 #include <Barcode/Common/RleImage.h>
 
+#include <ZObj/Rational.h>
+
 #include <vector>
 
 namespace Barcodes_PAVO4 {
 
 const int MaxiCodeRows = 33;
 const int MaxiCodeColumns = 30;
+
+// One hexagonal module laid over the image.
+struct CMaxiCodeModule {
+	// Bounding rectangle, right and bottom exclusive.
+	int Left = 0;
+	int Top = 0;
+	int Right = 0;
+	int Bottom = 0;
+	// Bounds of the hexagon on every line from Top: [LeftBounds[i], RightBounds[i]).
+	std::vector<int> LeftBounds;
+	std::vector<int> RightBounds;
+	int PixelCount = 0;
+	int BlackCount = 0;
+	bool Dark = false;
+
+	// The black share of the hexagon, reduced. A module without pixels, or with more black pixels than
+	// pixels, is an internal error.
+	ZObj::rational GetBlackFraction() const;
+};
 
 class CMaxiCodeBodyRecognizer {
 public:
@@ -30,24 +51,21 @@ public:
 	static void GetModulePosition(int word, int bit, int& row, int& column);
 
 private:
-	struct TModule {
-		int Top = 0;
-		// Bounds of the hexagon on every line from Top: [Left, Right).
-		std::vector<int> Left;
-		std::vector<int> Right;
-		int Pixels = 0;
-		int Black = 0;
-	};
-
-	void buildModuleGrid();
-	void countBlackPixels();
-	bool binarizeModules();
-	bool checkOrientationModules() const;
-	void readCodeWords();
-	TModule& module(int row, int column) { return modules[static_cast<size_t>(row * MaxiCodeColumns + column)]; }
+	// Lays the hexagons over the image; neighbouring hexagons share their slanted edges.
+	void BuildModuleGrid();
+	void CountBlackPixels();
+	// Every data module is dark when its black share reaches the mean share; false for a nearly white
+	// symbol.
+	bool BinarizeModules();
+	bool CheckOrientationModules() const;
+	void ReadCodeWords();
+	CMaxiCodeModule& Module(int row, int column)
+	{
+		return modules[static_cast<size_t>(row * MaxiCodeColumns + column)];
+	}
 
 	CRLEImageHolder image;
-	std::vector<TModule> modules;
+	std::vector<CMaxiCodeModule> modules;
 	// Lines of every row: [RowTop[r], RowBottom[r]).
 	std::vector<int> rowTop;
 	std::vector<int> rowBottom;

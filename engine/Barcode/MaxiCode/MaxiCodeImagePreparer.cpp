@@ -1,6 +1,7 @@
 #include "MaxiCodeImagePreparer.h"
 
-#include "MaxiCodeFinderPatterns.h"
+#include "MaxiCodeFinderPatternDetector.h"
+#include "MaxiCodeOrientationPatternsDetector.h"
 
 #include <Barcode/Common/Segments.h>
 #include <Barcode/Matrix/BarcodeUtils2D.h>

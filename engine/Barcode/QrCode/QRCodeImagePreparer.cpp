@@ -11,6 +11,9 @@ namespace Barcodes_PAVO4 {
 
 namespace {
 
+// How much steeper than twice the left edge's slope the top edge of a Micro QR finder pattern may lean.
+const double MaxEdgeSlopeDifference = 0.05;
+
 // The fraction num / den with a positive denominator, both parts within 32 bits.
 void reduceSlope(int64 num, int64 den, int& a, int& b)
 {
@@ -260,7 +263,9 @@ int CQRCodeImagePreparer::ScoreTimingPattern(const CRLEImageData& image, const C
 			continue;
 		}
 		const int err = std::abs(wholeModule - acc) + wrong;
-		if (isTimingCount(count) && err >= acc / 2) {
+		// The pattern ends at a module that is half wrong; on modules of 3 pixels whose dark parts print
+		// thick, a light module of 2 pixels is one pixel off and still a module.
+		if (isTimingCount(count) && err >= acc / 2 && 2 * err >= wholeModule) {
 			break;
 		}
 		// A timing pattern ends dark: a light module that the band's end cuts off is the quiet zone.
@@ -300,10 +305,19 @@ bool CQRCodeImagePreparer::DeskewMicroQR(CRLEImageHolder& image)
 	const CPoint left = MapPointThroughShear(CPoint(p.left, c.y), a, b, 0, 1, shiftX, 0);
 	const CPoint right = MapPointThroughShear(CPoint(p.right, c.y), a, b, 0, 1, shiftX, 0);
 	CRLEImageHolder transposed = CRLEImageData::Transpose(*image);
+	CRLEImageHolder sheared = transposed;
+	int topA = 0;
+	int topB = 1;
 	int shiftY = 0;
 	if (left.x < 0 || right.x < left.x ||
-		!StraightenLeftEdge(transposed, left.y, left.x, std::min(right.x, transposed->LineCount - 1), a, b, shiftY)) {
+		!StraightenLeftEdge(sheared, left.y, left.x, std::min(right.x, sheared->LineCount - 1), topA, topB, shiftY)) {
 		return false;
+	}
+	// A turned symbol's top edge leans about as much as its left edge. One leaning far more was measured
+	// on a rounded corner of the finder pattern; the whole top edge straightens the symbol afterwards.
+	if (std::fabs(static_cast<double>(topA) / topB) <=
+		2 * std::fabs(static_cast<double>(a) / b) + MaxEdgeSlopeDifference) {
+		transposed = sheared;
 	}
 	image = CRLEImageData::Transpose(*transposed);
 	return FindFinderPatterns(image) && IsMicro;

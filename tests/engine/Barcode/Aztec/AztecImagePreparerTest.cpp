@@ -33,7 +33,7 @@ TEST(AztecImagePreparer, CornersOfRegions)
 		{{}, false, {}},
 	};
 	for (const TCase& c : cases) {
-		TCornerQuad quad;
+		CornerQuad quad;
 		ASSERT_EQ(CConvexPointsFinder::FindCorners(quad, CAztecRegion(c.Region).Stretches()), c.Found);
 		for (int i = 0; c.Found && i < 4; i++) {
 			EXPECT_EQ(quad.Points[i].x, c.Corners[i].x) << i;

@@ -119,6 +119,10 @@ TEST(DataMatrixImage, ScaledBlurredAndSpeckledSymbolsDecode)
 {
 	ExpectDegradedImagesRead({
 		{"18x18", {"--scale", "0.6"}},
+		// Modules of 2.4 pixels whose clock-track runs measure 3.
+		{"24x24", {"--scale", "0.6"}},
+		{"44x44", {"--scale", "0.6"}},
+		{"12x26", {"--scale", "0.6"}},
 		{"32x32", {"--scale", "1.7"}},
 		{"22x22", {"--blur", "0.8"}},
 		{"26x26", {"--noise", "1"}},
@@ -189,10 +193,35 @@ TEST(MappingMatrixFiller, MissingBorderIsRestoredAndOddSizesAreNotDecoded)
 	CMappingMatrixFiller::RegularizeBorders(borders, CMappingMatrixFiller::GetTypicalPitch(borders));
 	EXPECT_EQ(borders, (std::vector<int>{0, 10, 20, 30, 40, 50, 60}));
 	// 10 and 10 borders are the 9x9 size of the older symbols: recognised, never decoded.
-	const int index = CMappingMatrixFiller::FindMatchingSize(10, 10);
-	ASSERT_GE(index, 0);
-	EXPECT_EQ(GetDataMatrixSymbolAttributes(index).Blocks, 0);
-	EXPECT_EQ(CMappingMatrixFiller::FindMatchingSize(5, 5), -1);
+	const std::vector<int> odd = CMappingMatrixFiller::FindMatchingSizes(10, 10);
+	ASSERT_EQ(odd.size(), 1u);
+	EXPECT_EQ(GetDataMatrixSymbolAttributes(odd[0]).Blocks, 0);
+	EXPECT_TRUE(CMappingMatrixFiller::FindMatchingSizes(5, 5).empty());
+	// 11 and 11 borders: the 10x10 size.
+	const std::vector<int> ten = CMappingMatrixFiller::FindMatchingSizes(11, 11);
+	ASSERT_EQ(ten.size(), 1u);
+	EXPECT_EQ(GetDataMatrixSymbolAttributes(ten[0]).SymbolRows, 10);
+}
+
+// An edge goes to the border it lies nearer to; an edge midway between two borders stays with the left one
+// unless that one is the first border or the edge lies far beyond the border before it.
+TEST(MappingMatrixFiller, EdgesGoToTheNearestBorder)
+{
+	CBorderLines lines;
+	for (int offset : {0, 10, 20}) {
+		lines.emplace_back(4, offset);
+	}
+	const struct {
+		int X;
+		int Border;
+	} cases[] = {{-5, 0}, {3, 0}, {9, 1}, {15, 1}, {19, 2}, {25, 2}};
+	for (const auto& c : cases) {
+		int cursor = 0;
+		EXPECT_EQ(CMappingMatrixFiller::FindNearestLine(lines, cursor, c.X), c.Border) << c.X;
+	}
+	// Midway between the first two borders: the right one.
+	int cursor = 0;
+	EXPECT_EQ(CMappingMatrixFiller::FindNearestLine(lines, cursor, 5), 1);
 }
 
 // Images that hold no Data Matrix symbol (other symbologies, speckle, a blank page) give no text.

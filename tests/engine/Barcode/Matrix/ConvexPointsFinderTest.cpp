@@ -37,7 +37,7 @@ CRegionStretches Diamond(int cx, int cy, int radius)
 
 TEST(ConvexPointsFinder, CornersOfSquares)
 {
-	TCornerQuad quad;
+	CornerQuad quad;
 	ASSERT_TRUE(CConvexPointsFinder::FindCorners(quad, Square(3, 5, 10)));
 	const CPoint upright[4] = {CPoint(3, 5), CPoint(12, 5), CPoint(12, 14), CPoint(3, 14)};
 	for (int i = 0; i < 4; i++) {
@@ -56,7 +56,7 @@ TEST(ConvexPointsFinder, CornersOfSquares)
 
 TEST(ConvexPointsFinder, RegionsWithoutAreaHaveNoCorners)
 {
-	TCornerQuad quad;
+	CornerQuad quad;
 	EXPECT_FALSE(CConvexPointsFinder::FindCorners(quad, {}));
 	// One pixel high: top and bottom corners share their line.
 	EXPECT_FALSE(CConvexPointsFinder::FindCorners(quad, {TPlateauStretch{4, 2, 30}}));

@@ -5,7 +5,8 @@
 
 #include <Barcode/MaxiCode/MaxiCodeBodyRecognizer.h>
 #include <Barcode/MaxiCode/MaxiCodeDecoder.h>
-#include <Barcode/MaxiCode/MaxiCodeFinderPatterns.h>
+#include <Barcode/MaxiCode/MaxiCodeFinderPatternDetector.h>
+#include <Barcode/MaxiCode/MaxiCodeOrientationPatternsDetector.h>
 #include <Barcode/MaxiCode/MaxiCodeImagePreparer.h>
 
 #include <gtest/gtest.h>
@@ -193,8 +194,28 @@ TEST(MaxiCodeImage, OrientationOfATurnedSymbol)
 	EXPECT_BARCODE_ERROR(orientation.GetAngle());
 	ASSERT_TRUE(orientation.Detect());
 	EXPECT_NEAR(orientation.GetAngle(), 90, 3);
-	// The bull's-eye is six areas: the centre and five rings around it.
-	EXPECT_EQ(finder.GetRings().size(), 6u);
+	// The bull's-eye is six areas: the centre and five rings around it, each one ring width outside the
+	// one within it (the outermost may merge with the modules around it).
+	ASSERT_EQ(finder.GetRings().size(), 6u);
+	for (int ring = 0; ring < 5; ring++) {
+		EXPECT_TRUE(finder.CheckRing(ring)) << ring;
+	}
+	EXPECT_BARCODE_ERROR(finder.CheckRing(6));
+}
+
+TEST(MaxiCodeBodyRecognizer, BlackFractionIsReducedAndChecked)
+{
+	CMaxiCodeModule module;
+	module.PixelCount = 12;
+	module.BlackCount = 4;
+	const ZObj::rational f = module.GetBlackFraction();
+	EXPECT_EQ(f.Numerator(), 1);
+	EXPECT_EQ(f.Denominator(), 3);
+	module.BlackCount = 13;
+	EXPECT_BARCODE_ERROR(module.GetBlackFraction());
+	module.PixelCount = 0;
+	module.BlackCount = 0;
+	EXPECT_BARCODE_ERROR(module.GetBlackFraction());
 }
 
 TEST(MaxiCodeImage, BlankAndTooSmallImagesAreRefused)

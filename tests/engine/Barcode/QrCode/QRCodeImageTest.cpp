@@ -211,7 +211,7 @@ TEST(QRCodeImage, TiltedMicroQrencodeSymbolsDecode)
 		{3, "micro", 4, {"--rotate", "6"}},			 {3, "micro", 6, {"--rotate", "-8"}},
 		{4, "Micro QR test", 6, {"--rotate", "-3"}}, {4, "Micro QR test", 5, {"--rotate", "7"}},
 		{3, "turned", 5, {"--rotate", "95"}},		 {4, "Micro QR test", 4, {"--rotate", "184"}},
-		{2, "MICRO", 3, {"--rotate", "5"}},
+		{2, "MICRO", 3, {"--rotate", "5"}},			 {3, "01234567890123456789", 5, {"--rotate", "4"}},
 	};
 	for (const auto& c : cases) {
 		const CRLEImageHolder image = BarcodeTest::EncodeBarcode(
@@ -220,6 +220,15 @@ TEST(QRCodeImage, TiltedMicroQrencodeSymbolsDecode)
 		ASSERT_FALSE(image.IsNull());
 		EXPECT_EQ(ReadQrImage(image), c.Text) << "M" << c.Version << " scale " << c.Scale << " " << c.Degradation[1];
 	}
+}
+
+// An M3 symbol tilted by 4 degrees as the page binarizer leaves it: the rounded corner of its finder
+// pattern makes the pattern's own top edge lean far more than the symbol does.
+TEST(QRCodeImage, TiltedMicroQrWithRoundedFinderCornerDecodes)
+{
+	const CRLEImageHolder image = BarcodeTest::ReadPbm(LECTRA_TEST_DATA_DIR "/barcode/micro-qr-m3-tilted-4.pbm");
+	ASSERT_FALSE(image.IsNull());
+	EXPECT_EQ(ReadQrImage(image), "01234567890123456789");
 }
 
 TEST(QRCodeImage, TimingPatternScores)
@@ -238,6 +247,8 @@ TEST(QRCodeImage, TimingPatternScores)
 		{"###...###...###...###...", 3, false, 100, 24},
 		{"...###...###", 4, true, 83, 12},
 		{"...###...###...###...###...###...###", 3, true, 0, 36},
+		// Thick dark modules of 3-pixel modules leave light ones of 2 pixels: one pixel off, still modules.
+		{"..####..####..####", 3, true, 83, 18},
 	};
 	for (const auto& c : cases) {
 		const CRLEImageHolder image = BarcodeTest::ImageFromRows({c.Row, c.Row});
