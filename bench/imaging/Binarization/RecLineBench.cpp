@@ -75,12 +75,17 @@ void BM_RecLineBinarizerA4PageLines(benchmark::State& state)
 	const ZObj::CPtr<Image::IBinarizationParams> params =
 		ZObj::CreateObject<Image::IBinarizationParams>("Image.BinarizationParams");
 	const ZObj::CUnicodeString noFolder;
+	int found = 0;
 	for (auto _ : state) {
+		found = 0;
 		for (const ZObj::CPtr<Image::IImage>& line : lines().Images) {
 			ZObj::CPtr<Image::IBinarizationResult> result = services->BinarizeTextLine(line, params, noFolder);
 			benchmark::DoNotOptimize(result.Ptr());
+			found += result != nullptr ? 1 : 0;
 		}
 	}
+	// Lines that came back with text: all of them, or the figure times the wrong path.
+	state.counters["lines"] = found;
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(lines().Bytes.size()));
 }
 BENCHMARK(BM_RecLineBinarizerA4PageLines)->Unit(benchmark::kMillisecond);

@@ -956,25 +956,53 @@ CPtr<IImage> CRecLineBinarizer::RenderByThresholds(const CThresholds& thresholds
 	return result;
 }
 
+namespace {
+
+// The inside flags of three consecutive rows, computed once per row as the rendering moves down: a row is
+// rendered with the rows above and below it.
+class CFlagRows {
+public:
+	CFlagRows(int width, int height) : width(static_cast<std::size_t>(width)), height(height), ready(-1)
+	{
+		rows.resize(3 * this->width);
+	}
+	// Makes rows up to `last` available; `compute` (row, flags) fills one row.
+	template <class TCompute> void Advance(int last, TCompute compute)
+	{
+		for (last = std::min(last, height - 1); ready < last;) {
+			ready++;
+			compute(ready, Row(ready));
+		}
+	}
+	unsigned char* Row(int y) { return &rows[static_cast<std::size_t>(y % 3) * width]; }
+
+private:
+	std::size_t width;
+	int height;
+	int ready;
+	std::vector<unsigned char> rows;
+};
+
+} // namespace
+
 CPtr<IImage> CRecLineBinarizer::RenderWithCleanup(const CThresholds& thresholds) const
 {
 	const CPtr<IImage> result = MemoryRLEImage(image->GetImageInfo());
 	const CPtr<IRLEImageWriter> writer = result->GetImageWriter<IRLEImageWriter>();
 	const CPtr<IGrayImageReader> reader = image->GetImageReader<IGrayImageReader>();
-	const std::size_t width = static_cast<std::size_t>(sourceWidth);
-	// Inside flags of every row: the neighbours of a row are read before it is cleaned.
-	std::vector<unsigned char> flags(width * static_cast<std::size_t>(sourceHeight));
-	for (int y = 0; y < sourceHeight; y++) {
-		insideFlags(reader->GetLine(y), thresholds.data(), sourceWidth, &flags[static_cast<std::size_t>(y) * width]);
+	CFlagRows flags(sourceWidth, sourceHeight);
+	const auto compute = [&](int y, unsigned char* row) {
+		insideFlags(reader->GetLine(y), thresholds.data(), sourceWidth, row);
 		reader->ReleaseLine(y);
-	}
-	std::vector<CRleStroke> runs;
+	};
 	for (int y = 0; y < sourceHeight; y++) {
-		const unsigned char* row = &flags[static_cast<std::size_t>(y) * width];
+		flags.Advance(y + 1, compute);
+		const unsigned char* row = flags.Row(y);
+		// The first row uses row 1 on both sides, the last row the row before it.
 		const int ya = y == 0 ? std::min(1, sourceHeight - 1) : y - 1;
 		const int yb = y == sourceHeight - 1 ? std::max(0, sourceHeight - 2) : y + 1;
-		const unsigned char* above = &flags[static_cast<std::size_t>(ya) * width];
-		const unsigned char* below = &flags[static_cast<std::size_t>(yb) * width];
+		const unsigned char* above = flags.Row(ya);
+		const unsigned char* below = flags.Row(yb);
 		CRleStroke* line = writer->GetLineBuffer(y, RleLineCapacity(sourceWidth));
 		CRleStroke* out = line;
 		int x = 0;
@@ -1011,13 +1039,12 @@ CPtr<IImage> CRecLineBinarizer::RenderWithMask(const IImage* mask, const CThresh
 	const CPtr<IRLEImageWriter> writer = result->GetImageWriter<IRLEImageWriter>();
 	const CPtr<IGrayImageReader> reader = image->GetImageReader<IGrayImageReader>();
 	const CPtr<IRLEImageReader> maskReader = mask->GetImageReader<IRLEImageReader>();
-	const std::size_t width = static_cast<std::size_t>(sourceWidth);
 	const int maskHeight = mask->GetImageInfo()->GetHeight();
 	const int maskWidth = mask->GetImageInfo()->GetWidth();
-	// Inside flags of every row with that row's own thresholds.
-	std::vector<unsigned char> flags(width * static_cast<std::size_t>(sourceHeight));
-	for (int y = 0; y < sourceHeight; y++) {
-		std::copy(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(width), rowThresholds.begin());
+	// Inside flags of every row with that row's own thresholds: the base outside the mask, the larger of
+	// both inside it.
+	const auto compute = [&](int y, unsigned char* flags) {
+		std::copy(base.begin(), base.begin() + sourceWidth, rowThresholds.begin());
 		if (y < maskHeight) {
 			for (const CRleStroke* run = maskReader->GetLine(y); !IsRleTerminator(*run); run++) {
 				const int to = std::min<int>({run->End, sourceWidth, maskWidth});
@@ -1028,21 +1055,22 @@ CPtr<IImage> CRecLineBinarizer::RenderWithMask(const IImage* mask, const CThresh
 			}
 			maskReader->ReleaseLine(y);
 		}
-		insideFlags(reader->GetLine(y), rowThresholds.data(), sourceWidth, &flags[static_cast<std::size_t>(y) * width]);
+		insideFlags(reader->GetLine(y), rowThresholds.data(), sourceWidth, flags);
 		reader->ReleaseLine(y);
-	}
+	};
+	CFlagRows flags(sourceWidth, sourceHeight);
 	// A flag whose neighbours all disagree with it is flipped; the inner rows keep theirs under the edge
 	// classifier's flag.
 	const bool cleanInner = !params->GetEdgeClassifierFlag();
-	std::vector<unsigned char> cleaned(width);
+	std::vector<unsigned char> cleaned(static_cast<std::size_t>(sourceWidth));
 	for (int y = 0; y < sourceHeight; y++) {
-		const unsigned char* row = &flags[static_cast<std::size_t>(y) * width];
-		const bool edgeRow = y == 0 || y == sourceHeight - 1;
-		std::copy(row, row + width, cleaned.begin());
-		if (edgeRow || cleanInner) {
+		flags.Advance(y + 1, compute);
+		const unsigned char* row = flags.Row(y);
+		std::copy(row, row + sourceWidth, cleaned.begin());
+		if (y == 0 || y == sourceHeight - 1 || cleanInner) {
 			// The first row looks at the row below it only, the last at the row above it only.
-			const unsigned char* above = y == 0 ? nullptr : row - width;
-			const unsigned char* below = y == sourceHeight - 1 ? nullptr : row + width;
+			const unsigned char* above = y == 0 ? nullptr : flags.Row(y - 1);
+			const unsigned char* below = y == sourceHeight - 1 ? nullptr : flags.Row(y + 1);
 			for (int x = 0; x < sourceWidth; x++) {
 				const unsigned char v = row[x];
 				int neighbours = 0;
