@@ -288,6 +288,64 @@ TEST(RecLineBinarizerTest, HeavyBlocksLoweredDownToTheFloor)
 	EXPECT_EQ(10, triple.Levels[2][63]);
 }
 
+TEST(RecLineBinarizerTest, BlockCheckAndAreaCounts)
+{
+	// Three blocks of a 96 x 20 line; `covered` blocks are filled by one non-text object each.
+	const auto objectsOver = [](CEdgeObjectsCollection& objects, int blocks, int kind) {
+		CPixels mask = grayPixels(96, 20, 0);
+		for (int y = 0; y < 20; y++) {
+			for (int x = 0; x < 96; x++) {
+				// Blocks apart by one white column, so that each is its own object.
+				mask.Bytes[static_cast<std::size_t>(y) * 96 + x] = x / 32 < blocks && x % 32 != 31 ? 1 : 0;
+			}
+		}
+		CEdgeObjectsExtractor(MakeBitonal(mask)).Extract(true, objects);
+		for (CEdgeObject* object = objects.GetFirstChild(); object != nullptr; object = object->Next()) {
+			object->Class = kind;
+		}
+	};
+	CRecLineBinarizer binarizer(MakeImage(grayPixels(96, 20, 0)), makeParams(), L"");
+	binarizer.SetUniformBackground(false);
+	// Blocks over nine tenths covered by non-text: one of three passes, two fail; text covers nothing.
+	const struct {
+		int Blocks;
+		int Kind;
+		bool Passes;
+	} cases[] = {{1, EOC_Rejected, true}, {2, EOC_Doubtful, false}, {3, EOC_Undecided, false}, {3, EOC_Accepted, true}};
+	for (const auto& entry : cases) {
+		CEdgeObjectsCollection objects;
+		objectsOver(objects, entry.Blocks, entry.Kind);
+		EXPECT_EQ(entry.Passes, binarizer.CheckBlocks(objects)) << entry.Blocks << " " << entry.Kind;
+	}
+	// With a uniform background, mid-size doubtful objects over more than a third of the blocks fail it.
+	CEdgeObjectsCollection doubtful;
+	objectsOver(doubtful, 2, EOC_Accepted);
+	for (CEdgeObject* object = doubtful.GetFirstChild(); object != nullptr; object = object->Next()) {
+		object->ContrastPenalty = 16;
+		// Narrower than a third of the line; counted in the blocks before the one of its right end.
+		object->Rect.left += 20;
+		object->Rect.right = object->Rect.left + 30;
+	}
+	binarizer.SetUniformBackground(true);
+	EXPECT_FALSE(binarizer.CheckBlocks(doubtful));
+	binarizer.SetUniformBackground(false);
+	EXPECT_TRUE(binarizer.CheckBlocks(doubtful));
+
+	// Pixels inside the area: the whole object without an area, the overlap of its runs with one.
+	CPtr<IBinarizationParams> params = makeParams();
+	params->SetRect(CRect(10, 14, 20, 15));
+	CRecLineBinarizer withArea(MakeImage(grayPixels(96, 20, 0)), params, L"");
+	ASSERT_EQ(CRect(10, 4, 20, 20), withArea.Area());
+	CEdgeObjectsCollection objects;
+	objectsOver(objects, 1, EOC_Accepted);
+	withArea.CountObjectPixelsInArea(objects);
+	EXPECT_EQ(10 * 16, objects.GetFirstChild()->GetCoreArea());
+	CEdgeObjectsCollection whole;
+	objectsOver(whole, 1, EOC_Accepted);
+	binarizer.CountObjectPixelsInArea(whole);
+	EXPECT_EQ(31 * 20, whole.GetFirstChild()->GetCoreArea());
+}
+
 TEST(RecLineBinarizerTest, ContrastStretch)
 {
 	// 40 x 20: the inner rectangle leaves out 2 columns and 1 row on each side.
