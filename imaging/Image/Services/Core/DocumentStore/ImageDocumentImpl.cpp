@@ -3,7 +3,7 @@
 #include "ComponentConversions.h"
 #include "ComponentFiles.h"
 #include "DocumentMetadata.h"
-#include "ImageColorityAdjuster.h"
+#include <Image/Services/Core/Binarization/ImageColorityAdjuster.h>
 
 #include "../Converters/CompoundCoordinatesConverter.h"
 #include "../Converters/CoordinatesConverters.h"

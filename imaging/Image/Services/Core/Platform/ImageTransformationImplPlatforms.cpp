@@ -5,6 +5,8 @@
 #include <Image/TransformParams.h>
 
 #include <Image/Analysis/FastQualityDetector.h>
+#include <Image/Services/Core/Binarization/RecLineBinarizer.h>
+
 #include <Image/Services/Core/src/ImageModule.h>
 #include <Image/Services/Transforms/src/TransformTools.h>
 
@@ -90,11 +92,12 @@ public:
 	}
 	void ReservedSlot01() override { notAvailable(__LINE__); }
 	void ReservedSlot02() override { notAvailable(__LINE__); }
-	// The text-line rebinarizer comes with the binarization subsystem.
-	CPtr<IBinarizationResult> BinarizeTextLine(const IImage*, const IBinarizationParams*,
-											   const ZObj::CUnicodeString&) override
+	// One rebinarizer per call: it keeps the working state of its line.
+	CPtr<IBinarizationResult> BinarizeTextLine(const IImage* image, const IBinarizationParams* params,
+											   const ZObj::CUnicodeString& folder) override
 	{
-		ZOBJ_INTERNAL_ERROR_TEXT(L"The text-line rebinarizer is not built into this library.", 0);
+		CRecLineBinarizer binarizer(image, params, folder);
+		return binarizer.Binarize();
 	}
 	void ReservedSlot04() override { notAvailable(__LINE__); }
 	void ReservedSlot05() override { notAvailable(__LINE__); }
