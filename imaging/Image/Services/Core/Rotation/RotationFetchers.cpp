@@ -18,7 +18,9 @@ namespace {
 // Source rows turned together by the quarter turns, and the widest tile of their vector code.
 const int RowBlock = 32;
 const int TurnTile = 32;
-const int TurnStripLines = 256;
+// Quarter turns fill at least this many result rows per strip (measured best on 12-megapixel pages; the
+// cached result is one block, so a strip above the usual strip bytes costs no memory).
+const int TurnStripLines = 512;
 
 // Colour pixels are moved as three bytes each.
 static_assert(sizeof(CRGBColor) == 3, "colour pixels are three bytes");
@@ -53,9 +55,9 @@ CRotate90Degrees<TTraits>::CRotate90Degrees(const IImage* image, bool clockwise)
 	: CStripFetcherBase(image, __FILE__, __LINE__), clockwise(clockwise)
 {
 	info = ResizedImageInfo(image->GetImageInfo(), height, width, false);
-	// Whole tiles of the turning code per strip, and at least TurnStripLines of them: every source row then
-	// gives whole cache lines to a strip, which the processor fetches ahead (a strip of a few dozen
-	// columns reads one line per source row, the whole image in column order, each line a memory wait).
+	// Whole tiles of the turning code per strip, and at least TurnStripLines rows: every source row then
+	// gives several cache lines in a row to a strip, which the processor fetches ahead (a strip of a few
+	// dozen columns reads one line per source row, the whole image in column order, each line a wait).
 	const int lines =
 		std::max(TurnStripLines, LinesPerStrip(static_cast<int64>(sizeof(typename TTraits::TPixel)) * height));
 	linesPerStrip = lines - lines % TurnTile;
