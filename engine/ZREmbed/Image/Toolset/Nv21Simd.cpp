@@ -5,6 +5,8 @@
 #include <hwy/foreach_target.h> // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include <ZObj/ByteTranspose-inl.h>
+
 #include "Nv21Simd.h"
 
 #include <vector>
@@ -103,92 +105,9 @@ void TurnColour(const uint8_t*, const uint8_t*, int, int, int, uint8_t*, ptrdiff
 
 #else
 
-// One round of the 16 x 16 byte transpose: row 2i takes the low halves of rows i and i + 8 interleaved,
-// row 2i + 1 their high halves. Each round rotates the eight bits of a byte's (row, column) position by
-// one, so four rounds transpose. Written with named vectors: scalable vector types cannot form arrays.
-template <class D, class V>
-HWY_INLINE void TransposeRound(D d, V& v0, V& v1, V& v2, V& v3, V& v4, V& v5, V& v6, V& v7, V& v8, V& v9, V& v10,
-							   V& v11, V& v12, V& v13, V& v14, V& v15)
-{
-	const V t0 = hn::InterleaveLower(d, v0, v8);
-	const V t1 = hn::InterleaveUpper(d, v0, v8);
-	const V t2 = hn::InterleaveLower(d, v1, v9);
-	const V t3 = hn::InterleaveUpper(d, v1, v9);
-	const V t4 = hn::InterleaveLower(d, v2, v10);
-	const V t5 = hn::InterleaveUpper(d, v2, v10);
-	const V t6 = hn::InterleaveLower(d, v3, v11);
-	const V t7 = hn::InterleaveUpper(d, v3, v11);
-	const V t8 = hn::InterleaveLower(d, v4, v12);
-	const V t9 = hn::InterleaveUpper(d, v4, v12);
-	const V t10 = hn::InterleaveLower(d, v5, v13);
-	const V t11 = hn::InterleaveUpper(d, v5, v13);
-	const V t12 = hn::InterleaveLower(d, v6, v14);
-	const V t13 = hn::InterleaveUpper(d, v6, v14);
-	const V t14 = hn::InterleaveLower(d, v7, v15);
-	const V t15 = hn::InterleaveUpper(d, v7, v15);
-	v0 = t0;
-	v1 = t1;
-	v2 = t2;
-	v3 = t3;
-	v4 = t4;
-	v5 = t5;
-	v6 = t6;
-	v7 = t7;
-	v8 = t8;
-	v9 = t9;
-	v10 = t10;
-	v11 = t11;
-	v12 = t12;
-	v13 = t13;
-	v14 = t14;
-	v15 = t15;
-}
+using ZObj::HWY_NAMESPACE::ReverseBytes16;
+using ZObj::HWY_NAMESPACE::TransposeBytes16;
 
-// Transposes 16 x 16 bytes: source row i starts at source + i * sourceStep, destination row j at
-// destination + j * destinationStep (either step may be negative, which mirrors the block).
-HWY_INLINE void Transpose16(const uint8_t* source, ptrdiff_t sourceStep, uint8_t* destination,
-							ptrdiff_t destinationStep)
-{
-	const hn::Full128<uint8_t> d;
-	auto v0 = hn::LoadU(d, source);
-	auto v1 = hn::LoadU(d, source + sourceStep);
-	auto v2 = hn::LoadU(d, source + 2 * sourceStep);
-	auto v3 = hn::LoadU(d, source + 3 * sourceStep);
-	auto v4 = hn::LoadU(d, source + 4 * sourceStep);
-	auto v5 = hn::LoadU(d, source + 5 * sourceStep);
-	auto v6 = hn::LoadU(d, source + 6 * sourceStep);
-	auto v7 = hn::LoadU(d, source + 7 * sourceStep);
-	auto v8 = hn::LoadU(d, source + 8 * sourceStep);
-	auto v9 = hn::LoadU(d, source + 9 * sourceStep);
-	auto v10 = hn::LoadU(d, source + 10 * sourceStep);
-	auto v11 = hn::LoadU(d, source + 11 * sourceStep);
-	auto v12 = hn::LoadU(d, source + 12 * sourceStep);
-	auto v13 = hn::LoadU(d, source + 13 * sourceStep);
-	auto v14 = hn::LoadU(d, source + 14 * sourceStep);
-	auto v15 = hn::LoadU(d, source + 15 * sourceStep);
-	for (int round = 0; round < 4; round++) {
-		TransposeRound(d, v0, v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15);
-	}
-	hn::StoreU(v0, d, destination);
-	hn::StoreU(v1, d, destination + destinationStep);
-	hn::StoreU(v2, d, destination + 2 * destinationStep);
-	hn::StoreU(v3, d, destination + 3 * destinationStep);
-	hn::StoreU(v4, d, destination + 4 * destinationStep);
-	hn::StoreU(v5, d, destination + 5 * destinationStep);
-	hn::StoreU(v6, d, destination + 6 * destinationStep);
-	hn::StoreU(v7, d, destination + 7 * destinationStep);
-	hn::StoreU(v8, d, destination + 8 * destinationStep);
-	hn::StoreU(v9, d, destination + 9 * destinationStep);
-	hn::StoreU(v10, d, destination + 10 * destinationStep);
-	hn::StoreU(v11, d, destination + 11 * destinationStep);
-	hn::StoreU(v12, d, destination + 12 * destinationStep);
-	hn::StoreU(v13, d, destination + 13 * destinationStep);
-	hn::StoreU(v14, d, destination + 14 * destinationStep);
-	hn::StoreU(v15, d, destination + 15 * destinationStep);
-}
-
-// Byte indices that reverse 16 bytes.
-alignas(16) constexpr uint8_t ReversedBytes[16] = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
 // Byte indices that reverse eight two-byte units, keeping each unit's byte order.
 alignas(16) constexpr uint8_t ReversedPairs[16] = {14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1};
 
@@ -199,12 +118,11 @@ void TurnLuma(const uint8_t* luma, int width, int height, int code, uint8_t* out
 	doneColumns = width - width % 16;
 	if (code == 2) {
 		doneRows = height;
-		const auto reverse = hn::Load(d, ReversedBytes);
 		for (int y = 0; y < height; y++) {
 			const uint8_t* row = luma + static_cast<ptrdiff_t>(y) * width;
 			uint8_t* target = out + static_cast<ptrdiff_t>(height - 1 - y) * outStride + width - 16;
 			for (int x = 0; x < doneColumns; x += 16) {
-				hn::StoreU(hn::TableLookupBytes(hn::LoadU(d, row + x), reverse), d, target - x);
+				hn::StoreU(ReverseBytes16(hn::LoadU(d, row + x)), d, target - x);
 			}
 		}
 		return;
@@ -214,12 +132,12 @@ void TurnLuma(const uint8_t* luma, int width, int height, int code, uint8_t* out
 		for (int x = 0; x < doneColumns; x += 16) {
 			if (code == 1) {
 				// Source (x, y) lands in row x, column H - 1 - y: the rows are read bottom up.
-				Transpose16(luma + static_cast<ptrdiff_t>(y + 15) * width + x, -width,
-							out + static_cast<ptrdiff_t>(x) * outStride + (height - 16 - y), outStride);
+				TransposeBytes16(luma + static_cast<ptrdiff_t>(y + 15) * width + x, -width,
+								 out + static_cast<ptrdiff_t>(x) * outStride + (height - 16 - y), outStride);
 			} else {
 				// Source (x, y) lands in row W - 1 - x, column y: the columns are written bottom up.
-				Transpose16(luma + static_cast<ptrdiff_t>(y) * width + x, width,
-							out + static_cast<ptrdiff_t>(width - 1 - x) * outStride + y, -outStride);
+				TransposeBytes16(luma + static_cast<ptrdiff_t>(y) * width + x, width,
+								 out + static_cast<ptrdiff_t>(width - 1 - x) * outStride + y, -outStride);
 			}
 		}
 	}
@@ -241,14 +159,13 @@ void TurnColour(const uint8_t* luma, const uint8_t* chroma, int width, int heigh
 		std::vector<uint8_t> staging(2 * static_cast<size_t>(doneColumns));
 		uint8_t* lumaRow = staging.data();
 		uint8_t* pairs = lumaRow + doneColumns;
-		const auto reverseBytes = hn::Load(d, ReversedBytes);
 		const auto reversePairs = hn::Load(d, ReversedPairs);
 		for (int y = 0; y < height; y++) {
 			const uint8_t* lumaSource = luma + static_cast<ptrdiff_t>(y) * width;
 			const uint8_t* chromaSource = chroma + static_cast<ptrdiff_t>(y / 2) * width;
 			for (int x = 0; x < doneColumns; x += 16) {
 				const int at = doneColumns - 16 - x;
-				hn::StoreU(hn::TableLookupBytes(hn::LoadU(d, lumaSource + x), reverseBytes), d, lumaRow + at);
+				hn::StoreU(ReverseBytes16(hn::LoadU(d, lumaSource + x)), d, lumaRow + at);
 				hn::StoreU(hn::TableLookupBytes(hn::LoadU(d, chromaSource + x), reversePairs), d, pairs + at);
 			}
 			ConvertPairsInline(lumaRow, pairs, static_cast<size_t>(doneColumns / 2),
@@ -274,19 +191,19 @@ void TurnColour(const uint8_t* luma, const uint8_t* chroma, int width, int heigh
 			// Turned columns run from the bottom source row up: the block of rows y..y+15 is read bottom up
 			// and lands at the mirrored place.
 			for (int y = 0; y < doneRows; y += 16) {
-				Transpose16(luma + static_cast<ptrdiff_t>(y + 15) * width + x, -width, lumaRows + (doneRows - 16 - y),
-							doneRows);
+				TransposeBytes16(luma + static_cast<ptrdiff_t>(y + 15) * width + x, -width,
+								 lumaRows + (doneRows - 16 - y), doneRows);
 			}
 			for (int y = 0; y < chromaRows; y += 16) {
-				Transpose16(chroma + static_cast<ptrdiff_t>(y + 15) * width + x, -width,
-							chromaColumns + (chromaRows - 16 - y), chromaRows);
+				TransposeBytes16(chroma + static_cast<ptrdiff_t>(y + 15) * width + x, -width,
+								 chromaColumns + (chromaRows - 16 - y), chromaRows);
 			}
 		} else {
 			for (int y = 0; y < doneRows; y += 16) {
-				Transpose16(luma + static_cast<ptrdiff_t>(y) * width + x, width, lumaRows + y, doneRows);
+				TransposeBytes16(luma + static_cast<ptrdiff_t>(y) * width + x, width, lumaRows + y, doneRows);
 			}
 			for (int y = 0; y < chromaRows; y += 16) {
-				Transpose16(chroma + static_cast<ptrdiff_t>(y) * width + x, width, chromaColumns + y, chromaRows);
+				TransposeBytes16(chroma + static_cast<ptrdiff_t>(y) * width + x, width, chromaColumns + y, chromaRows);
 			}
 		}
 		for (int column = 0; column < 16; column++) {

@@ -1,5 +1,7 @@
 #include "RotationFetchers.h"
 
+#include "RotationKernels.h"
+
 #include <Image/Libraries/Toolset/TransformationBases.h>
 #include <Image/Services/Core/Converters/RegionRotator.h>
 
@@ -13,8 +15,15 @@ using ZObj::int64;
 
 namespace {
 
-// Source rows turned together by the quarter turns.
+// Source rows turned together by the quarter turns, and the widest tile of their vector code.
 const int RowBlock = 32;
+const int TurnTile = 32;
+// Quarter turns fill at least this many result rows per strip (measured best on 12-megapixel pages; the
+// cached result is one block, so a strip above the usual strip bytes costs no memory).
+const int TurnStripLines = 512;
+
+// Colour pixels are moved as three bytes each.
+static_assert(sizeof(CRGBColor) == 3, "colour pixels are three bytes");
 
 const unsigned char* bytesOf(const CGrayColor* pixel)
 {
@@ -46,46 +55,40 @@ CRotate90Degrees<TTraits>::CRotate90Degrees(const IImage* image, bool clockwise)
 	: CStripFetcherBase(image, __FILE__, __LINE__), clockwise(clockwise)
 {
 	info = ResizedImageInfo(image->GetImageInfo(), height, width, false);
-	linesPerStrip = LinesPerStrip(static_cast<int64>(sizeof(typename TTraits::TPixel)) * height);
+	// Whole tiles of the turning code per strip, and at least TurnStripLines rows: every source row then
+	// gives several cache lines in a row to a strip, which the processor fetches ahead (a strip of a few
+	// dozen columns reads one line per source row, the whole image in column order, each line a wait).
+	const int lines =
+		std::max(TurnStripLines, LinesPerStrip(static_cast<int64>(sizeof(typename TTraits::TPixel)) * height));
+	linesPerStrip = lines - lines % TurnTile;
 }
 
 template <class TTraits> void CRotate90Degrees<TTraits>::Fetch(int y, typename TTraits::TWriter* writer)
 {
-	typedef typename TTraits::TPixel TPixel;
 	// The target is H x W: its rows are the source's columns.
 	int first = 0;
 	int last = 0;
 	stripOf(y, width, first, last, __FILE__, __LINE__);
-	std::vector<TPixel*> targets(static_cast<std::size_t>(last - first));
+	const int count = last - first;
+	std::vector<unsigned char*> targets(static_cast<std::size_t>(count));
 	for (int t = first; t < last; t++) {
-		targets[t - first] = writer->GetLine(t);
+		targets[t - first] = bytesOf(writer->GetLine(t));
 	}
 	// One walk over the source rows, a block of them at a time: row k gives column H - 1 - k (clockwise)
 	// or k of every strip row. The block's rows and the strip's rows stay in cache while the block is
-	// turned, and each strip row receives the block as one run of adjacent bytes.
+	// turned, and each strip row receives the block as one run of adjacent bytes. Clockwise, target row t
+	// is source column t; counter-clockwise, column W - 1 - t, so the strip covers columns W - last ..
+	// W - 1 - first.
 	CPtr<typename TTraits::TReader> reader = source->template GetImageReader<typename TTraits::TReader>();
-	const int count = last - first;
-	const TPixel* block[RowBlock];
+	const int firstColumn = clockwise ? first : width - last;
+	const unsigned char* block[RowBlock];
 	for (int top = 0; top < height; top += RowBlock) {
 		const int rows = std::min(RowBlock, height - top);
 		for (int j = 0; j < rows; j++) {
-			block[j] = reader->GetLine(top + j);
+			block[j] = bytesOf(reader->GetLine(top + j));
 		}
-		for (int i = 0; i < count; i++) {
-			if (clockwise) {
-				const int column = first + i;
-				TPixel* out = targets[i] + (height - top - rows);
-				for (int j = 0; j < rows; j++) {
-					out[rows - 1 - j] = block[j][column];
-				}
-			} else {
-				const int column = width - 1 - (first + i);
-				TPixel* out = targets[i] + top;
-				for (int j = 0; j < rows; j++) {
-					out[j] = block[j][column];
-				}
-			}
-		}
+		TurnRowBlock(block, rows, firstColumn, count, TTraits::Channels, clockwise, targets.data(),
+					 clockwise ? height - top - rows : top);
 		for (int j = 0; j < rows; j++) {
 			reader->ReleaseLine(top + j);
 		}
@@ -111,8 +114,7 @@ template <class TTraits> void CRotate180Degrees<TTraits>::Fetch(int y, typename 
 	stripOf(y, height, first, last, __FILE__, __LINE__);
 	CPtr<typename TTraits::TReader> reader = source->template GetImageReader<typename TTraits::TReader>();
 	for (int t = first; t < last; t++) {
-		const typename TTraits::TPixel* in = reader->GetLine(height - 1 - t);
-		std::reverse_copy(in, in + width, writer->GetLine(t));
+		ReversePixels(bytesOf(reader->GetLine(height - 1 - t)), width, TTraits::Channels, bytesOf(writer->GetLine(t)));
 		reader->ReleaseLine(height - 1 - t);
 		writer->ReleaseLine(t);
 	}

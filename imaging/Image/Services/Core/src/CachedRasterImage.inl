@@ -3,6 +3,8 @@
 
 #include "CachedImage.h"
 
+#include <type_traits>
+
 #define CACHED_CHECK(condition)                                                                          \
 	do {                                                                                                 \
 		if (!(condition))                                                                                \
@@ -54,8 +56,10 @@ void CCachedRasterImage<TTraits>::fill()
 	if (count > INT32_MAX) {
 		ZObj::ThrowMemoryException();
 	}
+	// Room for the pixels without a size: sizing would construct, that is clear, every pixel, only for the
+	// fetcher to write them all (pixels are plain bytes; the block is read through GetPtr alone).
+	static_assert(std::is_trivial<TPixel>::value, "pixels are plain bytes");
 	pixels.SetBufferSize(static_cast<int>(count));
-	pixels.SetSize(static_cast<int>(count));
 	// 4. Lines a call wrote beside the requested one are not asked for again.
 	for (int y = 0; y < height; y++) {
 		if (fetched.Has(y)) {

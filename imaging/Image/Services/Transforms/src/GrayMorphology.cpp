@@ -1,5 +1,7 @@
 #include "GrayMorphology.h"
 
+#include "MinMaxKernels.h"
+
 #include <ZObj/Archive.h>
 
 #include <algorithm>
@@ -10,17 +12,6 @@ using ZObj::CPtr;
 using ZObj::CSize;
 
 namespace {
-
-// Columns filtered together by the column pass: their padded, forward and backward rows stay in cache.
-const int ColumnBand = 1024;
-
-struct CMaximum {
-	static unsigned char Of(unsigned char a, unsigned char b) { return a > b ? a : b; }
-};
-
-struct CMinimum {
-	static unsigned char Of(unsigned char a, unsigned char b) { return a < b ? a : b; }
-};
 
 // The lines of a gray image, writable, all at once.
 class CGrayLines {
@@ -109,127 +100,74 @@ void CGrayMorphologyParams::Serialize(ZObj::CArchive& archive)
 
 CMinMaxFilter::CMinMaxFilter(int halfWindow) : halfWindow(halfWindow) {}
 
-template <class TExtreme> void CMinMaxFilter::filterLine(unsigned char* line, int n)
+void CMinMaxFilter::apply(const IImage* source, IImage* target, int direction, bool maximum)
 {
-	const int h = halfWindow;
-	const int k = 2 * h;
-	const int blocks = (n + k - 1) / k + 1;
-	const std::size_t length = static_cast<std::size_t>(k) * blocks;
-	if (padded.size() < length) {
-		padded.resize(length);
-		forward.resize(length);
-		backward.resize(length);
-	}
-	unsigned char* P = padded.data();
-	unsigned char* F = forward.data();
-	unsigned char* B = backward.data();
-	std::fill(P, P + h, line[0]);
-	std::copy(line, line + n, P + h);
-	std::fill(P + h + n, P + length, line[n - 1]);
-	for (std::size_t o = 0; o < length; o += k) {
-		F[o] = P[o];
-		for (int j = 1; j < k; j++) {
-			F[o + j] = TExtreme::Of(F[o + j - 1], P[o + j]);
+	for (const IImage* image : {source, static_cast<const IImage*>(target)}) {
+		if (image == nullptr || image->GetColorType() != CT_Gray) {
+			ZOBJ_INTERNAL_ERROR_TEXT(L"gray image expected", 0);
 		}
-		B[o + k - 1] = P[o + k - 1];
-		for (int j = 1; j < k; j++) {
-			B[o + k - 1 - j] = TExtreme::Of(B[o + k - j], P[o + k - 1 - j]);
-		}
-	}
-	for (int i = 0; i < n; i++) {
-		line[i] = TExtreme::Of(F[i + k], B[i]);
-	}
-}
-
-// The same running extreme down the columns, a band of columns at a time, row arrays instead of single
-// bytes so that every step runs along memory.
-template <class TExtreme> void CMinMaxFilter::filterColumns(unsigned char** rows, int width, int n)
-{
-	const int h = halfWindow;
-	const int k = 2 * h;
-	const int blocks = (n + k - 1) / k + 1;
-	const int length = k * blocks;
-	const int band = std::min(width, ColumnBand);
-	const std::size_t bytes = static_cast<std::size_t>(length) * band;
-	if (padded.size() < bytes) {
-		padded.resize(bytes);
-		forward.resize(bytes);
-		backward.resize(bytes);
-	}
-	for (int left = 0; left < width; left += band) {
-		const int count = std::min(band, width - left);
-		auto row = [&](std::vector<unsigned char>& array, int i) {
-			return array.data() + static_cast<std::size_t>(i) * band;
-		};
-		for (int i = 0; i < length; i++) {
-			const int source = std::min(std::max(i - h, 0), n - 1);
-			std::copy(rows[source] + left, rows[source] + left + count, row(padded, i));
-		}
-		for (int o = 0; o < length; o += k) {
-			std::copy(row(padded, o), row(padded, o) + count, row(forward, o));
-			for (int j = 1; j < k; j++) {
-				unsigned char* f = row(forward, o + j);
-				const unsigned char* previous = row(forward, o + j - 1);
-				const unsigned char* p = row(padded, o + j);
-				for (int x = 0; x < count; x++) {
-					f[x] = TExtreme::Of(previous[x], p[x]);
-				}
-			}
-			std::copy(row(padded, o + k - 1), row(padded, o + k - 1) + count, row(backward, o + k - 1));
-			for (int j = 1; j < k; j++) {
-				unsigned char* b = row(backward, o + k - 1 - j);
-				const unsigned char* next = row(backward, o + k - j);
-				const unsigned char* p = row(padded, o + k - 1 - j);
-				for (int x = 0; x < count; x++) {
-					b[x] = TExtreme::Of(next[x], p[x]);
-				}
-			}
-		}
-		for (int i = 0; i < n; i++) {
-			const unsigned char* f = row(forward, i + k);
-			const unsigned char* b = row(backward, i);
-			unsigned char* out = rows[i] + left;
-			for (int x = 0; x < count; x++) {
-				out[x] = TExtreme::Of(f[x], b[x]);
-			}
-		}
-	}
-}
-
-template <class TExtreme> void CMinMaxFilter::apply(IImage* image, int direction)
-{
-	if (image == nullptr || image->GetColorType() != CT_Gray) {
-		ZOBJ_INTERNAL_ERROR_TEXT(L"gray image expected", 0);
 	}
 	if (direction < 0 || direction > 2) {
 		ZOBJ_INTERNAL_ERROR_TEXT(L"invalid direction", 0);
 	}
-	// A window of one pixel (or less) changes nothing, and would leave the blocks without length.
-	if (halfWindow < 1) {
+	if (ImageSize(source) != ImageSize(target)) {
+		ZOBJ_INTERNAL_ERROR_TEXT(L"images of different sizes", 0);
+	}
+	CGrayLines lines(target);
+	const int width = lines.Width();
+	const int height = lines.Height();
+	if (width < 1 || height < 1) {
 		return;
 	}
-	CGrayLines lines(image);
-	if (lines.Width() < 1 || lines.Height() < 1) {
-		return;
-	}
-	if (direction != 2) {
-		for (int y = 0; y < lines.Height(); y++) {
-			filterLine<TExtreme>(lines.Rows()[y], lines.Width());
+	// The source's lines, all held while the pass runs (the target's own when it is the source).
+	CPtr<IGrayImageReader> reader;
+	std::vector<const unsigned char*> sourceRows(lines.Rows(), lines.Rows() + height);
+	if (source != target) {
+		reader = source->GetImageReader<IGrayImageReader>();
+		for (int y = 0; y < height; y++) {
+			sourceRows[y] = reader->GetLine(y);
 		}
 	}
-	if (direction != 1) {
-		filterColumns<TExtreme>(lines.Rows(), lines.Width(), lines.Height());
+	// A window of one pixel (or less) changes nothing.
+	if (halfWindow < 1) {
+		if (source != target) {
+			for (int y = 0; y < height; y++) {
+				std::copy(sourceRows[y], sourceRows[y] + width, lines.Rows()[y]);
+			}
+		}
+	} else if (direction == 1) {
+		for (int y = 0; y < height; y++) {
+			RunningExtremeAlongLine(sourceRows[y], lines.Rows()[y], width, halfWindow, maximum, scratch);
+		}
+	} else {
+		RunningExtremeDownColumns(sourceRows.data(), lines.Rows(), width, height, halfWindow,
+								  direction == 0 ? halfWindow : 0, maximum, scratch, lineScratch);
+	}
+	if (!reader.IsNull()) {
+		for (int y = 0; y < height; y++) {
+			reader->ReleaseLine(y);
+		}
 	}
 }
 
 void CMinMaxFilter::ApplyMax(IImage* image, int direction)
 {
-	apply<CMaximum>(image, direction);
+	apply(image, image, direction, true);
 }
 
 void CMinMaxFilter::ApplyMin(IImage* image, int direction)
 {
-	apply<CMinimum>(image, direction);
+	apply(image, image, direction, false);
+}
+
+void CMinMaxFilter::ApplyMax(const IImage* source, IImage* target, int direction)
+{
+	apply(source, target, direction, true);
+}
+
+void CMinMaxFilter::ApplyMin(const IImage* source, IImage* target, int direction)
+{
+	apply(source, target, direction, false);
 }
 
 void CGrayMorphologyTransformer::ApplyMorphology(IImage* image, int type, int halfWindow, int direction)
@@ -296,7 +234,22 @@ CPtr<IImage> CGrayMorphologyTransformer::Transform(const IImage* image, const ZO
 		ZOBJ_INTERNAL_ERROR_TEXT(L"invalid morphology parameters", 0);
 	}
 	CPtr<IImage> result;
-	if (image->GetColorType() == CT_Gray) {
+	if (image->GetColorType() == CT_Gray && type <= 4) {
+		// Dilation, erosion, closing and opening: the first filter reads the source and writes the result,
+		// which makes the copy.
+		result = MemoryGrayImage(image->GetImageInfo());
+		CMinMaxFilter filter(halfWindow);
+		if (type == 1 || type == 3) {
+			filter.ApplyMax(image, result, direction);
+		} else {
+			filter.ApplyMin(image, result, direction);
+		}
+		if (type == 3) {
+			filter.ApplyMin(result, direction);
+		} else if (type == 4) {
+			filter.ApplyMax(result, direction);
+		}
+	} else if (image->GetColorType() == CT_Gray) {
 		result = grayCopy(image);
 		ApplyMorphology(result, type, halfWindow, direction);
 	} else {

@@ -28,23 +28,25 @@ private:
 };
 
 // The running extreme over 2h + 1 pixels along lines and columns, in place on a gray image, with the edge
-// pixels repeated beyond the border (van Herk / Gil-Werman: three comparisons per pixel and pass).
+// pixels repeated beyond the border (vector code: doubling windows along lines, van Herk / Gil-Werman down
+// columns).
 class CMinMaxFilter {
 public:
 	explicit CMinMaxFilter(int halfWindow);
 	// Direction 0 both, 1 along lines, 2 along columns. A half window below 1 leaves the image as it is.
 	void ApplyMax(IImage* image, int direction);
 	void ApplyMin(IImage* image, int direction);
+	// The same from a gray source into a gray target of its size (which may be the source), in one pass:
+	// a half window below 1 copies the source.
+	void ApplyMax(const IImage* source, IImage* target, int direction);
+	void ApplyMin(const IImage* source, IImage* target, int direction);
 
 private:
 	int halfWindow;
-	std::vector<unsigned char> padded;
-	std::vector<unsigned char> forward;
-	std::vector<unsigned char> backward;
+	std::vector<unsigned char> scratch;
+	std::vector<unsigned char> lineScratch;
 
-	template <class TExtreme> void apply(IImage* image, int direction);
-	template <class TExtreme> void filterLine(unsigned char* line, int length);
-	template <class TExtreme> void filterColumns(unsigned char** rows, int width, int height);
+	void apply(const IImage* source, IImage* target, int direction, bool maximum);
 };
 
 class CGrayMorphologyTransformer : public IImageTransformer {
