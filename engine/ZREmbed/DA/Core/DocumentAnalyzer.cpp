@@ -9,9 +9,11 @@
 #include <ZREmbed/DA/Layout/NeighbourBlockMerger.h>
 #include <ZREmbed/DA/Layout/NeighbourFinder.h>
 #include <ZREmbed/DA/Segmentation/RXYCConnect.h>
+#include <ZREmbed/DA/Segmentation/SeparatorBuilder.h>
 #include <ZREmbed/DA/Structure/AfterAllMerger.h>
 #include <ZREmbed/DA/Structure/BlockRegionFormer.h>
 #include <ZREmbed/DA/Structure/ColumnBuilder.h>
+#include <ZREmbed/DA/Structure/DocBuild.h>
 
 #include <ZObj/Exceptions.h>
 
@@ -77,6 +79,19 @@ template <class TWork> void forEachBand(CDocumentObject* root, TWork work)
 			if (CDocumentObject* bandObject = band->GetDocumentObject()) {
 				work(bandObject);
 			}
+		}
+	}
+}
+
+// Calls `work` on every block of a band, inside chain containers too.
+template <class TWork> void forEachBlock(CImageObject* band, TWork work)
+{
+	for (CImageObject* child = band->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+		const CDocumentObject* block = child->GetConstDocumentObject();
+		if (block != nullptr && block->Kind == DOK_Container) {
+			forEachBlock(child, work);
+		} else {
+			work(child);
 		}
 	}
 }
@@ -200,6 +215,12 @@ void CDocumentAnalyzer::buildDocument()
 {
 	CDocumentBuilder builder(blockTree, leftovers, source.InvertedAreas, builderFlag ? 1 : 0);
 	builder.Run();
+	// Small objects no block took join the nearest text: first the tree's own non-text objects, then copies
+	// of the page letters the XY cut did not copy.
+	CSmallObjectLimits limits;
+	SetSmallObjectLimits(limits);
+	AssignSmallObjects(limits, blockTree, &blockTree->Objects, false);
+	AssignSmallObjects(limits, blockTree, pageObject, true);
 }
 
 void CDocumentAnalyzer::cleanPageFrame()
@@ -220,13 +241,23 @@ void CDocumentAnalyzer::buildDocumentTree()
 	const CNeighbourBlockMergerParams mergeParams;
 	CNeighbourBlockMerger merger(documentRoot->Rect(), &mergeParams);
 	CAfterAllMerger afterAll(documentRoot, source.TextObjects);
+	const bool rejoinDottedRules = CDAParameters::Current().Flag20;
 	for (int pass = 0; pass < 3; pass++) {
 		CColumnBuilder groups(&groupParams, documentRoot);
 		groups.Build();
 		if (pass < 2) {
-			forEachBand(documentRoot, [&](CDocumentObject* band) { merger.Run(band); });
+			forEachBand(documentRoot, [&](CDocumentObject* band) {
+				merger.Run(band);
+				if (rejoinDottedRules) {
+					forEachBlock(band, [](CImageObject* block) { RejoinMarkedChildren(block); });
+				}
+			});
 		}
 		afterAll.Run();
+		if (pass == 2) {
+			// Blocks that still straddle a white channel between columns are cut there.
+			SplitBlocksAtSeparators(documentRoot, separators);
+		}
 		groups.Flatten();
 		// The last pass keeps the hierarchy's reading order (column by column) instead of re-sorting.
 		if (pass < 2) {

@@ -649,13 +649,14 @@ void CRXYCContext::BuildRXYCRoot(CImageObject* target)
 	ZOBJ_ASSERT(Source.Separators != nullptr && Source.Letters != nullptr);
 	Root = new CRXYCBlock(Rect);
 	Source.Separators->CopyMatchingChildrenTo(&Root->Objects, RootSeparatorKinds);
-	auto takeWords = [&](const CImageObject* source, CImageObject& words) {
-		for (const CImageObject* w = source->GetFirstChild(); w != nullptr; w = w->GetNextSibling()) {
+	auto takeWords = [&](CImageObject* source, CImageObject& words) {
+		for (CImageObject* w = source->GetFirstChild(); w != nullptr; w = w->GetNextSibling()) {
 			if (!liesInside(*w, Rect)) {
 				continue;
 			}
 			HasInverted = HasInverted || (w->KindFlags & IOF_Inverted) != 0;
 			words.AddChildLast(w->Clone());
+			w->KindFlags |= IOF_CopiedToBlocks;
 			words.UnionRect(words, *w);
 			Root->WordCount++;
 		}
