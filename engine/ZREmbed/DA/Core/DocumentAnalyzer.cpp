@@ -18,6 +18,7 @@
 #include <ZObj/Exceptions.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace DAEmbed_PAVO4 {
 
@@ -94,6 +95,38 @@ template <class TWork> void forEachBlock(CImageObject* band, TWork work)
 			work(child);
 		}
 	}
+}
+
+const uint32_t HorzRules = IOF_HorzSeparator | IOF_HorzSeparatorAux;
+const uint32_t VertRules = IOF_VertSeparator | IOF_VertSeparatorAux;
+
+// The box inside the rules around a text block, or the empty rectangle.
+CRect ruledCellOf(const CDocumentObject& block, const CImageObject& rules)
+{
+	const int32_t reach = std::max(block.LineHeight, block.Height());
+	int32_t top = INT32_MIN;
+	int32_t bottom = INT32_MAX;
+	int32_t left = INT32_MIN;
+	int32_t right = INT32_MAX;
+	for (const CImageObject* rule = rules.GetFirstChild(); rule != nullptr; rule = rule->GetNextSibling()) {
+		if ((rule->KindFlags & HorzRules) != 0 && rule->left <= block.left && rule->right >= block.right) {
+			if (rule->bottom <= block.top && block.top - rule->bottom <= reach) {
+				top = std::max(top, rule->bottom);
+			} else if (rule->top >= block.bottom && rule->top - block.bottom <= reach) {
+				bottom = std::min(bottom, rule->top);
+			}
+		} else if ((rule->KindFlags & VertRules) != 0 && rule->top <= block.top && rule->bottom >= block.bottom) {
+			if (rule->right <= block.left) {
+				left = std::max(left, rule->right);
+			} else if (rule->left >= block.right) {
+				right = std::min(right, rule->left);
+			}
+		}
+	}
+	if (top == INT32_MIN || bottom == INT32_MAX || left == INT32_MIN || right == INT32_MAX) {
+		return CRect();
+	}
+	return CRect(left, top, right, bottom);
 }
 
 } // namespace
@@ -205,6 +238,9 @@ void CDocumentAnalyzer::runSteps()
 	MoveNarrowBlocks();
 	CleanLeftovers();
 	formBlockRegions();
+	if (documentRoot != nullptr && source.NonText != nullptr) {
+		FitBlocksToRuledCells(documentRoot, *source.NonText);
+	}
 	ClipToGivenBlocks();
 	if (CDAParameters::Current().Flag20) {
 		DeletePictures();
@@ -391,6 +427,31 @@ void CDocumentAnalyzer::CleanLeftovers()
 			}
 		}
 		child = next;
+	}
+}
+
+void CDocumentAnalyzer::FitBlocksToRuledCells(CImageObject* root, const CImageObject& rules)
+{
+	for (CImageObject* child = root->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+		CDocumentObject* block = child->GetDocumentObject();
+		if (block == nullptr || (block->Kind != DOK_Paragraph && block->Kind != DOK_Text)) {
+			continue;
+		}
+		const CRect cell = ruledCellOf(*block, rules);
+		if (cell.left >= cell.right || cell.top >= cell.bottom) {
+			continue;
+		}
+		bool alone = true;
+		for (const CImageObject* other = root->GetFirstChild(); other != nullptr && alone;
+			 other = other->GetNextSibling()) {
+			alone = other == child || other->right <= cell.left || other->left >= cell.right ||
+					other->bottom <= cell.top || other->top >= cell.bottom;
+		}
+		if (alone) {
+			block->SetRect(cell);
+			block->Region.Empty();
+			block->Region.AddRect(cell);
+		}
 	}
 }
 
