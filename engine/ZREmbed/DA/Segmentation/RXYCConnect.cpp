@@ -127,6 +127,17 @@ void CRXYCContext::BuildProfiles(CRXYCBlock* leaf)
 		YProfile->Counter(clampTo(*YProfile, std::max(w->top, u.top))) += w->Width();
 		YProfile->Counter(clampTo(*YProfile, std::min(w->bottom, u.bottom))) -= w->Width();
 	}
+	if (IncludeVertWords) {
+		// Rows of a page set in vertical columns line up across the columns; a horizontal cut through the
+		// columns would split their text, so vertical words cover their rows too.
+		for (const CImageObject* w = leaf->VertWords.GetFirstChild(); w != nullptr; w = w->GetNextSibling()) {
+			if (!isWord(w) || w->Height() < 2 * w->Width()) {
+				continue;
+			}
+			YProfile->Counter(clampTo(*YProfile, std::max(w->top, u.top))) += w->Width();
+			YProfile->Counter(clampTo(*YProfile, std::min(w->bottom, u.bottom))) -= w->Width();
+		}
+	}
 	XProfile->Accumulate(u.left, u.right);
 	YProfile->Accumulate(u.top, u.bottom);
 }
