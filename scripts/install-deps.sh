@@ -38,6 +38,7 @@ command -v dmtxwrite >/dev/null || need+=(dmtx-utils)
 /usr/bin/python3 -c "import xgboost" 2>/dev/null || need+=(python3-xgboost)
 [ -f /usr/include/xgboost/c_api.h ] || need+=(libxgboost-dev)
 [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)
+[ -f /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf ] || need+=(fonts-droid-fallback)
 # The image file formats: libpng, libjpeg-turbo, libtiff, giflib.
 [ -f /usr/include/png.h ] || need+=(libpng-dev)
 [ -f /usr/include/jpeglib.h ] || need+=(libjpeg62-turbo-dev)

@@ -9,13 +9,16 @@
 #include <ZREmbed/DA/Layout/NeighbourBlockMerger.h>
 #include <ZREmbed/DA/Layout/NeighbourFinder.h>
 #include <ZREmbed/DA/Segmentation/RXYCConnect.h>
+#include <ZREmbed/DA/Segmentation/SeparatorBuilder.h>
 #include <ZREmbed/DA/Structure/AfterAllMerger.h>
 #include <ZREmbed/DA/Structure/BlockRegionFormer.h>
 #include <ZREmbed/DA/Structure/ColumnBuilder.h>
+#include <ZREmbed/DA/Structure/DocBuild.h>
 
 #include <ZObj/Exceptions.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace DAEmbed_PAVO4 {
 
@@ -79,6 +82,51 @@ template <class TWork> void forEachBand(CDocumentObject* root, TWork work)
 			}
 		}
 	}
+}
+
+// Calls `work` on every block of a band, inside chain containers too.
+template <class TWork> void forEachBlock(CImageObject* band, TWork work)
+{
+	for (CImageObject* child = band->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+		const CDocumentObject* block = child->GetConstDocumentObject();
+		if (block != nullptr && block->Kind == DOK_Container) {
+			forEachBlock(child, work);
+		} else {
+			work(child);
+		}
+	}
+}
+
+const uint32_t HorzRules = IOF_HorzSeparator | IOF_HorzSeparatorAux;
+const uint32_t VertRules = IOF_VertSeparator | IOF_VertSeparatorAux;
+
+// The box inside the rules around a text block, or the empty rectangle.
+CRect ruledCellOf(const CDocumentObject& block, const CImageObject& rules)
+{
+	const int32_t reach = std::max(block.LineHeight, block.Height());
+	int32_t top = INT32_MIN;
+	int32_t bottom = INT32_MAX;
+	int32_t left = INT32_MIN;
+	int32_t right = INT32_MAX;
+	for (const CImageObject* rule = rules.GetFirstChild(); rule != nullptr; rule = rule->GetNextSibling()) {
+		if ((rule->KindFlags & HorzRules) != 0 && rule->left <= block.left && rule->right >= block.right) {
+			if (rule->bottom <= block.top && block.top - rule->bottom <= reach) {
+				top = std::max(top, rule->bottom);
+			} else if (rule->top >= block.bottom && rule->top - block.bottom <= reach) {
+				bottom = std::min(bottom, rule->top);
+			}
+		} else if ((rule->KindFlags & VertRules) != 0 && rule->top <= block.top && rule->bottom >= block.bottom) {
+			if (rule->right <= block.left) {
+				left = std::max(left, rule->right);
+			} else if (rule->left >= block.right) {
+				right = std::min(right, rule->left);
+			}
+		}
+	}
+	if (top == INT32_MIN || bottom == INT32_MAX || left == INT32_MIN || right == INT32_MAX) {
+		return CRect();
+	}
+	return CRect(left, top, right, bottom);
 }
 
 } // namespace
@@ -190,6 +238,9 @@ void CDocumentAnalyzer::runSteps()
 	MoveNarrowBlocks();
 	CleanLeftovers();
 	formBlockRegions();
+	if (documentRoot != nullptr && source.NonText != nullptr) {
+		FitBlocksToRuledCells(documentRoot, *source.NonText);
+	}
 	ClipToGivenBlocks();
 	if (CDAParameters::Current().Flag20) {
 		DeletePictures();
@@ -200,6 +251,12 @@ void CDocumentAnalyzer::buildDocument()
 {
 	CDocumentBuilder builder(blockTree, leftovers, source.InvertedAreas, builderFlag ? 1 : 0);
 	builder.Run();
+	// Small objects no block took join the nearest text: first the tree's own non-text objects, then copies
+	// of the page letters the XY cut did not copy.
+	CSmallObjectLimits limits;
+	SetSmallObjectLimits(limits);
+	AssignSmallObjects(limits, blockTree, &blockTree->Objects, false);
+	AssignSmallObjects(limits, blockTree, pageObject, true);
 }
 
 void CDocumentAnalyzer::cleanPageFrame()
@@ -220,13 +277,23 @@ void CDocumentAnalyzer::buildDocumentTree()
 	const CNeighbourBlockMergerParams mergeParams;
 	CNeighbourBlockMerger merger(documentRoot->Rect(), &mergeParams);
 	CAfterAllMerger afterAll(documentRoot, source.TextObjects);
+	const bool rejoinDottedRules = CDAParameters::Current().Flag20;
 	for (int pass = 0; pass < 3; pass++) {
 		CColumnBuilder groups(&groupParams, documentRoot);
 		groups.Build();
 		if (pass < 2) {
-			forEachBand(documentRoot, [&](CDocumentObject* band) { merger.Run(band); });
+			forEachBand(documentRoot, [&](CDocumentObject* band) {
+				merger.Run(band);
+				if (rejoinDottedRules) {
+					forEachBlock(band, [](CImageObject* block) { RejoinMarkedChildren(block); });
+				}
+			});
 		}
 		afterAll.Run();
+		if (pass == 2) {
+			// Blocks that still straddle a white channel between columns are cut there.
+			SplitBlocksAtSeparators(documentRoot, separators);
+		}
 		groups.Flatten();
 		// The last pass keeps the hierarchy's reading order (column by column) instead of re-sorting.
 		if (pass < 2) {
@@ -360,6 +427,31 @@ void CDocumentAnalyzer::CleanLeftovers()
 			}
 		}
 		child = next;
+	}
+}
+
+void CDocumentAnalyzer::FitBlocksToRuledCells(CImageObject* root, const CImageObject& rules)
+{
+	for (CImageObject* child = root->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+		CDocumentObject* block = child->GetDocumentObject();
+		if (block == nullptr || (block->Kind != DOK_Paragraph && block->Kind != DOK_Text)) {
+			continue;
+		}
+		const CRect cell = ruledCellOf(*block, rules);
+		if (cell.left >= cell.right || cell.top >= cell.bottom) {
+			continue;
+		}
+		bool alone = true;
+		for (const CImageObject* other = root->GetFirstChild(); other != nullptr && alone;
+			 other = other->GetNextSibling()) {
+			alone = other == child || other->right <= cell.left || other->left >= cell.right ||
+					other->bottom <= cell.top || other->top >= cell.bottom;
+		}
+		if (alone) {
+			block->SetRect(cell);
+			block->Region.Empty();
+			block->Region.AddRect(cell);
+		}
 	}
 }
 

@@ -58,6 +58,11 @@ public:
 	void CleanLeftovers();
 	void ClipToGivenBlocks();
 	void DeletePictures();
+	// A text block between four ruling lines (a table cell or a framed note) takes the box inside the rules
+	// as its rectangle and region, unless another block lies in that box: a rule above and one below that
+	// span the block's width, each at most one line height (or the block's height) away, and the nearest
+	// rules left and right that span its height.
+	static void FitBlocksToRuledCells(CImageObject* root, const CImageObject& rules);
 	// Clips an object (and its subtree) to the region; true when nothing of it is left.
 	static bool ClipObjectToRegion(CImageObject* object, const PAVO4::CRectRegion& region);
 

@@ -11,6 +11,10 @@
 
 namespace DAEmbed_PAVO4 {
 
+// Set on a page letter when the XY cut copies it into its tree, so the letters that no block took can be
+// told from those it did.
+const uint32_t IOF_CopiedToBlocks = IOF_Bit200000;
+
 enum TXYCutDirection {
 	// Cut along a horizontal line at y = CutPosition: upper and lower part.
 	XYCD_Horizontal = 0,

@@ -127,6 +127,17 @@ void CRXYCContext::BuildProfiles(CRXYCBlock* leaf)
 		YProfile->Counter(clampTo(*YProfile, std::max(w->top, u.top))) += w->Width();
 		YProfile->Counter(clampTo(*YProfile, std::min(w->bottom, u.bottom))) -= w->Width();
 	}
+	if (IncludeVertWords) {
+		// Rows of a page set in vertical columns line up across the columns; a horizontal cut through the
+		// columns would split their text, so vertical words cover their rows too.
+		for (const CImageObject* w = leaf->VertWords.GetFirstChild(); w != nullptr; w = w->GetNextSibling()) {
+			if (!isWord(w) || w->Height() < 2 * w->Width()) {
+				continue;
+			}
+			YProfile->Counter(clampTo(*YProfile, std::max(w->top, u.top))) += w->Width();
+			YProfile->Counter(clampTo(*YProfile, std::min(w->bottom, u.bottom))) -= w->Width();
+		}
+	}
 	XProfile->Accumulate(u.left, u.right);
 	YProfile->Accumulate(u.top, u.bottom);
 }
@@ -649,13 +660,14 @@ void CRXYCContext::BuildRXYCRoot(CImageObject* target)
 	ZOBJ_ASSERT(Source.Separators != nullptr && Source.Letters != nullptr);
 	Root = new CRXYCBlock(Rect);
 	Source.Separators->CopyMatchingChildrenTo(&Root->Objects, RootSeparatorKinds);
-	auto takeWords = [&](const CImageObject* source, CImageObject& words) {
-		for (const CImageObject* w = source->GetFirstChild(); w != nullptr; w = w->GetNextSibling()) {
+	auto takeWords = [&](CImageObject* source, CImageObject& words) {
+		for (CImageObject* w = source->GetFirstChild(); w != nullptr; w = w->GetNextSibling()) {
 			if (!liesInside(*w, Rect)) {
 				continue;
 			}
 			HasInverted = HasInverted || (w->KindFlags & IOF_Inverted) != 0;
 			words.AddChildLast(w->Clone());
+			w->KindFlags |= IOF_CopiedToBlocks;
 			words.UnionRect(words, *w);
 			Root->WordCount++;
 		}

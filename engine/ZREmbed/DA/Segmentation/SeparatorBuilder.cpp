@@ -1,6 +1,9 @@
 #include "SeparatorBuilder.h"
 
 #include <ZREmbed/DA/Core/DAParameters.h>
+#include <ZREmbed/DA/Layout/SourceObjects.h>
+
+#include <ZObj/Exceptions.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -100,6 +103,50 @@ bool CSeparatorBuilder::TryAttach(CImageObject** current, CImageObject* candidat
 	}
 	c.Absorb(&d);
 	return true;
+}
+
+namespace {
+
+bool isMarkedVerticalPiece(const CImageObject* object)
+{
+	const uint32_t marked = IOF_SeparatorMark | IOF_VertSeparator;
+	return (object->KindFlags & marked) == marked;
+}
+
+// Tries to join one pair of marked pieces; true when one was absorbed.
+bool joinOnePair(CSeparatorBuilder& builder, CImageObject* block)
+{
+	for (CImageObject* c = block->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) {
+		if (!isMarkedVerticalPiece(c)) {
+			continue;
+		}
+		for (CImageObject* d = c->GetNextSibling(); d != nullptr; d = d->GetNextSibling()) {
+			if (!isMarkedVerticalPiece(d)) {
+				continue;
+			}
+			TransposeObjectTree(c);
+			TransposeObjectTree(d);
+			CImageObject* current = c;
+			const bool joined = builder.TryAttach(&current, d);
+			TransposeObjectTree(current);
+			if (joined) {
+				return true;
+			}
+			TransposeObjectTree(d);
+		}
+	}
+	return false;
+}
+
+} // namespace
+
+void RejoinMarkedChildren(CImageObject* block)
+{
+	ZOBJ_ASSERT(block != nullptr);
+	const CSeparatorBuilderParams params;
+	CSeparatorBuilder builder(block, &params, nullptr);
+	while (joinOnePair(builder, block)) {
+	}
 }
 
 } // namespace DAEmbed_PAVO4

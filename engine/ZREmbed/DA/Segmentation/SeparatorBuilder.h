@@ -36,4 +36,9 @@ private:
 	bool isGapBridged(const CImageObject& c, const CImageObject& d) const;
 };
 
+// Joins the pieces of dotted vertical rules (children carrying both IOF_SeparatorMark and IOF_VertSeparator)
+// among a block's children with the separator builder's rules at the current resolution, on exchanged x and
+// y; after a join the search starts again from the first child.
+void RejoinMarkedChildren(CImageObject* block);
+
 } // namespace DAEmbed_PAVO4

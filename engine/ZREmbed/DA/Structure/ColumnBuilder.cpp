@@ -609,4 +609,87 @@ void DropOuterLinks(CImageObject* container)
 	}
 }
 
+namespace {
+
+// The middle of a channel that divides the block, or -1: the channel lies inside
+// the block, runs through its height (up to half a line at either end), and no
+// child reaches across its middle; there is a child on either side.
+int32_t dividingChannelMiddle(const CDocumentObject& block, const CImageObject& channel)
+{
+	const int32_t tolerance = std::max(block.LineHeight, 1) / 2;
+	const int32_t middle = (channel.left + channel.right) / 2;
+	if (middle <= block.left || middle >= block.right || channel.top > block.top + tolerance ||
+		channel.bottom < block.bottom - tolerance) {
+		return -1;
+	}
+	bool left = false;
+	bool right = false;
+	for (const CImageObject* child = block.GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+		if (child->right <= middle) {
+			left = true;
+		} else if (child->left >= middle) {
+			right = true;
+		} else {
+			return -1;
+		}
+	}
+	return left && right ? middle : -1;
+}
+
+// Moves the children right of `middle` into a new block after `block`; both
+// parts shrink to their children.
+CDocumentObject* splitBlockAt(CDocumentObject* block, int32_t middle)
+{
+	CDocumentObject* right = CDocumentObject::InitFromImageObject(*block);
+	CImageObject* child = block->GetFirstChild();
+	while (child != nullptr) {
+		CImageObject* next = child->GetNextSibling();
+		if (child->left >= middle) {
+			right->AddChildLast(child);
+		}
+		child = next;
+	}
+	block->SetRect(block->ChildrenBoundingRect(AllKinds));
+	right->SetRect(right->ChildrenBoundingRect(AllKinds));
+	block->GetParentObject()->InsertChildAfter(block, right);
+	return right;
+}
+
+void splitTextBlock(CDocumentObject* block, const CImageObject& separators)
+{
+	for (const CImageObject* channel = separators.GetFirstChild(); channel != nullptr;
+		 channel = channel->GetNextSibling()) {
+		if ((channel->KindFlags & IOF_VertWhiteSeparator) == 0) {
+			continue;
+		}
+		const int32_t middle = dividingChannelMiddle(*block, *channel);
+		if (middle >= 0) {
+			// Either part may hold further columns (channels are not in x order).
+			CDocumentObject* right = splitBlockAt(block, middle);
+			splitTextBlock(block, separators);
+			splitTextBlock(right, separators);
+			return;
+		}
+	}
+}
+
+} // namespace
+
+void SplitBlocksAtSeparators(CImageObject* root, const CImageObject& separators)
+{
+	DA_STRUCT_CHECK(root != nullptr, ColBuildUnit);
+	CImageObject* child = root->GetFirstChild();
+	while (child != nullptr) {
+		CImageObject* next = child->GetNextSibling();
+		if (CDocumentObject* block = DocumentOf(child)) {
+			if ((block->Kind == DOK_Paragraph || block->Kind == DOK_Text) && block->GetParentObject() != nullptr) {
+				splitTextBlock(block, separators);
+			} else {
+				SplitBlocksAtSeparators(block, separators);
+			}
+		}
+		child = next;
+	}
+}
+
 } // namespace DAEmbed_PAVO4

@@ -75,6 +75,14 @@ void MoveGraphLinks(CDocumentObject* from, CDocumentObject* to);
 // of `container`.
 void DropOuterLinks(CImageObject* container);
 
+// Splits the text blocks (kinds 1 and 2) under `root`, descending into every
+// document object, at the vertical white channels of `separators`
+// (IOF_VertWhiteSeparator) that run through a block's whole height with each
+// of its children wholly on one side: the part right of the channel becomes a
+// new block just after the left part, and is split again at further channels.
+// New blocks have no graph links; the caller flattens and relinks.
+void SplitBlocksAtSeparators(CImageObject* root, const CImageObject& separators);
+
 // The document object behind an image object (null for plain image objects).
 inline CDocumentObject* DocumentOf(CImageObject* object)
 {

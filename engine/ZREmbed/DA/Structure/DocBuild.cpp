@@ -683,4 +683,81 @@ void MergeAlignedTextAreas(const int32_t* tolerances, CRXYCBlock* root, CImageOb
 	}
 }
 
+namespace {
+
+// Objects that never join text as small objects.
+const uint32_t NotSmallText = IOM_AnySeparator | IOF_SeparatorMark | IOF_Picture | IOF_Excluded;
+// Text a small object may join.
+const uint32_t JoinableText = IOM_AnyWordOrLine | IOF_Paragraph;
+
+// Gap between two rectangles: the larger of the horizontal and the vertical gap, 0 when they touch.
+int32_t gapBetween(const CImageObject& a, const CImageObject& b)
+{
+	const int32_t dx = std::max({a.left - b.right, b.left - a.right, 0});
+	const int32_t dy = std::max({a.top - b.bottom, b.top - a.bottom, 0});
+	return std::max(dx, dy);
+}
+
+// The child of `parent` with any of the kind bits in `mask` nearest to the object, within `limit`.
+CImageObject* nearestChild(CImageObject* parent, const CImageObject& object, uint32_t mask, int32_t limit)
+{
+	CImageObject* best = nullptr;
+	int32_t bestGap = limit + 1;
+	for (CImageObject* child = parent->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+		if ((child->KindFlags & mask) == 0) {
+			continue;
+		}
+		const int32_t gap = gapBetween(*child, object);
+		if (gap < bestGap) {
+			best = child;
+			bestGap = gap;
+		}
+	}
+	return best;
+}
+
+// Adds the object to the text object and grows the text and its ancestors up to `top`.
+void joinText(CImageObject* text, CImageObject* object, CImageObject* top)
+{
+	text->AddChildLast(object);
+	text->SortChildrenByPosition();
+	for (CImageObject* o = text; o != nullptr; o = o == top ? nullptr : o->GetParentObject()) {
+		o->UnionRect(*o, *object);
+	}
+	text->AddCounters(*object);
+}
+
+} // namespace
+
+void SetSmallObjectLimits(CSmallObjectLimits& limits)
+{
+	limits.MaxSize = ScaleByResolution(1, 25);
+	limits.MaxDistance = ScaleByResolution(1, 50);
+}
+
+void AssignSmallObjects(const CSmallObjectLimits& limits, CRXYCBlock* root, CImageObject* container, bool copy)
+{
+	DA_STRUCT_CHECK(root != nullptr && container != nullptr, DocBuildUnit);
+	CImageObject* text = &root->Words;
+	CImageObject* object = container->GetFirstChild();
+	while (object != nullptr) {
+		CImageObject* next = object->GetNextSibling();
+		const bool small = std::max(object->Width(), object->Height()) <= limits.MaxSize && object->Width() > 0 &&
+						   object->Height() > 0;
+		if (small && (object->KindFlags & (NotSmallText | IOF_CopiedToBlocks)) == 0) {
+			CImageObject* target = nearestChild(text, *object, JoinableText, limits.MaxDistance);
+			if (target != nullptr && (target->KindFlags & IOF_Paragraph) != 0) {
+				// A paragraph's children are its lines: the object joins the nearest one, or the paragraph.
+				if (CImageObject* line = nearestChild(target, *object, JoinableText, limits.MaxDistance)) {
+					target = line;
+				}
+			}
+			if (target != nullptr) {
+				joinText(target, copy ? object->Clone() : object, text);
+			}
+		}
+		object = next;
+	}
+}
+
 } // namespace DAEmbed_PAVO4

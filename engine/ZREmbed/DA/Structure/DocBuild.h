@@ -130,4 +130,18 @@ void SetMergeTolerances(int32_t* record);
 // Gives the text lines captured by marked vertical separators of `list` back to the paragraph beside them.
 void MergeAlignedTextAreas(const int32_t* tolerances, CRXYCBlock* root, CImageObject* list, IWordMergeStep* merger);
 
+// Limits of AssignSmallObjects: the largest side of a small object (1/25 inch) and its largest distance
+// from the text it joins (1/50 inch).
+struct CSmallObjectLimits {
+	int32_t MaxSize;
+	int32_t MaxDistance;
+};
+void SetSmallObjectLimits(CSmallObjectLimits& limits);
+// Gives the small objects of `container` that no block took to the nearest text of the XY-cut root's text
+// object (its Words) within the limits: a word, or the nearest line of a paragraph. Separators, their dots
+// and pictures stay. Objects of the page's letters that the XY cut copied into the tree
+// (IOF_CopiedToBlocks) count as taken; of the others, a copy joins the text when `copy` is set (the page's
+// letters stay whole for the line cutter), else the object itself moves.
+void AssignSmallObjects(const CSmallObjectLimits& limits, CRXYCBlock* root, CImageObject* container, bool copy);
+
 } // namespace DAEmbed_PAVO4

@@ -198,3 +198,45 @@ TEST(DocumentAnalyzerTest, PictureBecomesAPictureBlockBesideTheText)
 		EXPECT_FALSE(common.IntersectRect(line, picture)) << "no text line is cut from the picture";
 	}
 }
+
+TEST(DocumentAnalyzerTest, TextBlocksInRuledCellsTakeTheCell)
+{
+	DATest::RunInAnalysis(300, [&] {
+		// A table of two rows and two columns (rules 4 px thick), a cell holding two blocks, and a paragraph
+		// below the table.
+		CImageObject rules;
+		for (int y : {100, 200, 300}) {
+			rules.AddChildLast(new CImageObject(CRect(100, y, 1304, y + 4), IOF_HorzSeparator | IOF_SolidLine));
+		}
+		for (int x : {100, 700, 1300}) {
+			rules.AddChildLast(new CImageObject(CRect(x, 100, x + 4, 304), IOF_VertSeparator | IOF_SolidLine));
+		}
+		CDocumentObject root(DOK_Container);
+		auto addBlock = [&](const CRect& rect) {
+			CDocumentObject* block = new CDocumentObject(DOK_Paragraph);
+			block->SetRect(rect);
+			block->LineHeight = rect.Height();
+			block->Region.AddRect(rect);
+			root.AddChildLast(block);
+			return block;
+		};
+		CDocumentObject* cell = addBlock(CRect(120, 130, 400, 170));
+		CDocumentObject* twinA = addBlock(CRect(720, 130, 900, 170));
+		CDocumentObject* twinB = addBlock(CRect(1000, 130, 1200, 170));
+		CDocumentObject* lowerCell = addBlock(CRect(120, 230, 600, 270));
+		CDocumentObject* below = addBlock(CRect(100, 340, 1300, 380));
+		CDocumentObject* picture = addBlock(CRect(720, 230, 900, 270));
+		picture->Kind = DOK_Picture;
+
+		CDocumentAnalyzer::FitBlocksToRuledCells(&root, rules);
+		EXPECT_EQ(CRect(104, 104, 700, 200), cell->Rect());
+		ASSERT_EQ(1, cell->Region.Size());
+		EXPECT_EQ(CRect(104, 104, 700, 200), cell->Region[0]);
+		EXPECT_EQ(CRect(104, 204, 700, 300), lowerCell->Rect());
+		// Two blocks share a cell, a paragraph has no rule below it, a picture is no text.
+		EXPECT_EQ(CRect(720, 130, 900, 170), twinA->Rect());
+		EXPECT_EQ(CRect(1000, 130, 1200, 170), twinB->Rect());
+		EXPECT_EQ(CRect(100, 340, 1300, 380), below->Rect());
+		EXPECT_EQ(CRect(720, 230, 900, 270), picture->Rect());
+	});
+}

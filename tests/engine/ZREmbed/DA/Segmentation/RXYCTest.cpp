@@ -31,14 +31,16 @@ struct CPage {
 	CRXYCParams params;
 	CRXYCContext context;
 
-	CRXYCBlock* Cut(const CRect& area, bool whiteSpace = false, bool skew = false)
+	CRXYCBlock* Cut(const CRect& area, bool whiteSpace = false, bool skew = false, bool withVertical = false)
 	{
 		params.SetDefaults();
 		params.RunWhiteSpaceSeparators = whiteSpace;
 		params.RunSkewCorrection = skew;
 		letters.SortChildrenByPosition();
 		separators.SortChildrenByPosition();
-		BuildRXYCBlocks(context, TRXYCSource{&separators, &letters, &vertical, nullptr}, &target, &params, area, false);
+		vertical.SortChildrenByLeft();
+		BuildRXYCBlocks(context, TRXYCSource{&separators, &letters, &vertical, nullptr}, &target, &params, area,
+						withVertical);
 		ProcessRXYCLeaves(context);
 		return GetRXYCRoot(context);
 	}
@@ -242,4 +244,35 @@ TEST(RXYCTest, FirstOfEqualBandsWins)
 		EXPECT_EQ(root->CutPosition, 550);
 		EXPECT_EQ(root->CutGap, 100);
 	});
+}
+
+TEST(RXYCTest, RowsOfVerticalColumnsAreNotCut)
+{
+	for (bool withVertical : {false, true}) {
+		RunInAnalysis(Dpi, [withVertical] {
+			// Eight columns of twenty letters set on a grid: the rows line up across the columns with gaps of
+			// 20 px and one of 60 px, the columns are vertical words.
+			CPage page;
+			for (int c = 0; c < 8; c++) {
+				const int left = 1500 - c * 70;
+				for (int r = 0; r < 20; r++) {
+					const int top = 100 + r * 60 + (r >= 10 ? 40 : 0);
+					page.letters.AddChildLast(Box(left, top, left + 40, top + 40, IOF_Word));
+				}
+				page.vertical.AddChildLast(Box(left, 100, left + 40, 1340, IOF_VertWord));
+			}
+			std::unique_ptr<CRXYCBlock> root(page.Cut(CRect(0, 0, 1700, 1500), false, false, withVertical));
+			int shortLeaves = 0;
+			for (CRXYCBlock* leaf = CRXYCBlock::FirstLeafOf(root.get()); leaf != nullptr;
+				 leaf = CRXYCBlock::NextLeafOf(leaf, root.get())) {
+				shortLeaves += leaf->Height() < 1000 ? 1 : 0;
+			}
+			// Without the vertical words the rows are cut apart; with them every leaf keeps whole columns.
+			if (withVertical) {
+				EXPECT_EQ(0, shortLeaves);
+			} else {
+				EXPECT_GT(shortLeaves, 0);
+			}
+		});
+	}
 }

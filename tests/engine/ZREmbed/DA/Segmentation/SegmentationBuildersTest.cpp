@@ -62,6 +62,27 @@ TEST(SegmentationBuildersTest, SeparatorSegmentsJoin)
 	});
 }
 
+TEST(SegmentationBuildersTest, DottedVerticalRulePiecesRejoin)
+{
+	RunInAnalysis(Dpi, [] {
+		const uint32_t dotted = IOF_VertSeparator | IOF_SeparatorMark;
+		CImageObject block;
+		// Three pieces of one dotted rule (gaps below one unit of 15 px), a piece of another rule far to the
+		// right, a black rule in line with the first and a word.
+		block.AddChildLast(Box(100, 100, 104, 500, dotted));
+		block.AddChildLast(Box(101, 510, 105, 900, dotted));
+		block.AddChildLast(Box(100, 905, 104, 1300, dotted));
+		block.AddChildLast(Box(900, 100, 904, 500, dotted));
+		block.AddChildLast(Box(100, 1310, 104, 1700, IOF_VertSeparator));
+		block.AddChildLast(Box(200, 100, 400, 140, IOF_Word));
+		RejoinMarkedChildren(&block);
+		const std::vector<CRect> rects = rectsOf(block);
+		const std::vector<CRect> expected = {CRect(100, 100, 105, 1300), CRect(900, 100, 904, 500),
+											 CRect(100, 1310, 104, 1700), CRect(200, 100, 400, 140)};
+		EXPECT_EQ(expected, rects);
+	});
+}
+
 TEST(SegmentationBuildersTest, LettersJoinIntoWords)
 {
 	RunInAnalysis(Dpi, [] {

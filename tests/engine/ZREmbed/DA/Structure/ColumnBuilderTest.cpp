@@ -197,3 +197,56 @@ TEST(StructureColumnBuilder, RulesMeetingVerticalRulesAreBlocked)
 		});
 	}
 }
+
+TEST(StructureColumnBuilder, BlocksSplitAtWhiteChannels)
+{
+	DATest::RunInAnalysis(Resolution, [&] {
+		struct Case {
+			const char* what;
+			CRect channel;
+			uint32_t channelFlags;
+			// Lines of the block's right column reach into the channel.
+			bool straddling;
+			int blocks;
+		};
+		const Case cases[] = {
+			{"channel through the whole block", CRect(1080, 190, 1120, 1010), IOF_VertWhiteSeparator, false, 2},
+			{"channel short of the block's end", CRect(1080, 190, 1120, 700), IOF_VertWhiteSeparator, false, 1},
+			{"a line reaches across", CRect(1080, 190, 1120, 1010), IOF_VertWhiteSeparator, true, 1},
+			{"a black rule is no channel", CRect(1080, 190, 1120, 1010), IOF_VertSeparator, false, 1},
+		};
+		for (const Case& c : cases) {
+			CDocumentObject page(0);
+			CDocumentObject* block = addBlock(page, CRect(200, 200, 2000, 1000), 40, 60);
+			CImageObject* left[2] = {new CImageObject(CRect(200, 200, 1000, 240), IOF_HorzLine),
+									 new CImageObject(CRect(200, 960, 1000, 1000), IOF_HorzLine)};
+			CImageObject* right[2] = {new CImageObject(CRect(c.straddling ? 1090 : 1200, 200, 2000, 240), IOF_HorzLine),
+									  new CImageObject(CRect(1200, 960, 2000, 1000), IOF_HorzLine)};
+			for (CImageObject* line : {left[0], right[0], left[1], right[1]}) {
+				block->AddChildLast(line);
+			}
+			// A column container over the block: the split descends into it.
+			CDocumentObject* column = CColumnBuilder::NewColumnContainer();
+			page.AddChildLast(column);
+			column->AddChild(block);
+			CImageObject separators;
+			separators.AddChildLast(new CImageObject(c.channel, c.channelFlags));
+
+			SplitBlocksAtSeparators(&page, separators);
+			ASSERT_EQ(c.blocks, column->CountChildren(AllKinds)) << c.what;
+			EXPECT_EQ(block, column->GetFirstChild()) << c.what;
+			if (c.blocks == 2) {
+				const CDocumentObject* second = column->GetLastChild()->GetConstDocumentObject();
+				ASSERT_NE(nullptr, second) << c.what;
+				EXPECT_EQ(CRect(200, 200, 1000, 1000), block->Rect()) << c.what;
+				EXPECT_EQ(CRect(1200, 200, 2000, 1000), second->Rect()) << c.what;
+				EXPECT_EQ(1, second->Kind) << c.what;
+				EXPECT_EQ(40, second->LineHeight) << c.what;
+				EXPECT_EQ(right[0], second->GetFirstChild()) << c.what;
+				EXPECT_EQ(left[1], block->GetLastChild()) << c.what;
+			} else {
+				EXPECT_EQ(4, block->CountChildren(AllKinds)) << c.what;
+			}
+		}
+	});
+}

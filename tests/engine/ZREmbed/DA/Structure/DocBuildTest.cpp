@@ -219,3 +219,61 @@ TEST(StructureDocBuild, MarkedColumnsMergeIntoAlignedParagraphs)
 		});
 	}
 }
+
+TEST(StructureDocBuild, SmallObjectsJoinTheNearestText)
+{
+	DATest::RunInAnalysis(Resolution, [&] {
+		CSmallObjectLimits limits;
+		SetSmallObjectLimits(limits);
+		ASSERT_EQ(12, limits.MaxSize);
+		ASSERT_EQ(6, limits.MaxDistance);
+
+		CRXYCBlock root(CRect(0, 0, 2000, 2000));
+		CImageObject* word = add(root.Words, CRect(100, 100, 400, 140), IOF_Word);
+		CImageObject* paragraph = add(root.Words, CRect(100, 300, 900, 420), IOF_Paragraph);
+		CImageObject* upperLine = add(*paragraph, CRect(100, 300, 900, 340), IOF_HorzLine);
+		CImageObject* lowerLine = add(*paragraph, CRect(100, 380, 900, 420), IOF_HorzLine);
+
+		struct Case {
+			const char* what;
+			CRect rect;
+			uint32_t flags;
+			CImageObject* joins;
+		};
+		const Case cases[] = {
+			{"full stop 6 px right of the word", CRect(406, 130, 410, 134), 0, word},
+			{"dot 7 px right of the word", CRect(407, 130, 411, 134), 0, nullptr},
+			{"comma under the paragraph's lower line", CRect(500, 422, 504, 428), 0, lowerLine},
+			{"accent above the upper line", CRect(300, 295, 306, 299), 0, upperLine},
+			{"speck too large to be small", CRect(402, 100, 415, 113), 0, nullptr},
+			{"dot of a dotted rule", CRect(406, 130, 410, 134), IOF_SeparatorMark, nullptr},
+			{"copied letter", CRect(406, 130, 410, 134), IOF_CopiedToBlocks, nullptr},
+		};
+		for (const Case& c : cases) {
+			for (bool copy : {false, true}) {
+				CImageObject container;
+				CImageObject* object = add(container, c.rect, c.flags);
+				AssignSmallObjects(limits, &root, &container, copy);
+				if (c.joins == nullptr) {
+					EXPECT_EQ(object, container.GetFirstChild()) << c.what;
+					EXPECT_EQ(CRect(100, 100, 400, 140), word->Rect()) << c.what;
+					continue;
+				}
+				// The page's letters stay where they are and a copy joins; others move.
+				EXPECT_EQ(copy ? 1 : 0, container.CountChildren(AllKinds)) << c.what;
+				const CImageObject* joined = c.joins->GetLastChild();
+				ASSERT_NE(nullptr, joined) << c.what;
+				EXPECT_EQ(c.rect, joined->Rect()) << c.what;
+				EXPECT_EQ(copy, joined != object) << c.what;
+				// The text and its ancestors grow over the object.
+				for (const CImageObject* o = c.joins; o != &root.Words; o = o->GetParentObject()) {
+					CRect grown;
+					grown.UnionRect(o->Rect(), c.rect);
+					EXPECT_EQ(grown, o->Rect()) << c.what;
+				}
+				delete c.joins->GetLastChild();
+				word->SetRect(CRect(100, 100, 400, 140));
+			}
+		}
+	});
+}
