@@ -63,6 +63,10 @@ CRegularGridFit::CRegularGridFit(const CIntList& widths, int cells_) : total(0),
 			c = c < 0 ? 0 : (c > cells ? cells : c);
 			const long long grid = roundedQuotient(c * total, cells);
 			cost += grid > x ? grid - x : x - grid;
+			// The cost only grows: a shift already no better than the best is left.
+			if (cost >= bestCost) {
+				break;
+			}
 		}
 		if (cost < bestCost) {
 			bestCost = cost;
