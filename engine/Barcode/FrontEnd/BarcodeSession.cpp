@@ -130,6 +130,9 @@ void CBarcodeSessionImpl::recognizeBlock(IBarcodeText& text)
 	CPostImageRecognizer post(text, image, outerManager);
 	CQRCodeImageRecognizer qr(text, image, outerManager);
 	CMaxiCodeImageRecognizer maxiCode(text, image, outerManager);
+	CLinearPreparation linearWork;
+	supplement.SharePreparation(&linearWork);
+	linear.SharePreparation(&linearWork);
 	CBarcodeImageRecognizer* const order[] = {&supplement, &linear,		&pdf417, &aztec,   &bankStamp,
 											  &post,	   &dataMatrix, &qr,	 &maxiCode};
 	for (CBarcodeImageRecognizer* recognizer : order) {

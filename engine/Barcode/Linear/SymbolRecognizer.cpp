@@ -16,6 +16,9 @@ const int SingleWeighingPenalty = 6;
 // among those in use.
 const int NonAveragingTypes = 0x47FDF;
 
+// Pattern elements are single digits of modules.
+const int MaxPatternModules = 9;
+
 // a / b rounded half up, for any sign of a and b > 0.
 int64_t roundHalfUp(int64_t a, int64_t b)
 {
@@ -176,12 +179,34 @@ int CStatisticBarcodeSymbolRecognizer::Recognize(CBarcodeRecVariants& out, const
 	out.DeleteAll();
 	if (!rangeInside(range, widthCount) || range.Count() != Table->ElementCount)
 		return 0;
+	// Every pattern weighs the same widths: each element's width^2 / modules is worked out once per module
+	// count (the same quotient CBarClass::Add takes, so the weights do not change).
+	const int count = range.Count();
+	int elementWidths[MaxSymbolElements];
+	bool odd[MaxSymbolElements];
+	double squares[MaxSymbolElements][MaxPatternModules + 1];
+	for (int k = 0, index = range.Begin; k < count; k++, index += range.Step) {
+		const int width = widths[index];
+		ZOBJ_ASSERT(width >= 0);
+		elementWidths[k] = width;
+		odd[k] = index % 2 == 1;
+		squares[k][0] = 0;
+		for (int m = 1; m <= MaxPatternModules; m++)
+			squares[k][m] = static_cast<double>(width) * width / m;
+	}
 	CBarcodeRecVariants independent, dependent;
 	for (int p = 0; p < Table->Count; p++) {
 		CBarcodeRecVariant variant;
 		variant.Pattern = &Table->Patterns[p];
 		variant.ModuleBased = true;
-		addModules(variant, widths, range);
+		for (int k = 0; k < count; k++) {
+			const int modules = variant.Pattern->Elements[k];
+			ZOBJ_ASSERT(modules >= 1 && modules <= MaxPatternModules);
+			CBarClass::CGroup& group = odd[k] ? variant.Modules.Odd : variant.Modules.Even;
+			group.Modules += modules;
+			group.Width += elementWidths[k];
+			group.WeightedSquares += squares[k][modules];
+		}
 		// Bars and spaces as two classes with a module width each, and as one class.
 		variant.Weight = moduleWeight(variant.Modules);
 		independent.Insert(variant);

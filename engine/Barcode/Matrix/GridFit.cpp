@@ -53,20 +53,25 @@ CRegularGridFit::CRegularGridFit(const CIntList& widths, int cells_) : total(0),
 	if (total <= 0) {
 		return;
 	}
+	// Shifts nearest to zero first: a shift costs at least its size, so once the size passes the best cost
+	// no further shift can match it, and a shift's sum stops as soon as it passes the best.
 	const int range = total / cells;
 	long long bestCost = LLONG_MAX;
-	for (int shift = -range; shift <= range; shift++) {
-		long long cost = std::abs(shift);
-		for (int i = 0; i < positions.Size(); i++) {
-			const long long x = positions[i] - shift;
-			long long c = roundedQuotient(x * cells, total);
-			c = c < 0 ? 0 : (c > cells ? cells : c);
-			const long long grid = roundedQuotient(c * total, cells);
-			cost += grid > x ? grid - x : x - grid;
-		}
-		if (cost < bestCost) {
-			bestCost = cost;
-			bestShift = shift;
+	for (int size = 0; size <= range && size <= bestCost; size++) {
+		for (int shift = -size; shift <= size; shift += size > 0 ? 2 * size : 1) {
+			long long cost = size;
+			for (int i = 0; i < positions.Size() && cost <= bestCost; i++) {
+				const long long x = positions[i] - shift;
+				long long c = roundedQuotient(x * cells, total);
+				c = c < 0 ? 0 : (c > cells ? cells : c);
+				const long long grid = roundedQuotient(c * total, cells);
+				cost += grid > x ? grid - x : x - grid;
+			}
+			// Among equal costs the most negative shift wins.
+			if (cost < bestCost || (cost == bestCost && shift < bestShift)) {
+				bestCost = cost;
+				bestShift = shift;
+			}
 		}
 	}
 }

@@ -36,6 +36,12 @@ void CMapOfHeights::Build(const CRect& r)
 	const TRunWord* word = region->Runs();
 	for (int y = 0; y < count; y++, word++) {
 		TLine& line = lines[y];
+		// A gap before every run and one after the last.
+		const TRunWord* end = word;
+		while (*end != RleLineEnd) {
+			end++;
+		}
+		line.reserve(static_cast<size_t>(2 * (end - word) + 1));
 		int x = 0;
 		for (; *word != RleLineEnd; word++) {
 			line.push_back(TElement{x, RunStart(*word), 0, 0});

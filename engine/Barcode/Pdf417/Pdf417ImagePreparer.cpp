@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace Barcodes_PAVO4 {
 
@@ -71,11 +72,36 @@ void makeScaledCopy(CRLEImageHolder& image, const ZObj::rational& h, const ZObj:
 	CRLEImageData::Shear(image, h.Numerator(), h.Denominator(), v.Numerator(), v.Denominator(), hOffset, vOffset);
 }
 
-// Black pixels per column over the lines [top, bottom), for the columns of the histogram's range.
+// Black pixels per column over the lines [top, bottom), for the columns of the histogram's range: the
+// runs of those lines summed as steps, without turning the image.
 void columnProfile(const CRLEImageData& image, int top, int bottom, CHistogram& profile)
 {
-	const CRLEImageHolder transposed = CRLEImageData::Transpose(image);
-	Barcode2D::CountBlackInCell(*transposed, top, bottom, profile);
+	if (profile.Min() < 0 || profile.Max() >= image.Width) {
+		preparerError(L"profile outside the image's columns");
+	}
+	const int first = std::max(top, 0);
+	const int last = std::min(bottom, image.LineCount);
+	std::vector<int> steps(static_cast<size_t>(image.Width) + 1, 0);
+	if (first < last) {
+		const TRunWord* word = image.Line(first);
+		for (int y = first; y < last; y++, word++) {
+			for (; *word != RleLineEnd; word++) {
+				const int start = std::min(std::max(RunStart(*word), 0), image.Width);
+				const int end = std::min(std::max(RunEnd(*word), 0), image.Width);
+				if (start < end) {
+					steps[static_cast<size_t>(start)]++;
+					steps[static_cast<size_t>(end)]--;
+				}
+			}
+		}
+	}
+	int count = 0;
+	for (int x = 0; x <= profile.Max(); x++) {
+		count += steps[static_cast<size_t>(x)];
+		if (x >= profile.Min()) {
+			profile.Set(x, count);
+		}
+	}
 }
 
 } // namespace
@@ -288,7 +314,13 @@ int CPDF417ImagePreparer::FindStartStopPatterns(const CRLEImageHolder& image, CR
 	if (!CollectThresholds(image, thresholds)) {
 		return INT_MAX;
 	}
-	// 2. The best start and the best stop over all thresholds; ties keep the earlier one.
+	// 2. The best start and the best stop over all thresholds; ties keep the earlier one. The bars' area
+	// does not depend on the threshold: it is found once.
+	CPatternArea area(image->Width);
+	FindPatternArea(image, area);
+	if (area.Rect.IsEmpty()) {
+		return INT_MAX;
+	}
 	int bestStart = INT_MAX;
 	int bestStop = INT_MAX;
 	bool bestHead = false;
@@ -298,7 +330,7 @@ int CPDF417ImagePreparer::FindStartStopPatterns(const CRLEImageHolder& image, CR
 		int startPenalty = INT_MAX;
 		int stopPenalty = INT_MAX;
 		bool head = false;
-		FindPatternsAtThreshold(image, thresholds[i], s, startPenalty, p, stopPenalty, head);
+		FindPatternsAtThreshold(image, area, thresholds[i], s, startPenalty, p, stopPenalty, head);
 		if (startPenalty < bestStart) {
 			bestStart = startPenalty;
 			start = s;
@@ -344,17 +376,22 @@ bool CPDF417ImagePreparer::CollectThresholds(const CRLEImageHolder& image, ZObj:
 	return true;
 }
 
-void CPDF417ImagePreparer::FindPatternsAtThreshold(const CRLEImageHolder& image, int threshold, CRect& start,
-												   int& startPenalty, CRect& stop, int& stopPenalty,
-												   bool& stopHead) const
+void CPDF417ImagePreparer::FindPatternArea(const CRLEImageHolder& image, CPatternArea& area) const
+{
+	area.Rect = CRect(0, 0, 0, 0);
+	FindBarcodeArea(area.Profile, area.Shifts, area.Rect, *image, false, Resolution, RectGap, false, true, false);
+}
+
+void CPDF417ImagePreparer::FindPatternsAtThreshold(const CRLEImageHolder& image, const CPatternArea& area,
+												   int threshold, CRect& start, int& startPenalty, CRect& stop,
+												   int& stopPenalty, bool& stopHead)
 {
 	startPenalty = INT_MAX;
 	stopPenalty = INT_MAX;
 	// 1-2. The bars' area, its aligned column profile and the line shifts.
-	CHistogram profile(0, image->Width);
-	ZObj::CArray<int32> shifts;
-	CRect rect(0, 0, 0, 0);
-	FindBarcodeArea(profile, shifts, rect, *image, false, Resolution, RectGap, false, true, false);
+	const CHistogram& profile = area.Profile;
+	const ZObj::CArray<int32>& shifts = area.Shifts;
+	const CRect& rect = area.Rect;
 	if (rect.IsEmpty()) {
 		return;
 	}

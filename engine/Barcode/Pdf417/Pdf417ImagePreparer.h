@@ -5,6 +5,7 @@
 // and mirrored, in the image and in its negative; the bars' slant and the rows' skew are sheared away.
 
 #include <Barcode/Common/BarcodeImagePreparer.h>
+#include <Barcode/Common/Histogram.h>
 
 #include <ZObj/Array.h>
 #include <ZObj/FastArray.h>
@@ -18,6 +19,16 @@ const int Pdf417MaxPatternPenalty = 150;
 class CPDF417ImagePreparer : public CBarcodeImagePreparer {
 public:
 	typedef ZObj::CArray<int32> CElementList;
+
+	// The bars' area of an image, its aligned column profile and the line shifts: the same at every
+	// threshold of one pattern search.
+	struct CPatternArea {
+		CHistogram Profile;
+		ZObj::CArray<int32> Shifts;
+		CRect Rect;
+
+		CPatternArea(int width) : Profile(0, width), Rect(0, 0, 0, 0) {}
+	};
 
 	CPDF417ImagePreparer(const CRLEImageHolder* sourceImage, int orientationMask, int resolution, int rectGap);
 
@@ -36,8 +47,9 @@ public:
 	bool FindPatternsBothDirections(const CRLEImageHolder& image, bool& mirrored, CRect& start, CRect& stop);
 	int FindStartStopPatterns(const CRLEImageHolder& image, CRect& start, CRect& stop, ZObj::rational& codewordWidth);
 	static bool CollectThresholds(const CRLEImageHolder& image, ZObj::CFastArray<int32, 4>& thresholds);
-	void FindPatternsAtThreshold(const CRLEImageHolder& image, int threshold, CRect& start, int& startPenalty,
-								 CRect& stop, int& stopPenalty, bool& stopHead) const;
+	void FindPatternArea(const CRLEImageHolder& image, CPatternArea& area) const;
+	static void FindPatternsAtThreshold(const CRLEImageHolder& image, const CPatternArea& area, int threshold,
+										CRect& start, int& startPenalty, CRect& stop, int& stopPenalty, bool& stopHead);
 	static int MatchStartPattern(const CElementList& measured, const CElementList& centres, const CElementList& widths,
 								 const ZObj::rational& scale, CRect& rect);
 	static int MatchStopPattern(const CElementList& measured, const CElementList& centres, const CElementList& widths,

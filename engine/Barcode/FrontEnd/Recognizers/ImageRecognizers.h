@@ -41,6 +41,27 @@ bool ChooseOrientation(CRLEImageHolder& image, int orientationMask);
 void LocateBarZone(CHistogram& histogram, ZObj::CArray<int32>& lineOffsets, CRect& zone, const CRLEImageData& image,
 				   int resolution, int mode, bool secondSetting, bool resetZone);
 
+// What the linear recognizers of one block share: the image with its bars upright and straightened, and
+// the bar zones of its two settings. The plain and the supplement recognizer read the same block with the
+// same orientations, so the first that runs fills it and the other takes it.
+struct CLinearPreparation {
+	struct CZone {
+		bool Found = false;
+		CHistogram Histogram{0, 0};
+		ZObj::CArray<int32> LineOffsets;
+		CRect Zone;
+	};
+
+	bool Ready = false;
+	CRLEImageHolder Image;
+	bool Transposed = false;
+	ZObj::rational K1;
+	ZObj::rational K2;
+	int OffsetX = 0;
+	int OffsetY = 0;
+	CZone Zones[2];
+};
+
 class COneDimensionalImageRecognizer : public CBarcodeImageRecognizer {
 public:
 	COneDimensionalImageRecognizer(IBarcodeText& text, CRLEImageHolder& image, ZObj::IMemoryManager* outerManager,
@@ -73,12 +94,22 @@ public:
 	// of six elements in pixels, or -1 (list untouched) when the row cannot be measured.
 	int GetElementEdges(CElementList& list);
 	void SetGuideList(const CElementList& list);
+	// Work shared with the block's other linear recognizer (not owned; null: none).
+	void SharePreparation(CLinearPreparation* preparation) { shared = preparation; }
 
 private:
 	bool supplementMode;
 	ZObj::rational widthScale;
 	bool bankStampMode;
 	CElementList guideList;
+	CLinearPreparation* shared = nullptr;
+
+	// The image upright and deskewed, from the shared work when it is there.
+	void prepareImage(CRLEImageHolder& image, bool& transposed, ZObj::rational& k1, ZObj::rational& k2, int& offsetX,
+					  int& offsetY);
+	// The bar zone of one setting of the whole image, from the shared work when it is there.
+	void locateZone(CHistogram& histogram, ZObj::CArray<int32>& lineOffsets, CRect& zone, const CRLEImageData& image,
+					bool secondSetting);
 
 	bool recognizeMainCode(CRLEImageHolder& image, bool& forward, bool& backward, CLinearCodeResult& first,
 						   CLinearCodeResult& second);

@@ -265,12 +265,12 @@ bool COneDimensionalImageRecognizer::Recognize()
 		return false;
 	}
 	// Bars upright, then straightened.
-	const bool transposed = ChooseOrientation(image, OrientationMask);
+	bool transposed = false;
 	CLinearCodeResult first;
 	CLinearCodeResult second;
 	ZObj::rational k1;
 	ZObj::rational k2;
-	Deskew(image, k1, k2, first.OffsetX, first.OffsetY);
+	prepareImage(image, transposed, k1, k2, first.OffsetX, first.OffsetY);
 	// The directions the mask allows for the chosen orientation.
 	bool forward = (OrientationMask & (transposed ? OrientationTransposedForward : OrientationForward)) != 0;
 	bool backward = (OrientationMask & (transposed ? OrientationTransposedBackward : OrientationBackward)) != 0;
@@ -308,6 +308,56 @@ bool COneDimensionalImageRecognizer::Recognize()
 		setResult(transposed, false, k1, k2, first, firstSupplement);
 	}
 	return true;
+}
+
+void COneDimensionalImageRecognizer::prepareImage(CRLEImageHolder& image, bool& transposed, ZObj::rational& k1,
+												  ZObj::rational& k2, int& offsetX, int& offsetY)
+{
+	if (shared != nullptr && shared->Ready) {
+		image = shared->Image;
+		transposed = shared->Transposed;
+		k1 = shared->K1;
+		k2 = shared->K2;
+		offsetX = shared->OffsetX;
+		offsetY = shared->OffsetY;
+		return;
+	}
+	transposed = ChooseOrientation(image, OrientationMask);
+	Deskew(image, k1, k2, offsetX, offsetY);
+	if (shared != nullptr) {
+		shared->Image = image;
+		shared->Transposed = transposed;
+		shared->K1 = k1;
+		shared->K2 = k2;
+		shared->OffsetX = offsetX;
+		shared->OffsetY = offsetY;
+		shared->Ready = true;
+	}
+}
+
+void COneDimensionalImageRecognizer::locateZone(CHistogram& histogram, ZObj::CArray<int32>& lineOffsets, CRect& zone,
+												const CRLEImageData& image, bool secondSetting)
+{
+	CLinearPreparation::CZone* cached = shared != nullptr ? &shared->Zones[secondSetting ? 1 : 0] : nullptr;
+	if (cached != nullptr && cached->Found) {
+		histogram = cached->Histogram;
+		lineOffsets.DeleteAll();
+		for (int32 offset : cached->LineOffsets) {
+			lineOffsets.Add(offset);
+		}
+		zone = cached->Zone;
+		return;
+	}
+	LocateBarZone(histogram, lineOffsets, zone, image, Resolution, 7, secondSetting, true);
+	if (cached != nullptr) {
+		cached->Histogram = histogram;
+		cached->LineOffsets.DeleteAll();
+		for (int32 offset : lineOffsets) {
+			cached->LineOffsets.Add(offset);
+		}
+		cached->Zone = zone;
+		cached->Found = true;
+	}
 }
 
 void COneDimensionalImageRecognizer::Deskew(CRLEImageHolder& image, ZObj::rational& k1, ZObj::rational& k2,
@@ -354,13 +404,13 @@ bool COneDimensionalImageRecognizer::recognizeMainCode(CRLEImageHolder& image, b
 	const bool entryForward = forward;
 	const bool entryBackward = backward;
 	CRect zone;
-	LocateBarZone(histogram, lineOffsets, zone, *image, Resolution, 7, false, true);
+	locateZone(histogram, lineOffsets, zone, *image, false);
 	bool found =
 		!zone.IsEmpty() && RecognizeZone(*image, zone, false, forward, backward, histogram, lineOffsets, first, second);
 	if (!found) {
 		forward = entryForward;
 		backward = entryBackward;
-		LocateBarZone(histogram, lineOffsets, zone, *image, Resolution, 7, true, true);
+		locateZone(histogram, lineOffsets, zone, *image, true);
 		found = !zone.IsEmpty() &&
 				RecognizeZone(*image, zone, false, forward, backward, histogram, lineOffsets, first, second);
 	}

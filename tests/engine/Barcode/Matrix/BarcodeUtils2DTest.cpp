@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 using namespace Barcodes_PAVO4;
@@ -194,6 +195,34 @@ TEST(GridFit, RegularGridAndBandCounter)
 		}
 		EXPECT_EQ(fit.Total(), c.Positions.back());
 		EXPECT_EQ(fit.BestShift(), c.Shift);
+	}
+	// Random widths against every shift tried in full.
+	std::mt19937 random(29);
+	for (int trial = 0; trial < 40; trial++) {
+		CRegularGridFit::CIntList widths;
+		const int count = 2 + trial % 9;
+		for (int i = 0; i < count; i++) {
+			widths.Add(1 + static_cast<int>(random() % 12));
+		}
+		const int cells = 1 + static_cast<int>(random() % 20);
+		const CRegularGridFit fit(widths, cells);
+		const int total = fit.Total();
+		long long bestCost = -1;
+		int bestShift = 0;
+		for (int shift = -(total / cells); shift <= total / cells; shift++) {
+			long long cost = std::abs(shift);
+			for (int i = 0; i < fit.Positions().Size(); i++) {
+				const long long x = fit.Positions()[i] - shift;
+				const double c = std::min(std::max(std::round(static_cast<double>(x) * cells / total), 0.0),
+										  static_cast<double>(cells));
+				cost += std::llabs(static_cast<long long>(std::round(c * total / cells)) - x);
+			}
+			if (bestCost < 0 || cost < bestCost) {
+				bestCost = cost;
+				bestShift = shift;
+			}
+		}
+		EXPECT_EQ(fit.BestShift(), bestShift) << "trial " << trial;
 	}
 	const CRLEImageHolder image = ImageFromRows({"##..####..", "..........", "#.#.#.#.#."});
 	CRleBandCounter counter(image, CRect(1, 0, 9, 3));

@@ -3,6 +3,8 @@
 
 #include <Barcode/Pdf417/Pdf417ImagePreparer.h>
 #include <Barcode/Pdf417/Pdf417ImageReader.h>
+#include <Barcode/Common/AreaBounds.h>
+#include <Barcode/Matrix/BarcodeUtils2D.h>
 #include <Barcode/Pdf417/Pdf417Patterns.h>
 
 #include "../BarcodeTestSupport.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -110,6 +113,40 @@ TEST(Pdf417Patterns, StartAndStopMatching)
 	const ZObj::rational fromHead =
 		CPDF417ImagePreparer::InterpolateCodewordWidth(CRect(0, 0, 34, 9), 100, CRect(100, 0, 126, 9), 0, true);
 	EXPECT_DOUBLE_EQ(26.0 * 17 / 13, fromHead.ToDouble());
+}
+
+// The thresholds come from the column profile of the symbol's lines; the profile counted on the turned image
+// is the reference.
+TEST(Pdf417ImagePreparer, ThresholdsFollowTheColumnProfile)
+{
+	std::mt19937 random(13);
+	std::vector<CRLEImageHolder> images = {symbol(), symbol({"--rotate", "3", "--noise", "2"})};
+	for (int i = 0; i < 6; i++) {
+		images.push_back(BarcodeTest::ImageFromRows(BarcodeTest::RandomRows(random, 5 + i * 7, 3 + i * 5)));
+	}
+	images.push_back(BarcodeTest::ImageFromRows({"#", "."}));
+	for (const CRLEImageHolder& image : images) {
+		CRect rect(0, 0, image->Width, image->LineCount);
+		FindRowExtent(rect, *image, false);
+		ZObj::CFastArray<int32, 4> thresholds;
+		const bool found = CPDF417ImagePreparer::CollectThresholds(image, thresholds);
+		ASSERT_EQ(found, !rect.IsEmpty());
+		if (!found) {
+			continue;
+		}
+		CHistogram profile(0, image->Width - 1);
+		Barcode2D::CountBlackInCell(*CRLEImageData::Transpose(*image), rect.top, rect.bottom, profile);
+		const int min = profile.Get(profile.FindMinimum(0, image->Width - 1));
+		const int max = profile.Get(profile.FindMaximum(0, image->Width - 1));
+		const int d = max - min;
+		const int average = profile.SumRange(rect.left, rect.right) / (rect.right - rect.left);
+		const int expected[] = {average * 3 / 4, max - d / 20, max - d / 10, max - d / 5,
+								min + d / 5,	 min + d / 10, min + d / 20};
+		ASSERT_EQ(thresholds.Size(), 7);
+		for (int k = 0; k < 7; k++) {
+			EXPECT_EQ(thresholds[k], expected[k]) << "threshold " << k;
+		}
+	}
 }
 
 TEST(Pdf417ImagePreparer, FindsEveryOrientationMirroredAndNegative)
