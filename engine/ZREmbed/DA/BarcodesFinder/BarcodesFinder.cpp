@@ -65,13 +65,24 @@ PAVO4::CBarcodeTextLine* CDABarcodesFinder::RecognizeCandidate(const TBarcodeHyp
 	int type = 0;
 	RecognizeBarcodeForPavo(crop.Height(), crop.Width(), reinterpret_cast<const ZObj::uint32*>(crop.Rows()),
 							crop.GetDataLength(), images.Resolution, candidate.Request, letters, &type, nullptr);
+	int scale = 1;
+	if (type == 0 && IsWorthEnlarging(candidate.Request, rect, images.Resolution)) {
+		// Modules of two or three pixels turned off the grid lose their shape when binarized; read at twice
+		// the size, the symbol's sampling has whole pixels to work with.
+		const PAVO4::CRleImage twice = crop.EnlargeByTwo();
+		letters.DeleteAll();
+		RecognizeBarcodeForPavo(twice.Height(), twice.Width(), reinterpret_cast<const ZObj::uint32*>(twice.Rows()),
+								twice.GetDataLength(), 2 * images.Resolution, candidate.Request, letters, &type,
+								nullptr);
+		scale = 2;
+	}
 	// Letters the engine placed are placed on the page.
 	for (TPavoChar& letter : letters) {
 		if (letter.Rect.Left < letter.Rect.Right && letter.Rect.Top < letter.Rect.Bottom) {
-			letter.Rect.Left += rect.left;
-			letter.Rect.Right += rect.left;
-			letter.Rect.Top += rect.top;
-			letter.Rect.Bottom += rect.top;
+			letter.Rect.Left = letter.Rect.Left / scale + rect.left;
+			letter.Rect.Right = (letter.Rect.Right + scale - 1) / scale + rect.left;
+			letter.Rect.Top = letter.Rect.Top / scale + rect.top;
+			letter.Rect.Bottom = (letter.Rect.Bottom + scale - 1) / scale + rect.top;
 		}
 	}
 	return new PAVO4::CBarcodeTextLine(rect, type, letters.GetPtr(), letters.Size());
@@ -108,6 +119,16 @@ void CDABarcodesFinder::ReadCandidates(const ZObj::CArray<TBarcodeHypothesis>& c
 			layout.Barcodes.Add(line.release());
 		}
 	}
+}
+
+bool CDABarcodesFinder::IsWorthEnlarging(const CBarcodeRecognitionParams& candidateParams, const ZObj::CRect& rect,
+										 int32_t resolution)
+{
+	// Square matrix symbols within an inch: small enough that their modules may be only a few pixels wide,
+	// and cheap to read again.
+	const int32_t side = std::max(rect.right - rect.left, rect.bottom - rect.top);
+	return (candidateParams.TypeMask & Square2DBarcodeBits) != 0 && side <= resolution &&
+		   2 * static_cast<int64_t>(side) <= PAVO4::RleMaxCoordinate;
 }
 
 bool CDABarcodesFinder::IsAcceptedLine(const CBarcodeRecognitionParams& candidateParams,

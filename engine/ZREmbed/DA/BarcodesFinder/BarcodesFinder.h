@@ -34,6 +34,9 @@ public:
 	static void ReadCandidates(const ZObj::CArray<TBarcodeHypothesis>& candidates,
 							   const std::function<PAVO4::CBarcodeTextLine*(const TBarcodeHypothesis&)>& read,
 							   PAVO4::CTextLayout& layout);
+	// A candidate that gave nothing is read again at twice the size when it may hold a small matrix symbol.
+	static bool IsWorthEnlarging(const CBarcodeRecognitionParams& candidateParams, const ZObj::CRect& rect,
+								 int32_t resolution);
 	// A reading counts when something was decoded and it is not a lone ordinary letter.
 	static bool IsAcceptedLine(const CBarcodeRecognitionParams& candidateParams, const PAVO4::CBarcodeTextLine& line);
 	// Of two lines overlapping by more than half the smaller one, the smaller goes (the later on a tie).

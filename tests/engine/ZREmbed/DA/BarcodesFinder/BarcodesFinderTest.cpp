@@ -129,6 +129,30 @@ TEST(BarcodesFinderTest, CandidatesAreClippedToThePage)
 	EXPECT_TRUE(outside.right <= outside.left);
 }
 
+TEST(BarcodesFinderTest, OnlySmallMatrixCandidatesAreReadAgainEnlarged)
+{
+	struct Case {
+		int types;
+		ZObj::CRect rect;
+		int resolution;
+		bool enlarged;
+	};
+	const Case cases[] = {
+		{0x20000, ZObj::CRect(10, 10, 64, 64), 150, true},	   // a QR code of an inch or less
+		{0x38000, ZObj::CRect(0, 0, 150, 40), 150, true},	   // one inch wide exactly
+		{0x38000, ZObj::CRect(0, 0, 151, 40), 150, false},	   // larger symbols have modules enough
+		{0x8 | 0x1000, ZObj::CRect(0, 0, 60, 20), 150, false}, // linear codes and Postnet
+		{0x80000, ZObj::CRect(0, 0, 100, 100), 150, false},	   // MaxiCode's modules are large
+		{0x20000, ZObj::CRect(0, 0, 20000, 20), 30000, false}, // twice as wide no longer fits a row
+	};
+	for (const Case& c : cases) {
+		CBarcodeRecognitionParams params;
+		CBarcodeRecognitionParams::Init(params, c.types, 15, 7, false, false, true, 0, '^');
+		EXPECT_EQ(c.enlarged, CDABarcodesFinder::IsWorthEnlarging(params, c.rect, c.resolution))
+			<< std::hex << c.types << std::dec << " " << c.rect.right - c.rect.left;
+	}
+}
+
 TEST(BarcodesFinderTest, OneFailingCandidateDoesNotLoseTheOthers)
 {
 	ZObj::CArray<TBarcodeHypothesis> candidates;
