@@ -1,7 +1,10 @@
+#include "../../Rle/RleTestSupport.h"
+
 #include <ZREmbed/DA/BarcodesFinder/BarcodesFinder.h>
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 using namespace DAEmbed_PAVO4;
@@ -150,6 +153,23 @@ TEST(BarcodesFinderTest, OnlySmallMatrixCandidatesAreReadAgainEnlarged)
 		CBarcodeRecognitionParams::Init(params, c.types, 15, 7, false, false, true, 0, '^');
 		EXPECT_EQ(c.enlarged, CDABarcodesFinder::IsWorthEnlarging(params, c.rect, c.resolution))
 			<< std::hex << c.types << std::dec << " " << c.rect.right - c.rect.left;
+	}
+}
+
+TEST(BarcodesFinderTest, ThinningTakesTheLeftAndTopPixelOfEveryShape)
+{
+	std::mt19937 random(424242);
+	for (int trial = 0; trial < 60; trial++) {
+		const int width = 1 + static_cast<int>(random() % 24), height = 1 + static_cast<int>(random() % 12);
+		const RleTest::TBitmap source = RleTest::RandomBitmap(random, width, height, 30 + trial % 50);
+		const RleTest::TBitmap thin =
+			RleTest::BitmapOf(CDABarcodesFinder::ThinLeftAndTop(RleTest::ImageOf(source, width)));
+		for (int y = 0; y < height; y++) {
+			for (int x = 0; x < width; x++) {
+				const bool expected = source[y][x] && x > 0 && source[y][x - 1] && (y == 0 || source[y - 1][x]);
+				ASSERT_EQ(expected, static_cast<bool>(thin[y][x])) << "trial " << trial << " at " << x << "," << y;
+			}
+		}
 	}
 }
 

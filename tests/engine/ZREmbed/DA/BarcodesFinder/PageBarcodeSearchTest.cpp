@@ -166,11 +166,12 @@ TEST(PageBarcodeSearchTest, FindsPairsAndNothingOnTextPages)
 	}
 }
 
-// At 150 dpi the skewed QR code has modules of two pixels, read only at twice the size; at 300 dpi the page
-// is searched at half its size, where the MaxiCode's modules join other objects and it grows as two halves.
+// At 150 dpi the skewed QR code has modules of two pixels, read only at twice the size and thinned by half a
+// pixel; at 300 dpi the page is searched at half its size, where the MaxiCode's modules join other objects
+// and it grows as two halves.
 TEST(PageBarcodeSearchTest, FindsSmallModulesAndReducedPages)
 {
-	CheckPage("mixed", 150, "8.27x11.69", 8);
+	CheckPage("mixed", 150, "8.27x11.69");
 	CheckPage("maxicode", 300, "8.27x4");
 }
 
