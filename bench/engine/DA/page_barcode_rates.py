@@ -5,7 +5,8 @@ usage: page_barcode_rates.py LECTRA_TOOL [WORK_DIR]
 
 Pages come from tests/engine/ZREmbed/DA/BarcodesFinder/make_barcode_page.py: the mixed page (Code 128, QR
 code, EAN-13, DataMatrix, PDF417, Code 39 turned a quarter, QR code skewed 6 degrees, among text and a
-picture), the pair page, the page with a code cut by its edge and the MaxiCode page, at 150, 200 and 300 dpi
+picture), the pair page, the page with a code cut by its edge, the MaxiCode page and the Postnet page, at 150, 200
+and 300 dpi
 and three seeds;
 the text-only page counts false readings. Both read the same PNG files: `lectra barcode --page --json` and
 zxingcpp.read_barcodes (in a child process: zxing-cpp may abort on a page, which then counts as no reading). A
@@ -23,11 +24,11 @@ from pathlib import Path
 from PIL import Image
 
 RENDERER = Path(__file__).resolve().parents[3] / 'tests/engine/ZREmbed/DA/BarcodesFinder/make_barcode_page.py'
-KINDS = ['mixed', 'pair', 'edge', 'maxicode', 'text']
+KINDS = ['mixed', 'pair', 'edge', 'maxicode', 'postnet', 'text']
 RESOLUTIONS = [150, 200, 300]
 SEEDS = [7, 8, 9]
 ZXING_NAMES = {'Code128': 'Code 128', 'QRCode': 'QR code', 'EAN13': 'EAN-13', 'DataMatrix': 'DataMatrix',
-               'PDF417': 'PDF417', 'Code39': 'Code 39', 'MaxiCode': 'MaxiCode'}
+               'PDF417': 'PDF417', 'Code39': 'Code 39', 'MaxiCode': 'MaxiCode', 'Postnet': 'Postnet'}
 
 
 ZXING_CHILD = '''

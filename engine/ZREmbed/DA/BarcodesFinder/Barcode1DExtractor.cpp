@@ -56,8 +56,8 @@ int64_t OverlapArea(const TRect16& a, const TRect16& b)
 
 CBarcode1DExtractor::CBarcode1DExtractor(const CBarcodeRecognitionParams& request, const CBarcodePage& page,
 										 const TRect16& searchArea)
-	: minBarSize(8), defaultLimitNumerator(13), defaultLimitDenominator(10), request(request), page(page),
-	  searchArea(searchArea)
+	: minBarSize(8), defaultLimitNumerator(13), defaultLimitDenominator(10), defaultBarLimitCap(INT32_MAX),
+	  request(request), page(page), searchArea(searchArea)
 {}
 
 CBarcode1DExtractor::~CBarcode1DExtractor() {}
@@ -521,7 +521,7 @@ void CBarcode1DExtractor::applyDefaultSizeLimits(const std::vector<const CImageO
 	// k = numerator n / (denominator 64); the limits are floor(2 k Hm) and floor(k Hm).
 	const int64_t kNum = defaultLimitNumerator * n, kDen = defaultLimitDenominator * 64;
 	const int64_t minLengthHere = minLength == -1 ? 2 * kNum * meanHeight / kDen : 0;
-	const int64_t minBarHere = minBarLength == -1 ? kNum * meanHeight / kDen : 0;
+	const int64_t minBarHere = minBarLength == -1 ? std::min<int64_t>(kNum * meanHeight / kDen, defaultBarLimitCap) : 0;
 	DeleteIf(horizontalCandidates, [&](CBarcode& c) { return c.Width() < minLengthHere || c.Height() < minBarHere; });
 	DeleteIf(verticalCandidates, [&](CBarcode& c) { return c.Width() < minBarHere || c.Height() < minLengthHere; });
 }
@@ -599,6 +599,9 @@ CPostnetExtractor::CPostnetExtractor(const CBarcodeRecognitionParams& request, c
 {
 	defaultLimitNumerator = 12;
 	defaultLimitDenominator = 10;
+	// Postnet bars are printed 0.115 to 0.135 inch tall whatever the size of the address text beside them,
+	// which is often taller: a limit from the text height alone would drop every such code.
+	defaultBarLimitCap = page.Resolution / 10;
 }
 
 CPostnetExtractor::~CPostnetExtractor() {}

@@ -103,6 +103,8 @@ protected:
 	int32_t minBarSize;
 	int32_t defaultLimitNumerator;
 	int32_t defaultLimitDenominator;
+	// Upper bound of the default bar-length limit (INT32_MAX: none), for codes of a fixed printed size.
+	int32_t defaultBarLimitCap;
 	const CBarcodeRecognitionParams& request;
 	const CBarcodePage& page;
 	TRect16 searchArea;

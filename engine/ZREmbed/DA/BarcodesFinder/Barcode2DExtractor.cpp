@@ -103,6 +103,17 @@ bool CBarcodeFragment::IsNear(const CBarcodeFragment& a, const CBarcodeFragment&
 	if (dx == 0 && dy == 0) {
 		return b.Region.IntersectsRegion(a.Region);
 	}
+	if (dy == 0 && dx > 0) {
+		// Widening keeps every rectangle on its rows, so b's region grown sideways meets a's exactly when one
+		// of its rectangles, widened, does: no grown copy of the region is needed.
+		for (int i = 0; i < b.Region.Size(); i++) {
+			const ZObj::CRect& r = b.Region[i];
+			if (a.Region.IntersectsRect(ZObj::CRect(r.left - dx, r.top, r.right + dx, r.bottom))) {
+				return true;
+			}
+		}
+		return false;
+	}
 	PAVO4::CRectRegion grownB(b.Region);
 	grownB.Inflate(dx, dy);
 	return grownB.IntersectsRegion(a.Region);

@@ -58,6 +58,14 @@ const TRleRun* CBarcodePage::Row(int32_t y) const
 	return Image->Line(y);
 }
 
+const TRleRun* CBarcodePage::FullRow(int32_t y) const
+{
+	if (FullImage == nullptr || FullImage->IsEmpty() || y < 0 || y >= FullImage->Height()) {
+		return EmptyRow;
+	}
+	return FullImage->Line(y);
+}
+
 CBarcodePage CBarcodePage::FromExtractor(const CObjectExtractor& extractor)
 {
 	CBarcodePage page;
@@ -69,6 +77,8 @@ CBarcodePage CBarcodePage::FromExtractor(const CObjectExtractor& extractor)
 	page.Resolution = images.ReducedResolution;
 	page.Width = images.ReducedImage.Width();
 	page.Height = images.ReducedImage.Height();
+	page.FullImage = &images.PageImage;
+	page.Factor = images.Factor;
 	return page;
 }
 

@@ -142,10 +142,15 @@ struct CBarcodePage {
 	// Page size in object coordinates.
 	int32_t Width = 0;
 	int32_t Height = 0;
+	// The page image at full size (null when not given) and how many of its pixels make one object pixel.
+	const CHugeRLEImage* FullImage = nullptr;
+	int32_t Factor = 1;
 
 	const CImageObject& Root(int index) const { return *Roots[index]; }
 	// The row of the page image, or an empty row outside it.
 	const TRleRun* Row(int32_t y) const;
+	// The row of the full-size image, or an empty row outside it.
+	const TRleRun* FullRow(int32_t y) const;
 
 	static CBarcodePage FromExtractor(const CObjectExtractor& extractor);
 };

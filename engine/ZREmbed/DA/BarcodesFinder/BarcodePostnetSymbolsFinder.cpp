@@ -99,17 +99,19 @@ void CPosnetSymbolObject::MergeFrom(const CPosnetSymbolObject& other)
 	std::stable_sort(Bars.begin(), Bars.end(), [](const TRect16& a, const TRect16& b) { return a.left < b.left; });
 }
 
+// Half bars of a legal code may be only 1.6 times as tall as wide (0.040 by 0.025 inch): a bar is at least one
+// and a half times as long as wide, less a pixel for the rounding of both sides.
 bool CPostnetSymbolsFinder::IsHorizontalCodeBar(const CImageObject& c)
 {
 	const int64_t w = c.right - c.left, h = c.bottom - c.top;
-	return h >= 2 * w - 1 && h <= 8 * w + 8 && c.HoleCount == 0 && c.RunCount <= h + 1 && c.PixelCount >= h * w / 2 &&
-		   c.TopEdgePixelCount <= w + h / 3;
+	return 2 * h >= 3 * w - 2 && h <= 8 * w + 8 && c.HoleCount == 0 && c.RunCount <= h + 1 &&
+		   c.PixelCount >= h * w / 2 && c.TopEdgePixelCount <= w + h / 3;
 }
 
 bool CPostnetSymbolsFinder::IsVerticalCodeBar(const CImageObject& c)
 {
 	const int64_t w = c.right - c.left, h = c.bottom - c.top;
-	return w >= 2 * h - 1 && w <= 8 * h + 8 && c.HoleCount == 0 && c.TopEdgePixelCount <= w + 1 &&
+	return 2 * w >= 3 * h - 2 && w <= 8 * h + 8 && c.HoleCount == 0 && c.TopEdgePixelCount <= w + 1 &&
 		   c.PixelCount >= w * h / 2 && c.RunCount <= h + w / 3;
 }
 

@@ -4,7 +4,9 @@
 
 #include <ZObj/Exceptions.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace DAEmbed_PAVO4 {
 
@@ -12,6 +14,17 @@ namespace {
 
 // Share of the barcode search reached when the candidates are known.
 const int CandidatesFoundPercent = 50;
+
+// Reads an RLE image through the barcode engine into `letters`; gives the type read (0 for none).
+int ReadImage(const PAVO4::CRleImage& image, int resolution, const CBarcodeRecognitionParams& request,
+			  ZObj::CArray<TPavoChar>& letters)
+{
+	int type = 0;
+	letters.DeleteAll();
+	RecognizeBarcodeForPavo(image.Height(), image.Width(), reinterpret_cast<const ZObj::uint32*>(image.Rows()),
+							image.GetDataLength(), resolution, request, letters, &type, nullptr);
+	return type;
+}
 
 int64_t Area(const ZObj::CRect& r)
 {
@@ -62,16 +75,26 @@ PAVO4::CBarcodeTextLine* CDABarcodesFinder::RecognizeCandidate(const TBarcodeHyp
 	CHugeRLEImage::ToRleImage(crop, cut);
 	CHugeRLEImage::Release(cut);
 	ZObj::CArray<TPavoChar> letters;
-	int type = 0;
-	RecognizeBarcodeForPavo(crop.Height(), crop.Width(), reinterpret_cast<const ZObj::uint32*>(crop.Rows()),
-							crop.GetDataLength(), images.Resolution, candidate.Request, letters, &type, nullptr);
+	int type = ReadImage(crop, images.Resolution, candidate.Request, letters);
+	int scale = 1;
+	if (type == 0 && IsWorthEnlarging(candidate.Request, rect, images.Resolution)) {
+		// Modules of two or three pixels turned off the grid lose their shape when binarized; read at twice
+		// the size, the symbol's sampling has whole pixels to work with. Ink the binarization spread over
+		// the module edges is then taken back by half a page pixel.
+		const PAVO4::CRleImage twice = crop.EnlargeByTwo();
+		scale = 2;
+		type = ReadImage(twice, 2 * images.Resolution, candidate.Request, letters);
+		if (type == 0) {
+			type = ReadImage(ThinLeftAndTop(twice), 2 * images.Resolution, candidate.Request, letters);
+		}
+	}
 	// Letters the engine placed are placed on the page.
 	for (TPavoChar& letter : letters) {
 		if (letter.Rect.Left < letter.Rect.Right && letter.Rect.Top < letter.Rect.Bottom) {
-			letter.Rect.Left += rect.left;
-			letter.Rect.Right += rect.left;
-			letter.Rect.Top += rect.top;
-			letter.Rect.Bottom += rect.top;
+			letter.Rect.Left = letter.Rect.Left / scale + rect.left;
+			letter.Rect.Right = (letter.Rect.Right + scale - 1) / scale + rect.left;
+			letter.Rect.Top = letter.Rect.Top / scale + rect.top;
+			letter.Rect.Bottom = (letter.Rect.Bottom + scale - 1) / scale + rect.top;
 		}
 	}
 	return new PAVO4::CBarcodeTextLine(rect, type, letters.GetPtr(), letters.Size());
@@ -108,6 +131,55 @@ void CDABarcodesFinder::ReadCandidates(const ZObj::CArray<TBarcodeHypothesis>& c
 			layout.Barcodes.Add(line.release());
 		}
 	}
+}
+
+PAVO4::CRleImage CDABarcodesFinder::ThinLeftAndTop(const PAVO4::CRleImage& image)
+{
+	std::vector<PAVO4::TRleRun> out;
+	const PAVO4::TRleRun terminator = {PAVO4::RleTerminatorStart, PAVO4::RleTerminatorEnd};
+	const PAVO4::TRleRun* above = nullptr;
+	const PAVO4::TRleRun* row = image.Rows();
+	for (int y = 0; y < image.Height(); y++) {
+		const PAVO4::TRleRun* next = row;
+		while (!PAVO4::IsRleTerminator(*next)) {
+			next++;
+		}
+		const PAVO4::TRleRun* a = above;
+		for (const PAVO4::TRleRun* r = row; r != next; r++) {
+			// The run without its first pixel, on the rows where the row above is black too.
+			const int32_t start = r->Start + 1, end = r->End;
+			if (start >= end) {
+				continue;
+			}
+			if (above == nullptr) {
+				out.push_back({static_cast<int16_t>(start), static_cast<int16_t>(end)});
+				continue;
+			}
+			while (!PAVO4::IsRleTerminator(*a) && a->End <= start) {
+				a++;
+			}
+			for (const PAVO4::TRleRun* b = a; !PAVO4::IsRleTerminator(*b) && b->Start < end; b++) {
+				const int32_t s = std::max<int32_t>(start, b->Start), e = std::min<int32_t>(end, b->End);
+				if (s < e) {
+					out.push_back({static_cast<int16_t>(s), static_cast<int16_t>(e)});
+				}
+			}
+		}
+		out.push_back(terminator);
+		above = row;
+		row = next + 1;
+	}
+	return PAVO4::CRleImage::FromRows(out.data(), image.Height(), image.Width());
+}
+
+bool CDABarcodesFinder::IsWorthEnlarging(const CBarcodeRecognitionParams& candidateParams, const ZObj::CRect& rect,
+										 int32_t resolution)
+{
+	// Square matrix symbols within an inch: small enough that their modules may be only a few pixels wide,
+	// and cheap to read again.
+	const int32_t side = std::max(rect.right - rect.left, rect.bottom - rect.top);
+	return (candidateParams.TypeMask & Square2DBarcodeBits) != 0 && side <= resolution &&
+		   2 * static_cast<int64_t>(side) <= PAVO4::RleMaxCoordinate;
 }
 
 bool CDABarcodesFinder::IsAcceptedLine(const CBarcodeRecognitionParams& candidateParams,

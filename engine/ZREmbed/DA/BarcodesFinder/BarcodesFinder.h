@@ -34,6 +34,12 @@ public:
 	static void ReadCandidates(const ZObj::CArray<TBarcodeHypothesis>& candidates,
 							   const std::function<PAVO4::CBarcodeTextLine*(const TBarcodeHypothesis&)>& read,
 							   PAVO4::CTextLayout& layout);
+	// A candidate that gave nothing is read again at twice the size when it may hold a small matrix symbol.
+	static bool IsWorthEnlarging(const CBarcodeRecognitionParams& candidateParams, const ZObj::CRect& rect,
+								 int32_t resolution);
+	// The image with one pixel taken off the left and the top of every shape: a pixel stays black when its
+	// left and upper neighbours are black too (the first row keeps its pixels but the first of each run).
+	static PAVO4::CRleImage ThinLeftAndTop(const PAVO4::CRleImage& image);
 	// A reading counts when something was decoded and it is not a lone ordinary letter.
 	static bool IsAcceptedLine(const CBarcodeRecognitionParams& candidateParams, const PAVO4::CBarcodeTextLine& line);
 	// Of two lines overlapping by more than half the smaller one, the smaller goes (the later on a tie).

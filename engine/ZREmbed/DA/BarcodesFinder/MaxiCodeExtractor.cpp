@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace DAEmbed_PAVO4 {
 
@@ -182,7 +183,12 @@ void CMaxiCodeExtractor::grow(CMaxiCodeCandidate& candidate)
 			neighbours.push_back(f.get());
 		}
 	}
+	// Fragments the candidate already holds count once.
+	const std::unordered_set<const CBarcodeFragment*> members(candidate.Members.begin(), candidate.Members.end());
 	std::vector<bool> used(neighbours.size(), false);
+	for (size_t i = 0; i < neighbours.size(); i++) {
+		used[i] = members.count(neighbours[i]) != 0;
+	}
 	int64_t bestNum = 16, bestDen = 1;
 	for (;;) {
 		const CSkewedRect start = candidate.Hull.GetEnclosingRect();
@@ -193,6 +199,7 @@ void CMaxiCodeExtractor::grow(CMaxiCodeCandidate& candidate)
 				added.push_back(i);
 				working.Counters.AddCounters(*neighbours[i]);
 				working.Hull.AddRect(neighbours[i]->Rect);
+				working.Members.push_back(neighbours[i]);
 			}
 		}
 		int64_t num = 0, den = 1;
@@ -210,6 +217,51 @@ void CMaxiCodeExtractor::grow(CMaxiCodeCandidate& candidate)
 		}
 		if (added.empty()) {
 			return;
+		}
+	}
+}
+
+void CMaxiCodeExtractor::joinHalves(std::vector<std::unique_ptr<CMaxiCodeCandidate>>& failed)
+{
+	// A symbol whose objects group differently (a page read at a reduced size merges its modules into other
+	// words) may grow as two halves, each too oblong alone. Two failed candidates within the join reach of
+	// each other whose common box is square enough start one candidate over both their fragments.
+	const int32_t t = page.Resolution / 5;
+	std::vector<bool> joined(failed.size(), false);
+	for (size_t i = 0; i < failed.size(); i++) {
+		const TRect16 a = failed[i]->Hull.GetEnclosingRect().BoundingBox();
+		for (size_t j = i + 1; j < failed.size() && !joined[i]; j++) {
+			if (joined[j]) {
+				continue;
+			}
+			const TRect16 b = failed[j]->Hull.GetEnclosingRect().BoundingBox();
+			const TRect16 both = UniteRects16(a, b);
+			const bool near =
+				a.left - t < b.right && b.left - t < a.right && a.top - t < b.bottom && b.top - t < a.bottom;
+			const int64_t lo = std::min(both.Width(), both.Height()), hi = std::max(both.Width(), both.Height());
+			if (!near || 16 * hi * hi > 25 * lo * lo || both == a || both == b) {
+				continue;
+			}
+			std::unique_ptr<CMaxiCodeCandidate> whole(new CMaxiCodeCandidate());
+			for (const auto* half : {failed[i].get(), failed[j].get()}) {
+				for (const CBarcodeFragment* f : half->Members) {
+					if (std::find(whole->Members.begin(), whole->Members.end(), f) != whole->Members.end()) {
+						continue;
+					}
+					if (whole->Members.empty()) {
+						whole->Counters = *f;
+					} else {
+						whole->Counters.AddCounters(*f);
+					}
+					whole->Hull.AddRect(f->Rect);
+					whole->Members.push_back(f);
+				}
+			}
+			grow(*whole);
+			if (PassesFinalTest(*whole)) {
+				joined[i] = joined[j] = true;
+				candidates.push_back(std::move(whole));
+			}
 		}
 	}
 }
@@ -259,17 +311,23 @@ void CMaxiCodeExtractor::Extract(ZObj::CArray<TBarcodeHypothesis>& output)
 			std::unique_ptr<CMaxiCodeCandidate> candidate(new CMaxiCodeCandidate());
 			candidate->Counters = *f;
 			candidate->Hull.AddRect(f->Rect);
+			candidate->Members.push_back(f.get());
 			candidates.push_back(std::move(candidate));
 		}
 	}
 	for (const auto& candidate : candidates) {
 		grow(*candidate);
 	}
-	for (size_t i = candidates.size(); i-- > 0;) {
-		if (!PassesFinalTest(*candidates[i])) {
-			candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));
+	std::vector<std::unique_ptr<CMaxiCodeCandidate>> failed;
+	for (size_t i = 0; i < candidates.size();) {
+		if (PassesFinalTest(*candidates[i])) {
+			i++;
+			continue;
 		}
+		failed.push_back(std::move(candidates[i]));
+		candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));
 	}
+	joinHalves(failed);
 	removeNested();
 	CBarcodeRecognitionParams restricted = request;
 	restricted.TypeMask = BarcodeMaxiCodeBit;

@@ -15,6 +15,8 @@ namespace DAEmbed_PAVO4 {
 struct CMaxiCodeCandidate {
 	CRectangularArea Counters;
 	CConvexHull Hull;
+	// The fragments grown over, each once (the seed first).
+	std::vector<const CBarcodeFragment*> Members;
 };
 
 class CMaxiCodeExtractor : public CDebugInfoLogger {
@@ -45,6 +47,7 @@ private:
 
 	void collectFragments();
 	void grow(CMaxiCodeCandidate& candidate);
+	void joinHalves(std::vector<std::unique_ptr<CMaxiCodeCandidate>>& failed);
 	void removeNested();
 };
 

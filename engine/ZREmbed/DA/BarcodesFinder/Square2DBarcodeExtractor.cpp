@@ -292,7 +292,12 @@ bool CSquare2DBarcodeExtractor::IsRejectedCandidate(const TBarcodeHypothesis& re
 	}
 	TRunHistogram black, white;
 	SquareModules::BuildRunHistograms(page, rect, black, white);
-	const bool accepted = SquareModules::VerifyModuleStructure(black, white, modulesHint);
+	bool accepted = SquareModules::VerifyModuleStructure(black, white, modulesHint);
+	// On a reduced page, modules of two pixels leave too few runs to show the grid: the full-size image
+	// still has them.
+	if (!accepted && page.Factor > 1 && SquareModules::BuildFullSizeRunHistograms(page, rect, black, white)) {
+		accepted = SquareModules::VerifyModuleStructure(black, white, modulesHint);
+	}
 	(accepted ? acceptedRects : rejectedRects).push_back(rect);
 	return !accepted;
 }
@@ -445,17 +450,16 @@ struct TRowCursor {
 
 const TRleRun EmptyRow[1] = {{PAVO4::RleTerminatorStart, PAVO4::RleTerminatorEnd}};
 
-} // namespace
-
-void BuildRunHistograms(const CBarcodePage& page, const TRect16& rect, TRunHistogram& black, TRunHistogram& white)
+template <class TRowOf>
+void buildRunHistograms(const TRowOf& rowOf, const ZObj::CRect& rect, TRunHistogram& black, TRunHistogram& white)
 {
-	const int32_t w = std::max(rect.Width(), 0);
+	const int32_t w = std::max(rect.right - rect.left, 0);
 	black.assign(w + 1, 0);
 	white.assign(w + 1, 0);
 	for (int32_t y = rect.top; y < rect.bottom; y++) {
-		const TRleRun* run = FirstRunAfter(page.Row(y), rect.left);
-		const TRleRun* aboveRow = y == rect.top ? EmptyRow : FirstRunAfter(page.Row(y - 1), rect.left);
-		const TRleRun* belowRow = y + 1 < rect.bottom ? FirstRunAfter(page.Row(y + 1), rect.left) : EmptyRow;
+		const TRleRun* run = FirstRunAfter(rowOf(y), rect.left);
+		const TRleRun* aboveRow = y == rect.top ? EmptyRow : FirstRunAfter(rowOf(y - 1), rect.left);
+		const TRleRun* belowRow = y + 1 < rect.bottom ? FirstRunAfter(rowOf(y + 1), rect.left) : EmptyRow;
 		TRowCursor gapAbove{aboveRow}, gapBelow{belowRow}, runAbove{aboveRow}, runBelow{belowRow};
 		const TRleRun* previous = nullptr;
 		for (; !PAVO4::IsRleTerminator(*run) && run->End <= rect.right; run++) {
@@ -480,6 +484,29 @@ void BuildRunHistograms(const CBarcodePage& page, const TRect16& rect, TRunHisto
 	}
 	black[0] = 0;
 	white[0] = 0;
+}
+
+} // namespace
+
+void BuildRunHistograms(const CBarcodePage& page, const TRect16& rect, TRunHistogram& black, TRunHistogram& white)
+{
+	buildRunHistograms([&page](int32_t y) { return page.Row(y); }, rect.ToRect(), black, white);
+}
+
+bool BuildFullSizeRunHistograms(const CBarcodePage& page, const TRect16& rect, TRunHistogram& black,
+								TRunHistogram& white)
+{
+	black.clear();
+	white.clear();
+	const int64_t f = page.Factor;
+	if (page.FullImage == nullptr || f < 1 || rect.IsEmpty() || rect.left < 0 || rect.top < 0 ||
+		rect.right * f > PAVO4::RleMaxCoordinate || rect.bottom * f > INT32_MAX) {
+		return false;
+	}
+	const ZObj::CRect full(static_cast<int32_t>(rect.left * f), static_cast<int32_t>(rect.top * f),
+						   static_cast<int32_t>(rect.right * f), static_cast<int32_t>(rect.bottom * f));
+	buildRunHistograms([&page](int32_t y) { return page.FullRow(y); }, full, black, white);
+	return true;
 }
 
 void FindPeaks(const TRunHistogram& histogram, TPeakList& out)

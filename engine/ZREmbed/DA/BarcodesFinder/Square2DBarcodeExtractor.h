@@ -19,6 +19,10 @@ typedef std::vector<int32_t> TPeakList;
 namespace SquareModules {
 // Black runs and white gaps whose edges repeat in a neighbouring row, counted by length.
 void BuildRunHistograms(const CBarcodePage& page, const TRect16& rect, TRunHistogram& black, TRunHistogram& white);
+// The same over the full-size page image, for a rectangle in object coordinates; false (histograms left
+// empty) when the page has no full-size image or the rectangle does not fit its coordinates.
+bool BuildFullSizeRunHistograms(const CBarcodePage& page, const TRect16& rect, TRunHistogram& black,
+								TRunHistogram& white);
 // Preferred lengths, ascending.
 void FindPeaks(const TRunHistogram& histogram, TPeakList& out);
 void RemoveWeakPeaks(TPeakList& peaks, const TRunHistogram& histogram);

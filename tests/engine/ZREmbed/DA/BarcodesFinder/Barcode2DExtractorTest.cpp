@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace DAEmbed_PAVO4;
 using LocatorTest::CTestPage;
 using LocatorTest::TCounters;
@@ -66,4 +68,46 @@ TEST(Barcode2DExtractorTest, FragmentsAbsorbTransposeAndMeet)
 	EXPECT_TRUE(CBarcodeFragment::IsNear(fragment, right, 4, 0));
 	EXPECT_FALSE(CBarcodeFragment::IsNear(fragment, right, 3, 0));
 	EXPECT_FALSE(CBarcodeFragment::IsNear(fragment, right, 0, 4));
+}
+
+TEST(Barcode2DExtractorTest, SidewaysNearnessMatchesTheGrownRegion)
+{
+	// Fragments of a few random rectangles each: nearness with a sideways reach must agree with meeting the
+	// region grown by that reach (the definition), in both argument orders.
+	std::mt19937 random(20240817);
+	auto fragmentOf = [&random](CImageObject& holder) {
+		PAVO4::CRectRegion region;
+		const int count = 1 + static_cast<int>(random() % 5);
+		for (int i = 0; i < count; i++) {
+			const int left = static_cast<int>(random() % 60), top = static_cast<int>(random() % 60);
+			region.AddRect(ZObj::CRect(left, top, left + 1 + static_cast<int>(random() % 12),
+									   top + 1 + static_cast<int>(random() % 12)));
+		}
+		CImageObject* object = CTestPage::Add(holder, region.GetBoundingRect());
+		object->Region = region;
+		return CBarcodeFragment(*object);
+	};
+	CImageObject holder;
+	int near = 0;
+	for (int trial = 0; trial < 400; trial++) {
+		const CBarcodeFragment a = fragmentOf(holder);
+		const CBarcodeFragment b = fragmentOf(holder);
+		const int reach = 1 + static_cast<int>(random() % 8);
+		for (const auto& pair : {std::make_pair(&a, &b), std::make_pair(&b, &a)}) {
+			const CBarcodeFragment& x = *pair.first;
+			const CBarcodeFragment& y = *pair.second;
+			PAVO4::CRectRegion grown(y.Region);
+			grown.Inflate(reach, 0);
+			const ZObj::CRect boxX = x.Rect.ToRect(), boxY = y.Rect.ToRect();
+			const ZObj::CRect wideX(boxX.left - reach, boxX.top, boxX.right + reach, boxX.bottom);
+			const ZObj::CRect wideY(boxY.left - reach, boxY.top, boxY.right + reach, boxY.bottom);
+			const bool expected =
+				y.Region.IntersectsRect(wideX) && x.Region.IntersectsRect(wideY) && grown.IntersectsRegion(x.Region);
+			ASSERT_EQ(expected, CBarcodeFragment::IsNear(x, y, reach, 0)) << "trial " << trial;
+			near += expected ? 1 : 0;
+		}
+	}
+	// Both answers occur often enough for the comparison to mean something.
+	EXPECT_GT(near, 100);
+	EXPECT_LT(near, 700);
 }

@@ -49,14 +49,16 @@ public:
 	// The page image from rows of equal length.
 	void SetRows(const std::vector<std::string>& rows)
 	{
-		RleTest::TBitmap bitmap(rows.size(), std::vector<bool>(rows.empty() ? 0 : rows[0].size()));
-		for (size_t y = 0; y < rows.size(); y++) {
-			for (size_t x = 0; x < rows[y].size(); x++) {
-				bitmap[y][x] = rows[y][x] == '#';
-			}
-		}
-		image = DATest::PageImageOf(bitmap, rows.empty() ? 0 : static_cast<int>(rows[0].size()));
+		image = DATest::PageImageOf(Bitmap(rows), rows.empty() ? 0 : static_cast<int>(rows[0].size()));
 		Page.Image = &image;
+	}
+
+	// The full-size page image behind a working image reduced `factor` times.
+	void SetFullRows(const std::vector<std::string>& rows, int factor)
+	{
+		fullImage = DATest::PageImageOf(Bitmap(rows), rows.empty() ? 0 : static_cast<int>(rows[0].size()));
+		Page.FullImage = &fullImage;
+		Page.Factor = factor;
 	}
 
 	DAEmbed_PAVO4::CBarcodePage Page;
@@ -64,6 +66,18 @@ public:
 private:
 	std::unique_ptr<CImageObject> roots[DAEmbed_PAVO4::CBarcodePage::RootCount];
 	DAEmbed_PAVO4::CHugeRLEImage image;
+	DAEmbed_PAVO4::CHugeRLEImage fullImage;
+
+	static RleTest::TBitmap Bitmap(const std::vector<std::string>& rows)
+	{
+		RleTest::TBitmap bitmap(rows.size(), std::vector<bool>(rows.empty() ? 0 : rows[0].size()));
+		for (size_t y = 0; y < rows.size(); y++) {
+			for (size_t x = 0; x < rows[y].size(); x++) {
+				bitmap[y][x] = rows[y][x] == '#';
+			}
+		}
+		return bitmap;
+	}
 };
 
 } // namespace LocatorTest

@@ -1,7 +1,10 @@
+#include "../../Rle/RleTestSupport.h"
+
 #include <ZREmbed/DA/BarcodesFinder/BarcodesFinder.h>
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 using namespace DAEmbed_PAVO4;
@@ -127,6 +130,47 @@ TEST(BarcodesFinderTest, CandidatesAreClippedToThePage)
 	}
 	const ZObj::CRect outside = CDABarcodesFinder::PageRect(TRect16(600, 10, 640, 30), 2, 1000, 800);
 	EXPECT_TRUE(outside.right <= outside.left);
+}
+
+TEST(BarcodesFinderTest, OnlySmallMatrixCandidatesAreReadAgainEnlarged)
+{
+	struct Case {
+		int types;
+		ZObj::CRect rect;
+		int resolution;
+		bool enlarged;
+	};
+	const Case cases[] = {
+		{0x20000, ZObj::CRect(10, 10, 64, 64), 150, true},	   // a QR code of an inch or less
+		{0x38000, ZObj::CRect(0, 0, 150, 40), 150, true},	   // one inch wide exactly
+		{0x38000, ZObj::CRect(0, 0, 151, 40), 150, false},	   // larger symbols have modules enough
+		{0x8 | 0x1000, ZObj::CRect(0, 0, 60, 20), 150, false}, // linear codes and Postnet
+		{0x80000, ZObj::CRect(0, 0, 100, 100), 150, false},	   // MaxiCode's modules are large
+		{0x20000, ZObj::CRect(0, 0, 20000, 20), 30000, false}, // twice as wide no longer fits a row
+	};
+	for (const Case& c : cases) {
+		CBarcodeRecognitionParams params;
+		CBarcodeRecognitionParams::Init(params, c.types, 15, 7, false, false, true, 0, '^');
+		EXPECT_EQ(c.enlarged, CDABarcodesFinder::IsWorthEnlarging(params, c.rect, c.resolution))
+			<< std::hex << c.types << std::dec << " " << c.rect.right - c.rect.left;
+	}
+}
+
+TEST(BarcodesFinderTest, ThinningTakesTheLeftAndTopPixelOfEveryShape)
+{
+	std::mt19937 random(424242);
+	for (int trial = 0; trial < 60; trial++) {
+		const int width = 1 + static_cast<int>(random() % 24), height = 1 + static_cast<int>(random() % 12);
+		const RleTest::TBitmap source = RleTest::RandomBitmap(random, width, height, 30 + trial % 50);
+		const RleTest::TBitmap thin =
+			RleTest::BitmapOf(CDABarcodesFinder::ThinLeftAndTop(RleTest::ImageOf(source, width)));
+		for (int y = 0; y < height; y++) {
+			for (int x = 0; x < width; x++) {
+				const bool expected = source[y][x] && x > 0 && source[y][x - 1] && (y == 0 || source[y - 1][x]);
+				ASSERT_EQ(expected, static_cast<bool>(thin[y][x])) << "trial " << trial << " at " << x << "," << y;
+			}
+		}
+	}
 }
 
 TEST(BarcodesFinderTest, OneFailingCandidateDoesNotLoseTheOthers)

@@ -40,16 +40,16 @@ std::string Quoted(const std::string& text)
 }
 
 // Renders a page of the given kind; false when Python or an encoder is missing.
-bool RenderPage(const std::string& kind, int dpi, const std::string& size, TPage& page)
+bool RenderPage(const std::string& kind, int dpi, const std::string& size, int seed, TPage& page)
 {
 	static std::atomic<int> counter(0);
 	const std::string base = "/tmp/barcode_page_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
 	std::string tests = LECTRA_TEST_DATA_DIR;
 	tests = tests.substr(0, tests.rfind('/'));
-	const std::string command = "/usr/bin/python3 " +
-								Quoted(tests + "/engine/ZREmbed/DA/BarcodesFinder/make_barcode_page.py") + " " +
-								Quoted(base + ".pgm") + " " + Quoted(base + ".txt") + " --kind " + kind + " --dpi " +
-								std::to_string(dpi) + " --size " + size + " 2>/dev/null";
+	const std::string command =
+		"/usr/bin/python3 " + Quoted(tests + "/engine/ZREmbed/DA/BarcodesFinder/make_barcode_page.py") + " " +
+		Quoted(base + ".pgm") + " " + Quoted(base + ".txt") + " --kind " + kind + " --dpi " + std::to_string(dpi) +
+		" --size " + size + " --seed " + std::to_string(seed) + " 2>/dev/null";
 	if (std::system(command.c_str()) != 0) {
 		return false;
 	}
@@ -121,11 +121,11 @@ int stopAtOnce(void*, int, int, void*)
 }
 
 // Every known barcode of the page is found with its symbology, text and place, and nothing else.
-void CheckPage(const char* kind, int dpi, const char* size)
+void CheckPage(const char* kind, int dpi, const char* size, int seed = 7)
 {
 	CTestSession session;
 	TPage page;
-	ASSERT_TRUE(RenderPage(kind, dpi, size, page)) << "rendering needs /usr/bin/python3 with PIL, zint, qrencode";
+	ASSERT_TRUE(RenderPage(kind, dpi, size, seed, page)) << "rendering needs /usr/bin/python3 with PIL, zint, qrencode";
 	TPavoLayout* layout = nullptr;
 	ASSERT_EQ(PAVO_RESULT_OK,
 			  PavoExtractBarcodes(session, &page.Record, 0xFFFFF, 15, 7, 0, 0, 1, 65001, &layout, nullptr, nullptr))
@@ -157,12 +157,22 @@ TEST(PageBarcodeSearchTest, FindsSevenSymbologiesAmongTextAndAPicture)
 }
 
 // A Code 128 with a QR code; a QR code beside one cut by the page edge (the cut one is not readable and
-// costs nothing); a MaxiCode beside text; text and a picture only.
+// costs nothing); a MaxiCode beside text; a Postnet code of mail size under an address of taller text; text
+// and a picture only.
 TEST(PageBarcodeSearchTest, FindsPairsAndNothingOnTextPages)
 {
-	for (const char* kind : {"pair", "edge", "maxicode", "text"}) {
+	for (const char* kind : {"pair", "edge", "maxicode", "postnet", "text"}) {
 		CheckPage(kind, 150, "8.27x4");
 	}
+}
+
+// At 150 dpi the skewed QR code has modules of two pixels, read only at twice the size and thinned by half a
+// pixel; at 300 dpi the page is searched at half its size, where the MaxiCode's modules join other objects
+// and it grows as two halves.
+TEST(PageBarcodeSearchTest, FindsSmallModulesAndReducedPages)
+{
+	CheckPage("mixed", 150, "8.27x11.69");
+	CheckPage("maxicode", 300, "8.27x4");
 }
 
 TEST(PageBarcodeSearchTest, ArgumentsAndStopping)

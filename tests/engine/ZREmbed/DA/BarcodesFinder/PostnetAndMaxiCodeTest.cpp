@@ -1,5 +1,6 @@
 #include "BarcodeLocatorTestSupport.h"
 
+#include <ZREmbed/DA/BarcodesFinder/Barcode1DExtractor.h>
 #include <ZREmbed/DA/BarcodesFinder/BarcodePostnetSymbolsFinder.h>
 #include <ZREmbed/DA/BarcodesFinder/MaxiCodeExtractor.h>
 
@@ -96,9 +97,66 @@ TEST(PostnetSymbolsFinderTest, ChainsBarsIntoSymbols)
 		CPostnetSymbolsFinder::IsHorizontalCodeBar(*CTestPage::Add(holder, ZObj::CRect(0, 0, 4, 30), 0, holed)));
 	EXPECT_FALSE(
 		CPostnetSymbolsFinder::IsHorizontalCodeBar(*CTestPage::Add(holder, ZObj::CRect(0, 0, 4, 41), 0, holed)));
+	// Half bars of a legal code may be only 1.6 times as tall as wide (0.04 by 0.025 inch); squares are not bars.
+	const struct {
+		int width, height;
+		bool bar;
+	} halfBars[] = {{4, 6, true}, {7, 12, true}, {4, 4, false}, {6, 7, false}};
+	for (const auto& c : halfBars) {
+		TCounters solid;
+		solid.Black = c.width * c.height;
+		solid.Runs = c.height;
+		solid.TopEdges = c.width;
+		const ZObj::CRect r(0, 0, c.width, c.height);
+		EXPECT_EQ(c.bar, CPostnetSymbolsFinder::IsHorizontalCodeBar(*CTestPage::Add(holder, r, 0, solid)))
+			<< c.width << "x" << c.height;
+		std::swap(solid.Runs, solid.TopEdges);
+		const ZObj::CRect t(0, 0, c.height, c.width);
+		EXPECT_EQ(c.bar, CPostnetSymbolsFinder::IsVerticalCodeBar(*CTestPage::Add(holder, t, 0, solid)))
+			<< c.width << "x" << c.height << " transposed";
+	}
 	EXPECT_TRUE(CPostnetSymbolsFinder::AreAdjacentBars(TRect16(0, 0, 4, 30), TRect16(8, 18, 12, 30)));
 	EXPECT_FALSE(CPostnetSymbolsFinder::AreAdjacentBars(TRect16(0, 0, 4, 30), TRect16(8, 18, 17, 30)));
 	EXPECT_FALSE(CPostnetSymbolsFinder::AreAdjacentBars(TRect16(0, 0, 4, 31), TRect16(8, 21, 12, 31)));
+}
+
+TEST(PostnetExtractorTest, MailSizeCodeBesideTallerTextIsKept)
+{
+	// A 150 dpi page: 32 bars 3 wide and 4 apart, full bars 17 tall (0.113 inch), half bars 6, among 64 words of
+	// 11 point text 24 pixels tall. The default limit from the text alone (12/10 of 24 = 28) would drop the
+	// code; mail codes keep their printed size whatever the text, so the limit stops at a tenth of an inch.
+	const int width = 260, height = 40, base = 30;
+	CTestPage page(150, width, height);
+	std::vector<std::string> rows(height, std::string(width, '.'));
+	const std::vector<bool> tall = Pattern(32);
+	for (size_t i = 0; i < tall.size(); i++) {
+		const int x = 10 + static_cast<int>(i) * 7, barHeight = tall[i] ? 17 : 6;
+		TCounters counters;
+		counters.Black = 3 * barHeight;
+		counters.Runs = barHeight;
+		counters.TopEdges = 3;
+		counters.Longest = 3;
+		CTestPage::Add(page.Root(CBarcodePage::ComponentRoot), ZObj::CRect(x, base - barHeight, x + 3, base), 0,
+					   counters);
+		for (int y = base - barHeight; y < base; y++) {
+			rows[y].replace(x, 3, "###");
+		}
+	}
+	page.SetRows(rows);
+	for (int i = 0; i < 64; i++) {
+		CTestPage::Add(page.Root(CBarcodePage::WordRoot),
+					   ZObj::CRect(300 + 70 * (i % 8), 100 + 30 * (i / 8), 360 + 70 * (i % 8), 124 + 30 * (i / 8)),
+					   0x2400);
+	}
+	const CBarcodeRecognitionParams request = Request(0x1000);
+	CPostnetExtractor extractor(request, page.Page, TRect16(0, 0, width, height));
+	ZObj::CArray<TBarcodeHypothesis> output;
+	extractor.Extract(output, -1, -1);
+	ASSERT_EQ(1, output.Size());
+	EXPECT_EQ(0x1000, output[0].Request.TypeMask);
+	// Widened by 150 / 40 = 3 pixels at both ends.
+	EXPECT_TRUE(output[0].Rect == TRect16(7, base - 17, 10 + 31 * 7 + 3 + 3, base))
+		<< output[0].Rect.left << " " << output[0].Rect.right;
 }
 
 TEST(MaxiCodeExtractorTest, RequestFinalTestAndJoins)

@@ -184,3 +184,30 @@ TEST(Square2DBarcodeExtractorTest, VerifiesModuleGridsOnThePage)
 		EXPECT_EQ(!c.accepted, extractor.IsRejectedCandidate(record, false)) << c.moduleSize;
 	}
 }
+
+TEST(Square2DBarcodeExtractorTest, ReducedPagesVerifyAtFullSize)
+{
+	// One module grid, 2 pixels a module in the working image and 4 on the page behind it: the working image
+	// alone does not show the grid, the full-size page does.
+	const int side = 25 * 2;
+	const TBarcodeHypothesis record = Record(TRect16(10, 10, 10 + side, 10 + side), 0, 0, 0);
+	const CBarcodeRecognitionParams request = Request(0x20000);
+	for (const bool withFullSize : {false, true}) {
+		CTestPage page(150, 200, 200);
+		page.SetRows(ModuleGrid(200, 200, 10, 10, 25, 2, 5));
+		if (withFullSize) {
+			page.SetFullRows(ModuleGrid(400, 400, 20, 20, 25, 4, 5), 2);
+		}
+		CSquare2DBarcodeExtractor extractor(page.Page, TRect16(0, 0, 200, 200), request, -1, -1);
+		EXPECT_EQ(!withFullSize, extractor.IsRejectedCandidate(record, true)) << withFullSize;
+	}
+	// Rectangles the full-size coordinates cannot hold, and pages without a full-size image, give nothing.
+	CTestPage page(150, 200, 200);
+	TRunHistogram black, white;
+	EXPECT_FALSE(BuildFullSizeRunHistograms(page.Page, record.Rect, black, white));
+	page.SetFullRows(ModuleGrid(400, 400, 20, 20, 25, 4, 5), 2);
+	EXPECT_TRUE(BuildFullSizeRunHistograms(page.Page, record.Rect, black, white));
+	EXPECT_EQ(static_cast<size_t>(2 * side + 1), black.size());
+	EXPECT_FALSE(BuildFullSizeRunHistograms(page.Page, TRect16(20000, 0, 20010, 10), black, white));
+	EXPECT_TRUE(black.empty() && white.empty());
+}

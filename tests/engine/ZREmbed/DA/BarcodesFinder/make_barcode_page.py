@@ -4,7 +4,8 @@
 usage: make_barcode_page.py OUT.pgm OUT.json|OUT.txt [--kind KIND] [--dpi N] [--size WxH] [--seed N]
   KIND: mixed (Code 128, QR code, EAN-13, DataMatrix, PDF417, Code 39 turned a quarter, QR code skewed
         by 6 degrees), pair (one Code 128 and one QR code), edge (a QR code cut by the right page edge
-        beside a whole one), maxicode (a MaxiCode among text), text (no barcode)
+        beside a whole one), maxicode (a MaxiCode among text), postnet (an address block with a Postnet
+        code of mail size under it), text (no barcode)
   --size WxH  page size in inches (default 8.27x11.69, A4)
 
 The page is 8-bit grey (ink 20 on paper 235). The JSON lists {"symbology", "mask", "text", "rect"} per
@@ -33,6 +34,7 @@ SYMBOLS = {
     'code39': ('Code 39', 0x1, 'zint', ['-b', '8', '--notext'], 'ROUTE 66'),
     'qr2': ('QR code', 0x20000, 'qrencode', ['-l', 'M'], 'Second code on the page'),
     'maxicode': ('MaxiCode', 0x80000, 'zint', ['-b', '57'], 'Parcel 0815 to Koeln'),
+    'postnet': ('Postnet', 0x1000, 'zint', ['-b', '40', '--compliantheight'], '902101234'),
 }
 
 
@@ -108,6 +110,12 @@ def main():
         symbol, name, mask, text = encode('maxicode', module, max(0.5, dpi / 200))
         paste(page, symbol, *at(round(width_in * 100) // 2, 110), 0, known, name, mask, text)
         text_block(draw, rnd, *at(40, 110), round(page.width / 2 - 80 * u), 6, text_size)
+    elif kind == 'postnet':
+        # Mail size: bars 1/22 inch apart (zint draws them 4 pixels apart at scale 1).
+        text_block(draw, rnd, *at(300, 110), round(300 * u), 3, text_size)
+        symbol, name, mask, text = encode('postnet', module, dpi / 88)
+        paste(page, symbol, *at(300, 200), 0, known, name, mask, text)
+        text_block(draw, rnd, *at(40, 300), round(page.width - 80 * u), 4, text_size)
     elif kind == 'edge':
         symbol, name, mask, text = encode('qr', module)
         paste(page, symbol, *at(40, 110), 0, known, name, mask, text)
