@@ -139,7 +139,8 @@ bool MeasurePdf417Bars(const CRLEImageData& image, int expected, CPDF417BarReadi
 		FindPdf417BarEdges(profile, 0, image.Width - 1, image.LineCount, reading);
 		return static_cast<int>(reading.Widths.size());
 	};
-	// 2-4.
+	// 2-4. Edges with a hysteresis at a third and two thirds of the sum of the profile's extremes; too many elements
+	// widen it to a quarter and three quarters, too few narrow it to one threshold at half.
 	int count = pass(roundedQuotient(2 * s, 3), roundedQuotient(s, 3));
 	if (count > expected) {
 		count = pass(roundedQuotient(3 * s, 4), roundedQuotient(s, 4));

@@ -135,7 +135,7 @@ bool CPDF417ImagePreparer::FindOrientation(CRLEImageHolder& image, int& orientat
 
 bool CPDF417ImagePreparer::StraightenSymbol(CRLEImageHolder& image, bool& inverted, bool& mirrored)
 {
-	// 1-2.
+	// 1-2. A valid image; one copy is straightened, the other only measured.
 	if (image.IsNull() || !image->IsValid()) {
 		preparerError(L"invalid image");
 	}
@@ -168,19 +168,19 @@ bool CPDF417ImagePreparer::StraightenSymbol(CRLEImageHolder& image, bool& invert
 	if (!IsWithinAbsLimits(t.Numerator(), t.Denominator(), u.Numerator(), u.Denominator())) {
 		return false;
 	}
-	// 7-9.
+	// 7-9. The unfiltered copy rotated, then levelled by its start and stop patterns and by its rows.
 	makeScaledCopy(straightened, t, u);
 	if (!CorrectByPatterns(straightened, inverted, mirrored) || !CorrectByRows(straightened)) {
 		return false;
 	}
-	// 10.
+	// 10. The caller's image changes only once every correction has succeeded.
 	image = straightened;
 	return true;
 }
 
 bool CPDF417ImagePreparer::CorrectByPatterns(CRLEImageHolder& image, bool& inverted, bool& mirrored)
 {
-	// 1.
+	// 1. The start and stop patterns, in the image or its negative, read forwards or mirrored.
 	CRect start;
 	CRect stop;
 	if (!FindPatternsWithInversion(image, inverted, mirrored, start, stop)) {
@@ -189,7 +189,7 @@ bool CPDF417ImagePreparer::CorrectByPatterns(CRLEImageHolder& image, bool& inver
 	// 2. The remaining slant of the patterns' bars.
 	const ZObj::rational a = SlantFromPatterns(image, start, stop);
 	makeScaledCopy(image, a, ZObj::rational(0, 1));
-	// 3.
+	// 3. The patterns found again after the correction, still matching well.
 	ZObj::rational width;
 	if (FindStartStopPatterns(image, start, stop, width) > Pdf417MaxPatternPenalty) {
 		return false;
@@ -223,7 +223,7 @@ bool CPDF417ImagePreparer::CorrectByRows(CRLEImageHolder& image)
 
 bool CPDF417ImagePreparer::FindSymbolRect(CRLEImageHolder& image, int, CRect& rect)
 {
-	// 1.
+	// 1. The start and stop patterns, and the codeword width they give.
 	CRect start;
 	CRect stop;
 	if (FindStartStopPatterns(image, start, stop, CodewordWidth) > Pdf417MaxPatternPenalty) {
@@ -235,7 +235,7 @@ bool CPDF417ImagePreparer::FindSymbolRect(CRLEImageHolder& image, int, CRect& re
 	TrimRectToCoveredRows(image, stop, -1);
 	const int top = std::min(start.top, stop.top);
 	const int bottom = std::max(start.bottom, stop.bottom);
-	// 5.
+	// 5. The data between the patterns and the symbol over both, when the patterns span any lines.
 	if (top < bottom && image->Width > 0) {
 		DataRect = CRect(start.right, top, stop.left, bottom);
 		rect = CRect(start.left, top, stop.right, bottom);
@@ -269,7 +269,7 @@ bool CPDF417ImagePreparer::FindPatternsWithInversion(CRLEImageHolder& image, boo
 bool CPDF417ImagePreparer::FindPatternsBothDirections(const CRLEImageHolder& image, bool& mirrored, CRect& start,
 													  CRect& stop)
 {
-	// 1-2.
+	// 1-2. The patterns read forwards and in a mirrored copy, as the orientation mask allows.
 	CRect forwardStart;
 	CRect forwardStop;
 	CRect reverseStart;
@@ -309,7 +309,7 @@ bool CPDF417ImagePreparer::FindPatternsBothDirections(const CRLEImageHolder& ima
 int CPDF417ImagePreparer::FindStartStopPatterns(const CRLEImageHolder& image, CRect& start, CRect& stop,
 												ZObj::rational& codewordWidth)
 {
-	// 1.
+	// 1. The thresholds to try, from the column profile.
 	ZObj::CFastArray<int32, 4> thresholds;
 	if (!CollectThresholds(image, thresholds)) {
 		return INT_MAX;
@@ -341,7 +341,7 @@ int CPDF417ImagePreparer::FindStartStopPatterns(const CRLEImageHolder& image, CR
 			bestHead = head;
 		}
 	}
-	// 3-4.
+	// 3-4. Both patterns are needed; the codeword width is interpolated between their estimates.
 	if (bestStart == INT_MAX || bestStop == INT_MAX || bestStart > INT_MAX - bestStop) {
 		return INT_MAX;
 	}
@@ -357,14 +357,15 @@ bool CPDF417ImagePreparer::CollectThresholds(const CRLEImageHolder& image, ZObj:
 	if (rect.IsEmpty() || image->Width <= 0) {
 		return false;
 	}
-	// 2-3.
+	// 2-3. The column profile over those lines: its extremes, and its mean over the symbol's columns.
 	CHistogram profile(0, image->Width - 1);
 	columnProfile(*image, rect.top, rect.bottom, profile);
 	const int min = profile.Get(profile.FindMinimum(0, image->Width - 1));
 	const int max = profile.Get(profile.FindMaximum(0, image->Width - 1));
 	const int d = max - min;
 	const int average = profile.SumRange(rect.left, rect.right) / (rect.right - rect.left);
-	// 4.
+	// 4. Three quarters of the mean, then steps in from either extreme, so that faint and heavy print
+	// both have a threshold that separates the bars.
 	thresholds.DeleteAll();
 	thresholds.Add(average * 3 / 4);
 	thresholds.Add(max - d / 20);
@@ -408,7 +409,7 @@ void CPDF417ImagePreparer::FindPatternsAtThreshold(const CRLEImageHolder& image,
 	if (!MeasureElementWidths(*image, rect, shifts, measured, centres, scale)) {
 		return;
 	}
-	// 6-7.
+	// 6-7. The start and the stop pattern matched among the elements; each kept only where found.
 	CRect s = rect;
 	const int p = MatchStartPattern(measured, centres, widths, scale, s);
 	if (p != INT_MAX) {
@@ -554,7 +555,7 @@ ZObj::rational CPDF417ImagePreparer::RowSlopeFromPatterns(const CRLEImageHolder&
 CRect CPDF417ImagePreparer::FindBigBlackBar(const CRLEImageHolder& image, const CRect& rect)
 {
 	const CRect none(0, 0, 0, 0);
-	// 1-2.
+	// 1-2. The pattern's lines where at least a fifth of its columns are black, and their column profile.
 	CRect r = rect;
 	TrimRectToCoveredRows(image, r, (r.right - r.left) / 5);
 	if (r.left >= r.right || r.left < 0 || r.right > image->Width) {
@@ -598,7 +599,8 @@ CRect CPDF417ImagePreparer::FindBigBlackBar(const CRLEImageHolder& image, const 
 	const int w = e - s;
 	const int low = w / 4;
 	const int high = 2 * w / 3;
-	// 7-8.
+	// 7-8. The bar's top and bottom lines, searched outwards from the pattern past the hysteresis; none
+	// found is no bar.
 	const int a = rows.FindLastBelow(firstLine, r.top, low);
 	const int y1 = rows.FindFirstAbove(a, lastLine, high);
 	if (y1 >= lastLine) {

@@ -341,14 +341,14 @@ void CBarcodePDF417::PlaceSymbols(CRowArray& rows) const
 		const int shrink = q - (1 - h + 2 * q + r) / 2;
 		for (int j = 0; j < n && j + 1 < Separators.Size(); j++) {
 			const int x0 = Separators[j], x1 = Separators[j + 1];
-			// 2-3.
+			// 2-3. The codeword's column over the whole band, and over its central part.
 			CPdf417Rect full{x0, row->InnerTop, x1, row->InnerBottom};
 			CPdf417Rect narrow = full;
 			if (shrink >= 1) {
 				narrow = CPdf417Rect{x0, row->InnerTop + shrink, std::max(x1, x0),
 									 std::max(row->InnerBottom - shrink, row->InnerTop + shrink)};
 			}
-			// 4-5.
+			// 4-5. Each edge moved to a bar starting near it; a reading whose rectangle moved drops its old samples.
 			SnapReadingEdges(width, Pdf417SymbolModules * n, full);
 			SnapReadingEdges(width, Pdf417SymbolModules * n, narrow);
 			CBarcodePDF417Symbol& symbol = row->Symbols[j];

@@ -582,13 +582,13 @@ bool CImageDocumentImpl::loadComponents()
 	// 3, 4. The bitonal page stays on disk until first use.
 	bitonalPageStored = FileSystem::AccessFile(path(BitonalPageFileName));
 	ZOBJ_ASSERT(bitonalPage.IsNull());
-	// 5, 6.
+	// 5, 6. The gray and chroma components; a document needs a bitonal page or a gray component.
 	openGrayComponent();
 	openChromaComponents();
 	if (!bitonalPageStored && grayComponent.IsNull()) {
 		return false;
 	}
-	// 7, 8.
+	// 7, 8. The images over the components, and the preview the parameters promise.
 	buildComponentImages();
 	if (params->HasAttribute(DA_HasPreview)) {
 		openPreviewImage();
@@ -596,7 +596,7 @@ bool CImageDocumentImpl::loadComponents()
 			return false;
 		}
 	}
-	// 9.
+	// 9. Properties and metadata load on first use.
 	ZOBJ_ASSERT(!propertiesLoaded && !metadataLoaded);
 	return true;
 }
@@ -766,7 +766,7 @@ void CImageDocumentImpl::storeContinuousToneImage(IImage* image, bool flush)
 void CImageDocumentImpl::ensureBlackWhitePage()
 {
 	if (bitonalPage.IsNull()) {
-		// 1.
+		// 1. The stored page, when there is one.
 		if (bitonalPageStored) {
 			ZObj::CMemoryManagerSwitcher heap(CImageHeapManager::Instance());
 			CPtr<IImage> page = loadBitonalPage();
@@ -778,7 +778,7 @@ void CImageDocumentImpl::ensureBlackWhitePage()
 				bitonalPage = dynamic_cast<CImageWithModifiedInfo*>(page.Ptr());
 			}
 		}
-		// 2.
+		// 2. Otherwise the gray image binarized, and the result stored.
 		if (bitonalPage.IsNull()) {
 			if (grayImage.IsNull()) {
 				throwInvalidDocument(folderPath);
@@ -786,7 +786,7 @@ void CImageDocumentImpl::ensureBlackWhitePage()
 			CPtr<IImage> binarized = binarizeImage(grayImage);
 			storeBlackWhitePage(binarized, true);
 		}
-		// 3.
+		// 3. The new page carries the properties and metadata already loaded.
 		if (propertiesLoaded) {
 			applyPropertiesToComponents();
 		}
@@ -794,7 +794,7 @@ void CImageDocumentImpl::ensureBlackWhitePage()
 			applyMetadataToComponents();
 		}
 	}
-	// 4.
+	// 4. From here on the page is both in memory and on disk.
 	ZOBJ_ASSERT(!bitonalPage.IsNull() && bitonalPageStored);
 }
 
@@ -1139,7 +1139,7 @@ void CImageDocumentImpl::RemoveAllProperties()
 
 bool CImageDocumentImpl::IsConsistent() const
 {
-	// 1.
+	// 1. Open, bound to a folder, and no colour image without its gray one.
 	if (!opened || folderPath.IsEmpty() || (!colorImage.IsNull() && grayImage.IsNull())) {
 		return false;
 	}
@@ -1148,20 +1148,21 @@ bool CImageDocumentImpl::IsConsistent() const
 		ZOBJ_ASSERT(info->GetHorizontalResolution() == info->GetVerticalResolution());
 		return imageSize(image) == params->PageSize && info->GetHorizontalResolution() == params->Resolution;
 	};
-	// 2-4.
+	// 2-4. A bitonal page, in memory or stored, or a gray image; every image in memory has the page's size and
+	// resolution.
 	if (!bitonalPage.IsNull() ? !fits(*bitonalPage) : (!bitonalPageStored && grayImage.IsNull())) {
 		return false;
 	}
 	if ((!grayImage.IsNull() && !fits(*grayImage)) || (!colorImage.IsNull() && !fits(*colorImage))) {
 		return false;
 	}
-	// 5.
+	// 5. A preview exactly when the parameters promise one.
 	if (previewImage.IsNull() == params->HasAttribute(DA_HasPreview)) {
 		return false;
 	}
-	// 6.
+	// 6. Skew angles and properties always exist in an open document.
 	ZOBJ_ASSERT(!params->SkewAngles.IsNull() && !properties.IsNull());
-	// 7, 8.
+	// 7, 8. Properties and metadata, once loaded, have reached every image.
 	for (const CImageWithModifiedInfo* image : {bitonalPage.Ptr(), grayImage.Ptr(), colorImage.Ptr()}) {
 		if (image == nullptr) {
 			continue;
@@ -1173,7 +1174,7 @@ bool CImageDocumentImpl::IsConsistent() const
 			return false;
 		}
 	}
-	// 9.
+	// 9. Converters, once loaded, chain from the source to the page and the preview.
 	return !convertersLoaded || CheckConverters();
 }
 
@@ -1504,7 +1505,7 @@ CPtr<IImageDocument> CImageDocumentImpl::buildDocumentFromRegion(const IRegion* 
 		converter->MapRegionForward(mapped, true);
 		stored->Assign(mapped);
 	}
-	// 13, 14.
+	// 13, 14. The new document made from the cut, without the resolution correction of options bit 22.
 	options->ChangeAttributes(ResolutionFlag8, 0);
 	document->Create(folder, page, companion, options, converter, (flags & SkipOwnInfo) != 0, phaseX, phaseY);
 	return document.Ptr();
