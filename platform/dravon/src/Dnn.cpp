@@ -56,6 +56,15 @@ IMathEngine& CBaseLayer::mathEngine() const
 	return dnn->GetMathEngine();
 }
 
+namespace {
+
+bool hasZeroByte(const ZObj::CString& text)
+{
+	return std::memchr(text.Ptr(), 0, static_cast<std::size_t>(text.Length())) != nullptr;
+}
+
+} // namespace
+
 void CBaseLayer::Serialize(ZObj::CArchive& archive)
 {
 	archive.SerializeVersion(0);
@@ -71,7 +80,9 @@ void CBaseLayer::Serialize(ZObj::CArchive& archive)
 		archive >> storedName;
 		ZObj::int32 count;
 		archive >> count;
-		if (storedName.IsEmpty() || count < minInputs || count > maxInputs) {
+		// Layers are named by C strings everywhere else, so a stored name with a zero byte could never be
+		// found again (nor stored back as it was).
+		if (storedName.IsEmpty() || hasZeroByte(storedName) || count < minInputs || count > maxInputs) {
 			archive.ThrowBadArchive();
 		}
 		archive.CheckCount(count);
@@ -79,7 +90,7 @@ void CBaseLayer::Serialize(ZObj::CArchive& archive)
 		for (int i = 0; i < count; i++) {
 			ZObj::CString input;
 			archive >> input;
-			if (input.IsEmpty()) {
+			if (input.IsEmpty() || hasZeroByte(input)) {
 				archive.ThrowBadArchive();
 			}
 			storedInputs.emplace_back(input.Ptr(), input.Length());

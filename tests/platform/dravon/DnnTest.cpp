@@ -287,6 +287,7 @@ TEST(DravonDnn, ForgedModelsAreBadArchives)
 		{"a cycle", cycle},
 		{"an input that names no layer", dangling},
 		{"two layers of one name", Patched(valid, "relu", "norm")},
+		{"a layer name with a zero byte", Patched(valid, "out", std::string("o\0t", 3))},
 		{"an unregistered class", Patched(valid, "Dravon.PoolingLayer", "Dravon.PoolingLayeX")},
 		{"the random position outside the state", withInt(positionOffset, 1024)},
 		{"a negative layer count", withInt(layerCountOffset, -1)},
