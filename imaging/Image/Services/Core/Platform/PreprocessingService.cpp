@@ -43,7 +43,7 @@ CPtr<IImage> invertImage(const IImage* image, IRegion* region, ICompoundCoordina
 	return TransformImageByName("Image.InversionTransformer", image, params, converter);
 }
 
-CPtr<IImage> cutImage(const IImage* image, IRegion* region, const CColor& fill,
+CPtr<IImage> CutImage(const IImage* image, IRegion* region, const CColor& fill,
 					  ICompoundCoordinatesConverter* converter)
 {
 	const CPtr<ICutParams> params = ZObj::CreateObject<ICutParams>("Image.CutParams");
@@ -52,7 +52,7 @@ CPtr<IImage> cutImage(const IImage* image, IRegion* region, const CColor& fill,
 	return TransformImageByName("Image.CutTransformer", image, params, converter);
 }
 
-CPtr<IImage> removeIsolatedPoints(const IImage* image, IRegion* region, ICompoundCoordinatesConverter* converter)
+CPtr<IImage> RemoveIsolatedPoints(const IImage* image, IRegion* region, ICompoundCoordinatesConverter* converter)
 {
 	const CPtr<IIsolatedPointsRemovalParams> params =
 		ZObj::CreateObject<IIsolatedPointsRemovalParams>("Image.IsolatedPointsRemovalParams");
@@ -60,14 +60,14 @@ CPtr<IImage> removeIsolatedPoints(const IImage* image, IRegion* region, ICompoun
 	return TransformImageByName("Image.IsolatedPointsFilter", image, params, converter);
 }
 
-CPtr<IImage> paintImage(const IImage* image, IPaintRegions* regions, ICompoundCoordinatesConverter* converter)
+CPtr<IImage> PaintImage(const IImage* image, IPaintRegions* regions, ICompoundCoordinatesConverter* converter)
 {
 	const CPtr<IPaintingParams> params = ZObj::CreateObject<IPaintingParams>("Image.PaintingParams");
 	params->SetRegions(regions);
 	return TransformImageByName("Image.PaintingTransformer", image, params, converter);
 }
 
-CPtr<IImage> replaceBWPixels(const IImage* image, int mode, const IImage* mask, IReplacePaintRegions* regions,
+CPtr<IImage> ReplaceBWPixels(const IImage* image, int mode, const IImage* mask, IReplacePaintRegions* regions,
 							 ICompoundCoordinatesConverter* converter)
 {
 	const CPtr<IBWPixelReplacementParams> params =
@@ -78,7 +78,7 @@ CPtr<IImage> replaceBWPixels(const IImage* image, int mode, const IImage* mask, 
 	return TransformImageByName("Image.BWPixelReplacementTransformer", image, params, converter);
 }
 
-CPtr<IImage> removeGarbage(const IImage* image, IRegion* region, int parameter,
+CPtr<IImage> RemoveGarbage(const IImage* image, IRegion* region, int parameter,
 						   ICompoundCoordinatesConverter* converter)
 {
 	const CPtr<IGarbageRemovalParams> params = ZObj::CreateObject<IGarbageRemovalParams>("Image.GarbageRemovalParams");
@@ -216,7 +216,7 @@ void PreprocessPageImage(IImageServices& services, const IImage* image, const II
 	}
 	// 9. Cut unless the crop is the whole image.
 	if (!(crop->IsRectangle() && crop->GetBoundingRect() == whole)) {
-		current = cutImage(current, crop, fill, chain);
+		current = CutImage(current, crop, fill, chain);
 	}
 	// 10. Every region into the cut image's coordinates.
 	const CRect bounds = crop->GetBoundingRect();
@@ -252,7 +252,7 @@ void PreprocessPageImage(IImageServices& services, const IImage* image, const II
 			garbage->AddRegion(inverted, -1, 1);
 		}
 		if ((flags & PF_RemoveIsolatedPoints) != 0) {
-			current = removeIsolatedPoints(current, newRegion(wholeImage(current)), chain);
+			current = RemoveIsolatedPoints(current, newRegion(wholeImage(current)), chain);
 		}
 		for (int i = 0; i < firstReplace->GetCount(); i++) {
 			const IReplacePaintRegion* entry = firstReplace->GetReplacePaintRegion(i);
@@ -270,12 +270,12 @@ void PreprocessPageImage(IImageServices& services, const IImage* image, const II
 		secondReplace->DeleteAll();
 	}
 	// 12-14. Painting, inversion, pixel replacement.
-	current = paintImage(current, paint, chain);
+	current = PaintImage(current, paint, chain);
 	if (!inversion->IsEmpty()) {
 		current = invertImage(current, inversion, chain);
 	}
-	current = replaceBWPixels(current, 0, mask, firstReplace, chain);
-	current = replaceBWPixels(current, 1, mask, secondReplace, chain);
+	current = ReplaceBWPixels(current, 0, mask, firstReplace, chain);
+	current = ReplaceBWPixels(current, 1, mask, secondReplace, chain);
 	// 15. Garbage removal on bitonal pages, on the inverted page where an entry asks.
 	if (current->GetColorType() == CT_BW) {
 		for (int i = 0; i < garbage->GetCount(); i++) {
@@ -285,7 +285,7 @@ void PreprocessPageImage(IImageServices& services, const IImage* image, const II
 			if (onInverted) {
 				current = invertImage(current, all, chain);
 			}
-			current = removeGarbage(current, entry->GetRegion(), entry->GetRemovalParameter(), chain);
+			current = RemoveGarbage(current, entry->GetRegion(), entry->GetRemovalParameter(), chain);
 			if (onInverted) {
 				current = invertImage(current, all, chain);
 			}
