@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,8 @@ std::vector<TReading> script;
 // Instead of the script: "w" and the width of the line.
 bool answerWidth = false;
 std::atomic<int> frontCalls{0};
-// The character rectangles and the line flags of the last answer.
+// The character rectangles and the line flags of the last answer (workers answer lines side by side).
+std::mutex lastMutex;
 std::vector<ZObj::CRect> lastRects;
 int lastFlags = -1;
 
@@ -51,6 +53,7 @@ public:
 										 : script[call < static_cast<int>(script.size()) ? call : script.size() - 1];
 			const int n = static_cast<int>(reading.Text.size());
 			ZObj::CArray<PAVO4::CTextChar> chars;
+			const std::lock_guard<std::mutex> lock(lastMutex);
 			lastRects.clear();
 			lastFlags = flags;
 			for (int i = 0; i < n; i++) {
