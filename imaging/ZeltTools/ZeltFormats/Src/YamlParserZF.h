@@ -1,7 +1,9 @@
 #pragma once
 // YAML documents as trees of counted nodes, loaded with libyaml. Every node remembers its tag, the line it
 // starts on (counted from 0) and the file it came from, so that readers can say where a bad value sits.
-// Node trees copy every string and do not refer to the parser that built them.
+// Node trees copy every string and do not refer to the parser that built them. The nodes, strings and arrays
+// of one tree come from a memory arena of their own, given back at once when the last of them is freed (a
+// string copied out of a tree keeps that arena alive).
 
 #include <ZObj/Array.h>
 #include <ZObj/Object.h>
@@ -33,6 +35,10 @@ public:
 	virtual ZObj::CUnicodeString GetSourceFileName() const = 0;
 	~IYamlBaseNode() override;
 
+	// Nodes come from the current memory manager, so that a tree is built in its parser's arena.
+	static void* operator new(std::size_t size);
+	static void operator delete(void* block);
+
 	// The same object as the concrete kind, or null when it is of another kind.
 	ZObj::CPtr<CYamlScalarNode> AsScalarNode();
 	ZObj::CPtr<const CYamlScalarNode> AsScalarNode() const;
@@ -54,6 +60,7 @@ public:
 	const ZObj::CUnicodeString& GetValue() const { return value; }
 
 private:
+	friend class CYamlParser;
 	ZObj::CUnicodeString tag;
 	ZObj::CUnicodeString value;
 	int line;
@@ -80,6 +87,7 @@ public:
 	}
 
 private:
+	friend class CYamlParser;
 	ZObj::CUnicodeString tag;
 	ZObj::CArray<ZObj::CPtr<IYamlBaseNode>> children;
 	int line;
@@ -114,6 +122,7 @@ public:
 	}
 
 private:
+	friend class CYamlParser;
 	ZObj::CUnicodeString tag;
 	ZObj::CArray<ZObj::CUnicodeString> keys;
 	ZObj::CArray<ZObj::CPtr<IYamlBaseNode>> values;
@@ -123,7 +132,8 @@ private:
 	int line;
 	ZObj::CUnicodeString fileName;
 
-	int find(const ZObj::CUnicodeString& key) const;
+	int find(const ZObj::CUnicodeString& key, unsigned hash) const;
+	void addElement(ZObj::CUnicodeString&& key, ZObj::CPtr<IYamlBaseNode>&& value);
 	void rebuildIndex(int cells);
 };
 
@@ -168,7 +178,9 @@ private:
 	mutable CBuildState* build;
 
 	ZObj::CPtr<IYamlBaseNode> buildChild(int nodeIndex, yaml_document_s* document) const;
-	ZObj::CUnicodeString tagOf(const yaml_node_s* node) const;
+	// The node's tag: the build's shared string, or `converted` when no build is under way.
+	const ZObj::CUnicodeString& tagOf(const yaml_node_s* node, ZObj::CUnicodeString& converted) const;
+	ZObj::CUnicodeString keyOf(const yaml_node_s* node) const;
 };
 
 } // namespace ZeltFormats
