@@ -187,6 +187,20 @@ public:
 			release();
 		}
 	}
+	// A string kept for as long as the arena, made on the parent manager: a node's tag or file name. Kept
+	// strings are not counted as blocks, so they do not keep the arena alive themselves.
+	const ZObj::CUnicodeString* Keep(const char* utf8)
+	{
+		const ZObj::CMemoryManagerSwitcher useParent(parent);
+		kept.emplace_back(fromUtf8(utf8));
+		return &kept.back();
+	}
+	const ZObj::CUnicodeString* Keep(const ZObj::CUnicodeString& text)
+	{
+		const ZObj::CMemoryManagerSwitcher useParent(parent);
+		kept.push_back(text);
+		return &kept.back();
+	}
 	// Gives up the builder's hold, taken when the arena was made; no block is taken afterwards.
 	void Done() { release(BuilderBias - taken); }
 
@@ -208,6 +222,8 @@ private:
 	std::size_t chunkSize;
 	long long taken;
 	std::atomic<long long> held;
+	// A deque, so that the kept strings stay where they are.
+	std::deque<ZObj::CUnicodeString> kept;
 
 	~CTreeArena() override
 	{
@@ -306,11 +322,19 @@ ZObj::CPtr<const CYamlMappingNode> IYamlBaseNode::AsMappingNode() const
 
 CYamlScalarNode::CYamlScalarNode(const ZObj::CUnicodeString& _tag, const ZObj::CUnicodeString& _value, int _line,
 								 const ZObj::CUnicodeString& _fileName)
-	: tag(_tag), value(_value), line(_line), fileName(_fileName)
+	: names(_tag, _fileName), value(_value), line(_line)
+{}
+
+CYamlScalarNode::CYamlScalarNode(const ZObj::CUnicodeString* _tag, int _line, const ZObj::CUnicodeString* _fileName)
+	: names(_tag, _fileName), line(_line)
 {}
 
 CYamlSequenceNode::CYamlSequenceNode(const ZObj::CUnicodeString& _tag, int _line, const ZObj::CUnicodeString& _fileName)
-	: tag(_tag), line(_line), fileName(_fileName)
+	: names(_tag, _fileName), line(_line)
+{}
+
+CYamlSequenceNode::CYamlSequenceNode(const ZObj::CUnicodeString* _tag, int _line, const ZObj::CUnicodeString* _fileName)
+	: names(_tag, _fileName), line(_line)
 {}
 
 CYamlSequenceNode::~CYamlSequenceNode() = default;
@@ -321,7 +345,11 @@ void CYamlSequenceNode::AddChild(IYamlBaseNode* child)
 }
 
 CYamlMappingNode::CYamlMappingNode(const ZObj::CUnicodeString& _tag, int _line, const ZObj::CUnicodeString& _fileName)
-	: tag(_tag), line(_line), fileName(_fileName)
+	: names(_tag, _fileName), line(_line)
+{}
+
+CYamlMappingNode::CYamlMappingNode(const ZObj::CUnicodeString* _tag, int _line, const ZObj::CUnicodeString* _fileName)
+	: names(_tag, _fileName), line(_line)
 {}
 
 CYamlMappingNode::~CYamlMappingNode() = default;
@@ -400,11 +428,14 @@ struct CYamlParser::CBuildState {
 	ZObj::CArray<char> onPath;
 	int depth = 0;
 	long nodes = 0;
+	// The tree's arena, which keeps the tags and the file name its nodes refer to.
+	CTreeArena* arena = nullptr;
+	const ZObj::CUnicodeString* fileName = nullptr;
+	const ZObj::CUnicodeString* noTag = nullptr;
 	// The few tags a document uses, converted once: every node of a tag then shares one string.
-	// A deque, so that the strings stay where they are while the tree refers to them.
-	std::deque<std::pair<std::string, ZObj::CUnicodeString>> tags;
+	std::vector<std::pair<std::string, const ZObj::CUnicodeString*>> tags;
 	// The tag last met for scalars, sequences and mappings.
-	const std::pair<std::string, ZObj::CUnicodeString>* lastTag[3] = {nullptr, nullptr, nullptr};
+	int lastTag[3] = {-1, -1, -1};
 	// Mapping keys repeat through a document: each distinct key is converted once and shared. The views
 	// point into the libyaml document, which outlives the build.
 	std::unordered_map<std::string_view, ZObj::CUnicodeString> keys;
@@ -535,6 +566,9 @@ ZObj::CPtr<IYamlBaseNode> CYamlParser::RootNode(int documentIndex) const
 	build = &state;
 	CTreeArena* arena = new CTreeArena(ZObj::CurrentManager());
 	try {
+		state.arena = arena;
+		state.fileName = arena->Keep(fileName);
+		state.noTag = arena->Keep("");
 		ZObj::CPtr<IYamlBaseNode> root;
 		{
 			ZObj::CMemoryManagerSwitcher useArena(arena);
@@ -553,24 +587,27 @@ ZObj::CPtr<IYamlBaseNode> CYamlParser::RootNode(int documentIndex) const
 const ZObj::CUnicodeString& CYamlParser::tagOf(const yaml_node_t* node, ZObj::CUnicodeString& converted) const
 {
 	const char* bytes = reinterpret_cast<const char*>(node->tag);
-	if (build == nullptr || bytes == nullptr) {
+	if (build == nullptr) {
 		converted = fromUtf8(bytes);
 		return converted;
 	}
-	// Nodes of one kind nearly always share their tag: the last one met for the kind is tried first.
-	const auto*& last = build->lastTag[node->type == YAML_SCALAR_NODE ? 0 : node->type == YAML_SEQUENCE_NODE ? 1 : 2];
-	if (last != nullptr && std::strcmp(last->first.c_str(), bytes) == 0) {
-		return last->second;
+	if (bytes == nullptr) {
+		return *build->noTag;
 	}
-	for (const auto& known : build->tags) {
-		if (std::strcmp(known.first.c_str(), bytes) == 0) {
-			last = &known;
-			return known.second;
+	// Nodes of one kind nearly always share their tag: the last one met for the kind is tried first.
+	int& last = build->lastTag[node->type == YAML_SCALAR_NODE ? 0 : node->type == YAML_SEQUENCE_NODE ? 1 : 2];
+	if (last >= 0 && std::strcmp(build->tags[static_cast<size_t>(last)].first.c_str(), bytes) == 0) {
+		return *build->tags[static_cast<size_t>(last)].second;
+	}
+	for (size_t i = 0; i < build->tags.size(); i++) {
+		if (std::strcmp(build->tags[i].first.c_str(), bytes) == 0) {
+			last = static_cast<int>(i);
+			return *build->tags[i].second;
 		}
 	}
-	build->tags.emplace_back(bytes, fromUtf8(bytes));
-	last = &build->tags.back();
-	return last->second;
+	build->tags.emplace_back(bytes, build->arena->Keep(bytes));
+	last = static_cast<int>(build->tags.size() - 1);
+	return *build->tags.back().second;
 }
 
 ZObj::CUnicodeString CYamlParser::keyOf(const yaml_node_t* node) const
@@ -648,8 +685,10 @@ ZObj::CPtr<IYamlBaseNode> CYamlParser::createScalarNode(const ZObj::CUnicodeStri
 	// The value ends at its first zero character, as a C string does.
 	const char* text = reinterpret_cast<const char*>(node->data.scalar.value);
 	const size_t length = strnlen(text, node->data.scalar.length);
-	CYamlScalarNode* scalar =
-		new CYamlScalarNode(tag, ZObj::CUnicodeString(), static_cast<int>(node->start_mark.line), fileName);
+	const int line = static_cast<int>(node->start_mark.line);
+	// Under a build the tag is one the arena keeps.
+	CYamlScalarNode* scalar = build != nullptr ? new CYamlScalarNode(&tag, line, build->fileName)
+											   : new CYamlScalarNode(tag, ZObj::CUnicodeString(), line, fileName);
 	ZObj::CPtr<IYamlBaseNode> result(scalar);
 	scalar->value = valueText(text, length);
 	return result;
@@ -659,7 +698,9 @@ ZObj::CPtr<IYamlBaseNode> CYamlParser::createSequenceNode(const ZObj::CUnicodeSt
 														  yaml_document_t* document) const
 {
 	ZOBJ_ASSERT(node->type == YAML_SEQUENCE_NODE);
-	CYamlSequenceNode* sequence = new CYamlSequenceNode(tag, static_cast<int>(node->start_mark.line), fileName);
+	const int line = static_cast<int>(node->start_mark.line);
+	CYamlSequenceNode* sequence = build != nullptr ? new CYamlSequenceNode(&tag, line, build->fileName)
+												   : new CYamlSequenceNode(tag, line, fileName);
 	ZObj::CPtr<IYamlBaseNode> result(sequence);
 	sequence->children.SetBufferSize(static_cast<int>(node->data.sequence.items.top - node->data.sequence.items.start));
 	for (yaml_node_item_t* item = node->data.sequence.items.start; item < node->data.sequence.items.top; item++) {
@@ -672,7 +713,9 @@ ZObj::CPtr<IYamlBaseNode> CYamlParser::createMappingNode(const ZObj::CUnicodeStr
 														 yaml_document_t* document) const
 {
 	ZOBJ_ASSERT(node->type == YAML_MAPPING_NODE);
-	CYamlMappingNode* mapping = new CYamlMappingNode(tag, static_cast<int>(node->start_mark.line), fileName);
+	const int line = static_cast<int>(node->start_mark.line);
+	CYamlMappingNode* mapping = build != nullptr ? new CYamlMappingNode(&tag, line, build->fileName)
+												 : new CYamlMappingNode(tag, line, fileName);
 	ZObj::CPtr<IYamlBaseNode> result(mapping);
 	const int pairs = static_cast<int>(node->data.mapping.pairs.top - node->data.mapping.pairs.start);
 	mapping->keys.SetBufferSize(pairs);

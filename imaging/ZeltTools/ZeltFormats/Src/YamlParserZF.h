@@ -48,23 +48,47 @@ public:
 	ZObj::CPtr<const CYamlMappingNode> AsMappingNode() const;
 };
 
+// The tag and file name of a node: strings of its own, or strings that its tree's arena keeps for all the
+// nodes of the tree (the arena outlives each of them), so that building a node copies no counted string.
+class ZELTFORMATS_API CYamlNodeNames {
+public:
+	CYamlNodeNames(const ZObj::CUnicodeString& tag, const ZObj::CUnicodeString& fileName)
+		: ownTag(tag), ownFileName(fileName), tagText(&ownTag), fileNameText(&ownFileName)
+	{}
+	CYamlNodeNames(const ZObj::CUnicodeString* sharedTag, const ZObj::CUnicodeString* sharedFileName)
+		: tagText(sharedTag), fileNameText(sharedFileName)
+	{}
+	CYamlNodeNames(const CYamlNodeNames&) = delete;
+	CYamlNodeNames& operator=(const CYamlNodeNames&) = delete;
+
+	const ZObj::CUnicodeString& Tag() const { return *tagText; }
+	const ZObj::CUnicodeString& FileName() const { return *fileNameText; }
+
+private:
+	ZObj::CUnicodeString ownTag;
+	ZObj::CUnicodeString ownFileName;
+	const ZObj::CUnicodeString* tagText;
+	const ZObj::CUnicodeString* fileNameText;
+};
+
 class ZELTFORMATS_API CYamlScalarNode : public IYamlBaseNode {
 public:
 	CYamlScalarNode(const ZObj::CUnicodeString& tag, const ZObj::CUnicodeString& value, int line,
 					const ZObj::CUnicodeString& fileName);
 
 	TYamlNodeType GetNodeType() const override { return YNT_Scalar; }
-	const ZObj::CUnicodeString& GetTag() const override { return tag; }
+	const ZObj::CUnicodeString& GetTag() const override { return names.Tag(); }
 	int GetSourceLineNumber() const override { return line; }
-	ZObj::CUnicodeString GetSourceFileName() const override { return fileName; }
+	ZObj::CUnicodeString GetSourceFileName() const override { return names.FileName(); }
 	const ZObj::CUnicodeString& GetValue() const { return value; }
 
 private:
 	friend class CYamlParser;
-	ZObj::CUnicodeString tag;
+	CYamlNodeNames names;
 	ZObj::CUnicodeString value;
 	int line;
-	ZObj::CUnicodeString fileName;
+
+	CYamlScalarNode(const ZObj::CUnicodeString* tag, int line, const ZObj::CUnicodeString* fileName);
 };
 
 class ZELTFORMATS_API CYamlSequenceNode : public IYamlBaseNode {
@@ -73,9 +97,9 @@ public:
 	~CYamlSequenceNode() override;
 
 	TYamlNodeType GetNodeType() const override { return YNT_Sequence; }
-	const ZObj::CUnicodeString& GetTag() const override { return tag; }
+	const ZObj::CUnicodeString& GetTag() const override { return names.Tag(); }
 	int GetSourceLineNumber() const override { return line; }
-	ZObj::CUnicodeString GetSourceFileName() const override { return fileName; }
+	ZObj::CUnicodeString GetSourceFileName() const override { return names.FileName(); }
 
 	void AddChild(IYamlBaseNode* child);
 	int GetChildrenCount() const { return children.Size(); }
@@ -88,10 +112,11 @@ public:
 
 private:
 	friend class CYamlParser;
-	ZObj::CUnicodeString tag;
+	CYamlNodeNames names;
 	ZObj::CArray<ZObj::CPtr<IYamlBaseNode>> children;
 	int line;
-	ZObj::CUnicodeString fileName;
+
+	CYamlSequenceNode(const ZObj::CUnicodeString* tag, int line, const ZObj::CUnicodeString* fileName);
 };
 
 // Keys are unique: adding an existing key replaces its value. Elements are enumerated in storage order
@@ -102,9 +127,9 @@ public:
 	~CYamlMappingNode() override;
 
 	TYamlNodeType GetNodeType() const override { return YNT_Mapping; }
-	const ZObj::CUnicodeString& GetTag() const override { return tag; }
+	const ZObj::CUnicodeString& GetTag() const override { return names.Tag(); }
 	int GetSourceLineNumber() const override { return line; }
-	ZObj::CUnicodeString GetSourceFileName() const override { return fileName; }
+	ZObj::CUnicodeString GetSourceFileName() const override { return names.FileName(); }
 
 	void AddElement(const ZObj::CUnicodeString& key, IYamlBaseNode* value);
 	// The node stored under the key, or null.
@@ -123,15 +148,15 @@ public:
 
 private:
 	friend class CYamlParser;
-	ZObj::CUnicodeString tag;
+	CYamlNodeNames names;
 	ZObj::CArray<ZObj::CUnicodeString> keys;
 	ZObj::CArray<ZObj::CPtr<IYamlBaseNode>> values;
 	// Open-addressing index over the keys: element index + 1, 0 for a free cell; its size is a power of
 	// two at least twice the element count.
 	ZObj::CArray<int> index;
 	int line;
-	ZObj::CUnicodeString fileName;
 
+	CYamlMappingNode(const ZObj::CUnicodeString* tag, int line, const ZObj::CUnicodeString* fileName);
 	int find(const ZObj::CUnicodeString& key, unsigned hash) const;
 	void addElement(ZObj::CUnicodeString&& key, ZObj::CPtr<IYamlBaseNode>&& value);
 	void rebuildIndex(int cells);
