@@ -6,7 +6,13 @@
 
 #include <yaml.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
+#include <cstdint>
+#include <deque>
+#include <string_view>
+#include <unordered_map>
 #include <cstring>
 #include <new>
 #include <string>
@@ -42,6 +48,25 @@ ZObj::CUnicodeString fromUtf8(const char* text)
 	return ZObj::CUnicodeString(text, static_cast<int>(std::strlen(text)), ZObj::CP_UTF8_);
 }
 
+// Most values of a document are short ASCII texts (numbers, names): those are widened here, which spares
+// them the general decoder; the rest goes through it.
+ZObj::CUnicodeString valueText(const char* text, size_t length)
+{
+	const size_t ShortText = 64;
+	if (length <= ShortText) {
+		wchar_t wide[ShortText];
+		size_t i = 0;
+		while (i < length && static_cast<unsigned char>(text[i]) < 0x80) {
+			wide[i] = static_cast<wchar_t>(text[i]);
+			i++;
+		}
+		if (i == length) {
+			return ZObj::CUnicodeString(wide, static_cast<int>(length));
+		}
+	}
+	return ZObj::CUnicodeString(text, static_cast<int>(length), ZObj::CP_UTF8_);
+}
+
 // The texts of MSG_ZF_YAML_PROBLEM_LINE_COLUMN and MSG_ZF_YAML_CONTEXT_LINE_COLUMN.
 ZObj::CUnicodeString lineColumnText(const char* what, const char* text, size_t line, size_t column)
 {
@@ -51,6 +76,8 @@ ZObj::CUnicodeString lineColumnText(const char* what, const char* text, size_t l
 
 [[noreturn]] void raiseParseError(const ZObj::CUnicodeString& details)
 {
+	// Error texts outlive the tree being built: they go to the heap, not to its arena.
+	const ZObj::CMemoryManagerSwitcher heap;
 	ZObj::GenerateCheck(msgParseError(), L"YAML parse error: %1", details.Ptr());
 }
 
@@ -58,8 +85,22 @@ ZObj::CUnicodeString lineColumnText(const char* what, const char* text, size_t l
 // files go to libyaml as they are.
 bool isPlainUtf8(const unsigned char* bytes, size_t size)
 {
+	const std::uint64_t ones = 0x0101010101010101ull;
+	const std::uint64_t highs = 0x8080808080808080ull;
 	size_t i = 0;
 	while (i < size) {
+		// Runs of ASCII without zero bytes, eight bytes at a time.
+		while (size - i >= 8) {
+			std::uint64_t word;
+			std::memcpy(&word, bytes + i, sizeof(word));
+			if (((word | ((word - ones) & ~word)) & highs) != 0) {
+				break;
+			}
+			i += 8;
+		}
+		if (i >= size) {
+			break;
+		}
 		const unsigned char lead = bytes[i];
 		if (lead >= 0x01 && lead < 0x80) {
 			i++;
@@ -106,12 +147,148 @@ unsigned keyHash(const ZObj::CUnicodeString& key)
 	return ZObj::GetUnicodeStringHash(key);
 }
 
+// The memory of one tree: its nodes, strings and arrays, carved from a few large chunks. A tree of a large
+// document is hundreds of thousands of small blocks, which the C heap would hand out and take back one by
+// one. The arena counts the blocks still held (a string copied out of the tree keeps it alive, wherever it
+// goes) and gives all its chunks back at once when the last one is freed. Blocks are taken only by the
+// thread that builds the tree, while the builder holds the arena; they may be freed by any thread.
+//
+// Taking a block costs no atomic operation: while the builder holds the arena, the shared count stands at
+// a bias far above any block count, less the blocks freed; the builder counts its blocks on its own and
+// gives up the rest of the bias when it is done, which leaves the count of the blocks still held.
+class CTreeArena : public ZObj::IMemoryManager {
+public:
+	explicit CTreeArena(ZObj::IMemoryManager* parentManager)
+		: parent(parentManager), chunks(nullptr), next(nullptr), end(nullptr), chunkSize(FirstChunkSize), taken(0),
+		  held(BuilderBias)
+	{}
+	CTreeArena(const CTreeArena&) = delete;
+	CTreeArena& operator=(const CTreeArena&) = delete;
+
+	void* Alloc(int size) override
+	{
+		if (size < 0) {
+			ZObj::ThrowMemoryException();
+		}
+		const std::size_t rounded = roundUp(static_cast<std::size_t>(size));
+		char* block;
+		if (rounded > static_cast<std::size_t>(end - next)) {
+			block = rounded > chunkSize / 4 ? addChunk(rounded, false) : addChunk(rounded, true);
+		} else {
+			block = next;
+			next += rounded;
+		}
+		taken++;
+		return block;
+	}
+	void Free(void* block) override
+	{
+		if (block != nullptr) {
+			release();
+		}
+	}
+	// A string kept for as long as the arena, made on the parent manager: a node's tag or file name. Kept
+	// strings are not counted as blocks, so they do not keep the arena alive themselves.
+	const ZObj::CUnicodeString* Keep(const char* utf8)
+	{
+		const ZObj::CMemoryManagerSwitcher useParent(parent);
+		kept.emplace_back(fromUtf8(utf8));
+		return &kept.back();
+	}
+	const ZObj::CUnicodeString* Keep(const ZObj::CUnicodeString& text)
+	{
+		const ZObj::CMemoryManagerSwitcher useParent(parent);
+		kept.push_back(text);
+		return &kept.back();
+	}
+	// Gives up the builder's hold, taken when the arena was made; no block is taken afterwards.
+	void Done() { release(BuilderBias - taken); }
+
+private:
+	// Chunks are listed through their first bytes; the room is kept aligned as blocks must be.
+	struct CChunk {
+		CChunk* previous;
+	};
+	static constexpr std::size_t FirstChunkSize = 16 * 1024;
+	static constexpr std::size_t LargestChunkSize = 1024 * 1024;
+	static constexpr std::size_t ChunkHeader = static_cast<std::size_t>(ZObj::BlockAlignment);
+	static_assert(sizeof(CChunk) <= ChunkHeader, "the chunk link must fit its room");
+	static constexpr long long BuilderBias = 1LL << 62;
+
+	ZObj::IMemoryManager* const parent;
+	CChunk* chunks;
+	char* next;
+	char* end;
+	std::size_t chunkSize;
+	long long taken;
+	std::atomic<long long> held;
+	// A deque, so that the kept strings stay where they are.
+	std::deque<ZObj::CUnicodeString> kept;
+
+	~CTreeArena() override
+	{
+		while (chunks != nullptr) {
+			CChunk* previous = chunks->previous;
+			parent->Free(chunks);
+			chunks = previous;
+		}
+	}
+
+	static std::size_t roundUp(std::size_t size)
+	{
+		const std::size_t alignment = static_cast<std::size_t>(ZObj::BlockAlignment);
+		return (size + alignment - 1) & ~(alignment - 1);
+	}
+
+	// A chunk for a block of `size` bytes. A current chunk takes over the rest of the new one; a large block
+	// gets a chunk of its own behind the current one, which stays in use.
+	char* addChunk(std::size_t size, bool current)
+	{
+		const std::size_t room = current ? chunkSize : size;
+		if (room > static_cast<std::size_t>(INT_MAX) - ChunkHeader) {
+			ZObj::ThrowMemoryException();
+		}
+		CChunk* chunk = static_cast<CChunk*>(parent->Alloc(static_cast<int>(room + ChunkHeader)));
+		char* first = reinterpret_cast<char*>(chunk) + ChunkHeader;
+		if (current || chunks == nullptr) {
+			chunk->previous = chunks;
+			chunks = chunk;
+		} else {
+			chunk->previous = chunks->previous;
+			chunks->previous = chunk;
+		}
+		if (current) {
+			next = first + size;
+			end = first + room;
+			chunkSize = std::min(chunkSize * 2, LargestChunkSize);
+		}
+		return first;
+	}
+
+	void release(long long count = 1)
+	{
+		if (held.fetch_sub(count, std::memory_order_acq_rel) == count) {
+			delete this;
+		}
+	}
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
 // Nodes
 
 IYamlBaseNode::~IYamlBaseNode() = default;
+
+void* IYamlBaseNode::operator new(std::size_t size)
+{
+	return ZObj::doAlloc(size);
+}
+
+void IYamlBaseNode::operator delete(void* block)
+{
+	ZObj::doFree(block);
+}
 
 ZObj::CPtr<CYamlScalarNode> IYamlBaseNode::AsScalarNode()
 {
@@ -145,11 +322,19 @@ ZObj::CPtr<const CYamlMappingNode> IYamlBaseNode::AsMappingNode() const
 
 CYamlScalarNode::CYamlScalarNode(const ZObj::CUnicodeString& _tag, const ZObj::CUnicodeString& _value, int _line,
 								 const ZObj::CUnicodeString& _fileName)
-	: tag(_tag), value(_value), line(_line), fileName(_fileName)
+	: names(_tag, _fileName), value(_value), line(_line)
+{}
+
+CYamlScalarNode::CYamlScalarNode(const ZObj::CUnicodeString* _tag, int _line, const ZObj::CUnicodeString* _fileName)
+	: names(_tag, _fileName), line(_line)
 {}
 
 CYamlSequenceNode::CYamlSequenceNode(const ZObj::CUnicodeString& _tag, int _line, const ZObj::CUnicodeString& _fileName)
-	: tag(_tag), line(_line), fileName(_fileName)
+	: names(_tag, _fileName), line(_line)
+{}
+
+CYamlSequenceNode::CYamlSequenceNode(const ZObj::CUnicodeString* _tag, int _line, const ZObj::CUnicodeString* _fileName)
+	: names(_tag, _fileName), line(_line)
 {}
 
 CYamlSequenceNode::~CYamlSequenceNode() = default;
@@ -160,18 +345,22 @@ void CYamlSequenceNode::AddChild(IYamlBaseNode* child)
 }
 
 CYamlMappingNode::CYamlMappingNode(const ZObj::CUnicodeString& _tag, int _line, const ZObj::CUnicodeString& _fileName)
-	: tag(_tag), line(_line), fileName(_fileName)
+	: names(_tag, _fileName), line(_line)
+{}
+
+CYamlMappingNode::CYamlMappingNode(const ZObj::CUnicodeString* _tag, int _line, const ZObj::CUnicodeString* _fileName)
+	: names(_tag, _fileName), line(_line)
 {}
 
 CYamlMappingNode::~CYamlMappingNode() = default;
 
-int CYamlMappingNode::find(const ZObj::CUnicodeString& key) const
+int CYamlMappingNode::find(const ZObj::CUnicodeString& key, unsigned hash) const
 {
 	if (index.IsEmpty()) {
 		return -1;
 	}
 	const unsigned mask = static_cast<unsigned>(index.Size() - 1);
-	for (unsigned cell = keyHash(key) & mask;; cell = (cell + 1) & mask) {
+	for (unsigned cell = hash & mask;; cell = (cell + 1) & mask) {
 		const int entry = index[static_cast<int>(cell)];
 		if (entry == 0) {
 			return -1;
@@ -200,18 +389,24 @@ void CYamlMappingNode::rebuildIndex(int cells)
 
 void CYamlMappingNode::AddElement(const ZObj::CUnicodeString& key, IYamlBaseNode* value)
 {
-	const int existing = find(key);
+	addElement(ZObj::CUnicodeString(key), ZObj::CPtr<IYamlBaseNode>(value));
+}
+
+void CYamlMappingNode::addElement(ZObj::CUnicodeString&& key, ZObj::CPtr<IYamlBaseNode>&& value)
+{
+	const unsigned hash = keyHash(key);
+	const int existing = find(key, hash);
 	if (existing >= 0) {
-		values[existing] = value;
+		values[existing] = std::move(value);
 		return;
 	}
-	keys.Add(key);
-	values.Add(ZObj::CPtr<IYamlBaseNode>(value));
+	keys.Add(std::move(key));
+	values.Add(std::move(value));
 	if (index.Size() < 2 * keys.Size()) {
 		rebuildIndex(index.IsEmpty() ? 8 : index.Size() * 2);
 	} else {
 		const unsigned mask = static_cast<unsigned>(index.Size() - 1);
-		unsigned cell = keyHash(key) & mask;
+		unsigned cell = hash & mask;
 		while (index[static_cast<int>(cell)] != 0) {
 			cell = (cell + 1) & mask;
 		}
@@ -221,7 +416,7 @@ void CYamlMappingNode::AddElement(const ZObj::CUnicodeString& key, IYamlBaseNode
 
 IYamlBaseNode* CYamlMappingNode::GetElement(const ZObj::CUnicodeString& key) const
 {
-	const int found = find(key);
+	const int found = find(key, keyHash(key));
 	return found >= 0 ? values[found].Ptr() : nullptr;
 }
 
@@ -233,8 +428,17 @@ struct CYamlParser::CBuildState {
 	ZObj::CArray<char> onPath;
 	int depth = 0;
 	long nodes = 0;
+	// The tree's arena, which keeps the tags and the file name its nodes refer to.
+	CTreeArena* arena = nullptr;
+	const ZObj::CUnicodeString* fileName = nullptr;
+	const ZObj::CUnicodeString* noTag = nullptr;
 	// The few tags a document uses, converted once: every node of a tag then shares one string.
-	std::vector<std::pair<std::string, ZObj::CUnicodeString>> tags;
+	std::vector<std::pair<std::string, const ZObj::CUnicodeString*>> tags;
+	// The tag last met for scalars, sequences and mappings.
+	int lastTag[3] = {-1, -1, -1};
+	// Mapping keys repeat through a document: each distinct key is converted once and shared. The views
+	// point into the libyaml document, which outlives the build.
+	std::unordered_map<std::string_view, ZObj::CUnicodeString> keys;
 };
 
 CYamlParser::CYamlParser() : build(nullptr) {}
@@ -360,36 +564,74 @@ ZObj::CPtr<IYamlBaseNode> CYamlParser::RootNode(int documentIndex) const
 		state.onPath[i] = 0;
 	}
 	build = &state;
+	CTreeArena* arena = new CTreeArena(ZObj::CurrentManager());
 	try {
-		ZObj::CPtr<IYamlBaseNode> root = createNode(roots[documentIndex], document);
+		state.arena = arena;
+		state.fileName = arena->Keep(fileName);
+		state.noTag = arena->Keep("");
+		ZObj::CPtr<IYamlBaseNode> root;
+		{
+			ZObj::CMemoryManagerSwitcher useArena(arena);
+			root = createNode(roots[documentIndex], document);
+		}
 		build = nullptr;
+		arena->Done();
 		return root;
 	} catch (...) {
 		build = nullptr;
+		arena->Done();
 		throw;
 	}
 }
 
-ZObj::CUnicodeString CYamlParser::tagOf(const yaml_node_t* node) const
+const ZObj::CUnicodeString& CYamlParser::tagOf(const yaml_node_t* node, ZObj::CUnicodeString& converted) const
 {
 	const char* bytes = reinterpret_cast<const char*>(node->tag);
-	if (build == nullptr || bytes == nullptr) {
-		return fromUtf8(bytes);
+	if (build == nullptr) {
+		converted = fromUtf8(bytes);
+		return converted;
 	}
-	for (const auto& known : build->tags) {
-		if (known.first == bytes) {
-			return known.second;
+	if (bytes == nullptr) {
+		return *build->noTag;
+	}
+	// Nodes of one kind nearly always share their tag: the last one met for the kind is tried first.
+	int& last = build->lastTag[node->type == YAML_SCALAR_NODE ? 0 : node->type == YAML_SEQUENCE_NODE ? 1 : 2];
+	if (last >= 0 && std::strcmp(build->tags[static_cast<size_t>(last)].first.c_str(), bytes) == 0) {
+		return *build->tags[static_cast<size_t>(last)].second;
+	}
+	for (size_t i = 0; i < build->tags.size(); i++) {
+		if (std::strcmp(build->tags[i].first.c_str(), bytes) == 0) {
+			last = static_cast<int>(i);
+			return *build->tags[i].second;
 		}
 	}
-	const ZObj::CUnicodeString tag = fromUtf8(bytes);
-	build->tags.emplace_back(bytes, tag);
-	return tag;
+	build->tags.emplace_back(bytes, build->arena->Keep(bytes));
+	last = static_cast<int>(build->tags.size() - 1);
+	return *build->tags.back().second;
+}
+
+ZObj::CUnicodeString CYamlParser::keyOf(const yaml_node_t* node) const
+{
+	const char* text = reinterpret_cast<const char*>(node->data.scalar.value);
+	// The key ends at its first zero character, as a C string does.
+	const std::string_view bytes(text, strnlen(text, node->data.scalar.length));
+	if (build == nullptr) {
+		return ZObj::CUnicodeString(bytes.data(), static_cast<int>(bytes.size()), ZObj::CP_UTF8_);
+	}
+	auto known = build->keys.find(bytes);
+	if (known == build->keys.end()) {
+		known = build->keys
+					.emplace(bytes, ZObj::CUnicodeString(bytes.data(), static_cast<int>(bytes.size()), ZObj::CP_UTF8_))
+					.first;
+	}
+	return known->second;
 }
 
 ZObj::CPtr<IYamlBaseNode> CYamlParser::createNode(yaml_node_t* node, yaml_document_t* document) const
 {
 	ZOBJ_ASSERT(node != nullptr);
-	const ZObj::CUnicodeString tag = tagOf(node);
+	ZObj::CUnicodeString converted;
+	const ZObj::CUnicodeString& tag = tagOf(node, converted);
 	switch (node->type) {
 	case YAML_MAPPING_NODE:
 		return createMappingNode(tag, node, document);
@@ -443,43 +685,53 @@ ZObj::CPtr<IYamlBaseNode> CYamlParser::createScalarNode(const ZObj::CUnicodeStri
 	// The value ends at its first zero character, as a C string does.
 	const char* text = reinterpret_cast<const char*>(node->data.scalar.value);
 	const size_t length = strnlen(text, node->data.scalar.length);
-	const ZObj::CUnicodeString value(text, static_cast<int>(length), ZObj::CP_UTF8_);
-	return ZObj::CPtr<IYamlBaseNode>(
-		new CYamlScalarNode(tag, value, static_cast<int>(node->start_mark.line), fileName));
+	const int line = static_cast<int>(node->start_mark.line);
+	// Under a build the tag is one the arena keeps.
+	CYamlScalarNode* scalar = build != nullptr ? new CYamlScalarNode(&tag, line, build->fileName)
+											   : new CYamlScalarNode(tag, ZObj::CUnicodeString(), line, fileName);
+	ZObj::CPtr<IYamlBaseNode> result(scalar);
+	scalar->value = valueText(text, length);
+	return result;
 }
 
 ZObj::CPtr<IYamlBaseNode> CYamlParser::createSequenceNode(const ZObj::CUnicodeString& tag, yaml_node_t* node,
 														  yaml_document_t* document) const
 {
 	ZOBJ_ASSERT(node->type == YAML_SEQUENCE_NODE);
-	ZObj::CPtr<CYamlSequenceNode> sequence(
-		new CYamlSequenceNode(tag, static_cast<int>(node->start_mark.line), fileName));
+	const int line = static_cast<int>(node->start_mark.line);
+	CYamlSequenceNode* sequence = build != nullptr ? new CYamlSequenceNode(&tag, line, build->fileName)
+												   : new CYamlSequenceNode(tag, line, fileName);
+	ZObj::CPtr<IYamlBaseNode> result(sequence);
+	sequence->children.SetBufferSize(static_cast<int>(node->data.sequence.items.top - node->data.sequence.items.start));
 	for (yaml_node_item_t* item = node->data.sequence.items.start; item < node->data.sequence.items.top; item++) {
-		ZObj::CPtr<IYamlBaseNode> child = buildChild(*item, document);
-		sequence->AddChild(child);
+		sequence->children.Add(buildChild(*item, document));
 	}
-	return ZObj::CPtr<IYamlBaseNode>(sequence.Ptr());
+	return result;
 }
 
 ZObj::CPtr<IYamlBaseNode> CYamlParser::createMappingNode(const ZObj::CUnicodeString& tag, yaml_node_t* node,
 														 yaml_document_t* document) const
 {
 	ZOBJ_ASSERT(node->type == YAML_MAPPING_NODE);
-	ZObj::CPtr<CYamlMappingNode> mapping(new CYamlMappingNode(tag, static_cast<int>(node->start_mark.line), fileName));
+	const int line = static_cast<int>(node->start_mark.line);
+	CYamlMappingNode* mapping = build != nullptr ? new CYamlMappingNode(&tag, line, build->fileName)
+												 : new CYamlMappingNode(tag, line, fileName);
+	ZObj::CPtr<IYamlBaseNode> result(mapping);
+	const int pairs = static_cast<int>(node->data.mapping.pairs.top - node->data.mapping.pairs.start);
+	mapping->keys.SetBufferSize(pairs);
+	mapping->values.SetBufferSize(pairs);
 	for (yaml_node_pair_t* pair = node->data.mapping.pairs.start; pair < node->data.mapping.pairs.top; pair++) {
 		yaml_node_t* keyNode = yaml_document_get_node(document, pair->key);
 		ZOBJ_ASSERT(keyNode != nullptr);
 		ZOBJ_ASSERT(yaml_document_get_node(document, pair->value) != nullptr);
 		if (keyNode->type != YAML_SCALAR_NODE) {
+			const ZObj::CMemoryManagerSwitcher heap;
 			ZObj::GenerateCheck(msgComplexKey(), L"A YAML mapping key must be a scalar.");
 		}
-		const char* keyText = reinterpret_cast<const char*>(keyNode->data.scalar.value);
-		const ZObj::CUnicodeString key(keyText, static_cast<int>(strnlen(keyText, keyNode->data.scalar.length)),
-									   ZObj::CP_UTF8_);
-		ZObj::CPtr<IYamlBaseNode> value = buildChild(pair->value, document);
-		mapping->AddElement(key, value);
+		ZObj::CUnicodeString key = keyOf(keyNode);
+		mapping->addElement(std::move(key), buildChild(pair->value, document));
 	}
-	return ZObj::CPtr<IYamlBaseNode>(mapping.Ptr());
+	return result;
 }
 
 } // namespace ZeltFormats

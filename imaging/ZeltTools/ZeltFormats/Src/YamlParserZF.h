@@ -1,7 +1,9 @@
 #pragma once
 // YAML documents as trees of counted nodes, loaded with libyaml. Every node remembers its tag, the line it
 // starts on (counted from 0) and the file it came from, so that readers can say where a bad value sits.
-// Node trees copy every string and do not refer to the parser that built them.
+// Node trees copy every string and do not refer to the parser that built them. The nodes, strings and arrays
+// of one tree come from a memory arena of their own, given back at once when the last of them is freed (a
+// string copied out of a tree keeps that arena alive).
 
 #include <ZObj/Array.h>
 #include <ZObj/Object.h>
@@ -33,6 +35,10 @@ public:
 	virtual ZObj::CUnicodeString GetSourceFileName() const = 0;
 	~IYamlBaseNode() override;
 
+	// Nodes come from the current memory manager, so that a tree is built in its parser's arena.
+	static void* operator new(std::size_t size);
+	static void operator delete(void* block);
+
 	// The same object as the concrete kind, or null when it is of another kind.
 	ZObj::CPtr<CYamlScalarNode> AsScalarNode();
 	ZObj::CPtr<const CYamlScalarNode> AsScalarNode() const;
@@ -42,22 +48,47 @@ public:
 	ZObj::CPtr<const CYamlMappingNode> AsMappingNode() const;
 };
 
+// The tag and file name of a node: strings of its own, or strings that its tree's arena keeps for all the
+// nodes of the tree (the arena outlives each of them), so that building a node copies no counted string.
+class ZELTFORMATS_API CYamlNodeNames {
+public:
+	CYamlNodeNames(const ZObj::CUnicodeString& tag, const ZObj::CUnicodeString& fileName)
+		: ownTag(tag), ownFileName(fileName), tagText(&ownTag), fileNameText(&ownFileName)
+	{}
+	CYamlNodeNames(const ZObj::CUnicodeString* sharedTag, const ZObj::CUnicodeString* sharedFileName)
+		: tagText(sharedTag), fileNameText(sharedFileName)
+	{}
+	CYamlNodeNames(const CYamlNodeNames&) = delete;
+	CYamlNodeNames& operator=(const CYamlNodeNames&) = delete;
+
+	const ZObj::CUnicodeString& Tag() const { return *tagText; }
+	const ZObj::CUnicodeString& FileName() const { return *fileNameText; }
+
+private:
+	ZObj::CUnicodeString ownTag;
+	ZObj::CUnicodeString ownFileName;
+	const ZObj::CUnicodeString* tagText;
+	const ZObj::CUnicodeString* fileNameText;
+};
+
 class ZELTFORMATS_API CYamlScalarNode : public IYamlBaseNode {
 public:
 	CYamlScalarNode(const ZObj::CUnicodeString& tag, const ZObj::CUnicodeString& value, int line,
 					const ZObj::CUnicodeString& fileName);
 
 	TYamlNodeType GetNodeType() const override { return YNT_Scalar; }
-	const ZObj::CUnicodeString& GetTag() const override { return tag; }
+	const ZObj::CUnicodeString& GetTag() const override { return names.Tag(); }
 	int GetSourceLineNumber() const override { return line; }
-	ZObj::CUnicodeString GetSourceFileName() const override { return fileName; }
+	ZObj::CUnicodeString GetSourceFileName() const override { return names.FileName(); }
 	const ZObj::CUnicodeString& GetValue() const { return value; }
 
 private:
-	ZObj::CUnicodeString tag;
+	friend class CYamlParser;
+	CYamlNodeNames names;
 	ZObj::CUnicodeString value;
 	int line;
-	ZObj::CUnicodeString fileName;
+
+	CYamlScalarNode(const ZObj::CUnicodeString* tag, int line, const ZObj::CUnicodeString* fileName);
 };
 
 class ZELTFORMATS_API CYamlSequenceNode : public IYamlBaseNode {
@@ -66,9 +97,9 @@ public:
 	~CYamlSequenceNode() override;
 
 	TYamlNodeType GetNodeType() const override { return YNT_Sequence; }
-	const ZObj::CUnicodeString& GetTag() const override { return tag; }
+	const ZObj::CUnicodeString& GetTag() const override { return names.Tag(); }
 	int GetSourceLineNumber() const override { return line; }
-	ZObj::CUnicodeString GetSourceFileName() const override { return fileName; }
+	ZObj::CUnicodeString GetSourceFileName() const override { return names.FileName(); }
 
 	void AddChild(IYamlBaseNode* child);
 	int GetChildrenCount() const { return children.Size(); }
@@ -80,10 +111,12 @@ public:
 	}
 
 private:
-	ZObj::CUnicodeString tag;
+	friend class CYamlParser;
+	CYamlNodeNames names;
 	ZObj::CArray<ZObj::CPtr<IYamlBaseNode>> children;
 	int line;
-	ZObj::CUnicodeString fileName;
+
+	CYamlSequenceNode(const ZObj::CUnicodeString* tag, int line, const ZObj::CUnicodeString* fileName);
 };
 
 // Keys are unique: adding an existing key replaces its value. Elements are enumerated in storage order
@@ -94,9 +127,9 @@ public:
 	~CYamlMappingNode() override;
 
 	TYamlNodeType GetNodeType() const override { return YNT_Mapping; }
-	const ZObj::CUnicodeString& GetTag() const override { return tag; }
+	const ZObj::CUnicodeString& GetTag() const override { return names.Tag(); }
 	int GetSourceLineNumber() const override { return line; }
-	ZObj::CUnicodeString GetSourceFileName() const override { return fileName; }
+	ZObj::CUnicodeString GetSourceFileName() const override { return names.FileName(); }
 
 	void AddElement(const ZObj::CUnicodeString& key, IYamlBaseNode* value);
 	// The node stored under the key, or null.
@@ -114,16 +147,18 @@ public:
 	}
 
 private:
-	ZObj::CUnicodeString tag;
+	friend class CYamlParser;
+	CYamlNodeNames names;
 	ZObj::CArray<ZObj::CUnicodeString> keys;
 	ZObj::CArray<ZObj::CPtr<IYamlBaseNode>> values;
 	// Open-addressing index over the keys: element index + 1, 0 for a free cell; its size is a power of
 	// two at least twice the element count.
 	ZObj::CArray<int> index;
 	int line;
-	ZObj::CUnicodeString fileName;
 
-	int find(const ZObj::CUnicodeString& key) const;
+	CYamlMappingNode(const ZObj::CUnicodeString* tag, int line, const ZObj::CUnicodeString* fileName);
+	int find(const ZObj::CUnicodeString& key, unsigned hash) const;
+	void addElement(ZObj::CUnicodeString&& key, ZObj::CPtr<IYamlBaseNode>&& value);
 	void rebuildIndex(int cells);
 };
 
@@ -168,7 +203,9 @@ private:
 	mutable CBuildState* build;
 
 	ZObj::CPtr<IYamlBaseNode> buildChild(int nodeIndex, yaml_document_s* document) const;
-	ZObj::CUnicodeString tagOf(const yaml_node_s* node) const;
+	// The node's tag: the build's shared string, or `converted` when no build is under way.
+	const ZObj::CUnicodeString& tagOf(const yaml_node_s* node, ZObj::CUnicodeString& converted) const;
+	ZObj::CUnicodeString keyOf(const yaml_node_s* node) const;
 };
 
 } // namespace ZeltFormats

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 using namespace ZeltFormats;
 
@@ -167,6 +168,31 @@ TEST(YamlParserZFTest, NodesKnowKindLineAndFile)
 			exception->Delete();
 		}
 	}
+}
+
+// A tree's memory goes when its last node or string does, whichever thread frees it and in whatever order:
+// a value copied out, a subtree kept after its root, and a value longer than the tree's usual blocks.
+TEST(YamlParserZFTest, TreeMemoryLastsAsLongAsAnyPartOfIt)
+{
+	const std::string longValue(30000, 'v');
+	const std::string text = "big: " + longValue + "\nlist: [a, b]\nsmall: s\n";
+	ZObj::CUnicodeString copied;
+	ZObj::CPtr<IYamlBaseNode> list;
+	{
+		CYamlParser parser;
+		parser.ParseString(ZObj::CUnicodeString(text.c_str(), static_cast<int>(text.size()), ZObj::CP_UTF8_));
+		ZObj::CPtr<IYamlBaseNode> root = parser.RootNode(0);
+		copied = root->AsMappingNode()->GetElement(L"big")->AsScalarNode()->GetValue();
+		list = root->AsMappingNode()->GetElement(L"list");
+		ZObj::CPtr<IYamlBaseNode> second = parser.RootNode(0);
+		EXPECT_EQ(describe(second), describe(root));
+		std::thread([&second] { second = nullptr; }).join();
+	}
+	EXPECT_EQ(describe(list), "[a,b]");
+	std::thread([&list] { list = nullptr; }).join();
+	ASSERT_EQ(copied.Length(), static_cast<int>(longValue.size()));
+	EXPECT_EQ(copied[0], L'v');
+	EXPECT_EQ(copied[copied.Length() - 1], L'v');
 }
 
 TEST(YamlParserZFTest, ParseErrorsTellLineAndColumn)
