@@ -85,16 +85,36 @@ double CIntensityProfile::GetScore(int mode) const
 		return 0;
 	}
 	// Autocorrelation at lags 0, 4, 8, ... below the window, from pairs at even positions.
+	// Four lags are summed side by side: each sum still adds its terms in order, but the four chains of
+	// additions overlap instead of waiting on one another.
 	ZObj::CArray<double> ac;
-	for (int lag = 0; lag < window; lag += LagStep) {
-		double sum = 0;
-		for (int i = 0; i + lag < n; i += 2) {
-			sum += 2 * s[i + lag] * s[i];
+	const double* v = s.GetPtr();
+	const auto finish = [&](int lag, double sum, int from) {
+		for (int i = from; i + lag < n; i += 2) {
+			sum += 2 * v[i + lag] * v[i];
 		}
 		if ((n - lag) % 2 == 1) {
-			sum += s[n - 1] * s[n - 1 - lag];
+			sum += v[n - 1] * v[n - 1 - lag];
 		}
 		ac.Add(sum / (n * m2));
+	};
+	int lag = 0;
+	for (; lag + 3 * LagStep < window; lag += 4 * LagStep) {
+		double sums[4] = {0, 0, 0, 0};
+		int i = 0;
+		for (; i + lag + 3 * LagStep < n; i += 2) {
+			const double* at = v + i + lag;
+			sums[0] += 2 * at[0] * v[i];
+			sums[1] += 2 * at[LagStep] * v[i];
+			sums[2] += 2 * at[2 * LagStep] * v[i];
+			sums[3] += 2 * at[3 * LagStep] * v[i];
+		}
+		for (int j = 0; j < 4; j++) {
+			finish(lag + j * LagStep, sums[j], i);
+		}
+	}
+	for (; lag < window; lag += LagStep) {
+		finish(lag, 0, 0);
 	}
 	const int c = ac.Size();
 	ZOBJ_ASSERT(c >= 2);

@@ -16,10 +16,11 @@ int RoundQ15(long long v);
 // Q15 tangent of an angle in degrees, halves away from zero.
 long long TangentQ15(double degrees);
 
+// The profiles of `count` stripes, `profileLength` values each, in a buffer the caller keeps alive.
 class CStripesProfiles {
 public:
-	CStripesProfiles() : initialised(false), stripeCount(0), length(0) {}
-	void Init(int count, int profileLength, ZObj::CArray<int>& profiles, ZObj::CArray<int>& shifts);
+	CStripesProfiles() : initialised(false), stripeCount(0), length(0), profiles(nullptr) {}
+	void Init(int count, int profileLength, const int* profiles, ZObj::CArray<int>& shifts);
 	const int* GetProfile(int stripe) const;
 	int GetShift(int stripe) const;
 	// The shifts from `stripe` on.
@@ -31,7 +32,7 @@ private:
 	bool initialised;
 	int stripeCount;
 	int length;
-	ZObj::CArray<int> profiles;
+	const int* profiles;
 	ZObj::CArray<int> shifts;
 };
 
