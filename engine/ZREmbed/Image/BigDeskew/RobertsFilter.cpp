@@ -15,10 +15,8 @@ CBitImage::CBitImage(int height_, int width_) : height(height_), width(width_)
 	if (bytes > 0x7FFFFFFF) {
 		ZObj::ThrowMemoryException();
 	}
+	// New elements of a byte array start at zero.
 	bits.SetSize(static_cast<int>(bytes));
-	if (bytes > 0) {
-		std::memset(bits.GetPtr(), 0, static_cast<size_t>(bytes));
-	}
 }
 
 CBitImage* RleToBitImage(const CRleImage& image)

@@ -45,7 +45,8 @@ void lineSums(const TRleRun* run, double& sum, double& sumOfSquares)
 
 // --- Stripe profiles -------------------------------------------------------------------------------------
 
-void CStripesProfiles::Init(int count, int profileLength, const int* profileValues, ZObj::CArray<int>& shiftValues)
+void CStripesProfiles::Init(int count, int profileLength, const unsigned char* profileValues,
+							ZObj::CArray<int>& shiftValues)
 {
 	ZOBJ_ASSERT(count >= 1 && profileLength >= 1 && profileValues != nullptr);
 	ZOBJ_ASSERT(shiftValues.Size() == count);
@@ -56,7 +57,7 @@ void CStripesProfiles::Init(int count, int profileLength, const int* profileValu
 	initialised = true;
 }
 
-const int* CStripesProfiles::GetProfile(int stripe) const
+const unsigned char* CStripesProfiles::GetProfile(int stripe) const
 {
 	ZOBJ_ASSERT(initialised && stripe >= 0 && stripe < stripeCount);
 	return profiles + static_cast<long long>(stripe) * length;
@@ -291,19 +292,19 @@ void CSkewAngleFinder::FindAngles(const CRleImage& image, ZObj::CArray<double>& 
 	if (offsets[TrialAngleCount] > 0x7FFFFFFF) {
 		ZObj::ThrowMemoryException();
 	}
-	// New elements of an int array start at zero.
-	ZObj::CArray<int> values;
+	// New elements of a byte array start at zero.
+	ZObj::CArray<unsigned char> values;
 	values.SetSize(static_cast<int>(offsets[TrialAngleCount]));
 	CStripesProfiles profiles[TrialAngleCount];
 	for (int a = 0; a < TrialAngleCount; a++) {
 		const int l = lengths[a];
 		const int* lineShifts = shifts.GetPtr() + static_cast<long long>(a) * n;
-		int* angleValues = values.GetPtr() + offsets[a];
+		unsigned char* angleValues = values.GetPtr() + offsets[a];
 		for (int u = 0; u < n; u++) {
-			int* row = angleValues + static_cast<long long>(u / 8) * l + lineShifts[u];
+			unsigned char* row = angleValues + static_cast<long long>(u / 8) * l + lineShifts[u];
 			for (const TRleRun* run = starts[off + u]; !IsRleTerminator(*run); run++) {
 				for (int x = run->Start; x < run->End; x++) {
-					row[x] += 255;
+					row[x]++;
 				}
 			}
 		}
@@ -333,7 +334,7 @@ void CSkewAngleFinder::FindAngles(const CRleImage& image, ZObj::CArray<double>& 
 	for (int i = 0; i < count; i++) {
 		const int start = i == count - 1 ? nb - k : roundHalfAway(i * step);
 		ZOBJ_ASSERT(start + k <= nb);
-		ZObj::CArray<const int*> rows;
+		ZObj::CArray<const unsigned char*> rows;
 		ZObj::CArray<const int*> stripeShifts;
 		ZObj::CArray<int> profileLengths;
 		for (int a = 0; a < TrialAngleCount; a++) {
