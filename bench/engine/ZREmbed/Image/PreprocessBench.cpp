@@ -1,6 +1,7 @@
 // Binarization (tile-threshold and grey-cluster) and deskew of a 300 dpi A4 grey page and of a 1080p grey
 // frame, each next to a memcpy of the same bytes, so that a slowdown shows as a ratio.
 
+#include <ZREmbed/Image/BigDeskew/SkewAngleFinder.h>
 #include <ZREmbed/Image/Binarizer/Binarizer.h>
 #include <ZREmbed/Image/Deskew/Deskew.h>
 
@@ -124,9 +125,31 @@ void BM_Deskew(benchmark::State& state)
 	setLabel(state, page);
 }
 
+// The angle search alone (the road taken when the stripe estimate gives no answer); the angle it finds is
+// reported so that a change of result shows.
+void BM_SkewAngleSearch(benchmark::State& state)
+{
+	TPage& page = pageOf(static_cast<int>(state.range(0)));
+	const CZeltImage record = page.Record();
+	PAVO4::CBinarizationParams params;
+	params.SetFastMode(true);
+	PAVO4::CRleImage binary;
+	PAVO4::BinarizeWithProgress(params, binary, record, page.Resolution, ZObj::CRect(0, 0, page.Width, page.Height));
+	double angle = 0;
+	for (auto _ : state) {
+		PAVO4::CSkewAngleFinder finder(binary, page.Resolution, 1);
+		finder.FindSkew();
+		angle = finder.GetAngle();
+		benchmark::DoNotOptimize(angle);
+	}
+	state.counters["angle_deg"] = angle;
+	setLabel(state, page);
+}
+
 } // namespace
 
 BENCHMARK(BM_Memcpy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinarizeTileThreshold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinarizeGreyCluster)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Deskew)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkewAngleSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

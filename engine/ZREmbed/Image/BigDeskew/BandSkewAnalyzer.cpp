@@ -39,7 +39,7 @@ long long TangentQ15(double degrees)
 }
 
 void CBandSkewAnalyzer::Init(int k, int lines, int offset2, int total, int widthValue,
-							 const ZObj::CArray<const int*>& profilePointers,
+							 const ZObj::CArray<const unsigned char*>& profilePointers,
 							 const ZObj::CArray<const int*>& shiftPointers, const ZObj::CArray<int>& profileLengths,
 							 double contrastValue)
 {
@@ -108,30 +108,43 @@ bool CBandSkewAnalyzer::BuildProfile(double angle, ZObj::CArray<int>& profile) c
 		}
 	}
 	const int length = width + 2 * offset;
-	ZObj::CArray<long long> sums[2];
+	// The stripes hold counts of black pixels; a line's black pixel weighs 255 in the profile, and the
+	// factor is applied to the band's sums (the same integers as summing weighted stripes).
+	ZOBJ_ASSERT(bandLines <= 0x7FFFFFFF / 255);
+	ZObj::CArray<int> sums[2];
 	for (int u = 0; u < 2 && used[u] >= 0; u++) {
 		const int a = used[u];
 		const int l = lengths[a];
 		sums[u].SetSize(length);
-		for (int i = 0; i < length; i++) {
-			sums[u][i] = 0;
-		}
+		int* sum = sums[u].GetPtr();
 		for (int j = 0; j < stripeCount; j++) {
 			const int c = shifts[a][j];
-			const int* row = profiles[a] + static_cast<long long>(j) * l;
+			const unsigned char* row = profiles[a] + static_cast<long long>(j) * l + c;
 			const int n = (l - c < length - s[j]) ? l - c : length - s[j];
+			int* to = sum + s[j];
 			for (int i = 0; i < n; i++) {
-				sums[u][s[j] + i] += row[c + i];
+				to[i] += row[i];
 			}
 		}
 	}
 	profile.SetSize(length);
-	for (int i = 0; i < length; i++) {
-		if (used[1] < 0) {
-			profile[i] = static_cast<int>(sums[0][i] / bandLines);
-		} else {
-			profile[i] = static_cast<int>((weight[0] * sums[0][i] + weight[1] * sums[1][i]) /
-										  ((weight[0] + weight[1]) * bandLines));
+	int* out = profile.GetPtr();
+	// The weighted sums are never negative and far below 2^53, so the quotient in doubles truncates to
+	// exactly the integer quotient (and the divisions vectorise where integer ones would not).
+	if (used[1] < 0) {
+		const int* sum = sums[0].GetPtr();
+		const double divisor = bandLines;
+		for (int i = 0; i < length; i++) {
+			out[i] = static_cast<int>(255.0 * sum[i] / divisor);
+		}
+	} else {
+		const int* sum0 = sums[0].GetPtr();
+		const int* sum1 = sums[1].GetPtr();
+		const double w0 = 255.0 * static_cast<double>(weight[0]);
+		const double w1 = 255.0 * static_cast<double>(weight[1]);
+		const double divisor = static_cast<double>((weight[0] + weight[1]) * bandLines);
+		for (int i = 0; i < length; i++) {
+			out[i] = static_cast<int>((w0 * sum0[i] + w1 * sum1[i]) / divisor);
 		}
 	}
 	return true;

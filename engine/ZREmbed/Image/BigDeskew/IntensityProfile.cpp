@@ -56,10 +56,23 @@ double CIntensityProfile::GetScore(int mode) const
 		for (int i = 0; i < n; i++) {
 			prefix[i + 1] = prefix[i] + p[i];
 		}
-		for (int i = 0; i < n; i++) {
+		const auto clipped = [&](int i) {
 			const int lo = i - h < 0 ? 0 : i - h;
 			const int hi = i + h > n - 1 ? n - 1 : i + h;
 			detail[i] = p[i] - (prefix[hi + 1] - prefix[lo]) / (hi - lo + 1);
+		};
+		for (int i = 0; i < h; i++) {
+			clipped(i);
+		}
+		// Whole windows in between, in a loop simple enough to vectorise.
+		const double* sum = prefix.GetPtr();
+		double* to = detail.GetPtr();
+		const double whole = w;
+		for (int i = h; i < n - h; i++) {
+			to[i] = p[i] - (sum[i + h + 1] - sum[i - h]) / whole;
+		}
+		for (int i = n - h > h ? n - h : h; i < n; i++) {
+			clipped(i);
 		}
 	}
 	ZObj::CArray<double> s;
@@ -85,16 +98,37 @@ double CIntensityProfile::GetScore(int mode) const
 		return 0;
 	}
 	// Autocorrelation at lags 0, 4, 8, ... below the window, from pairs at even positions.
+	// Eight lags are summed side by side: each sum still adds its terms in order, but the eight chains of
+	// additions overlap instead of waiting on one another.
 	ZObj::CArray<double> ac;
-	for (int lag = 0; lag < window; lag += LagStep) {
-		double sum = 0;
-		for (int i = 0; i + lag < n; i += 2) {
-			sum += 2 * s[i + lag] * s[i];
+	const double* v = s.GetPtr();
+	const auto finish = [&](int lag, double sum, int from) {
+		for (int i = from; i + lag < n; i += 2) {
+			sum += 2 * v[i + lag] * v[i];
 		}
 		if ((n - lag) % 2 == 1) {
-			sum += s[n - 1] * s[n - 1 - lag];
+			sum += v[n - 1] * v[n - 1 - lag];
 		}
 		ac.Add(sum / (n * m2));
+	};
+	const int Together = 8;
+	int lag = 0;
+	for (; lag + (Together - 1) * LagStep < window; lag += Together * LagStep) {
+		double sums[Together] = {};
+		int i = 0;
+		for (; i + lag + (Together - 1) * LagStep < n; i += 2) {
+			const double* at = v + i + lag;
+			const double here = v[i];
+			for (int j = 0; j < Together; j++) {
+				sums[j] += 2 * at[j * LagStep] * here;
+			}
+		}
+		for (int j = 0; j < Together; j++) {
+			finish(lag + j * LagStep, sums[j], i);
+		}
+	}
+	for (; lag < window; lag += LagStep) {
+		finish(lag, 0, 0);
 	}
 	const int c = ac.Size();
 	ZOBJ_ASSERT(c >= 2);

@@ -2,6 +2,7 @@
 
 #include <ZObj/Exceptions.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace PAVO4 {
@@ -14,10 +15,8 @@ CBitImage::CBitImage(int height_, int width_) : height(height_), width(width_)
 	if (bytes > 0x7FFFFFFF) {
 		ZObj::ThrowMemoryException();
 	}
+	// New elements of a byte array start at zero.
 	bits.SetSize(static_cast<int>(bytes));
-	if (bytes > 0) {
-		std::memset(bits.GetPtr(), 0, static_cast<size_t>(bytes));
-	}
 }
 
 CBitImage* RleToBitImage(const CRleImage& image)
@@ -37,18 +36,45 @@ CBitImage* RleToBitImage(const CRleImage& image)
 	return result;
 }
 
+namespace {
+
+uint32_t loadWord(const unsigned char* p)
+{
+	return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+		   static_cast<uint32_t>(p[3]) << 24;
+}
+
+// Calls `edge(x)` at every x of a row where a pixel differs from the one before it (the pixel before the
+// row is white), 32 pixels at a time; pixels from the width on are read as white.
+template <class F> void forEachEdge(const unsigned char* row, int width, F edge)
+{
+	const int words = (width + 31) / 32;
+	uint32_t previousTop = 0;
+	for (int w = 0; w < words; w++) {
+		uint32_t v = loadWord(row + 4 * w);
+		const int rest = width - 32 * w;
+		if (rest < 32) {
+			v &= (uint32_t(1) << rest) - 1;
+		}
+		uint32_t edges = v ^ (v << 1 | previousTop);
+		previousTop = v >> 31;
+		while (edges != 0) {
+			edge(32 * w + __builtin_ctz(edges));
+			edges &= edges - 1;
+		}
+	}
+}
+
+} // namespace
+
 int CountBitImageRuns(const CBitImage& bits)
 {
 	long long count = bits.Height();
 	for (int y = 0; y < bits.Height(); y++) {
-		bool previous = false;
-		for (int x = 0; x < bits.Width(); x++) {
-			const bool set = bits.Pixel(x, y);
-			if (set && !previous) {
-				count++;
-			}
-			previous = set;
-		}
+		long long edges = 0;
+		forEachEdge(bits.Row(y), bits.Width(), [&edges](int) { edges++; });
+		// Runs start at every other edge; one still open at the row's end has a start only.
+		count += (edges + 1) / 2;
 	}
 	ZOBJ_ASSERT(count <= 0x1FFFFFFF);
 	return static_cast<int>(count);
@@ -63,15 +89,14 @@ CRleImage BitImageToRle(const CBitImage& bits)
 	TRleRun* out = body->Rows();
 	for (int y = 0; y < bits.Height(); y++) {
 		int start = -1;
-		for (int x = 0; x < bits.Width(); x++) {
-			const bool set = bits.Pixel(x, y);
-			if (set && start < 0) {
+		forEachEdge(bits.Row(y), bits.Width(), [&out, &start](int x) {
+			if (start < 0) {
 				start = x;
-			} else if (!set && start >= 0) {
+			} else {
 				*out++ = TRleRun{static_cast<int16_t>(start), static_cast<int16_t>(x)};
 				start = -1;
 			}
-		}
+		});
 		if (start >= 0) {
 			*out++ = TRleRun{static_cast<int16_t>(start), static_cast<int16_t>(bits.Width())};
 		}

@@ -45,22 +45,22 @@ void lineSums(const TRleRun* run, double& sum, double& sumOfSquares)
 
 // --- Stripe profiles -------------------------------------------------------------------------------------
 
-void CStripesProfiles::Init(int count, int profileLength, ZObj::CArray<int>& profileValues,
+void CStripesProfiles::Init(int count, int profileLength, const unsigned char* profileValues,
 							ZObj::CArray<int>& shiftValues)
 {
-	ZOBJ_ASSERT(count >= 1 && profileLength >= 1);
-	ZOBJ_ASSERT(profileValues.Size() == static_cast<long long>(count) * profileLength && shiftValues.Size() == count);
+	ZOBJ_ASSERT(count >= 1 && profileLength >= 1 && profileValues != nullptr);
+	ZOBJ_ASSERT(shiftValues.Size() == count);
 	stripeCount = count;
 	length = profileLength;
-	profileValues.MoveTo(profiles);
+	profiles = profileValues;
 	shiftValues.MoveTo(shifts);
 	initialised = true;
 }
 
-const int* CStripesProfiles::GetProfile(int stripe) const
+const unsigned char* CStripesProfiles::GetProfile(int stripe) const
 {
 	ZOBJ_ASSERT(initialised && stripe >= 0 && stripe < stripeCount);
-	return profiles.GetPtr() + static_cast<long long>(stripe) * length;
+	return profiles + static_cast<long long>(stripe) * length;
 }
 
 int CStripesProfiles::GetShift(int stripe) const
@@ -265,52 +265,55 @@ void CSkewAngleFinder::FindAngles(const CRleImage& image, ZObj::CArray<double>& 
 	const int n = 8 * nb;
 	ZObj::CArray<const TRleRun*> starts;
 	CollectRleLineStarts(image, starts);
-	ZObj::CArray<CStripesProfiles*> profiles;
 	ZObj::CArray<CBandSkewAnalyzer*> analyzers;
 	struct CCleanup {
-		ZObj::CArray<CStripesProfiles*>& profiles;
 		ZObj::CArray<CBandSkewAnalyzer*>& analyzers;
 		~CCleanup()
 		{
-			for (int i = 0; i < profiles.Size(); i++) {
-				delete profiles[i];
-			}
 			for (int i = 0; i < analyzers.Size(); i++) {
 				delete analyzers[i];
 			}
 		}
-	} cleanup{profiles, analyzers};
+	} cleanup{analyzers};
+	// The line shifts and profile lengths of every trial angle first, so that all the profiles live in one
+	// buffer that is allocated and cleared once.
 	ZObj::CArray<int> shifts;
-	shifts.SetSize(n);
+	shifts.SetSize(TrialAngleCount * n);
+	int lengths[TrialAngleCount];
+	long long offsets[TrialAngleCount + 1];
+	offsets[0] = 0;
 	for (int a = 0; a < TrialAngleCount; a++) {
 		const double angle = (a - 5) * TrialAngleRange / 5.0;
-		ComputeLineShifts(angle, n, shifts.GetPtr());
-		const int l = std::abs(shifts[0] - shifts[n - 1]) + w;
-		ZObj::CArray<int> values;
-		const long long size = static_cast<long long>(nb) * l;
-		if (size > 0x7FFFFFFF) {
-			ZObj::ThrowMemoryException();
-		}
-		values.SetSize(static_cast<int>(size));
-		for (int i = 0; i < values.Size(); i++) {
-			values[i] = 0;
-		}
+		int* lineShifts = shifts.GetPtr() + static_cast<long long>(a) * n;
+		ComputeLineShifts(angle, n, lineShifts);
+		lengths[a] = std::abs(lineShifts[0] - lineShifts[n - 1]) + w;
+		offsets[a + 1] = offsets[a] + static_cast<long long>(nb) * lengths[a];
+	}
+	if (offsets[TrialAngleCount] > 0x7FFFFFFF) {
+		ZObj::ThrowMemoryException();
+	}
+	// New elements of a byte array start at zero.
+	ZObj::CArray<unsigned char> values;
+	values.SetSize(static_cast<int>(offsets[TrialAngleCount]));
+	CStripesProfiles profiles[TrialAngleCount];
+	for (int a = 0; a < TrialAngleCount; a++) {
+		const int l = lengths[a];
+		const int* lineShifts = shifts.GetPtr() + static_cast<long long>(a) * n;
+		unsigned char* angleValues = values.GetPtr() + offsets[a];
 		for (int u = 0; u < n; u++) {
-			int* row = values.GetPtr() + static_cast<long long>(u / 8) * l + shifts[u];
+			unsigned char* row = angleValues + static_cast<long long>(u / 8) * l + lineShifts[u];
 			for (const TRleRun* run = starts[off + u]; !IsRleTerminator(*run); run++) {
 				for (int x = run->Start; x < run->End; x++) {
-					row[x] += 255;
+					row[x]++;
 				}
 			}
 		}
 		ZObj::CArray<int> stripeShifts;
 		stripeShifts.SetSize(nb);
 		for (int b = 0; b < nb; b++) {
-			stripeShifts[b] = shifts[8 * b];
+			stripeShifts[b] = lineShifts[8 * b];
 		}
-		CStripesProfiles* stripes = new CStripesProfiles();
-		profiles.Add(stripes);
-		stripes->Init(nb, l, values, stripeShifts);
+		profiles[a].Init(nb, l, angleValues, stripeShifts);
 	}
 	// Band length.
 	const int size = minimumSize(r);
@@ -331,18 +334,19 @@ void CSkewAngleFinder::FindAngles(const CRleImage& image, ZObj::CArray<double>& 
 	for (int i = 0; i < count; i++) {
 		const int start = i == count - 1 ? nb - k : roundHalfAway(i * step);
 		ZOBJ_ASSERT(start + k <= nb);
-		ZObj::CArray<const int*> rows;
+		ZObj::CArray<const unsigned char*> rows;
 		ZObj::CArray<const int*> stripeShifts;
-		ZObj::CArray<int> lengths;
-		for (int a = 0; a < profiles.Size(); a++) {
-			ZOBJ_ASSERT(profiles[a]->StripeCount() == nb);
-			rows.Add(profiles[a]->GetProfile(start));
-			stripeShifts.Add(profiles[a]->ShiftsFrom(start));
-			lengths.Add(profiles[a]->Length());
+		ZObj::CArray<int> profileLengths;
+		for (int a = 0; a < TrialAngleCount; a++) {
+			ZOBJ_ASSERT(profiles[a].StripeCount() == nb);
+			rows.Add(profiles[a].GetProfile(start));
+			stripeShifts.Add(profiles[a].ShiftsFrom(start));
+			profileLengths.Add(profiles[a].Length());
 		}
 		CBandSkewAnalyzer* analyzer = new CBandSkewAnalyzer();
 		analyzers.Add(analyzer);
-		analyzer->Init(k, LinesPerStripe, 16 * start - 8 * nb + 1, 8 * nb, w, rows, stripeShifts, lengths, contrast);
+		analyzer->Init(k, LinesPerStripe, 16 * start - 8 * nb + 1, 8 * nb, w, rows, stripeShifts, profileLengths,
+					   contrast);
 	}
 	combineBandAngles(analyzers, outAngles, outWeights);
 	ZOBJ_ASSERT(outAngles.Size() == outWeights.Size());

@@ -16,11 +16,13 @@ int RoundQ15(long long v);
 // Q15 tangent of an angle in degrees, halves away from zero.
 long long TangentQ15(double degrees);
 
+// The profiles of `count` stripes, `profileLength` values each, in a buffer the caller keeps alive. A value
+// is the number of black pixels of the stripe's lines in that column (at most 8), so a byte holds it.
 class CStripesProfiles {
 public:
-	CStripesProfiles() : initialised(false), stripeCount(0), length(0) {}
-	void Init(int count, int profileLength, ZObj::CArray<int>& profiles, ZObj::CArray<int>& shifts);
-	const int* GetProfile(int stripe) const;
+	CStripesProfiles() : initialised(false), stripeCount(0), length(0), profiles(nullptr) {}
+	void Init(int count, int profileLength, const unsigned char* profiles, ZObj::CArray<int>& shifts);
+	const unsigned char* GetProfile(int stripe) const;
 	int GetShift(int stripe) const;
 	// The shifts from `stripe` on.
 	const int* ShiftsFrom(int stripe) const;
@@ -31,7 +33,7 @@ private:
 	bool initialised;
 	int stripeCount;
 	int length;
-	ZObj::CArray<int> profiles;
+	const unsigned char* profiles;
 	ZObj::CArray<int> shifts;
 };
 
@@ -42,7 +44,7 @@ public:
 		  contrast(-1.0), bandLines(0)
 	{}
 	void Init(int k, int linesPerStripe, int firstLineOffset2, int totalLines, int width,
-			  const ZObj::CArray<const int*>& profiles, const ZObj::CArray<const int*>& shifts,
+			  const ZObj::CArray<const unsigned char*>& profiles, const ZObj::CArray<const int*>& shifts,
 			  const ZObj::CArray<int>& lengths, double contrast);
 	bool FindSkew(double low, double high, int kc, int km, int kp, double& angle, double& weight) const;
 	// -1.0 when the profile cannot be built at this angle.
@@ -60,7 +62,7 @@ private:
 	int firstLineOffset2;
 	int totalLines;
 	int width;
-	ZObj::CArray<const int*> profiles;
+	ZObj::CArray<const unsigned char*> profiles;
 	ZObj::CArray<const int*> shifts;
 	ZObj::CArray<int> lengths;
 	ZObj::CArray<int> shiftRanges;

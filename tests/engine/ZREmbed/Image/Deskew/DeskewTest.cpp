@@ -222,6 +222,38 @@ TEST(RobertsFilterTest, OutlinesOfPixelsAndRectangles)
 	}
 }
 
+// Packing and unpacking give back the same runs, whatever falls on a word boundary or the row's end.
+TEST(RobertsFilterTest, BitImageRoundTrip)
+{
+	unsigned state = 77;
+	for (int width : {1, 7, 31, 32, 33, 63, 64, 65, 100}) {
+		TRows rows;
+		for (int y = 0; y < 12; y++) {
+			std::vector<std::pair<int, int>> row;
+			int x = 0;
+			while (true) {
+				state = state * 1103515245u + 12345u;
+				const int gap = static_cast<int>((state >> 16) % 9) + (row.empty() ? 0 : 1);
+				const int length = static_cast<int>((state >> 8) % 40) + 1;
+				if (x + gap >= width) {
+					break;
+				}
+				const int end = x + gap + length < width ? x + gap + length : width;
+				row.push_back({x + gap, end});
+				x = end;
+			}
+			rows.push_back(row);
+		}
+		rows.push_back({{0, width}});
+		rows.push_back({});
+		const CRleImage image = imageOfRows(rows, width);
+		CBitImage* bits = RleToBitImage(image);
+		const CRleImage back = BitImageToRle(*bits);
+		delete bits;
+		EXPECT_EQ(rows, rowsOf(back)) << width;
+	}
+}
+
 TEST(IntensityProfileTest, EnergyAndPeriodicity)
 {
 	auto score = [](std::vector<int> values, int window, int mode) {
