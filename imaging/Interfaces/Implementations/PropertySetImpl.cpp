@@ -210,7 +210,11 @@ void CPropertySetImpl::load(CArchive& archive, int version)
 				archive.ThrowBadArchive();
 			}
 			value = ZObj::DoCreateObject(narrowName.Ptr());
-			ZOBJ_ASSERT(!value.IsNull());
+			// Only a class registered for archives has a stored form; services and editors made by the
+			// same name would reach the default Serialize, which is no answer to forged data.
+			if (value.IsNull() || ZObj::GetObjectClassName(*value) != narrowName) {
+				archive.ThrowBadArchive();
+			}
 			ZObj::CMemoryFile memory(bytes.GetPtr(), length);
 			memory.SetFileName(archive.GetName());
 			CArchive valueArchive(&memory, CArchive::D_Load);

@@ -149,7 +149,16 @@ TEST(PropertySet, DamagedArchivesAreRefused)
 	empty.Small(0).Small(0);
 	CBytes huge;
 	huge.Small(1).Small(1).Byte('n').Small(1).Byte('X').Byte(0xFF).Byte(0xFF).Byte(0xFF).Byte(0x7F);
-	for (const std::vector<ZObj::uint8>& bytes : {truncated, empty.Data, huge.Data}) {
+	// A class made by name that has no stored form (a service).
+	CBytes service;
+	service.Small(1).Small(1).Byte('n');
+	const std::string serviceName = "Image.ZipServices";
+	service.Small(static_cast<int>(serviceName.size()));
+	for (char ch : serviceName) {
+		service.Byte(ch);
+	}
+	service.Small(1).Byte(0).Small(0);
+	for (const std::vector<ZObj::uint8>& bytes : {truncated, empty.Data, huge.Data, service.Data}) {
 		CPtr<CPropertySetImpl> set(new CPropertySetImpl());
 		EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE", Load(bytes, [&](ZObj::CArchive& a) { set->Serialize(a); }));
 	}
