@@ -68,8 +68,11 @@ int CBarClass::dispersion(int modules, int width, double weightedSquares)
 		return 0;
 	// M * S >= W^2, equal exactly when every width is proportional to its modules.
 	const double value = 256.0 * modules * weightedSquares / (static_cast<double>(width) * width);
-	const double rounded = value >= 0 ? std::floor(value + 0.5) : std::ceil(value - 0.5);
-	return static_cast<int>(rounded) - 256;
+	// The value is at most 256 times the modules (W^2 >= S), so truncating a non-negative one rounds
+	// half up as std::floor would, without the library call this hot path would pay for it.
+	if (value >= 0)
+		return static_cast<int>(value + 0.5) - 256;
+	return static_cast<int>(std::ceil(value - 0.5)) - 256;
 }
 
 int CBarClass::TotalDispersion() const

@@ -14,29 +14,56 @@ int weightLimit(int best)
 
 } // namespace
 
+// Variants are plain values: a slot takes one by copy construction and is left without destruction.
+static_assert(std::is_trivially_copyable<CBarcodeRecVariant>::value &&
+				  std::is_trivially_destructible<CBarcodeRecVariant>::value,
+			  "a variant must be a plain value");
+
+CBarcodeRecVariants::CBarcodeRecVariants(const CBarcodeRecVariants& other) : count(other.count)
+{
+	for (int i = 0; i < count; i++)
+		place(i, other.variants[i]);
+}
+
+CBarcodeRecVariants& CBarcodeRecVariants::operator=(const CBarcodeRecVariants& other)
+{
+	if (&other != this) {
+		count = other.count;
+		for (int i = 0; i < count; i++)
+			place(i, other.variants[i]);
+	}
+	return *this;
+}
+
 const CBarcodeRecVariant& CBarcodeRecVariants::operator[](int index) const
 {
 	ZOBJ_ASSERT(index >= 0 && index < count);
 	return variants[index];
 }
 
+bool CBarcodeRecVariants::Takes(int weight) const
+{
+	if (weight > MaxVariantWeight)
+		return false;
+	if (count > 0 && weight > weightLimit(variants[0].Weight))
+		return false;
+	// A full list takes only what goes before its last variant.
+	return count < MaxVariants || variants[count - 1].Weight >= weight;
+}
+
 void CBarcodeRecVariants::Insert(const CBarcodeRecVariant& variant)
 {
 	const int weight = variant.Weight;
-	if (weight > MaxVariantWeight)
-		return;
-	if (count > 0 && weight > weightLimit(variants[0].Weight))
+	if (!Takes(weight))
 		return;
 	int position = count;
 	while (position > 0 && variants[position - 1].Weight >= weight)
 		position--;
-	if (position == count && count == MaxVariants)
-		return;
 	if (count == MaxVariants)
 		count--;
 	for (int i = count; i > position; i--)
-		variants[i] = variants[i - 1];
-	variants[position] = variant;
+		place(i, variants[i - 1]);
+	place(position, variant);
 	count++;
 }
 

@@ -8,6 +8,9 @@
 #include <ZObj/Array.h>
 #include <ZObj/Object.h>
 
+#include <new>
+#include <type_traits>
+
 namespace Barcodes_PAVO4 {
 
 // A candidate heavier than this is never kept.
@@ -26,9 +29,14 @@ struct CBarcodeRecVariant {
 	bool ModuleBased = false;
 };
 
-// At most four variants, best first; on equal weights the later insert comes first.
+// At most four variants, best first; on equal weights the later insert comes first. Only the variants
+// held are ever written or copied: recognizers make many lists per symbol and most stay short or empty.
 class CBarcodeRecVariants {
 public:
+	CBarcodeRecVariants() {}
+	CBarcodeRecVariants(const CBarcodeRecVariants& other);
+	CBarcodeRecVariants& operator=(const CBarcodeRecVariants& other);
+
 	int Size() const { return count; }
 	bool IsEmpty() const { return count == 0; }
 	const CBarcodeRecVariant& operator[](int index) const;
@@ -36,6 +44,8 @@ public:
 
 	// Keeps the variant when it weighs at most 299 and at most twice the best plus 30.
 	void Insert(const CBarcodeRecVariant& variant);
+	// Whether Insert keeps a variant of this weight.
+	bool Takes(int weight) const;
 	// Cuts at the first variant heavier than twice the best plus 30.
 	void TrimByBest();
 	// Keeps the first n, 1 <= n <= Size().
@@ -47,8 +57,13 @@ public:
 	bool HasPattern(const CBarcodeSymbolPattern* pattern) const;
 
 private:
-	CBarcodeRecVariant variants[MaxVariants];
+	// Slots from `count` on hold no variant.
+	union {
+		CBarcodeRecVariant variants[MaxVariants];
+	};
 	int count = 0;
+
+	void place(int index, const CBarcodeRecVariant& variant) { new (&variants[index]) CBarcodeRecVariant(variant); }
 };
 
 // The candidates of one symbol position with the pixel positions of the symbol's ends.

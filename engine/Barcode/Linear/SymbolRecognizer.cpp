@@ -196,21 +196,29 @@ int CStatisticBarcodeSymbolRecognizer::Recognize(CBarcodeRecVariants& out, const
 	}
 	CBarcodeRecVariants independent, dependent;
 	for (int p = 0; p < Table->Count; p++) {
-		CBarcodeRecVariant variant;
-		variant.Pattern = &Table->Patterns[p];
-		variant.ModuleBased = true;
+		const CBarcodeSymbolPattern* pattern = &Table->Patterns[p];
+		CBarClass classes;
 		for (int k = 0; k < count; k++) {
-			const int modules = variant.Pattern->Elements[k];
+			const int modules = pattern->Elements[k];
 			ZOBJ_ASSERT(modules >= 1 && modules <= MaxPatternModules);
-			CBarClass::CGroup& group = odd[k] ? variant.Modules.Odd : variant.Modules.Even;
+			CBarClass::CGroup& group = odd[k] ? classes.Odd : classes.Even;
 			group.Modules += modules;
 			group.Width += elementWidths[k];
 			group.WeightedSquares += squares[k][modules];
 		}
-		// Bars and spaces as two classes with a module width each, and as one class.
-		variant.Weight = moduleWeight(variant.Modules);
+		// Bars and spaces as two classes with a module width each, and as one class. Most patterns fit
+		// neither list: the variant is made only for those that one of them takes.
+		const int independentWeight = moduleWeight(classes);
+		const int dependentWeight = classes.TotalDispersion();
+		if (!independent.Takes(independentWeight) && !dependent.Takes(dependentWeight))
+			continue;
+		CBarcodeRecVariant variant;
+		variant.Pattern = pattern;
+		variant.ModuleBased = true;
+		variant.Modules = classes;
+		variant.Weight = independentWeight;
 		independent.Insert(variant);
-		variant.Weight = variant.Modules.TotalDispersion();
+		variant.Weight = dependentWeight;
 		dependent.Insert(variant);
 	}
 	independent.TrimByBest();

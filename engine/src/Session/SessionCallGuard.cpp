@@ -55,8 +55,10 @@ void CSessionCallGuard::Abort()
 		deleteContext(i);
 	}
 	// 2. The per-call heap: the memory manager goes back to what it was before the call. A call whose
-	// heap could not even be made has nothing to release here.
+	// heap could not even be made has nothing to release here. The session's reserve of heap pages goes
+	// back to the system too: the failure may have been a lack of memory.
 	deleteContext(CI_ZObj);
+	session->ZObjModule.PageReserve().ReleaseAll();
 	// 3. Modules that cache state between calls start the next call afresh.
 	session->ZREmbedModule.Get().ResetAfterFailure();
 	session->OcrCjkModule.Get().ResetAfterFailure();

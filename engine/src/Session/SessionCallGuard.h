@@ -24,8 +24,9 @@ public:
 
 	// Creates the per-call heap (the foundation module context) and then one context per module.
 	void CreateModuleContexts();
-	// The failure clean-up: contexts deleted (result buffers freed), the per-call heap released, the
-	// recognition-engine and CJK modules reset, the call holder's blocks returned.
+	// The failure clean-up: contexts deleted (result buffers freed), the per-call heap and the session's
+	// reserve of heap pages released, the recognition-engine and CJK modules reset, the call holder's
+	// blocks returned.
 	void Abort();
 
 	CEngineSession* Session() const { return session; }

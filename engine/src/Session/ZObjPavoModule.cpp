@@ -3,6 +3,7 @@
 #include <cstring>
 
 CZObjPavoModule::CZObjPavoModule(wchar_t* lastErrorText, int lastErrorTextSize)
+	: pageReserve(PageReserveLimit, ZObj::DefaultManager())
 {
 	std::memset(lastErrorText, 0, sizeof(wchar_t) * lastErrorTextSize);
 }
@@ -10,7 +11,7 @@ CZObjPavoModule::CZObjPavoModule(wchar_t* lastErrorText, int lastErrorTextSize)
 CZObjPavoModule::~CZObjPavoModule() {}
 
 CZObjPavoModule::CContext::CContext(CZObjPavoModule* module)
-	: CContextBase(module), heap(PAVO4::FastHeapPageSize, ZObj::DefaultManager()), switcher(&heap)
+	: CContextBase(module), heap(PAVO4::FastHeapPageSize, &module->PageReserve()), switcher(&heap)
 {}
 
 CZObjPavoModule::CContext::~CContext() {}

@@ -360,6 +360,30 @@ TEST_F(CallFrameTest, AbortResetsCachingModules)
 	EXPECT_EQ(0, s.OcrCjkModule.Get().SessionData().Count());
 }
 
+TEST_F(CallFrameTest, CallHeapPagesStayWithTheSessionUntilAFailure)
+{
+	const PAVO4::CBlockReserve& reserve = record().ZObjModule.PageReserve();
+	auto work = [] {
+		for (int i = 0; i < 40; i++) {
+			ZObj::doAlloc(5000);
+		}
+		ZObj::doAlloc(300000);
+	};
+	EXPECT_EQ(0, reserve.KeptBlockCount());
+	EXPECT_EQ(PAVO_RESULT_OK, run(work));
+	const int kept = reserve.KeptBlockCount();
+	const std::size_t keptBytes = reserve.KeptBytes();
+	EXPECT_GE(kept, 5) << "the call's pages and its large block";
+	EXPECT_EQ(PAVO_RESULT_OK, run(work));
+	EXPECT_EQ(kept, reserve.KeptBlockCount()) << "the next call reuses them";
+	EXPECT_EQ(keptBytes, reserve.KeptBytes());
+	EXPECT_EQ(PAVO_RESULT_NOT_ENOUGH_MEMORY, run([&] {
+				  work();
+				  ZObj::ThrowMemoryException();
+			  }));
+	EXPECT_EQ(0, reserve.KeptBlockCount()) << "a failed call gives them back";
+}
+
 TEST_F(CallFrameTest, ModuleSlotsHoldTheCallsContext)
 {
 	CEngineSession& s = record();
