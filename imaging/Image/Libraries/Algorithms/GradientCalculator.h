@@ -37,8 +37,8 @@ private:
 	const CGrayColor* row;
 	const CGrayColor* below;
 
-	void moveToRow(int y);
-	void releaseRows();
+	void MoveToRow(int y);
+	void ReleaseRows();
 	void differences(int x, int y, int& dx, int& dy);
 };
 

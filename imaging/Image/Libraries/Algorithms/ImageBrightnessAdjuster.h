@@ -9,6 +9,8 @@
 
 #include <ZObj/Array.h>
 
+#include <vector>
+
 namespace Image {
 
 // The level below the brightest quarter of a histogram of `total` samples (-1 when total < 10).
@@ -27,10 +29,27 @@ public:
 	ZObj::CPtr<IImage> Adjust();
 
 	const ZObj::CArray<int>& Gains() const { return gains; }
-	// Fills runs of missing gains along one tile row or column (`stride` apart).
+	// Fills runs of missing gains along one tile row or column (`stride` apart): linearly between two trusted
+	// gains, with the nearest trusted gain at the line's ends; a line without one is left as it is.
 	static void FillMissingGains(int* line, int count, int stride);
 
+	// The steps of Adjust, in order.
+	// The gray histogram of every tile: 256 counts per tile, tile (row r, column c) at r * columns + c.
+	void CalculateTileHistograms(std::vector<ZObj::uint32>& histograms) const;
+	// The level below the brightest quarter of the inner tiles' levels (outside a margin of a tenth of
+	// the page); 255 when fewer than 4 tiles are inner.
+	int FindReferenceLevel(const ZObj::CArray<int>& levels) const;
+	// Reference against each tile's level: gains above 1.5 are cut to it, above 2.5 (or of a tile without
+	// a level) they are missing.
+	void CalculateTileGains(const ZObj::CArray<int>& levels, int reference);
+	void FillMissingGainsInRow(int row);
+	void FillMissingGainsInColumn(int column);
+	// The output image, each pixel times its gain interpolated between the centres of the full tiles.
+	ZObj::CPtr<IImage> ApplyGains() const;
+
 private:
+	struct CGainOutput;
+
 	ZObj::CPtr<IImage> image;
 	int width;
 	int height;
@@ -38,8 +57,11 @@ private:
 	int tileRows;
 	ZObj::CArray<int> gains;
 
-	void calculateTileGains(ZObj::CArray<int>& levels);
-	ZObj::CPtr<IImage> applyGains() const;
+	// Rows of node row k's segment, with node gains stepping towards node row k + 1.
+	void ApplyInterpolatedRowGains(int k, CGainOutput& output) const;
+	// Rows firstRow .. endRow - 1 with the node gains of one node row unchanged.
+	void ApplyRowGains(int nodeRow, int firstRow, int endRow, CGainOutput& output) const;
+	void applyRow(int y, CGainOutput& output) const;
 };
 
 } // namespace Image

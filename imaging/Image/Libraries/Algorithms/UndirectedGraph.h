@@ -56,8 +56,8 @@ private:
 	int stepCount;
 	ZObj::CArray<CVertexSet> found;
 
-	void expand(const CVertexSet& r, const CVertexSet& p, const CVertexSet& x);
-	void addClique(const CVertexSet& r);
+	void Expand(const CVertexSet& r, const CVertexSet& p, const CVertexSet& x);
+	void AddClique(const CVertexSet& r);
 	CVertexSet neighbourSet(int vertex) const;
 };
 

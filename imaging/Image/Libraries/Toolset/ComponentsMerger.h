@@ -53,8 +53,8 @@ private:
 	int rowsPerBlock;
 	ZObj::CPtr<IImageInfo> info;
 
-	void mergeSingleRow(const CGrayColor* lum, const CGrayColor* cbRow, const CGrayColor* crRow, CRGBColor* out) const;
-	void mergeRowPair(const CGrayColor* upper, const CGrayColor* lower, const CGrayColor* cbRow,
+	void MergeSingleRow(const CGrayColor* lum, const CGrayColor* cbRow, const CGrayColor* crRow, CRGBColor* out) const;
+	void MergeRowPair(const CGrayColor* upper, const CGrayColor* lower, const CGrayColor* cbRow,
 					  const CGrayColor* crRow, CRGBColor* outUpper, CRGBColor* outLower) const;
 };
 

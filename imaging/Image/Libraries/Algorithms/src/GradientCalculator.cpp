@@ -78,10 +78,10 @@ CGradientByPixelCalculator::CGradientByPixelCalculator(IImage* image_)
 
 CGradientByPixelCalculator::~CGradientByPixelCalculator()
 {
-	releaseRows();
+	ReleaseRows();
 }
 
-void CGradientByPixelCalculator::releaseRows()
+void CGradientByPixelCalculator::ReleaseRows()
 {
 	if (currentRow < 0) {
 		return;
@@ -96,12 +96,12 @@ void CGradientByPixelCalculator::releaseRows()
 	currentRow = -1;
 }
 
-void CGradientByPixelCalculator::moveToRow(int y)
+void CGradientByPixelCalculator::MoveToRow(int y)
 {
 	if (y == currentRow) {
 		return;
 	}
-	releaseRows();
+	ReleaseRows();
 	row = reader->GetLine(y);
 	above = y > 0 ? reader->GetLine(y - 1) : row;
 	below = y < height - 1 ? reader->GetLine(y + 1) : row;
@@ -110,7 +110,7 @@ void CGradientByPixelCalculator::moveToRow(int y)
 
 void CGradientByPixelCalculator::differences(int x, int y, int& dx, int& dy)
 {
-	moveToRow(y);
+	MoveToRow(y);
 	dx = row[std::min(x + 1, width - 1)] - row[std::max(x - 1, 0)];
 	dy = below[x] - above[x];
 }

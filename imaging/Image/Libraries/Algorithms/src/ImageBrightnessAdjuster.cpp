@@ -88,9 +88,50 @@ void CImageBrightnessAdjuster::FillMissingGains(int* line, int count, int stride
 	}
 }
 
-void CImageBrightnessAdjuster::calculateTileGains(ZObj::CArray<int>& levels)
+ZObj::CPtr<IImage> CImageBrightnessAdjuster::Adjust()
 {
-	// Reference: the level of the brightest quarter of the inner tiles.
+	if (tileColumns == 1 || tileRows == 1) {
+		return image;
+	}
+	std::vector<ZObj::uint32> histograms;
+	CalculateTileHistograms(histograms);
+	ZObj::CArray<int> levels;
+	levels.SetSize(tileColumns * tileRows);
+	for (int i = 0; i < levels.Size(); i++) {
+		levels[i] = FindUpperQuartileLevel(&histograms[static_cast<std::size_t>(i) * 256]);
+	}
+	CalculateTileGains(levels, FindReferenceLevel(levels));
+	for (int r = 0; r < tileRows; r++) {
+		FillMissingGainsInRow(r);
+	}
+	for (int c = 0; c < tileColumns; c++) {
+		FillMissingGainsInColumn(c);
+	}
+	// A page without any trusted tile keeps its brightness.
+	for (int i = 0; i < gains.Size(); i++) {
+		if (gains[i] == MissingGain) {
+			gains[i] = One;
+		}
+	}
+	return ApplyGains();
+}
+
+void CImageBrightnessAdjuster::CalculateTileHistograms(std::vector<ZObj::uint32>& histograms) const
+{
+	histograms.assign(static_cast<std::size_t>(tileColumns) * tileRows * 256, 0);
+	ZObj::CPtr<IGrayImageReader> reader = image->GetImageReader<IGrayImageReader>();
+	for (int y = 0; y < height; y++) {
+		const CGrayColor* line = reader->GetLine(y);
+		ZObj::uint32* rowTiles = &histograms[static_cast<std::size_t>(y / TileSize) * tileColumns * 256];
+		for (int x = 0; x < width; x++) {
+			rowTiles[(x / TileSize) * 256 + line[x]]++;
+		}
+		reader->ReleaseLine(y);
+	}
+}
+
+int CImageBrightnessAdjuster::FindReferenceLevel(const ZObj::CArray<int>& levels) const
+{
 	const int marginX = ceilDiv(width / 10, TileSize);
 	const int marginY = ceilDiv(height / 10, TileSize);
 	int counts[256] = {};
@@ -104,17 +145,21 @@ void CImageBrightnessAdjuster::calculateTileGains(ZObj::CArray<int>& levels)
 			inner++;
 		}
 	}
-	int reference = 255;
-	if (inner >= 4) {
-		int sum = 0;
-		for (int v = 255; v >= 0; v--) {
-			sum += counts[v];
-			if (sum >= inner / 4) {
-				reference = v - 1;
-				break;
-			}
+	if (inner < 4) {
+		return 255;
+	}
+	int sum = 0;
+	for (int v = 255; v >= 0; v--) {
+		sum += counts[v];
+		if (sum >= inner / 4) {
+			return v - 1;
 		}
 	}
+	return 255;
+}
+
+void CImageBrightnessAdjuster::CalculateTileGains(const ZObj::CArray<int>& levels, int reference)
+{
 	gains.DeleteAll();
 	gains.SetSize(levels.Size());
 	for (int i = 0; i < levels.Size(); i++) {
@@ -126,90 +171,95 @@ void CImageBrightnessAdjuster::calculateTileGains(ZObj::CArray<int>& levels)
 		const int g = reference * One / s;
 		gains[i] = g > TrustedGain ? MissingGain : std::min(g, MaxGain);
 	}
-	for (int r = 0; r < tileRows; r++) {
-		FillMissingGains(&gains[r * tileColumns], tileColumns, 1);
-	}
-	for (int c = 0; c < tileColumns; c++) {
-		FillMissingGains(&gains[c], tileRows, tileColumns);
-	}
-	// A page without any trusted tile keeps its brightness.
-	for (int i = 0; i < gains.Size(); i++) {
-		if (gains[i] == MissingGain) {
-			gains[i] = One;
-		}
-	}
 }
 
-ZObj::CPtr<IImage> CImageBrightnessAdjuster::Adjust()
+void CImageBrightnessAdjuster::FillMissingGainsInRow(int row)
 {
-	if (tileColumns == 1 || tileRows == 1) {
-		return image;
-	}
-	std::vector<ZObj::uint32> histograms(static_cast<std::size_t>(tileColumns) * tileRows * 256, 0);
-	{
-		ZObj::CPtr<IGrayImageReader> reader = image->GetImageReader<IGrayImageReader>();
-		for (int y = 0; y < height; y++) {
-			const CGrayColor* line = reader->GetLine(y);
-			ZObj::uint32* rowTiles = &histograms[static_cast<std::size_t>(y / TileSize) * tileColumns * 256];
-			for (int x = 0; x < width; x++) {
-				rowTiles[(x / TileSize) * 256 + line[x]]++;
-			}
-			reader->ReleaseLine(y);
-		}
-	}
-	ZObj::CArray<int> levels;
-	levels.SetSize(tileColumns * tileRows);
-	for (int i = 0; i < levels.Size(); i++) {
-		levels[i] = FindUpperQuartileLevel(&histograms[static_cast<std::size_t>(i) * 256]);
-	}
-	calculateTileGains(levels);
-	return applyGains();
+	FillMissingGains(&gains[row * tileColumns], tileColumns, 1);
 }
 
-ZObj::CPtr<IImage> CImageBrightnessAdjuster::applyGains() const
+void CImageBrightnessAdjuster::FillMissingGainsInColumn(int column)
+{
+	FillMissingGains(&gains[column], tileRows, tileColumns);
+}
+
+struct CImageBrightnessAdjuster::CGainOutput {
+	ZObj::CPtr<IGrayImageReader> Reader;
+	ZObj::CPtr<IGrayImageWriter> Writer;
+	std::vector<int> Nodes;		 // node gains of the current row, one per node column
+	std::vector<int> PixelGains; // gains of the current row, one per pixel
+};
+
+ZObj::CPtr<IImage> CImageBrightnessAdjuster::ApplyGains() const
 {
 	CheckImageSizeLimit(width <= MaxImageSide && height <= MaxImageSide);
 	ZObj::CPtr<IImage> result(new CMemoryGrayImage(image->GetImageInfo(), 16));
-	ZObj::CPtr<IGrayImageReader> reader = image->GetImageReader<IGrayImageReader>();
-	ZObj::CPtr<IGrayImageWriter> writer = result->GetImageWriter<IGrayImageWriter>();
-	const int nodeColumns = width / TileSize;
+	CGainOutput output;
+	output.Reader = image->GetImageReader<IGrayImageReader>();
+	output.Writer = result->GetImageWriter<IGrayImageWriter>();
+	output.Nodes.resize(static_cast<std::size_t>(width / TileSize));
+	output.PixelGains.resize(static_cast<std::size_t>(width));
+	// Node rows are the centres of the full tile rows; above the first and below the last the gains of
+	// the nearest node row hold.
 	const int nodeRows = height / TileSize;
 	const int half = TileSize / 2;
-	std::vector<int> nodes(nodeColumns);
-	std::vector<int> pixelGains(width);
-	for (int y = 0; y < height; y++) {
-		// Node gains of this row: exact on node rows, a fixed integer step per row between them.
-		const int k = y < half ? -1 : (y - half) / TileSize;
-		for (int c = 0; c < nodeColumns; c++) {
-			if (k < 0 || k >= nodeRows - 1) {
-				nodes[c] = gains[std::max(0, std::min(k, nodeRows - 1)) * tileColumns + c];
-			} else {
-				const int g0 = gains[k * tileColumns + c];
-				const int g1 = gains[(k + 1) * tileColumns + c];
-				nodes[c] = g0 + ((g1 - g0) / TileSize) * (y - (half + TileSize * k));
-			}
-		}
-		for (int x = 0; x < width; x++) {
-			const int c = x < half ? -1 : (x - half) / TileSize;
-			if (c < 0) {
-				pixelGains[x] = nodes[0];
-			} else if (c >= nodeColumns - 1) {
-				pixelGains[x] = nodes[nodeColumns - 1];
-			} else {
-				const int m = x - (half + TileSize * c);
-				pixelGains[x] = nodes[c] + ((nodes[c + 1] - nodes[c]) / TileSize) * (m + 1);
-			}
-		}
-		const CGrayColor* in = reader->GetLine(y);
-		CGrayColor* out = writer->GetLine(y);
-		for (int x = 0; x < width; x++) {
-			const int value = (pixelGains[x] * in[x] + 16384) >> 15;
-			out[x] = static_cast<CGrayColor>(std::min(std::max(value, 0), 255));
-		}
-		reader->ReleaseLine(y);
-		writer->ReleaseLine(y);
+	ApplyRowGains(0, 0, std::min(half, height), output);
+	for (int k = 0; k < nodeRows - 1; k++) {
+		ApplyInterpolatedRowGains(k, output);
 	}
+	ApplyRowGains(nodeRows - 1, half + TileSize * (nodeRows - 1), height, output);
 	return result;
+}
+
+void CImageBrightnessAdjuster::ApplyInterpolatedRowGains(int k, CGainOutput& output) const
+{
+	// Node gains are exact on node row k and change by a fixed integer step per row towards row k + 1.
+	const int first = TileSize / 2 + TileSize * k;
+	for (int y = first; y < first + TileSize; y++) {
+		for (std::size_t c = 0; c < output.Nodes.size(); c++) {
+			const int g0 = gains[k * tileColumns + static_cast<int>(c)];
+			const int g1 = gains[(k + 1) * tileColumns + static_cast<int>(c)];
+			output.Nodes[c] = g0 + ((g1 - g0) / TileSize) * (y - first);
+		}
+		applyRow(y, output);
+	}
+}
+
+void CImageBrightnessAdjuster::ApplyRowGains(int nodeRow, int firstRow, int endRow, CGainOutput& output) const
+{
+	for (std::size_t c = 0; c < output.Nodes.size(); c++) {
+		output.Nodes[c] = gains[nodeRow * tileColumns + static_cast<int>(c)];
+	}
+	for (int y = firstRow; y < endRow; y++) {
+		applyRow(y, output);
+	}
+}
+
+void CImageBrightnessAdjuster::applyRow(int y, CGainOutput& output) const
+{
+	const int nodeColumns = static_cast<int>(output.Nodes.size());
+	const int half = TileSize / 2;
+	const std::vector<int>& nodes = output.Nodes;
+	std::vector<int>& pixelGains = output.PixelGains;
+	for (int x = 0; x < width; x++) {
+		const int c = x < half ? -1 : (x - half) / TileSize;
+		if (c < 0) {
+			pixelGains[x] = nodes[0];
+		} else if (c >= nodeColumns - 1) {
+			pixelGains[x] = nodes[nodeColumns - 1];
+		} else {
+			const int m = x - (half + TileSize * c);
+			pixelGains[x] = nodes[c] + ((nodes[c + 1] - nodes[c]) / TileSize) * (m + 1);
+		}
+	}
+	const CGrayColor* in = output.Reader->GetLine(y);
+	CGrayColor* out = output.Writer->GetLine(y);
+	for (int x = 0; x < width; x++) {
+		const int value = (pixelGains[x] * in[x] + 16384) >> 15;
+		out[x] = static_cast<CGrayColor>(std::min(std::max(value, 0), 255));
+	}
+	output.Reader->ReleaseLine(y);
+	output.Writer->ReleaseLine(y);
 }
 
 } // namespace Image

@@ -143,14 +143,14 @@ bool CMaximalCliquesSearch::Search(ZObj::CArray<CVertexSet>& cliques, int limit)
 	for (int v = 0; v < graph.VertexCount(); v++) {
 		p.Set(v);
 	}
-	expand(r, p, x);
+	Expand(r, p, x);
 	cliques.DeleteAll();
 	cliques = std::move(found);
 	found.DeleteAll();
 	return stepCount < stepLimit;
 }
 
-void CMaximalCliquesSearch::addClique(const CVertexSet& r)
+void CMaximalCliquesSearch::AddClique(const CVertexSet& r)
 {
 	// The copy holds only the words its highest member needs.
 	CVertexSet copy;
@@ -163,14 +163,14 @@ void CMaximalCliquesSearch::addClique(const CVertexSet& r)
 	found.Add(std::move(copy));
 }
 
-void CMaximalCliquesSearch::expand(const CVertexSet& r, const CVertexSet& p, const CVertexSet& x)
+void CMaximalCliquesSearch::Expand(const CVertexSet& r, const CVertexSet& p, const CVertexSet& x)
 {
 	const int step = stepCount++;
 	if (step >= stepLimit) {
 		return;
 	}
 	if (p.IsEmpty() && x.IsEmpty()) {
-		addClique(r);
+		AddClique(r);
 		return;
 	}
 	CVertexSet rr(r);
@@ -195,7 +195,7 @@ void CMaximalCliquesSearch::expand(const CVertexSet& r, const CVertexSet& p, con
 	for (int v = candidates.FirstElement(); v >= 0; v = candidates.NextElement(v)) {
 		const CVertexSet next = neighbourSet(v);
 		rr.Set(v);
-		expand(rr, Intersection(pp, next), Intersection(xx, next));
+		Expand(rr, Intersection(pp, next), Intersection(xx, next));
 		rr.Reset(v);
 		pp.Reset(v);
 		xx.Set(v);

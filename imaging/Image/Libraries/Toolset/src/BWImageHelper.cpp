@@ -55,12 +55,12 @@ public:
 	void AddLine(const CRleStroke* row)
 	{
 		const int rowStart = position;
-		const bool united = processLine(row);
+		const bool united = ProcessLine(row);
 		if (united) {
 			for (int i = rowStart; !table[i].IsTerminator(); i++) {
 				table[i].Area = survivor(table[i].Area);
 			}
-			mergeAreas();
+			MergeAreas();
 		}
 		previous = &table[rowStart];
 		y++;
@@ -97,7 +97,7 @@ private:
 	bool anyUnited = false;
 	CConnectedAreasRoot dead;
 
-	bool processLine(const CRleStroke* row)
+	bool ProcessLine(const CRleStroke* row)
 	{
 		bool united = false;
 		const TStrokeArea* cursor = previous;
@@ -145,7 +145,7 @@ private:
 		return united;
 	}
 
-	void mergeAreas()
+	void MergeAreas()
 	{
 		for (const TStrokeArea* entry = previous; !entry->IsTerminator(); entry++) {
 			CConnectedArea* x = entry->Area;

@@ -213,7 +213,7 @@ CDownsampledComponentsMerger::CDownsampledComponentsMerger(IImage* luminance_, I
 	info = ZObj::CPtr<IImageInfo>(new CImageInfo(luminance_->GetImageInfo(), false));
 }
 
-void CDownsampledComponentsMerger::mergeSingleRow(const CGrayColor* lum, const CGrayColor* cbRow,
+void CDownsampledComponentsMerger::MergeSingleRow(const CGrayColor* lum, const CGrayColor* cbRow,
 												  const CGrayColor* crRow, CRGBColor* out) const
 {
 	if (oddX != 0) {
@@ -229,7 +229,7 @@ void CDownsampledComponentsMerger::mergeSingleRow(const CGrayColor* lum, const C
 	}
 }
 
-void CDownsampledComponentsMerger::mergeRowPair(const CGrayColor* upper, const CGrayColor* lower,
+void CDownsampledComponentsMerger::MergeRowPair(const CGrayColor* upper, const CGrayColor* lower,
 												const CGrayColor* cbRow, const CGrayColor* crRow, CRGBColor* outUpper,
 												CRGBColor* outLower) const
 {
@@ -260,7 +260,7 @@ void CDownsampledComponentsMerger::Fetch(int row, IRGBImageWriter* writer)
 	ZObj::CPtr<IGrayImageReader> crReader = cr->GetImageReader<IGrayImageReader>();
 	const auto single = [&](int y, int chromaRow) {
 		CRGBColor* out = writer->GetLine(y);
-		mergeSingleRow(lum->GetLine(y), cbReader->GetLine(chromaRow), crReader->GetLine(chromaRow), out);
+		MergeSingleRow(lum->GetLine(y), cbReader->GetLine(chromaRow), crReader->GetLine(chromaRow), out);
 		writer->ReleaseLine(y);
 		lum->ReleaseLine(y);
 		cbReader->ReleaseLine(chromaRow);
@@ -281,7 +281,7 @@ void CDownsampledComponentsMerger::Fetch(int row, IRGBImageWriter* writer)
 		const int chromaRow = (j - oddY) / 2 + oddY;
 		CRGBColor* upper = writer->GetLine(j);
 		CRGBColor* lower = writer->GetLine(j + 1);
-		mergeRowPair(lum->GetLine(j), lum->GetLine(j + 1), cbReader->GetLine(chromaRow), crReader->GetLine(chromaRow),
+		MergeRowPair(lum->GetLine(j), lum->GetLine(j + 1), cbReader->GetLine(chromaRow), crReader->GetLine(chromaRow),
 					 upper, lower);
 		writer->ReleaseLine(j);
 		writer->ReleaseLine(j + 1);

@@ -174,14 +174,26 @@ void CBlobColorsFinder::FindColors(ZObj::CArray<CImageColor>& colors)
 	if (statistics.empty()) {
 		return;
 	}
+	if (gray.IsNull()) {
+		FindColorsByMask(colors);
+	} else {
+		FindColorsByGrayImage(colors);
+	}
+}
+
+void CBlobColorsFinder::FindColorsByMask(ZObj::CArray<CImageColor>& colors)
+{
 	sweep();
 	for (const CBlobStatistics& record : statistics) {
-		const bool paper = record.White > record.Black;
-		if (gray.IsNull()) {
-			colors.Add(paper ? GrayColor(0) : GrayColor(255));
-		} else {
-			colors.Add(DominantColor(paper ? record.WhiteHistogram : record.BlackHistogram));
-		}
+		colors.Add(record.White > record.Black ? GrayColor(0) : GrayColor(255));
+	}
+}
+
+void CBlobColorsFinder::FindColorsByGrayImage(ZObj::CArray<CImageColor>& colors)
+{
+	sweep();
+	for (const CBlobStatistics& record : statistics) {
+		colors.Add(DominantColor(record.White > record.Black ? record.WhiteHistogram : record.BlackHistogram));
 	}
 }
 

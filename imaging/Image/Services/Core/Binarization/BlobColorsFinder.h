@@ -45,6 +45,9 @@ private:
 	std::vector<CRleStroke> blackRuns;
 	std::vector<CRleStroke> whiteRuns;
 
+	// The vote of each blob's ink and paper pixels, and the dominant darkness of the winning class.
+	void FindColorsByMask(ZObj::CArray<CImageColor>& colors);
+	void FindColorsByGrayImage(ZObj::CArray<CImageColor>& colors);
 	void sweep();
 };
 

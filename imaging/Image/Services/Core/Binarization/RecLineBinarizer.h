@@ -9,6 +9,7 @@
 #include "BinarizationResult.h"
 
 #include <Image/Libraries/Algorithms/EdgeObjects.h>
+#include <Image/Libraries/ImageStructs/RleLine.h>
 
 #include <ZObj/UnicodeString.h>
 
@@ -50,6 +51,25 @@ public:
 	// Fills the first (or, for the second pass, the second) triple; false when no block is usable.
 	bool CalculateBlockThresholds(const IImage* histogramImage, const CEdgeObjectsCollection& objects, bool secondPass);
 
+	// Steps of the block check: the mid-size doubtful objects over each block, and the pixels of each
+	// block's part of the area with those of its non-text runs.
+	struct CBlockPixels {
+		ZObj::int64 Area = 0;
+		ZObj::int64 Rejected = 0; // run pixels of rejected objects
+		ZObj::int64 Other = 0;	  // run pixels of doubtful and undecided objects
+	};
+	std::vector<int> CountMidSizeObjectsPerBlock(const CEdgeObjectsCollection& objects) const;
+	std::vector<CBlockPixels> CountPixelsPerBlock(const CEdgeObjectsCollection& objects) const;
+
+	// Block histograms (256 counts per block, at least 8 blocks) of the text runs' levels: the first pass
+	// over each object's blocks, the second over the segments the text runs of three rows cover.
+	void FillBlockHistogramsFromObjects(const IImage* histogramImage, const CEdgeObjectsCollection& objects,
+										std::vector<int>& histograms) const;
+	void FillBlockHistogramsFromRegion(const IImage* histogramImage, const CEdgeObjectsCollection& objects,
+									   std::vector<int>& histograms) const;
+	// The three thresholds of one block; false when its histogram is not usable.
+	static bool AnalyzeBlockHistogram(const int* histogram, const int percentages[3], int thresholds[3]);
+
 	// Block histogram rules: usable at all, peaked, and the thresholds by range or by percentiles.
 	static bool IsUsableHistogram(const int* histogram);
 	static bool IsPeakedHistogram(const int* histogram);
@@ -57,6 +77,13 @@ public:
 	// percentages: the three targets' percentages, 40/60/80 computed as fifths.
 	static void ThresholdsFromPercentiles(const int* histogram, const int percentages[3], int thresholds[3]);
 	static void FillThresholdGaps(CThresholds& values);
+	// Object pixels per block inside the area: all, of plain rejected objects, of big doubtful ones.
+	struct CBlockObjectPixels {
+		ZObj::int64 All = 0;
+		ZObj::int64 Plain = 0;
+		ZObj::int64 Big = 0;
+	};
+	std::vector<CBlockObjectPixels> CountBlockObjectPixels(const CEdgeObjectsCollection& objects) const;
 	void LowerThresholdsForBoldBlocks(const CEdgeObjectsCollection& objects, CTriple& triple,
 									  const int minima[3]) const;
 	void ApplyAreaLimits(CTriple& triple) const;
@@ -66,6 +93,42 @@ public:
 	ZObj::CPtr<IImage> RenderByThresholds(const CThresholds& thresholds) const;
 	ZObj::CPtr<IImage> RenderWithCleanup(const CThresholds& thresholds) const;
 	ZObj::CPtr<IImage> RenderWithMask(const IImage* mask, const CThresholds& base, const CThresholds& raise);
+
+	// Row steps of the renderings, over inside flags (non-zero: the pixel belongs to a run). Each writes
+	// the runs of columns 0 .. width - 1 from `out` on and returns the end; the row's terminator is the
+	// caller's. A row whose last pixel is outside a run, and one whose last pixel is inside.
+	static CRleStroke* EmitRowRuns(const unsigned char* flags, int width, CRleStroke* out);
+	static CRleStroke* EmitRowRunsEndingInRun(const unsigned char* flags, int width, CRleStroke* out);
+
+	// The inside flags of a row and of its neighbours above and below, for the cleanup.
+	struct CFlagRowsView {
+		const unsigned char* Row;
+		const unsigned char* Above;
+		const unsigned char* Below;
+		int Width;
+	};
+	// As above, closing one-pixel gaps inside in both neighbours and dropping one-pixel runs outside in
+	// both; `first` is where the row's runs begin.
+	static CRleStroke* EmitRowRunsWithCleanup(const CFlagRowsView& rows, CRleStroke* first, CRleStroke* out);
+	static CRleStroke* EmitRowRunsWithCleanupOutside(const CFlagRowsView& rows, int width, CRleStroke* first,
+													 CRleStroke* out);
+	static bool IsGapFilledAboveAndBelow(const CFlagRowsView& rows, int gapStart, int gapEnd);
+	static bool IsRunEmptyAboveAndBelow(const CFlagRowsView& rows, int start, int end);
+	static CRleStroke* AppendRunWithCleanup(const CFlagRowsView& rows, int start, int end, CRleStroke* first,
+											CRleStroke* out);
+	static CRleStroke* AppendRun(int start, int end, CRleStroke* out);
+
+	// Steps of the masked rendering. The row thresholds: the base outside the mask's runs (none when
+	// `maskRuns` is null), the larger of base and raise inside them, clipped to maskWidth.
+	static void BuildRowThresholds(const CRleStroke* maskRuns, int maskWidth, const CThresholds& base,
+								   const CThresholds& raise, unsigned char* thresholds, int width);
+	// A flag whose neighbours all disagree with it is flipped into `cleaned`. The first and last rows
+	// look at their left and right neighbours and one other row (none when null); the inner rows at both
+	// rows and are copied unchanged when `clean` is false.
+	static void CleanRowBits(const unsigned char* row, const unsigned char* other, int width, unsigned char* cleaned);
+	static void RenderMaskedRow(const CFlagRowsView& rows, bool clean, unsigned char* cleaned);
+	// Writes the runs of the cleaned flags and closes the row; returns the end.
+	static CRleStroke* EmitMaskedRowRuns(const unsigned char* cleaned, int width, CRleStroke* out);
 	// A line whose short runs are mostly much thinner than the line is high; a non-bitonal image is an
 	// internal error.
 	static bool IsThinStrokeNoise(const IImage* image);
@@ -106,8 +169,6 @@ private:
 	CThresholds rowThresholds;
 
 	bool isAreaZero() const { return area.left == 0 && area.top == 0 && area.right == 0 && area.bottom == 0; }
-	void fillBlockHistograms(const IImage* histogramImage, const CEdgeObjectsCollection& objects, bool secondPass,
-							 std::vector<int>& histograms) const;
 	ZObj::CPtr<IBinarizationResult> uniformResult(const ZObj::CPtr<IImage>& bitonal, unsigned char threshold);
 };
 

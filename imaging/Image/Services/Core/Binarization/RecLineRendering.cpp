@@ -20,23 +20,44 @@ const double ThinStrokeRatio = 40.0;
 const int MinimumNoiseTestHeight = 8;
 const int DilationWidth = 2;
 
-// Writes the maximal runs of set flags and the terminator.
-CRleStroke* emitRuns(const unsigned char* flags, int width, CRleStroke* out)
+// Closes a row of inside flags: its runs, split by whether the last pixel is in one, and the terminator.
+CRleStroke* emitClosedRow(const unsigned char* flags, int width, CRleStroke* out)
 {
-	int open = -1;
-	for (int x = 0; x < width; x++) {
-		if (flags[x] != 0 && open < 0) {
-			open = x;
-		} else if (flags[x] == 0 && open >= 0) {
-			*out++ = MakeRleStroke(open, x);
-			open = -1;
-		}
-	}
-	if (open >= 0) {
-		*out++ = MakeRleStroke(open, width);
-	}
+	out = width > 0 && flags[width - 1] != 0 ? CRecLineBinarizer::EmitRowRunsEndingInRun(flags, width, out)
+											 : CRecLineBinarizer::EmitRowRuns(flags, width, out);
 	*out++ = RleTerminator();
 	return out;
+}
+
+// Flips the flags of `row` whose neighbours (left, right, above and below where present) all disagree.
+void flipLonelyFlags(const unsigned char* row, const unsigned char* above, const unsigned char* below, int width,
+					 unsigned char* cleaned)
+{
+	std::copy(row, row + width, cleaned);
+	for (int x = 0; x < width; x++) {
+		const unsigned char v = row[x];
+		int neighbours = 0;
+		int opposite = 0;
+		const auto look = [&](unsigned char n) {
+			neighbours++;
+			opposite += n != v ? 1 : 0;
+		};
+		if (x > 0) {
+			look(row[x - 1]);
+		}
+		if (x + 1 < width) {
+			look(row[x + 1]);
+		}
+		if (above != nullptr) {
+			look(above[x]);
+		}
+		if (below != nullptr) {
+			look(below[x]);
+		}
+		if (neighbours > 0 && opposite == neighbours) {
+			cleaned[x] = v != 0 ? 0 : 1;
+		}
+	}
 }
 
 void insideFlags(const unsigned char* row, const unsigned char* thresholds, int width, unsigned char* flags)
@@ -96,6 +117,128 @@ void CRecLineBinarizer::ExpandToSourceWidth(CThresholds& values, int scale, int 
 	values.swap(expanded);
 }
 
+CRleStroke* CRecLineBinarizer::EmitRowRuns(const unsigned char* flags, int width, CRleStroke* out)
+{
+	// The last pixel is outside, so a run always ends at an outside pixel within the row.
+	for (int x = 0;;) {
+		while (x < width && flags[x] == 0) {
+			x++;
+		}
+		if (x == width) {
+			return out;
+		}
+		const int start = x;
+		while (flags[x] != 0) {
+			x++;
+		}
+		out = AppendRun(start, x, out);
+	}
+}
+
+CRleStroke* CRecLineBinarizer::EmitRowRunsEndingInRun(const unsigned char* flags, int width, CRleStroke* out)
+{
+	int start = width - 1;
+	while (start > 0 && flags[start - 1] != 0) {
+		start--;
+	}
+	// Columns before the last run end outside it.
+	out = EmitRowRuns(flags, start, out);
+	return AppendRun(start, width, out);
+}
+
+CRleStroke* CRecLineBinarizer::EmitRowRunsWithCleanup(const CFlagRowsView& rows, CRleStroke* first, CRleStroke* out)
+{
+	int start = rows.Width - 1;
+	while (start > 0 && rows.Row[start - 1] != 0) {
+		start--;
+	}
+	out = EmitRowRunsWithCleanupOutside(rows, start, first, out);
+	return AppendRunWithCleanup(rows, start, rows.Width, first, out);
+}
+
+CRleStroke* CRecLineBinarizer::EmitRowRunsWithCleanupOutside(const CFlagRowsView& rows, int width, CRleStroke* first,
+															 CRleStroke* out)
+{
+	const unsigned char* row = rows.Row;
+	for (int x = 0;;) {
+		while (x < width && row[x] == 0) {
+			x++;
+		}
+		if (x == width) {
+			return out;
+		}
+		const int start = x;
+		while (row[x] != 0) {
+			x++;
+		}
+		out = AppendRunWithCleanup(rows, start, x, first, out);
+	}
+}
+
+bool CRecLineBinarizer::IsGapFilledAboveAndBelow(const CFlagRowsView& rows, int gapStart, int gapEnd)
+{
+	return gapEnd - gapStart == 1 && rows.Above[gapStart] != 0 && rows.Below[gapStart] != 0;
+}
+
+bool CRecLineBinarizer::IsRunEmptyAboveAndBelow(const CFlagRowsView& rows, int start, int end)
+{
+	return end - start == 1 && rows.Above[start] == 0 && rows.Below[start] == 0;
+}
+
+CRleStroke* CRecLineBinarizer::AppendRunWithCleanup(const CFlagRowsView& rows, int start, int end, CRleStroke* first,
+													CRleStroke* out)
+{
+	// A one-pixel gap closed from both sides joins the previous run; the gap is measured from the last run
+	// written, so a dropped run does not count.
+	if (out != first && IsGapFilledAboveAndBelow(rows, out[-1].End, start)) {
+		out[-1].End = static_cast<ZObj::int16>(end);
+		return out;
+	}
+	// A one-pixel run alone between its neighbours is noise.
+	if (IsRunEmptyAboveAndBelow(rows, start, end)) {
+		return out;
+	}
+	return AppendRun(start, end, out);
+}
+
+CRleStroke* CRecLineBinarizer::AppendRun(int start, int end, CRleStroke* out)
+{
+	*out = MakeRleStroke(start, end);
+	return out + 1;
+}
+
+void CRecLineBinarizer::BuildRowThresholds(const CRleStroke* maskRuns, int maskWidth, const CThresholds& base,
+										   const CThresholds& raise, unsigned char* thresholds, int width)
+{
+	std::copy(base.begin(), base.begin() + width, thresholds);
+	for (const CRleStroke* run = maskRuns; run != nullptr && !IsRleTerminator(*run); run++) {
+		const int to = std::min<int>({run->End, width, maskWidth});
+		for (int x = std::max<int>(run->Start, 0); x < to; x++) {
+			thresholds[x] = std::max(base[static_cast<std::size_t>(x)], raise[static_cast<std::size_t>(x)]);
+		}
+	}
+}
+
+void CRecLineBinarizer::CleanRowBits(const unsigned char* row, const unsigned char* other, int width,
+									 unsigned char* cleaned)
+{
+	flipLonelyFlags(row, other, nullptr, width, cleaned);
+}
+
+void CRecLineBinarizer::RenderMaskedRow(const CFlagRowsView& rows, bool clean, unsigned char* cleaned)
+{
+	if (clean) {
+		flipLonelyFlags(rows.Row, rows.Above, rows.Below, rows.Width, cleaned);
+	} else {
+		std::copy(rows.Row, rows.Row + rows.Width, cleaned);
+	}
+}
+
+CRleStroke* CRecLineBinarizer::EmitMaskedRowRuns(const unsigned char* cleaned, int width, CRleStroke* out)
+{
+	return emitClosedRow(cleaned, width, out);
+}
+
 CPtr<IImage> CRecLineBinarizer::RenderByThresholds(const CThresholds& thresholds) const
 {
 	const CPtr<IImage> result = MemoryRLEImage(image->GetImageInfo());
@@ -106,7 +249,7 @@ CPtr<IImage> CRecLineBinarizer::RenderByThresholds(const CThresholds& thresholds
 		insideFlags(reader->GetLine(y), thresholds.data(), sourceWidth, flags.data());
 		reader->ReleaseLine(y);
 		CRleStroke* line = writer->GetLineBuffer(y, RleLineCapacity(sourceWidth));
-		writer->CommitLine(y, emitRuns(flags.data(), sourceWidth, line));
+		writer->CommitLine(y, emitClosedRow(flags.data(), sourceWidth, line));
 		writer->ReleaseLine(y);
 	}
 	return result;
@@ -128,31 +271,11 @@ CPtr<IImage> CRecLineBinarizer::RenderWithCleanup(const CThresholds& thresholds)
 		// The first row uses row 1 on both sides, the last row the row before it.
 		const int ya = y == 0 ? std::min(1, sourceHeight - 1) : y - 1;
 		const int yb = y == sourceHeight - 1 ? std::max(0, sourceHeight - 2) : y + 1;
-		const unsigned char* above = flags.Row(ya);
-		const unsigned char* below = flags.Row(yb);
+		const CFlagRowsView rows{row, flags.Row(ya), flags.Row(yb), sourceWidth};
 		CRleStroke* line = writer->GetLineBuffer(y, RleLineCapacity(sourceWidth));
-		CRleStroke* out = line;
-		int x = 0;
-		while (x < sourceWidth) {
-			if (row[x] == 0) {
-				x++;
-				continue;
-			}
-			const int start = x;
-			while (x < sourceWidth && row[x] != 0) {
-				x++;
-			}
-			// A one-pixel gap closed from both sides joins the previous run.
-			if (out != line && start - out[-1].End == 1 && above[start - 1] != 0 && below[start - 1] != 0) {
-				out[-1].End = static_cast<ZObj::int16>(x);
-				continue;
-			}
-			// A one-pixel run alone between its neighbours is noise.
-			if (x - start == 1 && above[start] == 0 && below[start] == 0) {
-				continue;
-			}
-			*out++ = MakeRleStroke(start, x);
-		}
+		CRleStroke* out = sourceWidth > 0 && row[sourceWidth - 1] != 0
+							  ? EmitRowRunsWithCleanup(rows, line, line)
+							  : EmitRowRunsWithCleanupOutside(rows, sourceWidth, line, line);
 		*out++ = RleTerminator();
 		writer->CommitLine(y, out);
 		writer->ReleaseLine(y);
@@ -171,16 +294,11 @@ CPtr<IImage> CRecLineBinarizer::RenderWithMask(const IImage* mask, const CThresh
 	// Inside flags of every row with that row's own thresholds: the base outside the mask, the larger of
 	// both inside it.
 	const auto compute = [&](int y, unsigned char* flags) {
-		std::copy(base.begin(), base.begin() + sourceWidth, rowThresholds.begin());
 		if (y < maskHeight) {
-			for (const CRleStroke* run = maskReader->GetLine(y); !IsRleTerminator(*run); run++) {
-				const int to = std::min<int>({run->End, sourceWidth, maskWidth});
-				for (int x = std::max<int>(run->Start, 0); x < to; x++) {
-					rowThresholds[static_cast<std::size_t>(x)] =
-						std::max(base[static_cast<std::size_t>(x)], raise[static_cast<std::size_t>(x)]);
-				}
-			}
+			BuildRowThresholds(maskReader->GetLine(y), maskWidth, base, raise, rowThresholds.data(), sourceWidth);
 			maskReader->ReleaseLine(y);
+		} else {
+			BuildRowThresholds(nullptr, maskWidth, base, raise, rowThresholds.data(), sourceWidth);
 		}
 		insideFlags(reader->GetLine(y), rowThresholds.data(), sourceWidth, flags);
 		reader->ReleaseLine(y);
@@ -193,38 +311,16 @@ CPtr<IImage> CRecLineBinarizer::RenderWithMask(const IImage* mask, const CThresh
 	for (int y = 0; y < sourceHeight; y++) {
 		flags.Advance(y + 1, compute);
 		const unsigned char* row = flags.Row(y);
-		std::copy(row, row + sourceWidth, cleaned.begin());
-		if (y == 0 || y == sourceHeight - 1 || cleanInner) {
+		if (y == 0 || y == sourceHeight - 1) {
 			// The first row looks at the row below it only, the last at the row above it only.
-			const unsigned char* above = y == 0 ? nullptr : flags.Row(y - 1);
-			const unsigned char* below = y == sourceHeight - 1 ? nullptr : flags.Row(y + 1);
-			for (int x = 0; x < sourceWidth; x++) {
-				const unsigned char v = row[x];
-				int neighbours = 0;
-				int opposite = 0;
-				const auto look = [&](unsigned char n) {
-					neighbours++;
-					opposite += n != v ? 1 : 0;
-				};
-				if (x > 0) {
-					look(row[x - 1]);
-				}
-				if (x + 1 < sourceWidth) {
-					look(row[x + 1]);
-				}
-				if (above != nullptr) {
-					look(above[x]);
-				}
-				if (below != nullptr) {
-					look(below[x]);
-				}
-				if (neighbours > 0 && opposite == neighbours) {
-					cleaned[static_cast<std::size_t>(x)] = v != 0 ? 0 : 1;
-				}
-			}
+			const unsigned char* other = sourceHeight == 1 ? nullptr : flags.Row(y == 0 ? 1 : y - 1);
+			CleanRowBits(row, other, sourceWidth, cleaned.data());
+		} else {
+			RenderMaskedRow(CFlagRowsView{row, flags.Row(y - 1), flags.Row(y + 1), sourceWidth}, cleanInner,
+							cleaned.data());
 		}
 		CRleStroke* line = writer->GetLineBuffer(y, RleLineCapacity(sourceWidth));
-		writer->CommitLine(y, emitRuns(cleaned.data(), sourceWidth, line));
+		writer->CommitLine(y, EmitMaskedRowRuns(cleaned.data(), sourceWidth, line));
 		writer->ReleaseLine(y);
 	}
 	return result;

@@ -112,77 +112,106 @@ void CRecLineBinarizer::CountObjectPixelsInArea(CEdgeObjectsCollection& objects)
 	});
 }
 
-bool CRecLineBinarizer::CheckBlocks(const CEdgeObjectsCollection& objects) const
+std::vector<int> CRecLineBinarizer::CountMidSizeObjectsPerBlock(const CEdgeObjectsCollection& objects) const
 {
-	const std::size_t blocks = static_cast<std::size_t>(blockCount);
-	// Mid-size objects that the classifier found doubtful over many blocks mean a textured background.
-	if (uniformBackground) {
-		std::vector<int> midSize(blocks, 0);
-		ForEachObject(objects, [&](const CEdgeObject& object) {
-			if (object.ContrastPenalty >= 16 && !object.Separator && 3 * object.Width() < workWidth) {
-				for (int b = BlockOf(object.Rect.left); b < BlockOf(object.Rect.right - 1); b++) {
-					midSize[static_cast<std::size_t>(b)]++;
-				}
+	std::vector<int> midSize(static_cast<std::size_t>(blockCount), 0);
+	ForEachObject(objects, [&](const CEdgeObject& object) {
+		if (object.ContrastPenalty >= 16 && !object.Separator && 3 * object.Width() < workWidth) {
+			for (int b = BlockOf(object.Rect.left); b < BlockOf(object.Rect.right - 1); b++) {
+				midSize[static_cast<std::size_t>(b)]++;
 			}
-		});
-		const int m = static_cast<int>(std::count_if(midSize.begin(), midSize.end(), [](int n) { return n > 0; }));
-		if (blockCount < 3 * m) {
-			return false;
 		}
-	}
-	// Blocks covered by non-text objects.
+	});
+	return midSize;
+}
+
+std::vector<CRecLineBinarizer::CBlockPixels>
+CRecLineBinarizer::CountPixelsPerBlock(const CEdgeObjectsCollection& objects) const
+{
 	int top = area.top;
 	int bottom = area.bottom;
 	if (area.left == 0 && area.top == 0 && area.right == 0) {
 		top = 0;
 		bottom = area.bottom != 0 ? area.bottom : workHeight;
 	}
-	std::vector<ZObj::int64> covered(blocks, 0);
+	std::vector<CBlockPixels> blocks(static_cast<std::size_t>(blockCount));
+	for (int b = 0; b < blockCount; b++) {
+		const int columns = std::min(BlockWidth, workWidth - b * BlockWidth);
+		blocks[static_cast<std::size_t>(b)].Area = static_cast<ZObj::int64>(columns) * (bottom - top);
+	}
 	ForEachRun(objects, [&](int, const CEdgeRunRecord& run) {
 		if (run.Object->Class == EOC_Accepted) {
 			return;
 		}
+		const bool rejected = run.Object->Class == EOC_Rejected;
 		for (int x = run.Start; x < run.End; x++) {
-			covered[static_cast<std::size_t>(BlockOf(x))]++;
+			CBlockPixels& block = blocks[static_cast<std::size_t>(BlockOf(x))];
+			(rejected ? block.Rejected : block.Other)++;
 		}
 	});
+	return blocks;
+}
+
+bool CRecLineBinarizer::CheckBlocks(const CEdgeObjectsCollection& objects) const
+{
+	// Mid-size objects that the classifier found doubtful over many blocks mean a textured background.
+	if (uniformBackground) {
+		const std::vector<int> midSize = CountMidSizeObjectsPerBlock(objects);
+		const int m = static_cast<int>(std::count_if(midSize.begin(), midSize.end(), [](int n) { return n > 0; }));
+		if (blockCount < 3 * m) {
+			return false;
+		}
+	}
+	// Blocks covered by non-text objects.
 	int full = 0;
-	for (int b = 0; b < blockCount; b++) {
-		const int columns = std::min(BlockWidth, workWidth - b * BlockWidth);
-		const ZObj::int64 pixels = static_cast<ZObj::int64>(columns) * (bottom - top);
-		full += 9 * pixels < 10 * covered[static_cast<std::size_t>(b)] ? 1 : 0;
+	for (const CBlockPixels& block : CountPixelsPerBlock(objects)) {
+		full += 9 * block.Area < 10 * (block.Rejected + block.Other) ? 1 : 0;
 	}
 	return blockCount >= 2 * full;
 }
 
-void CRecLineBinarizer::fillBlockHistograms(const IImage* histogramImage, const CEdgeObjectsCollection& objects,
-											bool secondPass, std::vector<int>& histograms) const
+namespace {
+
+void addToBlocks(std::vector<int>& histograms, int fromBlock, int toBlock, const unsigned char* row, int from, int to)
+{
+	for (int b = fromBlock; b <= toBlock; b++) {
+		int* histogram = &histograms[static_cast<std::size_t>(b) * HistogramSize];
+		for (int x = from; x < to; x++) {
+			histogram[row[x]]++;
+		}
+	}
+}
+
+} // namespace
+
+void CRecLineBinarizer::FillBlockHistogramsFromObjects(const IImage* histogramImage,
+													   const CEdgeObjectsCollection& objects,
+													   std::vector<int>& histograms) const
 {
 	histograms.assign(static_cast<std::size_t>(std::max(blockCount, 8)) * HistogramSize, 0);
 	const CPtr<IGrayImageReader> reader = histogramImage->GetImageReader<IGrayImageReader>();
 	const int rows = std::min(objects.RowCount(), workHeight);
-	const auto add = [&histograms](int fromBlock, int toBlock, const unsigned char* row, int from, int to) {
-		for (int b = fromBlock; b <= toBlock; b++) {
-			int* histogram = &histograms[static_cast<std::size_t>(b) * HistogramSize];
-			for (int x = from; x < to; x++) {
-				histogram[row[x]]++;
-			}
-		}
-	};
 	const ZObj::CArray<CEdgeRunRecord>& runs = objects.Runs();
-	if (!secondPass) {
-		for (int y = 0; y < rows; y++) {
-			const unsigned char* row = reader->GetLine(y);
-			for (const CEdgeRunRecord* run = &runs[objects.RowIndex()[y]]; !run->IsTerminator(); run++) {
-				if (run->Object->Class == EOC_Accepted) {
-					add(BlockOf(run->Object->Rect.left), BlockOf(run->Object->Rect.right - 1), row, run->Start,
-						run->End);
-				}
+	for (int y = 0; y < rows; y++) {
+		const unsigned char* row = reader->GetLine(y);
+		for (const CEdgeRunRecord* run = &runs[objects.RowIndex()[y]]; !run->IsTerminator(); run++) {
+			if (run->Object->Class == EOC_Accepted) {
+				addToBlocks(histograms, BlockOf(run->Object->Rect.left), BlockOf(run->Object->Rect.right - 1), row,
+							run->Start, run->End);
 			}
-			reader->ReleaseLine(y);
 		}
-		return;
+		reader->ReleaseLine(y);
 	}
+}
+
+void CRecLineBinarizer::FillBlockHistogramsFromRegion(const IImage* histogramImage,
+													  const CEdgeObjectsCollection& objects,
+													  std::vector<int>& histograms) const
+{
+	histograms.assign(static_cast<std::size_t>(std::max(blockCount, 8)) * HistogramSize, 0);
+	const CPtr<IGrayImageReader> reader = histogramImage->GetImageReader<IGrayImageReader>();
+	const int rows = std::min(objects.RowCount(), workHeight);
+	const ZObj::CArray<CEdgeRunRecord>& runs = objects.Runs();
 	// The text runs of three rows, widened by one column, merged into covered segments.
 	std::vector<int> cover(static_cast<std::size_t>(workWidth) + 1, 0);
 	for (int y = 0; y < rows; y++) {
@@ -208,12 +237,27 @@ void CRecLineBinarizer::fillBlockHistograms(const IImage* histogramImage, const 
 			if (depth > 0 && start < 0) {
 				start = x;
 			} else if (depth <= 0 && start >= 0) {
-				add(BlockOf(start), BlockOf(x - 1), row, start, x);
+				addToBlocks(histograms, BlockOf(start), BlockOf(x - 1), row, start, x);
 				start = -1;
 			}
 		}
 		reader->ReleaseLine(y);
 	}
+}
+
+bool CRecLineBinarizer::AnalyzeBlockHistogram(const int* histogram, const int percentages[3], int thresholds[3])
+{
+	if (!IsUsableHistogram(histogram)) {
+		return false;
+	}
+	const int nonEmpty =
+		static_cast<int>(std::count_if(histogram, histogram + HistogramSize, [](int n) { return n > 0; }));
+	if (nonEmpty < FewLevels || IsPeakedHistogram(histogram)) {
+		ThresholdsFromRange(histogram, thresholds);
+	} else {
+		ThresholdsFromPercentiles(histogram, percentages, thresholds);
+	}
+	return true;
 }
 
 bool CRecLineBinarizer::IsUsableHistogram(const int* histogram)
@@ -343,7 +387,11 @@ bool CRecLineBinarizer::CalculateBlockThresholds(const IImage* histogramImage, c
 												 bool secondPass)
 {
 	std::vector<int> histograms;
-	fillBlockHistograms(histogramImage, objects, secondPass, histograms);
+	if (secondPass) {
+		FillBlockHistogramsFromRegion(histogramImage, objects, histograms);
+	} else {
+		FillBlockHistogramsFromObjects(histogramImage, objects, histograms);
+	}
 	CTriple& triple = secondPass ? second : first;
 	int percentages[3] = {32, 43, 52};
 	if (params->IsBrightnessAdjustmentMode()) {
@@ -358,16 +406,9 @@ bool CRecLineBinarizer::CalculateBlockThresholds(const IImage* histogramImage, c
 	int minima[3] = {255, 255, 255};
 	for (int b = 0; b < blockCount; b++) {
 		const int* histogram = &histograms[static_cast<std::size_t>(b) * HistogramSize];
-		if (!IsUsableHistogram(histogram)) {
-			continue;
-		}
-		const int nonEmpty =
-			static_cast<int>(std::count_if(histogram, histogram + HistogramSize, [](int n) { return n > 0; }));
 		int thresholds[3];
-		if (nonEmpty < FewLevels || IsPeakedHistogram(histogram)) {
-			ThresholdsFromRange(histogram, thresholds);
-		} else {
-			ThresholdsFromPercentiles(histogram, percentages, thresholds);
+		if (!AnalyzeBlockHistogram(histogram, percentages, thresholds)) {
+			continue;
 		}
 		const int from = b * BlockWidth;
 		const int to = std::min(from + BlockWidth, workWidth);
@@ -390,17 +431,12 @@ bool CRecLineBinarizer::CalculateBlockThresholds(const IImage* histogramImage, c
 	return true;
 }
 
-void CRecLineBinarizer::LowerThresholdsForBoldBlocks(const CEdgeObjectsCollection& objects, CTriple& triple,
-													 const int minima[3]) const
+std::vector<CRecLineBinarizer::CBlockObjectPixels>
+CRecLineBinarizer::CountBlockObjectPixels(const CEdgeObjectsCollection& objects) const
 {
 	const bool whole = isAreaZero();
 	const int size = whole ? 20 : (area.bottom - area.top) / 2;
-	struct CCounts {
-		ZObj::int64 All = 0;
-		ZObj::int64 Plain = 0;
-		ZObj::int64 Big = 0;
-	};
-	std::vector<CCounts> counts(static_cast<std::size_t>(blockCount));
+	std::vector<CBlockObjectPixels> counts(static_cast<std::size_t>(blockCount));
 	ForEachRun(objects, [&](int y, const CEdgeRunRecord& run) {
 		if (!whole && (y < area.top || y >= area.bottom)) {
 			return;
@@ -412,18 +448,25 @@ void CRecLineBinarizer::LowerThresholdsForBoldBlocks(const CEdgeObjectsCollectio
 		const bool big = (object.Class == EOC_Doubtful || object.Class == EOC_Undecided) &&
 						 std::max(object.Width(), object.Height()) > size;
 		for (int x = from; x < to; x++) {
-			CCounts& block = counts[static_cast<std::size_t>(BlockOf(x))];
+			CBlockObjectPixels& block = counts[static_cast<std::size_t>(BlockOf(x))];
 			block.All++;
 			block.Plain += plain ? 1 : 0;
 			block.Big += big ? 1 : 0;
 		}
 	});
+	return counts;
+}
+
+void CRecLineBinarizer::LowerThresholdsForBoldBlocks(const CEdgeObjectsCollection& objects, CTriple& triple,
+													 const int minima[3]) const
+{
+	const std::vector<CBlockObjectPixels> counts = CountBlockObjectPixels(objects);
 	int floors[3];
 	for (int k = 0; k < 3; k++) {
 		floors[k] = std::max(0, minima[k] - 10);
 	}
 	for (int b = 0; b < blockCount; b++) {
-		const CCounts& block = counts[static_cast<std::size_t>(b)];
+		const CBlockObjectPixels& block = counts[static_cast<std::size_t>(b)];
 		const ZObj::int64 v = block.Big / 4 + block.Plain;
 		if (v <= 0) {
 			continue;

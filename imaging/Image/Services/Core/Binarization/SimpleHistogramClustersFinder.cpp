@@ -56,7 +56,7 @@ CSimpleHistogramClustersFinder::CSimpleHistogramClustersFinder(const int (&count
 	}
 }
 
-void CSimpleHistogramClustersFinder::smoothHistogram()
+void CSimpleHistogramClustersFinder::SmoothHistogram()
 {
 	const int n = histogram.Size();
 	smoothed.DeleteAll();
@@ -93,7 +93,7 @@ void CSimpleHistogramClustersFinder::measure(CHistogramCluster& cluster, const Z
 	}
 }
 
-void CSimpleHistogramClustersFinder::findInitialClusters()
+void CSimpleHistogramClustersFinder::FindInitialClusters()
 {
 	const int n = smoothed.Size();
 	require(n == histogram.Size(), L"smoothed histogram of another size", __LINE__);
@@ -178,7 +178,7 @@ int CSimpleHistogramClustersFinder::GetMergeScore(const CHistogramCluster& a, co
 	return std::min(roundAway(10 * r1 / (q * (1 - r1) * w)), 5000);
 }
 
-void CSimpleHistogramClustersFinder::mergeClusters()
+void CSimpleHistogramClustersFinder::MergeClusters()
 {
 	require(clusters.Size() > 0, L"no cluster to merge", __LINE__);
 	while (clusters.Size() >= 2) {
@@ -207,7 +207,7 @@ void CSimpleHistogramClustersFinder::mergeClusters()
 	}
 }
 
-void CSimpleHistogramClustersFinder::trimClusters()
+void CSimpleHistogramClustersFinder::TrimClusters()
 {
 	for (int c = 0; c < clusters.Size(); c++) {
 		CHistogramCluster& cluster = clusters[c];
@@ -235,16 +235,16 @@ void CSimpleHistogramClustersFinder::trimClusters()
 
 void CSimpleHistogramClustersFinder::FindClusters(ZObj::CArray<CHistogramCluster>& out)
 {
-	smoothHistogram();
-	findInitialClusters();
+	SmoothHistogram();
+	FindInitialClusters();
 	if (total == 0) {
 		return;
 	}
-	mergeClusters();
+	MergeClusters();
 	for (int c = 0; c < clusters.Size(); c++) {
 		measure(clusters[c], histogram);
 	}
-	trimClusters();
+	TrimClusters();
 	out.DeleteAll();
 	for (int c = 0; c < clusters.Size(); c++) {
 		out.Add(clusters[c]);

@@ -42,11 +42,11 @@ private:
 	int total = 0;
 	ZObj::CArray<CHistogramCluster> clusters;
 
-	void smoothHistogram();
-	void findInitialClusters();
-	void mergeClusters();
+	void SmoothHistogram();
+	void FindInitialClusters();
+	void MergeClusters();
 	void measure(CHistogramCluster& cluster, const ZObj::CArray<int>& counts) const;
-	void trimClusters();
+	void TrimClusters();
 };
 
 } // namespace Image

@@ -91,7 +91,7 @@ bool CBlackSquareSkewAngleFinder::IsBlackSquare(const CConnectedArea& area) cons
 		   r <= 2 * h && t <= 2 * w && 2 * r <= 3 * t && 2 * t <= 3 * r;
 }
 
-void CBlackSquareSkewAngleFinder::findBlackSquares()
+void CBlackSquareSkewAngleFinder::FindBlackSquares()
 {
 	CConnectedAreasRoot root;
 	ZObj::CArray<TStrokeArea> table;
@@ -164,7 +164,7 @@ int CBlackSquareSkewAngleFinder::estimateDirection(bool rows, rational& ratio) c
 	return support;
 }
 
-void CBlackSquareSkewAngleFinder::estimateSkewAngle()
+void CBlackSquareSkewAngleFinder::EstimateSkewAngle()
 {
 	if (squares.size() < 2) {
 		return;
@@ -193,8 +193,8 @@ void CBlackSquareSkewAngleFinder::FindSkewAngle()
 	squares.clear();
 	angle = 0;
 	support = 0;
-	findBlackSquares();
-	estimateSkewAngle();
+	FindBlackSquares();
+	EstimateSkewAngle();
 }
 
 int CBlackSquareSkewAngleFinder::GetSkewAngle(double& result) const

@@ -42,8 +42,8 @@ private:
 	double angle = 0;
 	int support = 0;
 
-	void findBlackSquares();
-	void estimateSkewAngle();
+	void FindBlackSquares();
+	void EstimateSkewAngle();
 	int estimateDirection(bool rows, ZObj::rational& ratio) const;
 };
 

@@ -357,48 +357,22 @@ void CSkewAngleFinder::SplitIntoIntervals(int length, int step, std::vector<TRow
 	}
 }
 
-CRect CSkewAngleFinder::FindContentRect(const IImage* image)
+namespace {
+
+// The blocks of about 30 x 30 pixels whose mean is above the content threshold, as one rectangle;
+// addRow (y, columns, sums) adds one row's values per column interval.
+template <class TAddRow> CRect findContentRect(const ZObj::CSize& size, TAddRow addRow)
 {
-	const ZObj::CSize size = sizeOf(image);
 	std::vector<TRowInterval> columns;
 	std::vector<TRowInterval> rows;
-	SplitIntoIntervals(size.cx, BlockSize, columns);
-	SplitIntoIntervals(size.cy, BlockSize, rows);
+	CSkewAngleFinder::SplitIntoIntervals(size.cx, BlockSize, columns);
+	CSkewAngleFinder::SplitIntoIntervals(size.cy, BlockSize, rows);
 	CRect content(size.cx, size.cy, 0, 0);
 	std::vector<ZObj::int64> sums(columns.size());
-	const bool gray = image->GetColorType() == CT_Gray;
-	CPtr<IGrayImageReader> grayReader;
-	CPtr<IRLEImageReader> runReader;
-	if (gray) {
-		grayReader = image->GetImageReader<IGrayImageReader>();
-	} else {
-		runReader = image->GetImageReader<IRLEImageReader>();
-	}
 	for (const TRowInterval& band : rows) {
 		std::fill(sums.begin(), sums.end(), 0);
 		for (int y = band.Start; y < band.End; y++) {
-			if (gray) {
-				const CGrayColor* row = grayReader->GetLine(y);
-				for (std::size_t i = 0; i < columns.size(); i++) {
-					ZObj::int64 sum = 0;
-					for (int x = columns[i].Start; x < columns[i].End; x++) {
-						sum += row[x];
-					}
-					sums[i] += sum;
-				}
-				grayReader->ReleaseLine(y);
-			} else {
-				for (const CRleStroke* run = runReader->GetLine(y); !IsRleTerminator(*run); run++) {
-					for (std::size_t i = 0; i < columns.size(); i++) {
-						const int s = std::max<int>(run->Start, columns[i].Start);
-						const int e = std::min<int>(run->End, columns[i].End);
-						if (s < e) {
-							sums[i] += 255 * (e - s);
-						}
-					}
-				}
-				runReader->ReleaseLine(y);
-			}
+			addRow(y, columns, sums);
 		}
 		for (std::size_t i = 0; i < columns.size(); i++) {
 			const ZObj::int64 area =
@@ -414,13 +388,57 @@ CRect CSkewAngleFinder::FindContentRect(const IImage* image)
 	return content;
 }
 
+} // namespace
+
+CRect CSkewAngleFinder::FindGrayContentRect(const IImage* image)
+{
+	const CPtr<IGrayImageReader> reader = image->GetImageReader<IGrayImageReader>();
+	return findContentRect(sizeOf(image),
+						   [&](int y, const std::vector<TRowInterval>& columns, std::vector<ZObj::int64>& sums) {
+							   const CGrayColor* row = reader->GetLine(y);
+							   for (std::size_t i = 0; i < columns.size(); i++) {
+								   ZObj::int64 sum = 0;
+								   for (int x = columns[i].Start; x < columns[i].End; x++) {
+									   sum += row[x];
+								   }
+								   sums[i] += sum;
+							   }
+							   reader->ReleaseLine(y);
+						   });
+}
+
+CRect CSkewAngleFinder::FindBitonalContentRect(const IImage* image)
+{
+	const CPtr<IRLEImageReader> reader = image->GetImageReader<IRLEImageReader>();
+	return findContentRect(sizeOf(image),
+						   [&](int y, const std::vector<TRowInterval>& columns, std::vector<ZObj::int64>& sums) {
+							   for (const CRleStroke* run = reader->GetLine(y); !IsRleTerminator(*run); run++) {
+								   for (std::size_t i = 0; i < columns.size(); i++) {
+									   const int s = std::max<int>(run->Start, columns[i].Start);
+									   const int e = std::min<int>(run->End, columns[i].End);
+									   if (s < e) {
+										   sums[i] += 255 * (e - s);
+									   }
+								   }
+							   }
+							   reader->ReleaseLine(y);
+						   });
+}
+
 bool CSkewAngleFinder::CropToContent()
 {
 	if (workingImage.IsNull() || !rotatedWorkingImage.IsNull()) {
 		fail(L"working images prepared twice", __LINE__);
 	}
 	const ZObj::CSize size = sizeOf(workingImage);
-	const CRect content = FindContentRect(workingImage);
+	CRect content;
+	if (workingImage->GetColorType() == CT_Gray) {
+		content = FindGrayContentRect(workingImage);
+	} else if (workingImage->GetColorType() == CT_BW) {
+		content = FindBitonalContentRect(workingImage);
+	} else {
+		fail(L"working image neither gray nor bitonal", __LINE__);
+	}
 	if (content == CRect(0, 0, size.cx, size.cy)) {
 		return true;
 	}
@@ -464,14 +482,11 @@ void CSkewAngleFinder::FindDirectionSkews(const IImage* image, std::vector<CSkew
 		fail(L"no image to measure", __LINE__);
 	}
 	candidates.clear();
-	const double maxAngle = CBandSkewAnalyzer::GetMaxAngle();
-	const int n = static_cast<int>(std::ceil(maxAngle / 5));
 	std::vector<std::unique_ptr<CHorzStripesProfiles>> owned;
+	BuildStripesProfiles(image, owned);
 	std::vector<CHorzStripesProfiles*> sets;
-	for (int k = -n; k <= n; k++) {
-		owned.emplace_back(new CHorzStripesProfiles);
-		owned.back()->Build(image, maxAngle * k / n);
-		sets.push_back(owned.back().get());
+	for (const std::unique_ptr<CHorzStripesProfiles>& set : owned) {
+		sets.push_back(set.get());
 	}
 	const ZObj::CSize size = sizeOf(image);
 	const int period = workingResolution == 0 ? 20 : std::max(20, roundAway(0.2 * workingResolution));
@@ -479,6 +494,19 @@ void CSkewAngleFinder::FindDirectionSkews(const IImage* image, std::vector<CSkew
 	std::vector<CBand> bands;
 	BuildBands(image, bands);
 	AnalyzeBands(analyzer, bands, candidates, size.cx);
+}
+
+void CSkewAngleFinder::BuildStripesProfiles(const IImage* image,
+											std::vector<std::unique_ptr<CHorzStripesProfiles>>& sets)
+{
+	// Profiles every 5 degrees or less over the searched range, steepest upward slope first.
+	const double maxAngle = CBandSkewAnalyzer::GetMaxAngle();
+	const int n = static_cast<int>(std::ceil(maxAngle / 5));
+	sets.clear();
+	for (int k = -n; k <= n; k++) {
+		sets.emplace_back(new CHorzStripesProfiles);
+		sets.back()->Build(image, maxAngle * k / n);
+	}
 }
 
 void CSkewAngleFinder::BuildBands(const IImage* image, std::vector<CBand>& bands) const

@@ -58,7 +58,10 @@ public:
 	// 120 pixels at resolution 0, else at least 1.2 inch (and up to 1.8 inch of `length`).
 	static int CalculateMinimalLength(int resolution, int length);
 	static void SplitIntoIntervals(int length, int step, std::vector<TRowInterval>& intervals);
-	static ZObj::CRect FindContentRect(const IImage* image);
+	// The blocks of the page whose mean is above the content threshold, as one rectangle (empty when none);
+	// a gray image sums its levels, a bitonal one 255 per black pixel.
+	static ZObj::CRect FindGrayContentRect(const IImage* image);
+	static ZObj::CRect FindBitonalContentRect(const IImage* image);
 	static void StretchGrayLevels(IImage* image);
 	static bool IsWorkingImageLargeEnough(const IImage* image);
 
@@ -68,6 +71,8 @@ public:
 	bool CropToContent();
 	double CalculateMeanValue() const;
 	void FindDirectionSkews(const IImage* image, std::vector<CSkewCandidate>& candidates);
+	// Stripe profiles of the image at evenly spaced angles over the searched range, in ascending order.
+	static void BuildStripesProfiles(const IImage* image, std::vector<std::unique_ptr<CHorzStripesProfiles>>& sets);
 	void BuildBands(const IImage* image, std::vector<CBand>& bands) const;
 	void AnalyzeBands(CBandSkewAnalyzer& analyzer, std::vector<CBand>& bands, std::vector<CSkewCandidate>& out,
 					  int width) const;

@@ -223,6 +223,17 @@ TEST(RecLineBinarizerTest, BlockHistogramRules)
 	const int standard[3] = {32, 43, 52};
 	CRecLineBinarizer::ThresholdsFromPercentiles(valley.data(), standard, thresholds);
 	EXPECT_EQ(175, thresholds[2]);
+
+	// A block's analysis: unusable histograms give nothing; five levels take the range rule whatever their
+	// shape, many spread levels the percentiles.
+	EXPECT_FALSE(CRecLineBinarizer::AnalyzeBlockHistogram(histogramOf({{100, 500}}).data(), standard, thresholds));
+	EXPECT_TRUE(CRecLineBinarizer::AnalyzeBlockHistogram(
+		histogramOf({{40, 5}, {55, 5}, {70, 5}, {85, 5}, {100, 5}}).data(), standard, thresholds));
+	EXPECT_EQ(60, thresholds[0]);
+	EXPECT_EQ(70, thresholds[1]);
+	EXPECT_EQ(80, thresholds[2]);
+	EXPECT_TRUE(CRecLineBinarizer::AnalyzeBlockHistogram(flat.data(), standard, thresholds));
+	EXPECT_EQ(132, thresholds[0]);
 }
 
 TEST(RecLineBinarizerTest, ThresholdArrays)
@@ -580,4 +591,83 @@ TEST(RecLineBinarizerTest, RenderedLinesAgainstCleanRender)
 		EXPECT_EQ(0, mismatches) << k;
 	}
 	std::system((std::string("rm -rf ") + folder).c_str());
+}
+
+TEST(RecLineBinarizerTest, RowStepsOfTheRenderings)
+{
+	const auto flagsOf = [](const std::string& row) {
+		std::vector<unsigned char> flags;
+		for (const char c : row) {
+			flags.push_back(c == 'X' ? 1 : 0);
+		}
+		return flags;
+	};
+	// The runs as text; runs that touch (not maximal) or run backwards fail the test.
+	const auto textOf = [](const CRleStroke* first, const CRleStroke* end, std::size_t width) {
+		std::string row(width, '.');
+		for (const CRleStroke* run = first; run != end; run++) {
+			EXPECT_LT(run->Start, run->End);
+			EXPECT_TRUE(run == first || run[-1].End < run->Start);
+			std::fill(row.begin() + run->Start, row.begin() + run->End, 'X');
+		}
+		return row;
+	};
+	// Rows ending inside and outside a run; the cleanup closes one-pixel gaps inside above and below and
+	// drops one-pixel runs outside both, the row's last run included.
+	const struct {
+		const char* Above;
+		const char* Row;
+		const char* Below;
+		const char* Cleaned;
+	} rows[] = {
+		{".......", "XXXXXXX", ".......", "XXXXXXX"},
+		{"..X..X.", "XX.XX.X", "..X..X.", "XXXXXXX"},
+		{".......", "XX....X", ".......", "XX....."},
+		{"......X", "XX....X", ".......", "XX....X"},
+		{"X......", "X.X....", "X......", "X......"},
+		{".......", ".......", ".......", "......."},
+		{"X", "X", "X", "X"},
+		{".", "X", ".", "."},
+	};
+	for (const auto& entry : rows) {
+		const std::vector<unsigned char> above = flagsOf(entry.Above);
+		const std::vector<unsigned char> row = flagsOf(entry.Row);
+		const std::vector<unsigned char> below = flagsOf(entry.Below);
+		const int width = static_cast<int>(row.size());
+		const bool endsInRun = row.back() != 0;
+		std::vector<CRleStroke> runs(static_cast<std::size_t>(width) + 1);
+		CRleStroke* end = endsInRun ? CRecLineBinarizer::EmitRowRunsEndingInRun(row.data(), width, runs.data())
+									: CRecLineBinarizer::EmitRowRuns(row.data(), width, runs.data());
+		EXPECT_EQ(std::string(entry.Row), textOf(runs.data(), end, row.size()));
+		const CRecLineBinarizer::CFlagRowsView view{row.data(), above.data(), below.data(), width};
+		end = endsInRun ? CRecLineBinarizer::EmitRowRunsWithCleanup(view, runs.data(), runs.data())
+						: CRecLineBinarizer::EmitRowRunsWithCleanupOutside(view, width, runs.data(), runs.data());
+		EXPECT_EQ(std::string(entry.Cleaned), textOf(runs.data(), end, row.size())) << entry.Row;
+	}
+
+	// Lonely flags flip: the first and last rows against one other row (or none), inner rows against both
+	// unless the edge classifier keeps them.
+	std::vector<unsigned char> cleaned(5);
+	const std::vector<unsigned char> edgeRow = flagsOf("X.XX.");
+	CRecLineBinarizer::CleanRowBits(edgeRow.data(), flagsOf(".....").data(), 5, cleaned.data());
+	EXPECT_EQ(flagsOf("..XX."), cleaned);
+	CRecLineBinarizer::CleanRowBits(flagsOf("X").data(), nullptr, 1, cleaned.data());
+	EXPECT_EQ(1, cleaned[0]);
+	const std::vector<unsigned char> inner = flagsOf("X.X");
+	const std::vector<unsigned char> full = flagsOf("XXX");
+	for (const bool clean : {true, false}) {
+		CRecLineBinarizer::RenderMaskedRow(CRecLineBinarizer::CFlagRowsView{inner.data(), full.data(), full.data(), 3},
+										   clean, cleaned.data());
+		EXPECT_EQ(flagsOf(clean ? "XXX" : "X.X"), std::vector<unsigned char>(cleaned.begin(), cleaned.begin() + 3));
+	}
+
+	// Row thresholds: the larger of base and raise inside the mask's runs, cut to the mask's width.
+	const CRecLineBinarizer::CThresholds base(5, 10);
+	const CRecLineBinarizer::CThresholds raise = {5, 20, 20, 20, 20};
+	const CRleStroke mask[] = {MakeRleStroke(0, 2), MakeRleStroke(3, 9), RleTerminator()};
+	CRecLineBinarizer::CThresholds thresholds(5);
+	CRecLineBinarizer::BuildRowThresholds(mask, 4, base, raise, thresholds.data(), 5);
+	EXPECT_EQ(CRecLineBinarizer::CThresholds({10, 20, 10, 20, 10}), thresholds);
+	CRecLineBinarizer::BuildRowThresholds(nullptr, 4, base, raise, thresholds.data(), 5);
+	EXPECT_EQ(base, thresholds);
 }

@@ -145,6 +145,21 @@ TEST(SkewAngleFinderTest, WorkingImageRules)
 		CSkewAngleFinder::IsWorkingImageLargeEnough(MakeImage(CPixels{400, 30, 1, std::vector<unsigned char>(12000)})));
 	EXPECT_TRUE(
 		CSkewAngleFinder::IsWorkingImageLargeEnough(MakeImage(CPixels{400, 31, 1, std::vector<unsigned char>(12400)})));
+
+	// Content rectangles: the blocks of 30 (the remainder shared by the first and last) whose mean passes
+	// 8.5, alike for a gray page of 0 and 255 and its bitonal form; a blank page has none.
+	CPixels page{100, 70, 1, std::vector<unsigned char>(7000, 0)};
+	for (int y = 40; y < 45; y++) {
+		for (int x = 36; x < 50; x++) {
+			page.Bytes[static_cast<std::size_t>(y) * 100 + x] = 255;
+		}
+	}
+	const ZObj::CRect content = CSkewAngleFinder::FindGrayContentRect(MakeImage(page));
+	EXPECT_EQ(ZObj::CRect(35, 35, 65, 70), content);
+	EXPECT_EQ(content, CSkewAngleFinder::FindBitonalContentRect(MakeBitonal(bitonalOf(page))));
+	const ZObj::CRect blank =
+		CSkewAngleFinder::FindGrayContentRect(MakeImage(CPixels{100, 70, 1, std::vector<unsigned char>(7000)}));
+	EXPECT_TRUE(blank.left >= blank.right && blank.top >= blank.bottom);
 }
 
 TEST(SkewAngleFinderTest, StripeProfiles)
