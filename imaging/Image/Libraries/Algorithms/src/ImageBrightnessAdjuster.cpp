@@ -186,8 +186,7 @@ void CImageBrightnessAdjuster::FillMissingGainsInColumn(int column)
 struct CImageBrightnessAdjuster::CGainOutput {
 	ZObj::CPtr<IGrayImageReader> Reader;
 	ZObj::CPtr<IGrayImageWriter> Writer;
-	std::vector<int> Nodes;		 // node gains of the current row, one per node column
-	std::vector<int> PixelGains; // gains of the current row, one per pixel
+	std::vector<int> Nodes; // node gains of the current row, one per node column
 };
 
 ZObj::CPtr<IImage> CImageBrightnessAdjuster::ApplyGains() const
@@ -198,7 +197,6 @@ ZObj::CPtr<IImage> CImageBrightnessAdjuster::ApplyGains() const
 	output.Reader = image->GetImageReader<IGrayImageReader>();
 	output.Writer = result->GetImageWriter<IGrayImageWriter>();
 	output.Nodes.resize(static_cast<std::size_t>(width / TileSize));
-	output.PixelGains.resize(static_cast<std::size_t>(width));
 	// Node rows are the centres of the full tile rows; above the first and below the last the gains of
 	// the nearest node row hold.
 	const int nodeRows = height / TileSize;
@@ -235,29 +233,37 @@ void CImageBrightnessAdjuster::ApplyRowGains(int nodeRow, int firstRow, int endR
 	}
 }
 
+namespace {
+
+// Pixels times a gain that starts at `first` and grows by `step` per pixel, rounded and limited; no branch
+// per pixel, so the loop vectorises.
+void applyGainSegment(const CGrayColor* __restrict__ in, CGrayColor* __restrict__ out, int count, int first, int step)
+{
+	for (int i = 0; i < count; i++) {
+		const int value = ((first + step * i) * in[i] + 16384) >> 15;
+		out[i] = static_cast<CGrayColor>(std::min(std::max(value, 0), 255));
+	}
+}
+
+} // namespace
+
 void CImageBrightnessAdjuster::applyRow(int y, CGainOutput& output) const
 {
-	const int nodeColumns = static_cast<int>(output.Nodes.size());
-	const int half = TileSize / 2;
+	// Columns before the first node centre take its gain, those after the last node centre the last one's;
+	// between two centres the gain steps by a truncated 64th of their difference, starting one step in.
 	const std::vector<int>& nodes = output.Nodes;
-	std::vector<int>& pixelGains = output.PixelGains;
-	for (int x = 0; x < width; x++) {
-		const int c = x < half ? -1 : (x - half) / TileSize;
-		if (c < 0) {
-			pixelGains[x] = nodes[0];
-		} else if (c >= nodeColumns - 1) {
-			pixelGains[x] = nodes[nodeColumns - 1];
-		} else {
-			const int m = x - (half + TileSize * c);
-			pixelGains[x] = nodes[c] + ((nodes[c + 1] - nodes[c]) / TileSize) * (m + 1);
-		}
-	}
+	const int nodeColumns = static_cast<int>(nodes.size());
+	const int half = TileSize / 2;
 	const CGrayColor* in = output.Reader->GetLine(y);
 	CGrayColor* out = output.Writer->GetLine(y);
-	for (int x = 0; x < width; x++) {
-		const int value = (pixelGains[x] * in[x] + 16384) >> 15;
-		out[x] = static_cast<CGrayColor>(std::min(std::max(value, 0), 255));
+	int x = std::min(half, width);
+	applyGainSegment(in, out, x, nodes[0], 0);
+	for (int c = 0; c + 1 < nodeColumns; c++) {
+		const int step = (nodes[c + 1] - nodes[c]) / TileSize;
+		applyGainSegment(in + x, out + x, TileSize, nodes[c] + step, step);
+		x += TileSize;
 	}
+	applyGainSegment(in + x, out + x, width - x, nodes[nodeColumns - 1], 0);
 	output.Reader->ReleaseLine(y);
 	output.Writer->ReleaseLine(y);
 }
