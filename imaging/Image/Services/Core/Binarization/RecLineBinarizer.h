@@ -96,7 +96,8 @@ public:
 
 	// Row steps of the renderings, over inside flags (non-zero: the pixel belongs to a run). Each writes
 	// the runs of columns 0 .. width - 1 from `out` on and returns the end; the row's terminator is the
-	// caller's. A row whose last pixel is outside a run, and one whose last pixel is inside.
+	// caller's. A row whose last pixel is outside a run (its scan relies on that pixel to stop a run), and
+	// one whose last pixel is inside.
 	static CRleStroke* EmitRowRuns(const unsigned char* flags, int width, CRleStroke* out);
 	static CRleStroke* EmitRowRunsEndingInRun(const unsigned char* flags, int width, CRleStroke* out);
 
@@ -108,7 +109,8 @@ public:
 		int Width;
 	};
 	// As above, closing one-pixel gaps inside in both neighbours and dropping one-pixel runs outside in
-	// both; `first` is where the row's runs begin.
+	// both; `first` is where the row's runs begin. The Outside form covers columns 0 .. width - 1 and needs
+	// column width - 1 outside, as above.
 	static CRleStroke* EmitRowRunsWithCleanup(const CFlagRowsView& rows, CRleStroke* first, CRleStroke* out);
 	static CRleStroke* EmitRowRunsWithCleanupOutside(const CFlagRowsView& rows, int width, CRleStroke* first,
 													 CRleStroke* out);

@@ -12,6 +12,7 @@
 #include <ZObj/Exceptions.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -93,6 +94,8 @@ TEST(SkewAngleFinderTest, RotatedPagesWithinATenthOfADegree)
 			ZObj::CArray<double> skews;
 			finder.GetSkews(skews);
 			ASSERT_EQ(1, skews.Size()) << pages[i].Angle << (bitonal ? " bitonal" : " gray");
+			std::printf("page turned %.2f deg (%s): measured %.3f deg\n", pages[i].Angle, bitonal ? "bitonal" : "gray",
+						finder.GetMainSkew());
 			EXPECT_NEAR(pages[i].Angle, finder.GetMainSkew(), 0.1) << (bitonal ? "bitonal" : "gray");
 			EXPECT_TRUE(finder.IsHorizontal());
 		}
