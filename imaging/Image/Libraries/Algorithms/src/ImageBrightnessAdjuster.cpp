@@ -122,9 +122,12 @@ void CImageBrightnessAdjuster::CalculateTileHistograms(std::vector<ZObj::uint32>
 	ZObj::CPtr<IGrayImageReader> reader = image->GetImageReader<IGrayImageReader>();
 	for (int y = 0; y < height; y++) {
 		const CGrayColor* line = reader->GetLine(y);
-		ZObj::uint32* rowTiles = &histograms[static_cast<std::size_t>(y / TileSize) * tileColumns * 256];
-		for (int x = 0; x < width; x++) {
-			rowTiles[(x / TileSize) * 256 + line[x]]++;
+		ZObj::uint32* histogram = &histograms[static_cast<std::size_t>(y / TileSize) * tileColumns * 256];
+		for (int x = 0; x < width; x += TileSize, histogram += 256) {
+			const int end = std::min(x + TileSize, width);
+			for (int i = x; i < end; i++) {
+				histogram[line[i]]++;
+			}
 		}
 		reader->ReleaseLine(y);
 	}
