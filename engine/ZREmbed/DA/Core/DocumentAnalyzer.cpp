@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace DAEmbed_PAVO4 {
 
@@ -250,6 +251,13 @@ void CDocumentAnalyzer::runSteps()
 void CDocumentAnalyzer::buildDocument()
 {
 	CDocumentBuilder builder(blockTree, leftovers, source.InvertedAreas, builderFlag ? 1 : 0);
+	// Marks in the page's dark border and rules running off the page are no content.
+	std::unique_ptr<CBorderShadowContext> border;
+	if (source.PageImages != nullptr) {
+		border.reset(new CBorderShadowContext(blockTree->Rect(), blockTree->Objects, source.PageImages->ReducedWidth,
+											  source.PageImages->ReducedHeight, builderFlag));
+		builder.Border = border.get();
+	}
 	builder.Run();
 	// Small objects no block took join the nearest text: first the tree's own non-text objects, then copies
 	// of the page letters the XY cut did not copy.

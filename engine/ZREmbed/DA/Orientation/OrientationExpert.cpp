@@ -64,18 +64,18 @@ bool COrientationExpert::hasCjkLanguages() const
 	return manager.Params() != nullptr && manager.Params()->HasCjkLanguages();
 }
 
-COrientationCandidate& COrientationExpert::getCandidate(int code)
+COrientationCandidate& COrientationExpert::GetCandidate(int code)
 {
 	ZOBJ_ASSERT(code >= 0 && code < CodeCount);
 	if (candidates[code] == nullptr) {
-		CGeometryOrientationStatistics& directionGeometry = getDirectionGeometry(GetTextDirection(code));
-		CRecognitionOrientationStatistics& statistics = getRecognitionStatistics(code);
+		CGeometryOrientationStatistics& directionGeometry = GetDirectionGeometry(GetTextDirection(code));
+		CRecognitionOrientationStatistics& statistics = GetRecognitionStatistics(code);
 		candidates[code] = new COrientationCandidate(code, &directionGeometry, &statistics);
 	}
 	return *candidates[code];
 }
 
-CGeometryOrientationStatistics& COrientationExpert::getDirectionGeometry(int direction)
+CGeometryOrientationStatistics& COrientationExpert::GetDirectionGeometry(int direction)
 {
 	ZOBJ_ASSERT(direction == 0 || direction == 1);
 	if (geometry[direction] == nullptr) {
@@ -89,7 +89,7 @@ CGeometryOrientationStatistics& COrientationExpert::getDirectionGeometry(int dir
 	return *geometry[direction];
 }
 
-CRecognitionOrientationStatistics& COrientationExpert::getRecognitionStatistics(int code)
+CRecognitionOrientationStatistics& COrientationExpert::GetRecognitionStatistics(int code)
 {
 	ZOBJ_ASSERT(code >= 0 && code < CodeCount);
 	if (recognition[code] != nullptr) {
@@ -100,20 +100,20 @@ CRecognitionOrientationStatistics& COrientationExpert::getRecognitionStatistics(
 		if (code == 0) {
 			recognition[0] = new CRecognitionOrientationStatistics(layouts.GetLayout(0), manager, stage);
 		} else {
-			recognition[code] = new CRecognitionOrientationStatistics(getRecognitionStatistics(0), code);
+			recognition[code] = new CRecognitionOrientationStatistics(GetRecognitionStatistics(0), code);
 		}
 	} else if (code <= 1) {
 		recognition[code] = new CRecognitionOrientationStatistics(layouts.GetLayout(code), manager, stage);
 	} else {
 		recognition[code] =
-			new CRecognitionOrientationStatistics(getRecognitionStatistics(GetOppositeOrientation(code)), 2);
+			new CRecognitionOrientationStatistics(GetRecognitionStatistics(GetOppositeOrientation(code)), 2);
 	}
 	return *recognition[code];
 }
 
 double COrientationExpert::combined(int code, int n)
 {
-	return getCandidate(code).ComputeScore(n);
+	return GetCandidate(code).ComputeScore(n);
 }
 
 double COrientationExpert::last(int code) const
@@ -122,7 +122,7 @@ double COrientationExpert::last(int code) const
 	return candidates[code]->Score();
 }
 
-void COrientationExpert::updateCandidateStatistics(int n)
+void COrientationExpert::UpdateCandidateStatistics(int n)
 {
 	for (int code = 0; code < CodeCount; code++) {
 		if (allowed[code]) {
@@ -131,7 +131,7 @@ void COrientationExpert::updateCandidateStatistics(int n)
 	}
 }
 
-int COrientationExpert::findExtremeCandidate(bool strongest) const
+int COrientationExpert::FindExtremeCandidate(bool strongest) const
 {
 	int choice = -1;
 	for (int code = 0; code < CodeCount; code++) {
@@ -158,13 +158,13 @@ int COrientationExpert::allowedCount() const
 
 int COrientationExpert::Decide()
 {
-	return hasCjkLanguages() ? decideByRecognition() : decideByGeometry();
+	return hasCjkLanguages() ? DecideByRecognition() : DecideByGeometry();
 }
 
-int COrientationExpert::decideByRecognition()
+int COrientationExpert::DecideByRecognition()
 {
 	int code = 0;
-	if (!manager.ManagerFlag() && trySampleOfOne(code)) {
+	if (!manager.ManagerFlag() && TrySampleOfOne(code)) {
 		return code;
 	}
 	if (allowed[0]) {
@@ -173,12 +173,12 @@ int COrientationExpert::decideByRecognition()
 			return 0;
 		}
 	}
-	return eliminate();
+	return Eliminate();
 }
 
-int COrientationExpert::decideByGeometry()
+int COrientationExpert::DecideByGeometry()
 {
-	const double g0 = getDirectionGeometry(0).GetStatistic();
+	const double g0 = GetDirectionGeometry(0).GetStatistic();
 	if (g0 > Promising && (combined(0, 2) >= Settled || combined(0, 4) >= Settled)) {
 		return 0;
 	}
@@ -186,15 +186,15 @@ int COrientationExpert::decideByGeometry()
 		const int across = GetDirectionOrientation(1);
 		allowed[across] = false;
 		allowed[GetOppositeOrientation(across)] = false;
-	} else if (getDirectionGeometry(1).GetStatistic() >= Settled && g0 <= Promising) {
+	} else if (GetDirectionGeometry(1).GetStatistic() >= Settled && g0 <= Promising) {
 		const int along = GetDirectionOrientation(0);
 		allowed[along] = false;
 		allowed[GetOppositeOrientation(along)] = false;
 	}
-	return eliminate();
+	return Eliminate();
 }
 
-bool COrientationExpert::trySampleOfOne(int& code)
+bool COrientationExpert::TrySampleOfOne(int& code)
 {
 	if (allowedCount() < CodeCount) {
 		for (int c = 0; c < CodeCount; c++) {
@@ -266,7 +266,7 @@ bool COrientationExpert::trySampleOfOne(int& code)
 	return false;
 }
 
-int COrientationExpert::eliminate()
+int COrientationExpert::Eliminate()
 {
 	if (allowedCount() <= 1) {
 		for (int c = 0; c < CodeCount; c++) {
@@ -276,13 +276,13 @@ int COrientationExpert::eliminate()
 		}
 		return -1;
 	}
-	updateCandidateStatistics(2);
+	UpdateCandidateStatistics(2);
 	while (allowedCount() > 2) {
-		allowed[findExtremeCandidate(false)] = false;
+		allowed[FindExtremeCandidate(false)] = false;
 	}
 	ZOBJ_ASSERT(allowedCount() == 2);
-	updateCandidateStatistics(4);
-	return findExtremeCandidate(true);
+	UpdateCandidateStatistics(4);
+	return FindExtremeCandidate(true);
 }
 
 } // namespace DAEmbed_PAVO4

@@ -58,19 +58,19 @@ private:
 	bool allowed[CodeCount];
 
 	bool hasCjkLanguages() const;
-	COrientationCandidate& getCandidate(int code);
-	CGeometryOrientationStatistics& getDirectionGeometry(int direction);
-	CRecognitionOrientationStatistics& getRecognitionStatistics(int code);
+	COrientationCandidate& GetCandidate(int code);
+	CGeometryOrientationStatistics& GetDirectionGeometry(int direction);
+	CRecognitionOrientationStatistics& GetRecognitionStatistics(int code);
 	// The combined statistic of a code over n sample lines, kept as the candidate's last value.
 	double combined(int code, int n);
 	double last(int code) const;
-	void updateCandidateStatistics(int n);
-	int findExtremeCandidate(bool strongest) const;
+	void UpdateCandidateStatistics(int n);
+	int FindExtremeCandidate(bool strongest) const;
 	int allowedCount() const;
-	int decideByRecognition();
-	int decideByGeometry();
-	bool trySampleOfOne(int& code);
-	int eliminate();
+	int DecideByRecognition();
+	int DecideByGeometry();
+	bool TrySampleOfOne(int& code);
+	int Eliminate();
 };
 
 } // namespace DAEmbed_PAVO4

@@ -49,12 +49,12 @@ const PAVO4::CTextLayout& COrientationLayoutsBuilder::GetLayout(int direction)
 void COrientationLayoutsBuilder::buildTurned()
 {
 	if (turnedLayout == nullptr) {
-		buildTurnedPage(1);
-		buildTurnedLayout();
+		BuildTurnedPage(1);
+		BuildTurnedLayout();
 	}
 }
 
-void COrientationLayoutsBuilder::buildTurnedPage(int direction)
+void COrientationLayoutsBuilder::BuildTurnedPage(int direction)
 {
 	ZOBJ_ASSERT(direction == 1 && !hasTurnedPage);
 	PAVO4::CRleImage turned = page;
@@ -67,7 +67,7 @@ void COrientationLayoutsBuilder::buildTurnedPage(int direction)
 	hasTurnedPage = true;
 }
 
-void COrientationLayoutsBuilder::buildTurnedLayout()
+void COrientationLayoutsBuilder::BuildTurnedLayout()
 {
 	ZOBJ_ASSERT(turnedLayout == nullptr && hasTurnedPage);
 	turnedLayout = analysis.AnalyzeTurnedPage(turnedPage, resolution, stage);

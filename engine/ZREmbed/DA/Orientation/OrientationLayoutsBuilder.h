@@ -51,8 +51,8 @@ private:
 	PAVO4::CTextLayout* turnedLayout;
 
 	void buildTurned();
-	void buildTurnedPage(int direction);
-	void buildTurnedLayout();
+	void BuildTurnedPage(int direction);
+	void BuildTurnedLayout();
 };
 
 } // namespace DAEmbed_PAVO4

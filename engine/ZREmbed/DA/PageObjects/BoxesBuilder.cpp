@@ -25,22 +25,39 @@ const int TableGroupSize = 4;
 enum TDirection { D_Down = 0, D_Left = 1, D_Up = 2, D_Right = 3 };
 
 // A grid side: covered by a line, and marked (part of a found box) or blocked (a dead end) separately for
-// the two walking directions along it.
-struct CBBSide {
+// the two walking directions along it. `firstDirection` is the direction served by the first flag of each
+// pair; every other direction uses the second.
+class CBBSide {
+public:
 	bool Covered = false;
-	bool Marked[2] = {false, false};
-	bool Blocked[2] = {false, false};
+
+	bool IsMarked(int direction) const { return marked[flagIndex(direction)]; }
+	void Mark(int direction) { marked[flagIndex(direction)] = true; }
+	bool IsBlocked(int direction) const { return blocked[flagIndex(direction)]; }
+	void Block(int direction) { blocked[flagIndex(direction)] = true; }
+
+protected:
+	explicit CBBSide(int firstDirection) : firstDirection(firstDirection) {}
+
+private:
+	int firstDirection;
+	bool marked[2] = {false, false};
+	bool blocked[2] = {false, false};
+
+	int flagIndex(int direction) const { return direction == firstDirection ? 0 : 1; }
 };
 
 // The part of a horizontal line between two neighbouring vertical lines; its first flags serve walks to
 // the left.
-struct CBBHorSide : CBBSide {
-	static int FlagIndex(int direction) { return direction == D_Left ? 0 : 1; }
+class CBBHorSide : public CBBSide {
+public:
+	CBBHorSide() : CBBSide(D_Left) {}
 };
 
 // The part of a vertical line between two neighbouring horizontal lines; its first flags serve walks up.
-struct CBBVerSide : CBBSide {
-	static int FlagIndex(int direction) { return direction == D_Up ? 0 : 1; }
+class CBBVerSide : public CBBSide {
+public:
+	CBBVerSide() : CBBSide(D_Up) {}
 };
 
 class CBBSideGrid {
@@ -59,28 +76,23 @@ public:
 	CBBVerSide& Ver(int r, int c) { return vertical[r * columns + c]; }
 
 	// The side leaving node (r, c) in a direction, or none when the step leaves the grid.
-	CBBSide* SideFrom(int r, int c, int direction, int& flag)
+	CBBSide* SideFrom(int r, int c, int direction)
 	{
 		switch (direction) {
 		case D_Down:
-			flag = CBBVerSide::FlagIndex(direction);
 			return r + 1 < rows ? &Ver(r, c) : nullptr;
 		case D_Up:
-			flag = CBBVerSide::FlagIndex(direction);
 			return r > 0 ? &Ver(r - 1, c) : nullptr;
 		case D_Right:
-			flag = CBBHorSide::FlagIndex(direction);
 			return c + 1 < columns ? &Hor(r, c) : nullptr;
 		default:
-			flag = CBBHorSide::FlagIndex(direction);
 			return c > 0 ? &Hor(r, c - 1) : nullptr;
 		}
 	}
 	bool IsAllowed(int r, int c, int direction)
 	{
-		int flag = 0;
-		const CBBSide* side = SideFrom(r, c, direction, flag);
-		return side != nullptr && side->Covered && !side->Marked[flag] && !side->Blocked[flag];
+		const CBBSide* side = SideFrom(r, c, direction);
+		return side != nullptr && side->Covered && !side->IsMarked(direction) && !side->IsBlocked(direction);
 	}
 
 private:
@@ -113,37 +125,7 @@ int intervalOverlap(int a0, int a1, int b0, int b1)
 	return std::max(0, std::min(a1, b1) - std::max(a0, b0));
 }
 
-void mergeLines(CArray<CBBSeparatorLine>& lines)
-{
-	std::stable_sort(lines.begin(), lines.end(),
-					 [](const CBBSeparatorLine& a, const CBBSeparatorLine& b) { return a.AcrossMin < b.AcrossMin; });
-	for (int i = 0; i < lines.Size(); i++) {
-		CBBSeparatorLine& current = lines[i];
-		while (i + 1 < lines.Size() && current.AcrossMin < lines[i + 1].AcrossMax &&
-			   lines[i + 1].AcrossMin < current.AcrossMax) {
-			CBBSeparatorLine& next = lines[i + 1];
-			current.Segments.AddArray(next.Segments);
-			if (current.AcrossMin == current.AcrossMax) {
-				current.AcrossMin = next.AcrossMin;
-				current.AcrossMax = next.AcrossMax;
-			} else if (next.AcrossMin != next.AcrossMax) {
-				current.AcrossMin = std::min(current.AcrossMin, next.AcrossMin);
-				current.AcrossMax = std::max(current.AcrossMax, next.AcrossMax);
-			}
-			lines.DeleteAt(i + 1);
-		}
-	}
-}
-
-void sortSegments(CArray<CBBSeparatorLine>& lines)
-{
-	for (CBBSeparatorLine& line : lines) {
-		std::stable_sort(line.Segments.begin(), line.Segments.end(),
-						 [](const CBBSeparatorRect& a, const CBBSeparatorRect& b) { return a.AlongMin < b.AlongMin; });
-	}
-}
-
-void collectPositions(const CArray<CBBSeparatorLine>& lines, CArray<CBBPosition>& positions)
+void collectPositions(const CBBSeparatorLineList& lines, CArray<CBBPosition>& positions)
 {
 	for (const CBBSeparatorLine& line : lines) {
 		positions.Add(CBBPosition{line.AcrossMin, line.AcrossMax});
@@ -254,10 +236,9 @@ private:
 		int row = from.Row;
 		int column = from.Column;
 		while (row != r || column != c) {
-			int flag = 0;
-			CBBSide* side = grid.SideFrom(row, column, from.Direction, flag);
+			CBBSide* side = grid.SideFrom(row, column, from.Direction);
 			ZOBJ_ASSERT(side != nullptr);
-			side->Blocked[flag] = true;
+			side->Block(from.Direction);
 			stepNode(from.Direction, row, column);
 		}
 	}
@@ -279,12 +260,12 @@ private:
 	void markSides(int top, int left, int bottom, int right)
 	{
 		for (int c = left; c < right; c++) {
-			grid.Hor(top, c).Marked[CBBHorSide::FlagIndex(D_Right)] = true;
-			grid.Hor(bottom, c).Marked[CBBHorSide::FlagIndex(D_Left)] = true;
+			grid.Hor(top, c).Mark(D_Right);
+			grid.Hor(bottom, c).Mark(D_Left);
 		}
 		for (int r = top; r < bottom; r++) {
-			grid.Ver(r, right).Marked[CBBVerSide::FlagIndex(D_Down)] = true;
-			grid.Ver(r, left).Marked[CBBVerSide::FlagIndex(D_Up)] = true;
+			grid.Ver(r, right).Mark(D_Down);
+			grid.Ver(r, left).Mark(D_Up);
 		}
 	}
 
@@ -360,83 +341,142 @@ bool rectEqual(const CRect& a, const CRect& b)
 	return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// Splits the found rectangles into boxes (touching nothing, or in groups below TableGroupSize) and the
-// rectangles of larger touching groups.
-void splitByGroups(const CArray<CRect>& found, CArray<CRect>& boxes, CArray<CRect>& groups)
-{
-	const int n = found.Size();
-	// Touching pairs, as indexes into `found`; a rectangle inside the other never pairs.
-	CArray<int> pairs;
-	for (int a = 0; a < n; a++) {
-		for (int b = a + 1; b < n; b++) {
-			if (isInside(found[a], found[b]) || isInside(found[b], found[a])) {
-				continue;
-			}
-			if (touches(found[a], found[b])) {
-				pairs.Add(a);
-				pairs.Add(b);
-			}
-		}
+// The found rectangles as a graph whose edges join touching rectangles; its components tell boxes
+// (touching nothing, or in groups below TableGroupSize) from the rectangles of tables.
+class CBBRectGraph {
+public:
+	explicit CBBRectGraph(const CArray<CRect>& found) : found(found) {}
+
+	void Split(CArray<CRect>& boxes, CArray<CRect>& groups)
+	{
+		FindTouchingPairs();
+		BuildNodes();
+		CollectIsolated(boxes);
+		LinkNeighbours();
+		NumberComponents();
+		Output(boxes, groups);
 	}
-	// Nodes: the distinct rectangles that appear in pairs, sorted; each found rectangle maps to its node.
-	CArray<CRect> nodes;
-	for (int index : pairs) {
-		nodes.Add(found[index]);
-	}
-	std::sort(nodes.begin(), nodes.end(), rectLess);
-	nodes.SetSize(static_cast<int>(std::unique(nodes.begin(), nodes.end(), rectEqual) - nodes.begin()));
-	auto nodeOf = [&](const CRect& rect) {
-		const CRect* at = std::lower_bound(nodes.begin(), nodes.end(), rect, rectLess);
-		return at != nodes.end() && rectEqual(*at, rect) ? static_cast<int>(at - nodes.begin()) : -1;
+
+private:
+	struct TNode {
+		CRect Rect;
+		// How many found rectangles this node stands for (equal rectangles share a node).
+		int Count = 0;
+		CArray<int> Neighbours;
+		int Component = -1;
 	};
-	CArray<int> multiplicity;
-	multiplicity.Add(0, nodes.Size());
-	for (const CRect& rect : found) {
-		const int node = nodeOf(rect);
-		if (node < 0) {
-			boxes.Add(rect);
-		} else {
-			multiplicity[node]++;
-		}
-	}
-	CArray<CArray<int>> neighbours;
-	neighbours.SetSize(nodes.Size());
-	for (int i = 0; i < pairs.Size(); i += 2) {
-		const int a = nodeOf(found[pairs[i]]);
-		const int b = nodeOf(found[pairs[i + 1]]);
-		ZOBJ_ASSERT(a >= 0 && b >= 0);
-		neighbours[a].Add(b);
-		neighbours[b].Add(a);
-	}
-	CArray<int> component;
-	component.Add(-1, nodes.Size());
-	CArray<int> queue;
-	for (int start = 0; start < nodes.Size(); start++) {
-		if (component[start] >= 0) {
-			continue;
-		}
-		queue.DeleteAll();
-		queue.Add(start);
-		component[start] = start;
-		int members = 0;
-		for (int head = 0; head < queue.Size(); head++) {
-			members += multiplicity[queue[head]];
-			for (int next : neighbours[queue[head]]) {
-				if (component[next] < 0) {
-					component[next] = start;
-					queue.Add(next);
+
+	const CArray<CRect>& found;
+	// Touching pairs, as indexes into `found`.
+	CArray<int> pairs;
+	// The distinct rectangles that appear in pairs, sorted, so that the map from rectangle to node is a
+	// binary search.
+	CArray<TNode> nodes;
+	// Node indexes per component, in node order.
+	CArray<CArray<int>> components;
+
+	// A rectangle inside the other never pairs.
+	void FindTouchingPairs()
+	{
+		const int n = found.Size();
+		for (int a = 0; a < n; a++) {
+			for (int b = a + 1; b < n; b++) {
+				if (isInside(found[a], found[b]) || isInside(found[b], found[a])) {
+					continue;
+				}
+				if (touches(found[a], found[b])) {
+					pairs.Add(a);
+					pairs.Add(b);
 				}
 			}
 		}
-		std::sort(queue.begin(), queue.end());
-		CArray<CRect>& target = members < TableGroupSize ? boxes : groups;
-		for (int node : queue) {
-			for (int k = 0; k < multiplicity[node]; k++) {
-				target.Add(nodes[node]);
+	}
+
+	void BuildNodes()
+	{
+		CArray<CRect> rects;
+		for (int index : pairs) {
+			rects.Add(found[index]);
+		}
+		std::sort(rects.begin(), rects.end(), rectLess);
+		rects.SetSize(static_cast<int>(std::unique(rects.begin(), rects.end(), rectEqual) - rects.begin()));
+		nodes.SetSize(rects.Size());
+		for (int i = 0; i < rects.Size(); i++) {
+			nodes[i].Rect = rects[i];
+		}
+	}
+
+	int NodeOf(const CRect& rect) const
+	{
+		const TNode* at = std::lower_bound(nodes.begin(), nodes.end(), rect,
+										   [](const TNode& node, const CRect& r) { return rectLess(node.Rect, r); });
+		return at != nodes.end() && rectEqual(at->Rect, rect) ? static_cast<int>(at - nodes.begin()) : -1;
+	}
+
+	// Rectangles in no pair go to the boxes in their order; the others are counted on their nodes.
+	void CollectIsolated(CArray<CRect>& boxes)
+	{
+		for (const CRect& rect : found) {
+			const int node = NodeOf(rect);
+			if (node < 0) {
+				boxes.Add(rect);
+			} else {
+				nodes[node].Count++;
 			}
 		}
 	}
-}
+
+	void LinkNeighbours()
+	{
+		for (int i = 0; i < pairs.Size(); i += 2) {
+			const int a = NodeOf(found[pairs[i]]);
+			const int b = NodeOf(found[pairs[i + 1]]);
+			ZOBJ_ASSERT(a >= 0 && b >= 0);
+			nodes[a].Neighbours.Add(b);
+			nodes[b].Neighbours.Add(a);
+		}
+	}
+
+	// Breadth-first over the neighbour lists from each node not yet numbered.
+	void NumberComponents()
+	{
+		for (int start = 0; start < nodes.Size(); start++) {
+			if (nodes[start].Component >= 0) {
+				continue;
+			}
+			const int number = components.Size();
+			components.SetSize(number + 1);
+			CArray<int>& queue = components[number];
+			queue.Add(start);
+			nodes[start].Component = number;
+			for (int head = 0; head < queue.Size(); head++) {
+				for (int next : nodes[queue[head]].Neighbours) {
+					if (nodes[next].Component < 0) {
+						nodes[next].Component = number;
+						queue.Add(next);
+					}
+				}
+			}
+			std::sort(queue.begin(), queue.end());
+		}
+	}
+
+	void Output(CArray<CRect>& boxes, CArray<CRect>& groups) const
+	{
+		for (const CArray<int>& component : components) {
+			int members = 0;
+			for (int node : component) {
+				members += nodes[node].Count;
+			}
+			CArray<CRect>& target = members < TableGroupSize ? boxes : groups;
+			for (int node : component) {
+				for (int k = 0; k < nodes[node].Count; k++) {
+					target.Add(nodes[node].Rect);
+				}
+			}
+		}
+	}
+};
 
 } // namespace
 
@@ -453,7 +493,7 @@ CBBSeparatorLine::CBBSeparatorLine(const CRect& rect, bool horizontal)
 	}
 }
 
-void ComputeGapCoverage(const CArray<CBBPosition>& positions, const CArray<CBBSeparatorRect>& segments,
+void ComputeGapCoverage(const CArray<CBBPosition>& positions, const CBBSeparatorRectList& segments,
 						CArray<bool>& covered)
 {
 	const int n = positions.Size();
@@ -503,7 +543,7 @@ CBoxesBuilder::CBoxesBuilder(const CArray<CRect>& horizontal, const CArray<CRect
 	: horizontalInput(horizontal), verticalInput(vertical)
 {}
 
-void CBoxesBuilder::buildLines()
+void CBoxesBuilder::BuildLines()
 {
 	// A line without extent across its direction would sit inside a neighbour's range without overlapping
 	// it strictly and break the grid's order; it draws nothing, so it is left out.
@@ -526,18 +566,49 @@ void CBoxesBuilder::Run(CArray<CRect>& boxes, CArray<CRect>& groups)
 	ZOBJ_ASSERT(boxes.IsEmpty() && groups.IsEmpty());
 	horizontalLines.DeleteAll();
 	verticalLines.DeleteAll();
-	buildLines();
-	mergeLines(horizontalLines);
-	mergeLines(verticalLines);
-	sortSegments(horizontalLines);
-	sortSegments(verticalLines);
+	BuildLines();
+	MergeLines(horizontalLines);
+	MergeLines(verticalLines);
+	SortSegments(horizontalLines);
+	SortSegments(verticalLines);
 	if (horizontalLines.Size() >= 2 && verticalLines.Size() >= 2) {
-		findBoxes(boxes, groups);
+		FindBoxes(boxes, groups);
 	}
 }
 
-void CBoxesBuilder::findBoxes(CArray<CRect>& boxes, CArray<CRect>& groups)
+void CBoxesBuilder::MergeLines(CBBSeparatorLineList& lines)
 {
+	std::stable_sort(lines.begin(), lines.end(),
+					 [](const CBBSeparatorLine& a, const CBBSeparatorLine& b) { return a.AcrossMin < b.AcrossMin; });
+	for (int i = 0; i < lines.Size(); i++) {
+		CBBSeparatorLine& current = lines[i];
+		while (i + 1 < lines.Size() && current.AcrossMin < lines[i + 1].AcrossMax &&
+			   lines[i + 1].AcrossMin < current.AcrossMax) {
+			CBBSeparatorLine& next = lines[i + 1];
+			current.Segments.AddArray(next.Segments);
+			if (current.AcrossMin == current.AcrossMax) {
+				current.AcrossMin = next.AcrossMin;
+				current.AcrossMax = next.AcrossMax;
+			} else if (next.AcrossMin != next.AcrossMax) {
+				current.AcrossMin = std::min(current.AcrossMin, next.AcrossMin);
+				current.AcrossMax = std::max(current.AcrossMax, next.AcrossMax);
+			}
+			lines.DeleteAt(i + 1);
+		}
+	}
+}
+
+void CBoxesBuilder::SortSegments(CBBSeparatorLineList& lines)
+{
+	for (CBBSeparatorLine& line : lines) {
+		std::stable_sort(line.Segments.begin(), line.Segments.end(),
+						 [](const CBBSeparatorRect& a, const CBBSeparatorRect& b) { return a.AlongMin < b.AlongMin; });
+	}
+}
+
+void CBoxesBuilder::FindBoxes(CArray<CRect>& boxes, CArray<CRect>& groups)
+{
+	ZOBJ_ASSERT(boxes.IsEmpty() && groups.IsEmpty());
 	// Positions of the grid lines.
 	CArray<CBBPosition> y;
 	CArray<CBBPosition> x;
@@ -568,7 +639,7 @@ void CBoxesBuilder::findBoxes(CArray<CRect>& boxes, CArray<CRect>& groups)
 	CArray<CRect> found;
 	CContourWalk(grid, x, y).Run(found);
 	// Rectangle graph.
-	splitByGroups(found, boxes, groups);
+	CBBRectGraph(found).Split(boxes, groups);
 	ZOBJ_ASSERT(boxes.Size() + groups.Size() == found.Size());
 }
 

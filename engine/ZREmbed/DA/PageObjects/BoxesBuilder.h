@@ -18,6 +18,9 @@ struct CBBSeparatorRect {
 	int AlongMax;
 };
 
+// The segments of one line.
+using CBBSeparatorRectList = ZObj::CArray<CBBSeparatorRect>;
+
 // One separator line: its extent across its direction and its covered segments.
 class CBBSeparatorLine {
 public:
@@ -28,8 +31,11 @@ public:
 
 	int AcrossMin;
 	int AcrossMax;
-	ZObj::CArray<CBBSeparatorRect> Segments;
+	CBBSeparatorRectList Segments;
 };
+
+// The lines of one direction.
+using CBBSeparatorLineList = ZObj::CArray<CBBSeparatorLine>;
 
 // Centres of the merged lines of one axis and which gaps between neighbouring lines one line covers.
 struct CBBPosition {
@@ -40,7 +46,7 @@ struct CBBPosition {
 
 // Flag i tells whether `segments` (sorted by along-minimum) cover the gap between positions i and i + 1.
 // Positions that overlap raise an internal error.
-void ComputeGapCoverage(const ZObj::CArray<CBBPosition>& positions, const ZObj::CArray<CBBSeparatorRect>& segments,
+void ComputeGapCoverage(const ZObj::CArray<CBBPosition>& positions, const CBBSeparatorRectList& segments,
 						ZObj::CArray<bool>& covered);
 
 class CBoxesBuilder {
@@ -55,11 +61,15 @@ public:
 private:
 	const ZObj::CArray<ZObj::CRect>& horizontalInput;
 	const ZObj::CArray<ZObj::CRect>& verticalInput;
-	ZObj::CArray<CBBSeparatorLine> horizontalLines;
-	ZObj::CArray<CBBSeparatorLine> verticalLines;
+	CBBSeparatorLineList horizontalLines;
+	CBBSeparatorLineList verticalLines;
 
-	void buildLines();
-	void findBoxes(ZObj::CArray<ZObj::CRect>& boxes, ZObj::CArray<ZObj::CRect>& groups);
+	void BuildLines();
+	// Sorts the lines by their across range and joins lines whose ranges overlap.
+	static void MergeLines(CBBSeparatorLineList& lines);
+	// Sorts each line's segments along the line.
+	static void SortSegments(CBBSeparatorLineList& lines);
+	void FindBoxes(ZObj::CArray<ZObj::CRect>& boxes, ZObj::CArray<ZObj::CRect>& groups);
 };
 
 } // namespace DAEmbed_PAVO4

@@ -47,6 +47,22 @@ int32_t clampToInt(int64_t value)
 	return static_cast<int32_t>(std::min<int64_t>(value, INT_MAX));
 }
 
+// The area scores: 0 up to lo, rising to 1 at hi (down to 0 for the falling ramp), and the fuzzy or.
+rational FuzzyRampUp(int32_t v, int32_t lo, int32_t hi)
+{
+	return RisingMembershipInt(lo, hi, v);
+}
+
+rational FuzzyRampDown(const rational& v, const rational& lo, const rational& hi)
+{
+	return FallingMembershipRational(lo, hi, v);
+}
+
+rational FuzzyOr(const rational& a, const rational& b)
+{
+	return a + b - a * b;
+}
+
 } // namespace
 
 CImageObjectsReader::CImageObjectsReader(const CHugeRLEImage* pageImage)
@@ -377,11 +393,31 @@ void CImageObjectsReader::grow(CRect& rect, int side, int32_t limit) const
 	}
 }
 
-void CImageObjectsReader::growStrips(const CRect& line, int32_t limitTop, CArray<CRect>& strips) const
+void CImageObjectsReader::GrowUp(CRect& rect, int32_t limit) const
+{
+	grow(rect, G_Up, limit);
+}
+
+void CImageObjectsReader::GrowDown(CRect& rect, int32_t limit) const
+{
+	grow(rect, G_Down, limit);
+}
+
+void CImageObjectsReader::GrowLeft(CRect& rect, int32_t limit) const
+{
+	grow(rect, G_Left, limit);
+}
+
+void CImageObjectsReader::GrowRight(CRect& rect, int32_t limit) const
+{
+	grow(rect, G_Right, limit);
+}
+
+void CImageObjectsReader::GrowAreaStrips(const CRect& line, int32_t limitTop, CArray<CRect>& strips) const
 {
 	CRect r = line;
-	grow(r, G_Up, limitTop);
-	grow(r, G_Down, INT_MAX);
+	GrowUp(r, limitTop);
+	GrowDown(r, INT_MAX);
 	const int32_t s = std::max(nearest(10 * static_cast<int64_t>(resolution), 72), 1);
 	strips.DeleteAll();
 	if (r.Height() <= s) {
@@ -397,12 +433,12 @@ void CImageObjectsReader::growStrips(const CRect& line, int32_t limitTop, CArray
 		strips.Add(CRect(r.left, mid, r.right, r.bottom));
 	}
 	for (CRect& strip : strips) {
-		grow(strip, G_Left, INT_MIN);
-		grow(strip, G_Right, INT_MAX);
+		GrowLeft(strip, INT_MIN);
+		GrowRight(strip, INT_MAX);
 	}
 }
 
-PAVO4::CRectRegion& CImageObjectsReader::addStripsToArea(const CArray<CRect>& strips)
+PAVO4::CRectRegion& CImageObjectsReader::AddStripsToArea(const CArray<CRect>& strips)
 {
 	const CRect& s0 = strips.First();
 	const CRect& sn = strips.Last();
@@ -446,13 +482,13 @@ void CImageObjectsReader::GrowAreas()
 		for (int32_t x = left; x < right && top0 > 0; x++) {
 			top0 = std::min(top0, skyline[x]);
 		}
-		growStrips(line->Rect(), top0, strips);
+		GrowAreaStrips(line->Rect(), top0, strips);
 		for (const CRect& strip : strips) {
 			for (int32_t x = std::max(strip.left, 0); x < std::min(strip.right, width); x++) {
 				skyline[x] = std::max(skyline[x], strip.bottom);
 			}
 		}
-		const PAVO4::CRectRegion& area = addStripsToArea(strips);
+		const PAVO4::CRectRegion& area = AddStripsToArea(strips);
 		const int32_t areaBottom = area.LastBottom();
 		CImageObject* next = nullptr;
 		for (CImageObject* other = line->GetNextSibling(); other != nullptr && other->top <= areaBottom; other = next) {
@@ -510,12 +546,12 @@ void CImageObjectsReader::ScoreAreas()
 			areas.DeleteAt(k);
 			continue;
 		}
-		const rational f1 = RisingMembershipInt(clampToInt(a2 / 25), clampToInt(6 * a2 / 100), clampToInt(covered));
-		const rational f2 = RisingMembershipInt(resolution / 5, resolution / 2, maxWidth);
-		const rational f3 = f1 + f2 - f1 * f2;
-		rational speckShare(static_cast<int64_t>(specks), covered);
-		const rational f4 = FallingMembershipRational(rational(9, 100), rational(11, 100), speckShare);
-		const rational f5 = RisingMembershipInt(minArea, nearest(a2, 7), clampToInt(area));
+		const rational f1 = FuzzyRampUp(clampToInt(covered), clampToInt(a2 / 25), clampToInt(6 * a2 / 100));
+		const rational f2 = FuzzyRampUp(maxWidth, resolution / 5, resolution / 2);
+		const rational f3 = FuzzyOr(f1, f2);
+		const rational f4 =
+			FuzzyRampDown(rational(static_cast<int64_t>(specks), covered), rational(9, 100), rational(11, 100));
+		const rational f5 = FuzzyRampUp(clampToInt(area), minArea, nearest(a2, 7));
 		if (!(f3 * f4 * f5 > rational(1, 2))) {
 			areas.DeleteAt(k);
 		}

@@ -60,9 +60,18 @@ private:
 	bool daFlag2;
 
 	int64_t blackIn(const CHugeRLEImage& image, const ZObj::CRect& rect) const;
-	void growStrips(const ZObj::CRect& line, int32_t limitTop, ZObj::CArray<ZObj::CRect>& strips) const;
+	// The line box grown up (not above `limitTop`) and down over the dark field, cut into strips, each
+	// strip grown left and right.
+	void GrowAreaStrips(const ZObj::CRect& line, int32_t limitTop, ZObj::CArray<ZObj::CRect>& strips) const;
+	// Each moves one side outwards in steps while the band beyond it is almost wholly dark in the mask
+	// image, up to `limit` or the image border.
+	void GrowUp(ZObj::CRect& rect, int32_t limit) const;
+	void GrowDown(ZObj::CRect& rect, int32_t limit) const;
+	void GrowLeft(ZObj::CRect& rect, int32_t limit) const;
+	void GrowRight(ZObj::CRect& rect, int32_t limit) const;
 	void grow(ZObj::CRect& rect, int side, int32_t limit) const;
-	PAVO4::CRectRegion& addStripsToArea(const ZObj::CArray<ZObj::CRect>& strips);
+	// The area the strips continue (from above or below), or a new one; the strips are added to it.
+	PAVO4::CRectRegion& AddStripsToArea(const ZObj::CArray<ZObj::CRect>& strips);
 };
 
 } // namespace DAEmbed_PAVO4

@@ -38,12 +38,12 @@ CLineStackSplitterParams::CLineStackSplitterParams(const CHugeRLEImage* pageImag
 	: PageImage(pageImage), Mode(mode)
 {
 	if (mode == 1) {
-		PeakShare = {2, 10};
-		WeakShare = {5, 10};
-		WeakBandShare = {3, 8};
-		CoverShare = {6, 20};
-		HeightSpread = {3, 4};
-		SpacingSpread = {3, 4};
+		peakShare = {2, 10};
+		weakShare = {5, 10};
+		weakBandShare = {3, 8};
+		coverShare = {6, 20};
+		heightSpread = {3, 4};
+		spacingSpread = {3, 4};
 		Bands = bandParams(3, 16, 1, 24, 7, 10, 3, 8, ScaleByResolution(2, 72));
 	} else {
 		SetDefaults();
@@ -53,12 +53,12 @@ CLineStackSplitterParams::CLineStackSplitterParams(const CHugeRLEImage* pageImag
 void CLineStackSplitterParams::SetDefaults()
 {
 	const bool set = flag2();
-	PeakShare = {3, 10};
-	WeakShare = {7, 10};
-	WeakBandShare = {1, 4};
-	CoverShare = {8, 20};
-	HeightSpread = set ? TSplitterRatio{3, 5} : TSplitterRatio{1, 2};
-	SpacingSpread = {1, 2};
+	peakShare = {3, 10};
+	weakShare = {7, 10};
+	weakBandShare = {1, 4};
+	coverShare = {8, 20};
+	heightSpread = set ? TSplitterRatio{3, 5} : TSplitterRatio{1, 2};
+	spacingSpread = {1, 2};
 	Bands = set ? bandParams(1, 7, 1, 16, 3, 5, 1, 4, ScaleByResolution(2, 72))
 				: bandParams(1, 8, 1, 16, 3, 5, 1, 4, ScaleByResolution(3, 72));
 }
@@ -174,13 +174,13 @@ bool CLineStackAnalyzer::IsLineStack() const
 		largest = std::max<int64_t>(largest, bands.Interval(i).Peak);
 	}
 	int64_t strong = 0;
-	if (largest * params.PeakShare.Den >= params.PeakShare.Num * width) {
+	if (largest * params.peakShare.Den >= params.peakShare.Num * width) {
 		for (int i = 0; i < n; i++) {
-			strong += largest * params.WeakShare.Num < bands.Interval(i).Peak * int64_t(params.WeakShare.Den) ? 1 : 0;
+			strong += largest * params.weakShare.Num < bands.Interval(i).Peak * int64_t(params.weakShare.Den) ? 1 : 0;
 		}
 	}
 	const int64_t allowedWeak =
-		(n * params.WeakBandShare.Num + params.WeakBandShare.Den - 1) / params.WeakBandShare.Den;
+		(n * params.weakBandShare.Num + params.weakBandShare.Den - 1) / params.weakBandShare.Den;
 	if (n - strong > allowedWeak) {
 		return false;
 	}
@@ -192,8 +192,8 @@ bool CLineStackAnalyzer::IsLineStack() const
 		tallest = std::max(tallest, bandHeight);
 		lowest = std::min(lowest, bandHeight);
 	}
-	if (7 * width < 12 * tallest || total * params.CoverShare.Den < params.CoverShare.Num * height ||
-		(tallest - lowest) * params.HeightSpread.Den > params.HeightSpread.Num * tallest) {
+	if (7 * width < 12 * tallest || total * params.coverShare.Den < params.coverShare.Num * height ||
+		(tallest - lowest) * params.heightSpread.Den > params.heightSpread.Num * tallest) {
 		return false;
 	}
 	// Band spacing.
@@ -205,7 +205,7 @@ bool CLineStackAnalyzer::IsLineStack() const
 		widest = std::max(widest, g);
 		narrowest = std::min(narrowest, g);
 	}
-	if ((widest - narrowest) * params.SpacingSpread.Den > params.SpacingSpread.Num * widest) {
+	if ((widest - narrowest) * params.spacingSpread.Den > params.spacingSpread.Num * widest) {
 		return false;
 	}
 	// Density of the object itself.

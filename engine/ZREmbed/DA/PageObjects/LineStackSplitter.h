@@ -24,16 +24,16 @@ public:
 	void SetDefaults();
 
 	// The largest band peak must reach this share of the examined width.
-	TSplitterRatio PeakShare;
+	TSplitterRatio peakShare;
 	// A band is strong when its peak exceeds this share of the largest peak.
-	TSplitterRatio WeakShare;
+	TSplitterRatio weakShare;
 	// Largest share of weak bands allowed.
-	TSplitterRatio WeakBandShare;
+	TSplitterRatio weakBandShare;
 	// Least share of the height covered by bands.
-	TSplitterRatio CoverShare;
+	TSplitterRatio coverShare;
 	// Allowed spread of band heights and of band spacings.
-	TSplitterRatio HeightSpread;
-	TSplitterRatio SpacingSpread;
+	TSplitterRatio heightSpread;
+	TSplitterRatio spacingSpread;
 	// The band analysis' thresholds; its last one is the least band height.
 	TRowSegmenterParams Bands;
 	const CHugeRLEImage* PageImage;

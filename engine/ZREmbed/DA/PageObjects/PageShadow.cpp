@@ -95,7 +95,7 @@ CPageShadow::CPageShadow(const CRect& bounds, const CImageObject& separators, in
 			LeftLine = std::max(LeftLine, (x->left + x->right) / 2);
 		}
 	}
-	collectEdgeLines(separators);
+	CollectEdgeLines(separators);
 	const int32_t centre = (Inner.left + Inner.right) / 2;
 	for (const CImageObject* line = EdgeLines.GetFirstChild(); line != nullptr; line = line->GetNextSibling()) {
 		if (line->Height() < longLine) {
@@ -110,7 +110,7 @@ CPageShadow::CPageShadow(const CRect& bounds, const CImageObject& separators, in
 	}
 }
 
-void CPageShadow::collectEdgeLines(const CImageObject& separators)
+void CPageShadow::CollectEdgeLines(const CImageObject& separators)
 {
 	const int32_t band = resolution() / 2;
 	for (const CImageObject* x = separators.GetFirstChild(); x != nullptr; x = x->GetNextSibling()) {
@@ -160,25 +160,25 @@ bool CPageShadow::IsShadowObject(const CImageObject& o) const
 		if (CDAParameters::Current().Flag20) {
 			return false;
 		}
-		if (outsideMarginLines && (isBeyondEdgeLine(o) || isInSideBands(o))) {
+		if (outsideMarginLines && (isBeyondEdgeLine(o) || IsInSideBands(o))) {
 			return true;
 		}
-		return isCornerObject(o);
+		return IsCornerObject(o);
 	}
-	if (outsideMarginLines || isBeyondEdgeLine(o) || isThinMarginStroke(o)) {
+	if (outsideMarginLines || isBeyondEdgeLine(o) || IsThinMarginStroke(o)) {
 		return true;
 	}
 	const int sides = (o.top < Inner.top) + (o.bottom > Inner.bottom) + (o.left < Inner.left) + (o.right > Inner.right);
 	if (sides < 2) {
 		return false;
 	}
-	if (isSolidElongated(o)) {
+	if (IsSolidElongated(o)) {
 		return true;
 	}
 	return sides == 2 ? IsPictureByCoverage(*this, o) : IsPictureByProfiles(*this, o);
 }
 
-bool CPageShadow::isCornerObject(const CImageObject& o) const
+bool CPageShadow::IsCornerObject(const CImageObject& o) const
 {
 	const int32_t e = ScaleByResolution(8, 72);
 	if (o.top > e && o.bottom < PageHeight - e) {
@@ -191,7 +191,7 @@ bool CPageShadow::isCornerObject(const CImageObject& o) const
 		   (RightEdgeLine != nullptr && touchesWithin(*RightEdgeLine, o, TouchSlack));
 }
 
-bool CPageShadow::isInSideBands(const CImageObject& o) const
+bool CPageShadow::IsInSideBands(const CImageObject& o) const
 {
 	const int32_t e = ScaleByResolution(8, 72);
 	if (o.left > e && o.right < PageWidth - e) {
@@ -201,12 +201,12 @@ bool CPageShadow::isInSideBands(const CImageObject& o) const
 	int children = 0;
 	for (const CImageObject* child = o.GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
 		children++;
-		inBands += isInSideBands(*child) ? 1 : 0;
+		inBands += IsInSideBands(*child) ? 1 : 0;
 	}
 	return inBands >= children / 2;
 }
 
-bool CPageShadow::isThinMarginStroke(const CImageObject& o) const
+bool CPageShadow::IsThinMarginStroke(const CImageObject& o) const
 {
 	const int64_t w = o.Width();
 	const int64_t h = o.Height();
@@ -220,7 +220,7 @@ bool CPageShadow::isThinMarginStroke(const CImageObject& o) const
 	return false;
 }
 
-bool CPageShadow::isSolidElongated(const CImageObject& o) const
+bool CPageShadow::IsSolidElongated(const CImageObject& o) const
 {
 	const int64_t w = o.Width();
 	const int64_t h = o.Height();

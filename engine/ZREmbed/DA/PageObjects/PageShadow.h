@@ -63,12 +63,12 @@ public:
 	const CPageShadowParams& Params;
 
 private:
-	void collectEdgeLines(const CImageObject& separators);
+	void CollectEdgeLines(const CImageObject& separators);
 	bool isBeyondEdgeLine(const CImageObject& object) const;
-	bool isCornerObject(const CImageObject& object) const;
-	bool isInSideBands(const CImageObject& object) const;
-	bool isThinMarginStroke(const CImageObject& object) const;
-	bool isSolidElongated(const CImageObject& object) const;
+	bool IsCornerObject(const CImageObject& object) const;
+	bool IsInSideBands(const CImageObject& object) const;
+	bool IsThinMarginStroke(const CImageObject& object) const;
+	bool IsSolidElongated(const CImageObject& object) const;
 };
 
 // The picture tests that end IsShadowObject for objects reaching beyond Inner on two sides (coverage by

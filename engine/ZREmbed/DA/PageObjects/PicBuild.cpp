@@ -316,13 +316,7 @@ bool CPictureBuilder::TryAttach(CImageObject** current, CImageObject* c)
 		join = s->ChildrenOverlap(*c) > c->SumChildrenAreas(AllKinds) / k;
 	}
 	if (!join) {
-		bool loose = !has(*c, 0x61202);
-		if (!loose) {
-			const int32_t a = averageLineHeight(*c);
-			loose = ((c->KindFlags & 0x2c00) == 0x800 && 2 * c->Height() > c->Width()) ||
-					(has(*c, ParagraphBit) &&
-					 ((4 * a > c->Width() && a > 2 * params.MinSeedHeight) || c->RunCount < 3 * c->Height()));
-		}
+		const bool loose = !has(*c, 0x61202) || IsPictureLikeQuick(*c);
 		if (loose && CanMerge(s, c, true)) {
 			join = true;
 		} else if (!isInside(c->Rect(), s->Rect()) && IsPictureLike(*c) && CanMerge(s, c, false)) {
@@ -571,11 +565,25 @@ int64_t CPictureBuilder::TextOverlapArea(CImageObject* x) const
 			continue;
 		}
 		const int64_t s = has(*t, ParagraphBit) ? (averageLineHeight(*t) + lineSpacing(*t)) / 2 : t->Height();
-		if (areaOf(t->Rect()) >= std::min(40 * s * s, squaredResolution / 5) && !IsPictureLike(*t)) {
+		if (areaOf(t->Rect()) >= std::min(40 * s * s, ResolutionSquared() / 5) && !IsPictureLike(*t)) {
 			total += coveredArea(x, *t);
 		}
 	}
 	return total;
+}
+
+bool CPictureBuilder::IsPictureLikeQuick(const CImageObject& t) const
+{
+	const int64_t w = t.Width();
+	const int64_t h = t.Height();
+	if ((t.KindFlags & 0x2c00) == 0x800 && 2 * h > w) {
+		return true;
+	}
+	if (!has(t, ParagraphBit)) {
+		return false;
+	}
+	const int64_t a = averageLineHeight(t);
+	return (4 * a > w && a > 2 * params.MinSeedHeight) || t.RunCount < 3 * h;
 }
 
 bool CPictureBuilder::IsPictureLike(const CImageObject& t) const
@@ -586,10 +594,7 @@ bool CPictureBuilder::IsPictureLike(const CImageObject& t) const
 	const bool lineKind = (t.KindFlags & 0x2c00) == 0x800;
 	const bool paragraph = has(t, ParagraphBit);
 	const int64_t a = paragraph ? averageLineHeight(t) : 0;
-	if (lineKind && 2 * h > w) {
-		return true;
-	}
-	if (paragraph && ((4 * a > w && a > 2 * params.MinSeedHeight) || runs < 3 * h)) {
+	if (IsPictureLikeQuick(t)) {
 		return true;
 	}
 	if (lineKind) {
@@ -698,7 +703,7 @@ bool CPictureBuilder::IsCoveredPicture(CImageObject* p) const
 	if (s > a / 4) {
 		return true;
 	}
-	if (s < squaredResolution / 25) {
+	if (s < ResolutionSquared() / 25) {
 		return false;
 	}
 	int64_t l = 0;
@@ -710,7 +715,7 @@ bool CPictureBuilder::IsCoveredPicture(CImageObject* p) const
 			}
 		}
 	}
-	if (s < squaredResolution / 5 && s < std::max(l, px) / 20) {
+	if (s < ResolutionSquared() / 5 && s < std::max(l, px) / 20) {
 		return false;
 	}
 	if (l > 3 * a / 5 && l > 3 * px / 4) {
@@ -908,11 +913,11 @@ bool CPictureBuilder::IsFalsePicture(CImageObject* p) const
 	if (4 * large > a || 100 * veryLarge > 14 * a) {
 		return true;
 	}
-	if (100 * veryLarge > 5 * a && veryLarge > 4 * squaredResolution) {
+	if (100 * veryLarge > 5 * a && veryLarge > 4 * ResolutionSquared()) {
 		return true;
 	}
 	const int64_t pageArea = static_cast<int64_t>(lines.PageWidth) * lines.PageHeight;
-	return 100 * veryLarge > 3 * a && 5 * areaOf(p->Rect()) > 4 * pageArea && veryLarge > 2 * squaredResolution;
+	return 100 * veryLarge > 3 * a && 5 * areaOf(p->Rect()) > 4 * pageArea && veryLarge > 2 * ResolutionSquared();
 }
 
 void CPictureBuilder::LargeTextCoverage(CImageObject* p, int64_t& large, int64_t& veryLarge) const
@@ -925,14 +930,14 @@ void CPictureBuilder::LargeTextCoverage(CImageObject* p, int64_t& large, int64_t
 		}
 		const int64_t w = r->Width();
 		const int64_t area = areaOf(r->Rect());
-		const bool qualifies = has(*r, AreaTextMark) ? w > resolution / 2 && area > squaredResolution / 8
-													 : w > resolution / 4 && area > squaredResolution / 16;
+		const bool qualifies = has(*r, AreaTextMark) ? w > resolution / 2 && area > ResolutionSquared() / 8
+													 : w > resolution / 4 && area > ResolutionSquared() / 16;
 		if (!qualifies) {
 			continue;
 		}
 		const int64_t c = coveredArea(p, *r);
 		large += c;
-		if (5 * area > 4 * squaredResolution) {
+		if (5 * area > 4 * ResolutionSquared()) {
 			veryLarge += c;
 		}
 	}
@@ -993,7 +998,7 @@ void CPictureBuilder::MergeBothPasses(CImageObject& firstPass)
 void CPictureBuilder::CleanPicture(CImageObject* p)
 {
 	ensureRegion(*p);
-	const int64_t r2 = squaredResolution;
+	const int64_t r2 = ResolutionSquared();
 	CImageObject* next = nullptr;
 	for (CImageObject* x = source->GetFirstChild(); x != nullptr; x = next) {
 		next = x->GetNextSibling();

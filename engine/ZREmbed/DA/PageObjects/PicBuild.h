@@ -71,6 +71,9 @@ public:
 	bool IsMergeWorthwhile(CImageObject* group, CImageObject* candidate);
 	int64_t TextOverlapArea(CImageObject* object) const;
 	bool IsPictureLike(const CImageObject& object) const;
+	// The first two tests of IsPictureLike: a tall line, or a paragraph of large or sparse lines.
+	bool IsPictureLikeQuick(const CImageObject& object) const;
+	int64_t ResolutionSquared() const { return squaredResolution; }
 	// Makes `target` a picture that includes `other` (which is deleted or becomes target's child).
 	void MergeIntoPicture(CImageObject* target, CImageObject* other) const;
 

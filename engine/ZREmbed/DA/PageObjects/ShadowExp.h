@@ -24,6 +24,10 @@ public:
 	// Grows the cells of `grown`, consuming cells of `weaker`. On return `grown` holds the grown cells
 	// (sorted); `weaker` holds the cells that were not swallowed, which the caller deletes.
 	template <class TCell> void Expand(ZObj::CArray<TCell*>& grown, ZObj::CArray<TCell*>& weaker) const;
+	// Merges cells of `cells` among themselves until a whole pass merges nothing.
+	template <class TCell> void GrowWithin(ZObj::CArray<TCell*>& cells) const;
+	// Lets the first cell of `grown` that can swallow cells of `weaker` do so; false when none can.
+	template <class TCell> bool AbsorbFromWeaker(ZObj::CArray<TCell*>& grown, ZObj::CArray<TCell*>& weaker) const;
 
 	// Share used when cells of the grown array merge among themselves.
 	int32_t SelfShareNum;
@@ -237,30 +241,44 @@ template <class TCell> void CShadowExpander::Expand(ZObj::CArray<TCell*>& grown,
 	SortCells(grown);
 	SortCells(weaker);
 	for (;;) {
-		// Grow within the array, restarting from the first cell after every merge.
-		for (bool merged = true; merged;) {
-			merged = false;
-			for (int i = 0; i < grown.Size() && !merged; i++) {
-				const bool wide = grown[i]->Rect.Width() >= grown[i]->Rect.Height();
-				merged = MergeWithin(grown, i, wide, SelfShareNum, SelfShareDen) ||
-						 MergeWithin(grown, i, !wide, SelfShareNum, SelfShareDen);
-				if (merged) {
-					RemoveCoveredCells(grown);
-				}
-			}
-		}
+		GrowWithin(grown);
 		RemoveCoveredSources(grown, weaker);
-		bool absorbed = false;
-		for (int i = 0; i < grown.Size() && !absorbed; i++) {
-			const bool wide = grown[i]->Rect.Width() >= grown[i]->Rect.Height();
-			absorbed = AbsorbInDirection(grown, i, weaker, wide, CrossShareNum, CrossShareDen) ||
-					   AbsorbInDirection(grown, i, weaker, !wide, CrossShareNum, CrossShareDen);
-		}
-		if (!absorbed) {
+		if (!AbsorbFromWeaker(grown, weaker)) {
 			return;
 		}
 		RemoveCoveredCells(grown);
 	}
+}
+
+template <class TCell> void CShadowExpander::GrowWithin(ZObj::CArray<TCell*>& cells) const
+{
+	using namespace ShadowExpDetail;
+	// Restarts from the first cell after every merge.
+	for (bool merged = true; merged;) {
+		merged = false;
+		for (int i = 0; i < cells.Size() && !merged; i++) {
+			const bool wide = cells[i]->Rect.Width() >= cells[i]->Rect.Height();
+			merged = MergeWithin(cells, i, wide, SelfShareNum, SelfShareDen) ||
+					 MergeWithin(cells, i, !wide, SelfShareNum, SelfShareDen);
+			if (merged) {
+				RemoveCoveredCells(cells);
+			}
+		}
+	}
+}
+
+template <class TCell>
+bool CShadowExpander::AbsorbFromWeaker(ZObj::CArray<TCell*>& grown, ZObj::CArray<TCell*>& weaker) const
+{
+	using namespace ShadowExpDetail;
+	for (int i = 0; i < grown.Size(); i++) {
+		const bool wide = grown[i]->Rect.Width() >= grown[i]->Rect.Height();
+		if (AbsorbInDirection(grown, i, weaker, wide, CrossShareNum, CrossShareDen) ||
+			AbsorbInDirection(grown, i, weaker, !wide, CrossShareNum, CrossShareDen)) {
+			return true;
+		}
+	}
+	return false;
 }
 
 } // namespace DAEmbed_PAVO4

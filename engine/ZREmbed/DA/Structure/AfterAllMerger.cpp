@@ -224,18 +224,18 @@ CDocumentObject* CAfterAllMerger::MergeBlocks(CDocumentObject* a, CDocumentObjec
 		return a;
 	}
 	if (a->Kind == 1 && b->Kind == 2) {
-		addWordBlock(a, b);
+		AddWordBlock(a, b);
 		return a;
 	}
 	if (a->Kind == 2 && b->Kind == 1) {
-		addWordBlock(b, a);
+		AddWordBlock(b, a);
 		return b;
 	}
 	DA_STRUCT_CHECK(a->Kind == 2 && b->Kind == 2, MergerUnit);
-	return makeParagraph(a, b);
+	return MakeParagraph(a, b);
 }
 
-void CAfterAllMerger::addWordBlock(CDocumentObject* paragraph, CDocumentObject* word)
+void CAfterAllMerger::AddWordBlock(CDocumentObject* paragraph, CDocumentObject* word)
 {
 	if (word->top < paragraph->top) {
 		paragraph->Detach();
@@ -252,7 +252,7 @@ void CAfterAllMerger::addWordBlock(CDocumentObject* paragraph, CDocumentObject* 
 	paragraph->SortChildrenByPosition();
 }
 
-CDocumentObject* CAfterAllMerger::makeParagraph(CDocumentObject* a, CDocumentObject* b)
+CDocumentObject* CAfterAllMerger::MakeParagraph(CDocumentObject* a, CDocumentObject* b)
 {
 	const uint32_t inherited = IOF_SeparatorMark | IOF_Inverted | IOF_Bit2000000;
 	CDocumentObject* paragraph = new CDocumentObject(1);

@@ -40,8 +40,8 @@ private:
 	CImageObject* root;
 	const CImageObject* letters;
 
-	static void addWordBlock(CDocumentObject* paragraph, CDocumentObject* word);
-	static CDocumentObject* makeParagraph(CDocumentObject* a, CDocumentObject* b);
+	static void AddWordBlock(CDocumentObject* paragraph, CDocumentObject* word);
+	static CDocumentObject* MakeParagraph(CDocumentObject* a, CDocumentObject* b);
 };
 
 // s, or one of the leaves under it, overlaps r by more than t on both axes.

@@ -79,13 +79,13 @@ void FillNotchesAndEnds(CRectRegion& region, int maxHeight)
 }
 
 CBlockRegionFormer::CBlockRegionFormer(CImageObject* root, CImageObject* setAside, const CImageObject* darkAreas)
-	: root(root), setAside(setAside), darkAreas(darkAreas)
+	: root(root), SetAside(setAside), darkAreas(darkAreas)
 {
 	DA_STRUCT_CHECK(root != nullptr && setAside != nullptr, FormerUnit);
 	resolution = CDAParameters::Current().Resolution;
-	textMargin = resolution / 4;
-	otherMargin = resolution / 8;
-	setAside->SortChildren(CompareImageObjectsByPosition);
+	TextMargin = resolution / 4;
+	OtherMargin = resolution / 8;
+	SetAside->SortChildren(CompareImageObjectsByPosition);
 }
 
 CBlockRegionFormer::~CBlockRegionFormer()
@@ -118,22 +118,22 @@ void CBlockRegionFormer::InitRegions()
 				FormDarkAreaRegion(block);
 			}
 		} else if (block != nullptr && (kind == DOK_Paragraph || kind == DOK_Picture)) {
-			addItem(block);
+			AddItem(block);
 		}
 		child = next;
 	}
 }
 
-void CBlockRegionFormer::addItem(CDocumentObject* block)
+void CBlockRegionFormer::AddItem(CDocumentObject* block)
 {
 	CBlockRegionItem* item = new CBlockRegionItem();
 	item->Block = block;
 	items.Add(item);
-	buildContentRegion(*item);
-	buildBays(*item);
+	BuildContentRegion(*item);
+	BuildBays(*item);
 }
 
-void CBlockRegionFormer::buildContentRegion(CBlockRegionItem& item)
+void CBlockRegionFormer::BuildContentRegion(CBlockRegionItem& item)
 {
 	const CDocumentObject* block = item.Block;
 	item.ContentRegion.Empty();
@@ -157,7 +157,7 @@ void CBlockRegionFormer::buildContentRegion(CBlockRegionItem& item)
 	}
 }
 
-void CBlockRegionFormer::buildBays(CBlockRegionItem& item)
+void CBlockRegionFormer::BuildBays(CBlockRegionItem& item)
 {
 	const CDocumentObject* block = item.Block;
 	item.LeftBays.Empty();
@@ -188,26 +188,26 @@ void CBlockRegionFormer::FormTextRegions()
 		if ((block->Kind != DOK_Paragraph && block->Kind != DOK_Text) || !isOnPage(block)) {
 			continue;
 		}
-		collectOverlappingObjects(item);
-		collectOverlappingBlocks(item);
+		CollectOverlappingObjects(item);
+		CollectOverlappingBlocks(item);
 		const int lineHeight = block->LineHeight;
 		do {
-			classifyObstacles(item);
-			rebuildRegion(item);
+			ClassifyObstacles(item);
+			RebuildRegion(item);
 			block->Region.FillNotches(std::min(3 * lineHeight / 4, resolution / 3));
 			item.Region = block->Region;
 			item.Region.FillNotches(std::min(lineHeight + block->LinePitch, resolution / 2));
-		} while (absorbCoveredObstacles(item));
+		} while (AbsorbCoveredObstacles(item));
 		if ((block->KindFlags & IOF_Inverted) != 0) {
 			FormDarkAreaRegion(block);
 		}
 	}
 }
 
-void CBlockRegionFormer::collectOverlappingObjects(CBlockRegionItem& item)
+void CBlockRegionFormer::CollectOverlappingObjects(CBlockRegionItem& item)
 {
 	const CDocumentObject* block = item.Block;
-	for (CImageObject* c = setAside->GetFirstChild(); c != nullptr && c->top <= block->bottom;
+	for (CImageObject* c = SetAside->GetFirstChild(); c != nullptr && c->top <= block->bottom;
 		 c = c->GetNextSibling()) {
 		if (overlaps(c->Rect(), block->Rect())) {
 			item.Obstacles.Add(c);
@@ -215,7 +215,7 @@ void CBlockRegionFormer::collectOverlappingObjects(CBlockRegionItem& item)
 	}
 }
 
-void CBlockRegionFormer::collectOverlappingBlocks(CBlockRegionItem& item)
+void CBlockRegionFormer::CollectOverlappingBlocks(CBlockRegionItem& item)
 {
 	for (CImageObject* c = root->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) {
 		if (c != item.Block && overlaps(c->Rect(), item.Block->Rect())) {
@@ -224,7 +224,7 @@ void CBlockRegionFormer::collectOverlappingBlocks(CBlockRegionItem& item)
 	}
 }
 
-void CBlockRegionFormer::classifyObstacles(CBlockRegionItem& item)
+void CBlockRegionFormer::ClassifyObstacles(CBlockRegionItem& item)
 {
 	item.LeftObstacles.Empty();
 	item.RightObstacles.Empty();
@@ -239,21 +239,21 @@ void CBlockRegionFormer::classifyObstacles(CBlockRegionItem& item)
 			continue;
 		}
 		if (o->GetFirstChild() == nullptr || (d != nullptr && (d->Kind == DOK_Text || d->Kind == DOK_Frame))) {
-			classifyObstacleRect(item, o->Rect(), textLike, left, right);
+			ClassifyObstacleRect(item, o->Rect(), textLike, left, right);
 		} else {
 			for (const CImageObject* c = o->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) {
-				classifyObstacleRect(item, c->Rect(), textLike, left, right);
+				ClassifyObstacleRect(item, c->Rect(), textLike, left, right);
 			}
 		}
 	}
-	buildCorridor(item, left, right);
+	BuildCorridor(item, left, right);
 }
 
-void CBlockRegionFormer::classifyObstacleRect(CBlockRegionItem& item, const CRect& r, bool textLike, CRectRegion& left,
+void CBlockRegionFormer::ClassifyObstacleRect(CBlockRegionItem& item, const CRect& r, bool textLike, CRectRegion& left,
 											  CRectRegion& right)
 {
 	const CDocumentObject* block = item.Block;
-	const int margin = textLike ? textMargin : otherMargin;
+	const int margin = textLike ? TextMargin : OtherMargin;
 	if (!overlaps(r, block->Rect())) {
 		return;
 	}
@@ -267,7 +267,7 @@ void CBlockRegionFormer::classifyObstacleRect(CBlockRegionItem& item, const CRec
 	}
 }
 
-void CBlockRegionFormer::buildCorridor(CBlockRegionItem& item, const CRectRegion& left, const CRectRegion& right)
+void CBlockRegionFormer::BuildCorridor(CBlockRegionItem& item, const CRectRegion& left, const CRectRegion& right)
 {
 	const CDocumentObject* block = item.Block;
 	// The part of the block rectangle beside a profile: full bands where the
@@ -296,7 +296,7 @@ void CBlockRegionFormer::buildCorridor(CBlockRegionItem& item, const CRectRegion
 	item.Corridor.Intersect(freeOf(right, false));
 }
 
-void CBlockRegionFormer::rebuildRegion(CBlockRegionItem& item)
+void CBlockRegionFormer::RebuildRegion(CBlockRegionItem& item)
 {
 	if (item.ContentRegion.IsEmpty()) {
 		return;
@@ -348,7 +348,7 @@ void CBlockRegionFormer::rebuildRegion(CBlockRegionItem& item)
 	}
 }
 
-bool CBlockRegionFormer::absorbCoveredObstacles(CBlockRegionItem& item)
+bool CBlockRegionFormer::AbsorbCoveredObstacles(CBlockRegionItem& item)
 {
 	bool removed = false;
 	for (int i = item.Obstacles.Size() - 1; i >= 0; i--) {
@@ -376,10 +376,10 @@ void CBlockRegionFormer::FormPictureRegions()
 		if (block->Kind != DOK_Picture || !isOnPage(block)) {
 			continue;
 		}
-		collectOverlappingBlocks(item);
+		CollectOverlappingBlocks(item);
 		do {
-			classifyBlockObstacles(item);
-			rebuildRegion(item);
+			ClassifyBlockObstacles(item);
+			RebuildRegion(item);
 			block->Region.Intersect(item.Corridor);
 			block->Region.BridgeGaps();
 			block->Region.FillNotches(resolution / 10);
@@ -387,7 +387,7 @@ void CBlockRegionFormer::FormPictureRegions()
 			block->Region.TrimNarrowEnds(resolution / 15, resolution / 20);
 			item.Region = block->Region;
 			item.Region.FillNotches(resolution / 5);
-		} while (dropCoveredObstaclesAndChildren(item));
+		} while (DropCoveredObstaclesAndChildren(item));
 		block->Region.BridgeGaps();
 		const CRectRegion& region = block->Region;
 		const int height = region.LastBottom() - region.FirstTop();
@@ -398,7 +398,7 @@ void CBlockRegionFormer::FormPictureRegions()
 	}
 }
 
-void CBlockRegionFormer::classifyBlockObstacles(CBlockRegionItem& item)
+void CBlockRegionFormer::ClassifyBlockObstacles(CBlockRegionItem& item)
 {
 	const CDocumentObject* block = item.Block;
 	item.LeftObstacles.Empty();
@@ -422,10 +422,10 @@ void CBlockRegionFormer::classifyBlockObstacles(CBlockRegionItem& item)
 			}
 		}
 	}
-	buildCorridor(item, item.LeftObstacles, item.RightObstacles);
+	BuildCorridor(item, item.LeftObstacles, item.RightObstacles);
 }
 
-bool CBlockRegionFormer::dropCoveredObstaclesAndChildren(CBlockRegionItem& item)
+bool CBlockRegionFormer::DropCoveredObstaclesAndChildren(CBlockRegionItem& item)
 {
 	bool removed = false;
 	for (int i = item.Obstacles.Size() - 1; i >= 0; i--) {
@@ -454,7 +454,7 @@ bool CBlockRegionFormer::dropCoveredObstaclesAndChildren(CBlockRegionItem& item)
 	if (destroyed) {
 		item.ContentRegion = kept;
 		item.ContentRegion.BridgeGaps();
-		buildBays(item);
+		BuildBays(item);
 	}
 	return removed || destroyed;
 }

@@ -69,27 +69,27 @@ public:
 
 private:
 	CImageObject* root;
-	CImageObject* setAside;
+	CImageObject* SetAside;
 	const CImageObject* darkAreas;
 	ZObj::CArray<CBlockRegionItem*> items;
 	CImageObject discarded;
-	int textMargin;
-	int otherMargin;
+	int TextMargin;
+	int OtherMargin;
 	int resolution;
 
-	void addItem(CDocumentObject* block);
-	void buildContentRegion(CBlockRegionItem& item);
-	static void buildBays(CBlockRegionItem& item);
-	void collectOverlappingObjects(CBlockRegionItem& item);
-	void collectOverlappingBlocks(CBlockRegionItem& item);
-	void classifyObstacles(CBlockRegionItem& item);
-	void classifyObstacleRect(CBlockRegionItem& item, const CRect& r, bool textLike, CRectRegion& left,
+	void AddItem(CDocumentObject* block);
+	void BuildContentRegion(CBlockRegionItem& item);
+	static void BuildBays(CBlockRegionItem& item);
+	void CollectOverlappingObjects(CBlockRegionItem& item);
+	void CollectOverlappingBlocks(CBlockRegionItem& item);
+	void ClassifyObstacles(CBlockRegionItem& item);
+	void ClassifyObstacleRect(CBlockRegionItem& item, const CRect& r, bool textLike, CRectRegion& left,
 							  CRectRegion& right);
-	static void buildCorridor(CBlockRegionItem& item, const CRectRegion& left, const CRectRegion& right);
-	static void rebuildRegion(CBlockRegionItem& item);
-	bool absorbCoveredObstacles(CBlockRegionItem& item);
-	void classifyBlockObstacles(CBlockRegionItem& item);
-	bool dropCoveredObstaclesAndChildren(CBlockRegionItem& item);
+	static void BuildCorridor(CBlockRegionItem& item, const CRectRegion& left, const CRectRegion& right);
+	static void RebuildRegion(CBlockRegionItem& item);
+	bool AbsorbCoveredObstacles(CBlockRegionItem& item);
+	void ClassifyBlockObstacles(CBlockRegionItem& item);
+	bool DropCoveredObstaclesAndChildren(CBlockRegionItem& item);
 	bool isOnPage(const CDocumentObject* block) const;
 	void discard(CImageObject* object);
 };

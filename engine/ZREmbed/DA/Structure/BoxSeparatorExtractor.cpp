@@ -312,8 +312,23 @@ public:
 
 	void LabelLineAligned(const PAVO4::TRleRun* runs)
 	{
-		const int y = row;
 		bool merged = false;
+		const int count = LabelRunsAligned(runs, merged);
+		current[count] = TLabelledRun{PAVO4::RleTerminatorStart, PAVO4::RleTerminatorEnd, nullptr};
+		if (merged) {
+			foldMerged();
+		}
+		parked.DeleteAllChildren();
+		std::swap(current, previous);
+		row++;
+	}
+
+	// Labels the runs of the current line into `current`: a run continues the components of the runs
+	// above that start and end within two pixels of it. Returns the number of runs; `merged` tells
+	// whether a run joined two components.
+	int LabelRunsAligned(const PAVO4::TRleRun* runs, bool& merged)
+	{
+		const int y = row;
 		int count = 0;
 		const TLabelledRun* above = previous;
 		for (const PAVO4::TRleRun* run = runs; !PAVO4::IsRleTerminator(*run); run++) {
@@ -355,13 +370,7 @@ public:
 			component->MaxRunLength = std::max(component->MaxRunLength, e - s);
 			current[count++] = TLabelledRun{static_cast<int16_t>(s), static_cast<int16_t>(e), component};
 		}
-		current[count] = TLabelledRun{PAVO4::RleTerminatorStart, PAVO4::RleTerminatorEnd, nullptr};
-		if (merged) {
-			foldMerged();
-		}
-		parked.DeleteAllChildren();
-		std::swap(current, previous);
-		row++;
+		return count;
 	}
 
 private:
@@ -591,7 +600,7 @@ int compareByTopThenLeft(const CImageObject* a, const CImageObject* b)
 }
 
 // Vertical candidates whose two ends meet horizontal lines.
-void markVerticalSides(const CObjectList& verticals, CImageObject* horizontals, int t)
+void MarkVerticalSides(const CObjectList& verticals, CImageObject* horizontals, int t)
 {
 	CImageObject* start = horizontals->GetFirstChild();
 	for (int i = 0; i < verticals.Size() && start != nullptr; i++) {
@@ -624,7 +633,7 @@ void markVerticalSides(const CObjectList& verticals, CImageObject* horizontals, 
 }
 
 // Horizontal candidates whose two ends meet vertical lines (verticals sorted by left, then top).
-void markHorizontalSides(const CObjectList& horizontals, CImageObject* verticals, int t)
+void MarkHorizontalSides(const CObjectList& horizontals, CImageObject* verticals, int t)
 {
 	CImageObject* start = verticals->GetFirstChild();
 	for (int i = 0; i < horizontals.Size() && start != nullptr; i++) {
@@ -695,8 +704,8 @@ void ConfirmBoxSides(const CBoxSideParams& params, CImageObject* horizontalCandi
 	}
 	verticalSeparators->SortChildren(compareByLeftThenTop);
 
-	markVerticalSides(verticals, horizontalSeparators, t);
-	markHorizontalSides(horizontals, verticalSeparators, t);
+	MarkVerticalSides(verticals, horizontalSeparators, t);
+	MarkHorizontalSides(horizontals, verticalSeparators, t);
 
 	moveBackUnmarked(horizontalSeparators, horizontalCandidates);
 	moveBackUnmarked(verticalSeparators, verticalCandidates);

@@ -92,6 +92,22 @@ CBuilder::CBuilder(CRXYCBlock* root, CImageObject* target, const CImageObject* i
 	DA_STRUCT_CHECK(root != nullptr && target != nullptr, DocBuildUnit);
 }
 
+namespace {
+
+CPageShadowParams borderShadowParams(bool keepParagraphs)
+{
+	CPageShadowParams params;
+	params.KeepParagraphs = keepParagraphs;
+	return params;
+}
+
+} // namespace
+
+CBorderShadowContext::CBorderShadowContext(const ZObj::CRect& page, const CImageObject& separators, int32_t pageWidth,
+										   int32_t pageHeight, bool keepParagraphs)
+	: params(borderShadowParams(keepParagraphs)), shadow(page, separators, pageWidth, pageHeight, params)
+{}
+
 void CBuilder::Run()
 {
 	BuildTextStructure();

@@ -10,6 +10,7 @@
 // come from the plain split).
 
 #include <ZREmbed/DA/Core/ImageObject.h>
+#include <ZREmbed/DA/PageObjects/PageShadow.h>
 #include <ZREmbed/DA/PageObjects/PicBuild.h>
 
 #include <ZObj/Rational.h>
@@ -36,6 +37,30 @@ public:
 	virtual bool IsInBorder(const CImageObject& object) = 0;
 	// A separator that reaches the edge of the working page image.
 	virtual bool ReachesPageEdge(const CImageObject& separator) = 0;
+};
+
+// The builder's border test over the page shadow: objects of the page's margin zone, and separators that
+// reach the edge of the working page image.
+class CBorderShadowContext : public IPageBorderTest {
+public:
+	// `page`: the analysed region; `separators`: the root block's separator object; the size of the working
+	// page run-length image; `keepParagraphs`: the builder's line mode (paragraphs are never border then).
+	CBorderShadowContext(const ZObj::CRect& page, const CImageObject& separators, int32_t pageWidth, int32_t pageHeight,
+						 bool keepParagraphs);
+	CBorderShadowContext(const CBorderShadowContext&) = delete;
+	CBorderShadowContext& operator=(const CBorderShadowContext&) = delete;
+
+	bool IsInBorder(const CImageObject& object) override { return shadow.IsShadowObject(object); }
+	bool ReachesPageEdge(const CImageObject& separator) override { return SeparatorReachesPageEdge(separator, 0, 0); }
+	bool SeparatorReachesPageEdge(const CImageObject& separator, int32_t dx, int32_t dy) const
+	{
+		return shadow.IsEdgeSeparator(separator, dx, dy);
+	}
+
+private:
+	// Declared before the shadow, which borrows it.
+	CPageShadowParams params;
+	CPageShadow shadow;
 };
 
 // The paragraph parameters of one leaf block, in the order of the paragraph builder's record.

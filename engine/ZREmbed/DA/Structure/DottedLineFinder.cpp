@@ -272,15 +272,15 @@ void CDottedLineFinder::BuildLines()
 		group->SortChildrenByPosition();
 		work.AddChildLast(group);
 	}
-	splitAtGaps(work);
-	splitByHeight(work);
+	SplitAtGaps(work);
+	SplitByHeight(work);
 	for (CImageObject* group = work.GetFirstChild(); group != nullptr; group = group->GetNextSibling()) {
 		if (group->CountChildren(AllKinds) < 2) {
 			continue;
 		}
-		const int gap = filterGroup(group);
+		const int gap = FilterGroup(group);
 		if (gap < params->TextHeight) {
-			makeLines(group, gap);
+			MakeLines(group, gap);
 		}
 	}
 	while (CImageObject* group = work.GetFirstChild()) {
@@ -291,7 +291,7 @@ void CDottedLineFinder::BuildLines()
 	}
 }
 
-void CDottedLineFinder::splitAtGaps(CImageObject& work)
+void CDottedLineFinder::SplitAtGaps(CImageObject& work)
 {
 	const int maxGap = CDAParameters::Current().Resolution / 3;
 	for (CImageObject* group = work.GetFirstChild(); group != nullptr; group = group->GetNextSibling()) {
@@ -317,7 +317,7 @@ void CDottedLineFinder::splitAtGaps(CImageObject& work)
 	}
 }
 
-void CDottedLineFinder::splitByHeight(CImageObject& work)
+void CDottedLineFinder::SplitByHeight(CImageObject& work)
 {
 	CImageObject* group = work.GetFirstChild();
 	while (group != nullptr) {
@@ -326,20 +326,8 @@ void CDottedLineFinder::splitByHeight(CImageObject& work)
 		for (const CImageObject* c = group->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) {
 			addClamped(histogram, c->Height(), 1);
 		}
-		// Height classes: empty runs longer than MinHeightClassGap separate them.
 		ZObj::CFastArray<int, 8> bounds;
-		int x = histogram.FindFirstAbove(histogram.First(), histogram.Last(), 0);
-		while (x <= histogram.Last()) {
-			const int empty = histogram.FindFirstBelow(x, histogram.Last(), 1);
-			const int classStart = histogram.FindFirstAbove(empty, histogram.Last(), 0);
-			if (empty > histogram.Last() || classStart > histogram.Last()) {
-				break;
-			}
-			if (classStart - empty > params->MinHeightClassGap) {
-				bounds.Add(classStart);
-			}
-			x = classStart;
-		}
+		FindHeightClasses(bounds);
 		for (int i = 0; i < bounds.Size(); i++) {
 			CImageObject* lower = new CImageObject();
 			CImageObject* c = group->GetFirstChild();
@@ -357,6 +345,22 @@ void CDottedLineFinder::splitByHeight(CImageObject& work)
 	}
 }
 
+void CDottedLineFinder::FindHeightClasses(ZObj::CFastArray<int, 8>& bounds) const
+{
+	int x = histogram.FindFirstAbove(histogram.First(), histogram.Last(), 0);
+	while (x <= histogram.Last()) {
+		const int empty = histogram.FindFirstBelow(x, histogram.Last(), 1);
+		const int classStart = histogram.FindFirstAbove(empty, histogram.Last(), 0);
+		if (empty > histogram.Last() || classStart > histogram.Last()) {
+			break;
+		}
+		if (classStart - empty > params->MinHeightClassGap) {
+			bounds.Add(classStart);
+		}
+		x = classStart;
+	}
+}
+
 int CDottedLineFinder::median(const CImageObject* group, bool widths)
 {
 	histogram.Clear();
@@ -368,7 +372,7 @@ int CDottedLineFinder::median(const CImageObject* group, bool widths)
 	return count == 0 ? 0 : HistogramMedian(histogram, count);
 }
 
-int CDottedLineFinder::filterGroup(CImageObject* group)
+int CDottedLineFinder::FilterGroup(CImageObject* group)
 {
 	// Two rounds of size filtering, the second with the tighter interval around
 	// the new medians.
@@ -389,14 +393,14 @@ int CDottedLineFinder::filterGroup(CImageObject* group)
 			c = next;
 		}
 	}
-	const int e = medianGap(group);
-	keepRegularlySpaced(group, std::min(e - 2, e / 2), std::max(e + 2, 3 * e / 2));
-	const int r = medianGap(group);
-	keepRegularlySpaced(group, std::min(r - 2, 3 * r / 4), std::max(r + 2, 5 * r / 4));
+	const int e = MedianGap(group);
+	KeepRegularlySpaced(group, std::min(e - 2, e / 2), std::max(e + 2, 3 * e / 2));
+	const int r = MedianGap(group);
+	KeepRegularlySpaced(group, std::min(r - 2, 3 * r / 4), std::max(r + 2, 5 * r / 4));
 	return r;
 }
 
-int CDottedLineFinder::medianGap(const CImageObject* group)
+int CDottedLineFinder::MedianGap(const CImageObject* group)
 {
 	histogram.Clear();
 	int count = 0;
@@ -414,7 +418,7 @@ int CDottedLineFinder::medianGap(const CImageObject* group)
 	return count == 0 ? histogram.Last() - 1 : HistogramMedian(histogram, count);
 }
 
-void CDottedLineFinder::keepRegularlySpaced(CImageObject* group, int lo, int hi)
+void CDottedLineFinder::KeepRegularlySpaced(CImageObject* group, int lo, int hi)
 {
 	auto spaced = [lo, hi](const CImageObject* upper, const CImageObject* lower) {
 		const int gap = lower->top - upper->bottom;
@@ -432,7 +436,7 @@ void CDottedLineFinder::keepRegularlySpaced(CImageObject* group, int lo, int hi)
 	}
 }
 
-void CDottedLineFinder::makeLines(CImageObject* group, int gap)
+void CDottedLineFinder::MakeLines(CImageObject* group, int gap)
 {
 	const int dot = group->SumChildrenHeights(AllKinds) / std::max(group->CountChildren(AllKinds), 1);
 	// Chains of dots that overlap horizontally.
@@ -563,8 +567,8 @@ void CDottedLineFinder::CheckDashedBands()
 		bands.DeleteAt(b);
 	}
 	for (int b = 0; b < bands.Size(); b++) {
-		measureBand(*bands[b]);
-		markOddLines(*bands[b], removed);
+		MeasureBand(*bands[b]);
+		MarkOddLines(*bands[b], removed);
 		delete bands[b];
 	}
 	for (int i = 0; i < removed.Size(); i++) {
@@ -572,7 +576,7 @@ void CDottedLineFinder::CheckDashedBands()
 	}
 }
 
-void CDottedLineFinder::measureBand(TBand& band) const
+void CDottedLineFinder::MeasureBand(TBand& band) const
 {
 	int maxHeight = 0;
 	int maxGap = 0;
@@ -616,7 +620,7 @@ void CDottedLineFinder::measureBand(TBand& band) const
 	}
 }
 
-void CDottedLineFinder::markOddLines(const TBand& band, CLineList& removed) const
+void CDottedLineFinder::MarkOddLines(const TBand& band, CLineList& removed) const
 {
 	const int lengthBound = band.DashLength == -1 ? 0 : 4 * band.DashLength / 5;
 	const int gapBound = band.Gap == -1 ? -1 : 5 * band.Gap / 4;

@@ -82,17 +82,20 @@ private:
 	CDAHistogram histogram;
 	ZObj::CFastArray<TRange, 10> ranges;
 
-	void splitAtGaps(CImageObject& work);
-	void splitByHeight(CImageObject& work);
-	int filterGroup(CImageObject* group);
-	int medianGap(const CImageObject* group);
-	void keepRegularlySpaced(CImageObject* group, int lo, int hi);
-	void makeLines(CImageObject* group, int gap);
+	void SplitAtGaps(CImageObject& work);
+	void SplitByHeight(CImageObject& work);
+	// The heights at which the classes after the first start, from the height histogram: classes are
+	// separated by empty runs longer than MinHeightClassGap.
+	void FindHeightClasses(ZObj::CFastArray<int, 8>& bounds) const;
+	int FilterGroup(CImageObject* group);
+	int MedianGap(const CImageObject* group);
+	void KeepRegularlySpaced(CImageObject* group, int lo, int hi);
+	void MakeLines(CImageObject* group, int gap);
 	int median(const CImageObject* group, bool widths);
-	void measureBand(TBand& band) const;
+	void MeasureBand(TBand& band) const;
 	// Adds the lines of the band whose dashes are clearly shorter and gaps longer
 	// than the band's.
-	void markOddLines(const TBand& band, CLineList& removed) const;
+	void MarkOddLines(const TBand& band, CLineList& removed) const;
 	// Gives a line's dots back to the candidates and deletes it.
 	void dissolveLine(CImageObject* line);
 	void returnToCandidates(CImageObject* child);

@@ -66,7 +66,7 @@ int CRleRowsView::RunCount() const
 	return static_cast<int>(words - Height());
 }
 
-ZObj::IMemoryManager* CSimpleConnAreaPool::Manager()
+ZObj::IMemoryManager* CSimpleConnAreaBlockManagerCreator::Manager()
 {
 	void* pool = *ThreadAreaPoolSlot();
 	ZOBJ_ASSERT(pool != nullptr);

@@ -53,7 +53,7 @@ class CSimpleConnArea;
 
 // The calling thread's current area pool (the allocation policy of CSimpleConnArea): the pool installed
 // in the recognition-engine module's thread context. No pool installed is an internal error.
-struct CSimpleConnAreaPool {
+struct CSimpleConnAreaBlockManagerCreator {
 	static ZObj::IMemoryManager* Manager();
 };
 
@@ -83,7 +83,7 @@ class CSimpleConnAreaList;
 // once merged into another area, the area it went into.
 class CSimpleConnArea : public ZObj::CListNode<CSimpleConnArea, CSimpleConnAreaList>,
 						public ZObj::CRect,
-						public ZObj::CAllocatedOn<CSimpleConnAreaPool> {
+						public ZObj::CAllocatedOn<CSimpleConnAreaBlockManagerCreator> {
 public:
 	// The empty rectangle that every run's extent replaces.
 	CSimpleConnArea() : ZObj::CRect(INT_MAX, INT_MAX, INT_MIN, INT_MIN), MergedInto(nullptr), PixelCount(0) {}

@@ -82,10 +82,10 @@ CHugeRLEImage CTextureExtractor::CleanTextureAreas(const CTextureAreaArray& area
 		return PageImage;
 	}
 	CSimpleConnAreaPoolScope pool;
-	return cleanAreasByKind(PageImage, areas);
+	return CleanAreasByKind(PageImage, areas);
 }
 
-CHugeRLEImage CTextureExtractor::cleanAreasByKind(const CHugeRLEImage& page, const CTextureAreaArray& areas)
+CHugeRLEImage CTextureExtractor::CleanAreasByKind(const CHugeRLEImage& page, const CTextureAreaArray& areas)
 {
 	CHugeRLEImage working(page);
 	CTextureAreaArray lists[KindCount];
@@ -96,26 +96,26 @@ CHugeRLEImage CTextureExtractor::cleanAreasByKind(const CHugeRLEImage& page, con
 	}
 	// Strong-gain kinds first: a later pass sees what the earlier ones cleaned.
 	for (int kind = KindCount - 1; kind >= 0; kind--) {
-		cleanKindList(working, lists[kind], kind);
+		CleanKindList(working, lists[kind], kind);
 	}
 	return working;
 }
 
-void CTextureExtractor::cleanKindList(CHugeRLEImage& working, const CTextureAreaArray& list, int kind)
+void CTextureExtractor::CleanKindList(CHugeRLEImage& working, const CTextureAreaArray& list, int kind)
 {
 	if (list.IsEmpty()) {
 		return;
 	}
 	if (kind <= 1) {
-		cleanWeakGainAreas(working, list);
+		CleanWeakGainAreas(working, list);
 	} else {
-		cleanStrongGainAreas(working, list);
+		CleanStrongGainAreas(working, list);
 	}
 }
 
-void CTextureExtractor::cleanWeakGainAreas(CHugeRLEImage& working, const CTextureAreaArray& list)
+void CTextureExtractor::CleanWeakGainAreas(CHugeRLEImage& working, const CTextureAreaArray& list)
 {
-	const CHugeRLEImage cleaned = makeCleanCopy(working, list, 0);
+	const CHugeRLEImage cleaned = MakeCleanCopy(working, list, 0);
 	const CRleRowsView cleanedRows = RowsOf(cleaned);
 	CTextureAreaArray dotted;
 	for (const CTextureArea& area : list) {
@@ -126,11 +126,11 @@ void CTextureExtractor::cleanWeakGainAreas(CHugeRLEImage& working, const CTextur
 		}
 	}
 	if (!dotted.IsEmpty()) {
-		recleanDottedAreas(working, dotted);
+		RecleanDottedAreas(working, dotted);
 	}
 }
 
-void CTextureExtractor::recleanDottedAreas(CHugeRLEImage& working, const CTextureAreaArray& dotted)
+void CTextureExtractor::RecleanDottedAreas(CHugeRLEImage& working, const CTextureAreaArray& dotted)
 {
 	const CConnected4Checker checker;
 	const CHugeRLEImage recleaned = FilterSpecks(working, dotted, RecleanLookAhead * SpeckMaxSize, checker);
@@ -143,13 +143,13 @@ void CTextureExtractor::recleanDottedAreas(CHugeRLEImage& working, const CTextur
 	}
 }
 
-void CTextureExtractor::cleanStrongGainAreas(CHugeRLEImage& working, const CTextureAreaArray& list)
+void CTextureExtractor::CleanStrongGainAreas(CHugeRLEImage& working, const CTextureAreaArray& list)
 {
 	const int kind = list[0].Kind;
 	ZOBJ_ASSERT(kind == 2 || kind == 3);
 	const int margin = kind == 2 ? 1 : 2;
 	const int runLength = kind == 2 ? DottedRunLength : CoarseDottedRunLength;
-	const CHugeRLEImage cleaned = makeCleanCopy(working, list, margin);
+	const CHugeRLEImage cleaned = MakeCleanCopy(working, list, margin);
 	const CRleRowsView cleanedRows = RowsOf(cleaned);
 	CTextureAreaArray dotted;
 	for (const CTextureArea& area : list) {
@@ -162,14 +162,14 @@ void CTextureExtractor::cleanStrongGainAreas(CHugeRLEImage& working, const CText
 		}
 	}
 	if (!dotted.IsEmpty()) {
-		const CHugeRLEImage again = makeCleanCopy(working, dotted, margin - 1);
+		const CHugeRLEImage again = MakeCleanCopy(working, dotted, margin - 1);
 		for (const CTextureArea& area : dotted) {
 			Recompose(working, again, area.Rect);
 		}
 	}
 }
 
-CHugeRLEImage CTextureExtractor::makeCleanCopy(const CHugeRLEImage& source, const CTextureAreaArray& list, int margin)
+CHugeRLEImage CTextureExtractor::MakeCleanCopy(const CHugeRLEImage& source, const CTextureAreaArray& list, int margin)
 {
 	CHugeRLEImage copy(source);
 	ZObj::CRect bounds;

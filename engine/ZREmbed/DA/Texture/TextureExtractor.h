@@ -56,22 +56,22 @@ private:
 	// specks nor short runs.
 	CHugeRLEImage FillInvertedTextBoxes() const;
 	// Grows graded cells into candidate rectangles.
-	void expandCandidates(CTextureCellArray& cells);
+	void ExpandCandidates(CTextureCellArray& cells);
 	// Judges a candidate as a whole: its record when it is texture of some kind.
-	bool evaluateCandidate(const CTextureCell& cell, const CRleRowsView& page, const CRleRowsView& closed,
+	bool EvaluateCandidate(const CTextureCell& cell, const CRleRowsView& page, const CRleRowsView& closed,
 						   const CRleRowsView& closed2, const CRleRowsView& closed4, CTextureArea& area) const;
 	// Tightens an area's rectangle to its texture.
-	void calculateAreaRect(CTextureArea& area, const CRleRowsView& page) const;
+	void CalculateAreaRect(CTextureArea& area, const CRleRowsView& page) const;
 
 	// The calculator's speck limits: `factor` times the page's.
 	void setLimits(CImageObjectPropertiesCalculator& calculator, int factor) const;
 
-	CHugeRLEImage cleanAreasByKind(const CHugeRLEImage& page, const CTextureAreaArray& areas);
-	void cleanKindList(CHugeRLEImage& working, const CTextureAreaArray& list, int kind);
-	void cleanWeakGainAreas(CHugeRLEImage& working, const CTextureAreaArray& list);
-	void cleanStrongGainAreas(CHugeRLEImage& working, const CTextureAreaArray& list);
-	void recleanDottedAreas(CHugeRLEImage& working, const CTextureAreaArray& dotted);
-	CHugeRLEImage makeCleanCopy(const CHugeRLEImage& source, const CTextureAreaArray& list, int margin);
+	CHugeRLEImage CleanAreasByKind(const CHugeRLEImage& page, const CTextureAreaArray& areas);
+	void CleanKindList(CHugeRLEImage& working, const CTextureAreaArray& list, int kind);
+	void CleanWeakGainAreas(CHugeRLEImage& working, const CTextureAreaArray& list);
+	void CleanStrongGainAreas(CHugeRLEImage& working, const CTextureAreaArray& list);
+	void RecleanDottedAreas(CHugeRLEImage& working, const CTextureAreaArray& dotted);
+	CHugeRLEImage MakeCleanCopy(const CHugeRLEImage& source, const CTextureAreaArray& list, int margin);
 };
 
 } // namespace DAEmbed_PAVO4

@@ -139,7 +139,7 @@ void CTextureExtractor::FindTextureAreas(CTextureAreaArray& areas)
 		MeasureGains(page, rows2, rows4, cells[k]->Rect, cells[k]->Gain2, cells[k]->Gain4);
 	}
 
-	expandCandidates(cells);
+	ExpandCandidates(cells);
 
 	const int half = CellSize / 2;
 	for (int k = 0; k < cells.Size(); k++) {
@@ -152,17 +152,17 @@ void CTextureExtractor::FindTextureAreas(CTextureAreaArray& areas)
 	}
 	for (int k = 0; k < cells.Size(); k++) {
 		CTextureArea area{};
-		if (evaluateCandidate(*cells[k], page, closedRows, rows2, rows4, area)) {
+		if (EvaluateCandidate(*cells[k], page, closedRows, rows2, rows4, area)) {
 			areas.Add(area);
 		}
 	}
 	RemoveCoveredAreas(areas);
 	for (CTextureArea& area : areas) {
-		calculateAreaRect(area, page);
+		CalculateAreaRect(area, page);
 	}
 }
 
-void CTextureExtractor::expandCandidates(CTextureCellArray& cells)
+void CTextureExtractor::ExpandCandidates(CTextureCellArray& cells)
 {
 	CTextureCellArray dense;
 	CTextureCellArray denseSources;
@@ -191,7 +191,7 @@ void CTextureExtractor::expandCandidates(CTextureCellArray& cells)
 	cells.TakeAll(dense);
 }
 
-bool CTextureExtractor::evaluateCandidate(const CTextureCell& cell, const CRleRowsView& page,
+bool CTextureExtractor::EvaluateCandidate(const CTextureCell& cell, const CRleRowsView& page,
 										  const CRleRowsView& closed, const CRleRowsView& closed2,
 										  const CRleRowsView& closed4, CTextureArea& area) const
 {
@@ -235,7 +235,7 @@ bool CTextureExtractor::evaluateCandidate(const CTextureCell& cell, const CRleRo
 	return MakeTextureArea(rect, 1, four.PixelCountPeakEnd(), four.SizePeakEnd(), *this, area);
 }
 
-void CTextureExtractor::calculateAreaRect(CTextureArea& area, const CRleRowsView& page) const
+void CTextureExtractor::CalculateAreaRect(CTextureArea& area, const CRleRowsView& page) const
 {
 	ZObj::CRect tight;
 	if (area.Kind >= 2) {

@@ -139,3 +139,16 @@ TEST(BoxesBuilderTest, GapCoverageNeedsFourFifthsOfLongGapsAndHalfOfShortOnes)
 		EXPECT_EQ(c.second, covered[1]) << c.from << ".." << c.to;
 	}
 }
+
+TEST(BoxesBuilderTest, LineDrawnInPiecesIsMergedAndSortedAlongItself)
+{
+	// The top rule comes as two pieces, the right one first and the left one two rows lower: they overlap
+	// across the line, so they merge into one line whose range is the union; its pieces are sorted along it
+	// before the coverage is measured (taken in input order, the right piece alone would not cover the gap).
+	std::vector<CRect> horizontal = {CRect(200, 100, 300, 104), CRect(100, 102, 205, 106), hLine(246, 100, 300)};
+	std::vector<CRect> vertical = {vLine(100, 100, 250), vLine(296, 100, 250)};
+	const TResult result = run(horizontal, vertical);
+	ASSERT_EQ(1u, result.boxes.size());
+	EXPECT_TRUE(same(CRect(102, 103, 298, 248), result.boxes[0]));
+	EXPECT_TRUE(result.groups.empty());
+}

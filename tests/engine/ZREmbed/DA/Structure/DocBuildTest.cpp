@@ -277,3 +277,29 @@ TEST(StructureDocBuild, SmallObjectsJoinTheNearestText)
 		}
 	});
 }
+
+TEST(StructureDocBuild, BorderObjectsAndRulesOffThePageLeaveIt)
+{
+	DATest::RunInAnalysis(Resolution, [&] {
+		const int width = 2480;
+		const int height = 3508;
+		CRXYCBlock root(CRect(0, 0, width, height));
+		CImageObject target;
+		// A vertical rule along the left margin sets the margin line; a horizontal rule touches the top edge.
+		add(root.Objects, CRect(100, 200, 104, 3300), IOF_VertWhiteSeparator);
+		CImageObject* offPage = add(root.Objects, CRect(300, 0, 2000, 4), IOF_HorzSeparator);
+		CImageObject* blot = add(root.Words, CRect(10, 1000, 90, 1100), 0);
+		CImageObject* word = add(root.Words, CRect(1000, 1000, 1500, 1030), IOF_Word);
+		CBorderShadowContext border(root.Rect(), root.Objects, width, height, false);
+		CBuilder builder(&root, &target, nullptr, 0);
+		builder.Border = &border;
+		builder.RemoveBorderObjects();
+		ASSERT_EQ(2, target.CountChildren(AllKinds));
+		for (const CImageObject* o = target.GetFirstChild(); o != nullptr; o = o->GetNextSibling()) {
+			EXPECT_TRUE(o == blot || o == offPage);
+			EXPECT_EQ(uint32_t(IOF_PictureContent), o->KindFlags);
+		}
+		EXPECT_EQ(word, root.Words.GetFirstChild());
+		EXPECT_EQ(1, root.Objects.CountChildren(AllKinds));
+	});
+}
