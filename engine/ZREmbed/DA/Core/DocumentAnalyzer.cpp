@@ -185,8 +185,8 @@ PAVO4::CTextLayout* CDocumentAnalyzer::Analyze()
 {
 	{
 		CDAResolutionFrame frame(source.PageImages->ReducedResolution);
-		prepare();
-		runSteps();
+		Prepare();
+		RunSteps();
 	}
 	if (documentRoot == nullptr) {
 		// Without a document tree the layout is empty.
@@ -199,13 +199,13 @@ PAVO4::CTextLayout* CDocumentAnalyzer::Analyze()
 	return extractor.Extract();
 }
 
-void CDocumentAnalyzer::prepare()
+void CDocumentAnalyzer::Prepare()
 {
 	if (source.Objects == nullptr) {
 		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: source.Objects == nullptr", 0);
 	}
 	CRXYCParams params;
-	params.SetDefaults();
+	params.SetDefaultXYCutParams();
 	CRXYCContext context;
 	delete blockTree;
 	blockTree = nullptr;
@@ -229,15 +229,19 @@ void CDocumentAnalyzer::prepare()
 	}
 }
 
-void CDocumentAnalyzer::runSteps()
+void CDocumentAnalyzer::RunSteps()
 {
-	buildDocument();
-	cleanPageFrame();
-	buildDocumentTree();
-	PromotePictureText(CDAParameters::Current().Flag20);
+	BuildDocument();
+	CleanPageFrame();
+	BuildDocumentTree();
+	if (CDAParameters::Current().Flag20) {
+		PromotePictureTextLoose();
+	} else {
+		PromotePictureText();
+	}
 	MoveNarrowBlocks();
 	CleanLeftovers();
-	formBlockRegions();
+	FormBlockRegions();
 	if (documentRoot != nullptr && source.NonText != nullptr) {
 		FitBlocksToRuledCells(documentRoot, *source.NonText);
 	}
@@ -247,7 +251,7 @@ void CDocumentAnalyzer::runSteps()
 	}
 }
 
-void CDocumentAnalyzer::buildDocument()
+void CDocumentAnalyzer::BuildDocument()
 {
 	CDocumentBuilder builder(blockTree, leftovers, source.InvertedAreas, builderFlag ? 1 : 0);
 	builder.Run();
@@ -259,14 +263,14 @@ void CDocumentAnalyzer::buildDocument()
 	AssignSmallObjects(limits, blockTree, pageObject, true);
 }
 
-void CDocumentAnalyzer::cleanPageFrame()
+void CDocumentAnalyzer::CleanPageFrame()
 {
 	const CPageFrameCleanerParams params;
 	CPageFrameCleaner cleaner(&params, leftovers, source.PageImages);
 	cleaner.Run(blockTree);
 }
 
-void CDocumentAnalyzer::buildDocumentTree()
+void CDocumentAnalyzer::BuildDocumentTree()
 {
 	CNeighbourFinderParams finderParams;
 	CNeighbourFinder finder(&finderParams);
@@ -291,8 +295,7 @@ void CDocumentAnalyzer::buildDocumentTree()
 		}
 		afterAll.Run();
 		if (pass == 2) {
-			// Blocks that still straddle a white channel between columns are cut there.
-			SplitBlocksAtSeparators(documentRoot, separators);
+			FormColumns();
 		}
 		groups.Flatten();
 		// The last pass keeps the hierarchy's reading order (column by column) instead of re-sorting.
@@ -302,7 +305,13 @@ void CDocumentAnalyzer::buildDocumentTree()
 	}
 }
 
-void CDocumentAnalyzer::formBlockRegions()
+void CDocumentAnalyzer::FormColumns()
+{
+	// Blocks that still straddle a white channel between columns are cut there.
+	SplitBlocksAtSeparators(documentRoot, separators);
+}
+
+void CDocumentAnalyzer::FormBlockRegions()
 {
 	if (documentRoot != nullptr) {
 		CBlockRegionFormer former(documentRoot, leftovers, source.InvertedAreas);
@@ -311,44 +320,37 @@ void CDocumentAnalyzer::formBlockRegions()
 	setAside.MoveChildrenToGroup(leftovers);
 }
 
-void CDocumentAnalyzer::PromotePictureText(bool loose)
+template <class TRule> void CDocumentAnalyzer::promoteFromPictures(TRule rule)
 {
 	if (documentRoot == nullptr) {
 		return;
 	}
-	const int32_t R = CDAParameters::Current().Resolution;
 	for (CImageObject* child = documentRoot->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
 		CDocumentObject* picture = child->GetDocumentObject();
 		if (picture == nullptr || picture->Kind != DOK_Picture || (picture->KindFlags & IOF_Pending) != 0) {
 			continue;
 		}
-		auto promote = [&](CImageObject* candidate) {
+		// The rule may look at every candidate before it promotes any; a promoted candidate becomes a text
+		// block placed before its picture.
+		rule(*picture, [&](CImageObject* candidate) {
 			CDocumentObject* block = CDocumentObject::InitFromImageObject(*candidate);
 			block->MergeSortedChildren(candidate);
 			documentRoot->InsertChildBefore(picture, block);
 			delete candidate;
-		};
-		auto strong = [&](int32_t w, int32_t h) {
-			return (w >= 4 * R / 3 && h >= (R / 6) / 2) || (w >= 2 * R && h >= R / 20);
-		};
-		if (loose) {
-			CImageObject* candidate = picture->GetFirstChild();
-			while (candidate != nullptr) {
-				CImageObject* next = candidate->GetNextSibling();
-				int32_t w = 0;
-				int32_t h = 0;
-				int64_t area = 0;
-				candidateMeasures(*candidate, w, h, area);
-				if (isPromotionCandidate(*candidate, true) && w >= R / 28 && h >= R / 20) {
-					promote(candidate);
-				}
-				candidate = next;
-			}
-			continue;
-		}
+		});
+	}
+}
+
+void CDocumentAnalyzer::PromotePictureText()
+{
+	const int32_t R = CDAParameters::Current().Resolution;
+	auto strong = [&](int32_t w, int32_t h) {
+		return (w >= 4 * R / 3 && h >= (R / 6) / 2) || (w >= 2 * R && h >= R / 20);
+	};
+	promoteFromPictures([&](CDocumentObject& picture, auto promote) {
 		int64_t totalWidth = 0;
 		int64_t totalArea = 0;
-		for (CImageObject* candidate = picture->GetFirstChild(); candidate != nullptr;
+		for (CImageObject* candidate = picture.GetFirstChild(); candidate != nullptr;
 			 candidate = candidate->GetNextSibling()) {
 			int32_t w = 0;
 			int32_t h = 0;
@@ -361,10 +363,10 @@ void CDocumentAnalyzer::PromotePictureText(bool loose)
 		}
 		const int64_t meanHeight = totalArea / std::max<int64_t>(totalWidth, 1);
 		if (totalWidth < 4 * R / 3 || meanHeight < R / 20) {
-			continue;
+			return;
 		}
 		const int64_t minHeight = totalWidth > 5 * R ? (3 * meanHeight) / 4 : 2147483647;
-		CImageObject* candidate = picture->GetFirstChild();
+		CImageObject* candidate = picture.GetFirstChild();
 		while (candidate != nullptr) {
 			CImageObject* next = candidate->GetNextSibling();
 			int32_t w = 0;
@@ -377,7 +379,26 @@ void CDocumentAnalyzer::PromotePictureText(bool loose)
 			}
 			candidate = next;
 		}
-	}
+	});
+}
+
+void CDocumentAnalyzer::PromotePictureTextLoose()
+{
+	const int32_t R = CDAParameters::Current().Resolution;
+	promoteFromPictures([&](CDocumentObject& picture, auto promote) {
+		CImageObject* candidate = picture.GetFirstChild();
+		while (candidate != nullptr) {
+			CImageObject* next = candidate->GetNextSibling();
+			int32_t w = 0;
+			int32_t h = 0;
+			int64_t area = 0;
+			candidateMeasures(*candidate, w, h, area);
+			if (isPromotionCandidate(*candidate, true) && w >= R / 28 && h >= R / 20) {
+				promote(candidate);
+			}
+			candidate = next;
+		}
+	});
 }
 
 void CDocumentAnalyzer::MoveNarrowBlocks()

@@ -53,7 +53,10 @@ public:
 	ZObj::CRect GivenBlockBox() const;
 
 	// Block-level steps of the analyser's own.
-	void PromotePictureText(bool loose);
+	// Text found inside pictures becomes blocks of its own: by the strict rules, or (processing bit 0x20)
+	// every word or paragraph of a least size.
+	void PromotePictureText();
+	void PromotePictureTextLoose();
 	void MoveNarrowBlocks();
 	void CleanLeftovers();
 	void ClipToGivenBlocks();
@@ -77,13 +80,15 @@ private:
 	ZObj::CArray<ZObj::CRect> givenBlocks;
 	CImageObject setAside;
 
-	void prepare();
-	void runSteps();
-	void buildDocument();
-	void cleanPageFrame();
-	void buildDocumentTree();
-	void formBlockRegions();
+	void Prepare();
+	void RunSteps();
+	void BuildDocument();
+	void CleanPageFrame();
+	void BuildDocumentTree();
+	void FormColumns();
+	void FormBlockRegions();
 	int32_t factor() const;
+	template <class TRule> void promoteFromPictures(TRule rule);
 };
 
 } // namespace DAEmbed_PAVO4
