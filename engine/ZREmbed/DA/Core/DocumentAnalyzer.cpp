@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace DAEmbed_PAVO4 {
 
@@ -244,6 +245,9 @@ void CDocumentAnalyzer::RunSteps()
 	FormBlockRegions();
 	if (documentRoot != nullptr && source.NonText != nullptr) {
 		FitBlocksToRuledCells(documentRoot, *source.NonText);
+	}
+	if (documentRoot != nullptr) {
+		OrderRowsLeftToRight(documentRoot);
 	}
 	ClipToGivenBlocks();
 	if (CDAParameters::Current().Flag20) {
@@ -473,6 +477,44 @@ void CDocumentAnalyzer::FitBlocksToRuledCells(CImageObject* root, const CImageOb
 			block->Region.Empty();
 			block->Region.AddRect(cell);
 		}
+	}
+}
+
+void CDocumentAnalyzer::OrderRowsLeftToRight(CImageObject* root)
+{
+	// Two blocks share a row when more than half of the lower one's height lies beside the other.
+	auto sharesRow = [](const CImageObject& a, const CImageObject& b) {
+		const int64_t overlap = static_cast<int64_t>(std::min(a.bottom, b.bottom)) - std::max(a.top, b.top);
+		return 2 * overlap > std::min(a.Height(), b.Height());
+	};
+	auto apart = [](const CImageObject& a, const CImageObject& b) { return a.right <= b.left || b.right <= a.left; };
+	std::vector<CImageObject*> row;
+	CImageObject* first = root->GetFirstChild();
+	while (first != nullptr) {
+		row.assign(1, first);
+		CImageObject* next = first->GetNextSibling();
+		for (; next != nullptr && sharesRow(*first, *next); next = next->GetNextSibling()) {
+			const bool besideAll =
+				std::all_of(row.begin(), row.end(), [&](const CImageObject* o) { return apart(*o, *next); });
+			if (!besideAll) {
+				break;
+			}
+			row.push_back(next);
+		}
+		if (row.size() > 1) {
+			std::stable_sort(row.begin(), row.end(),
+							 [](const CImageObject* a, const CImageObject* b) { return a->left < b->left; });
+			CImageObject* after = first->GetPreviousSibling();
+			for (CImageObject* o : row) {
+				if (after == nullptr) {
+					root->AddChildFirst(o);
+				} else {
+					root->InsertChildAfter(after, o);
+				}
+				after = o;
+			}
+		}
+		first = next;
 	}
 }
 

@@ -66,6 +66,10 @@ public:
 	// span the block's width, each at most one line height (or the block's height) away, and the nearest
 	// rules left and right that span its height.
 	static void FitBlocksToRuledCells(CImageObject* root, const CImageObject& rules);
+	// Blocks side by side in one row (table cells, columns that start together) are read from left to
+	// right: a run of consecutive children that share a row with the first of them and lie apart from each
+	// other horizontally is ordered by left edge.
+	static void OrderRowsLeftToRight(CImageObject* root);
 	// Clips an object (and its subtree) to the region; true when nothing of it is left.
 	static bool ClipObjectToRegion(CImageObject* object, const PAVO4::CRectRegion& region);
 
