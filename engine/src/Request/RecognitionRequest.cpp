@@ -305,11 +305,11 @@ void CRecognitionRequest::PreprocessImageToBuffer(CZeltImage** imageBuffer, void
 	CProgressStage root;
 	root.InitRoot(progress);
 	Preprocess(root, 100, true);
-	exportPreprocessedImage(imageBuffer, transformationBuffer);
+	ExportPreprocessedImage(imageBuffer, transformationBuffer);
 	root.Finish();
 }
 
-void CRecognitionRequest::exportPreprocessedImage(CZeltImage** imageBuffer, void** transformationBuffer)
+void CRecognitionRequest::ExportPreprocessedImage(CZeltImage** imageBuffer, void** transformationBuffer)
 {
 	ZOBJ_ASSERT(!workingPageImage.IsNull() && input != nullptr);
 	COutputBufferHolder image;

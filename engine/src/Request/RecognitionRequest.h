@@ -147,7 +147,7 @@ protected:
 	std::unique_ptr<CTextLayout> textLayout;
 	std::unique_ptr<CBarcodeTextLine> barcodeLine;
 
-	void exportPreprocessedImage(CZeltImage** imageBuffer, void** transformationBuffer);
+	void ExportPreprocessedImage(CZeltImage** imageBuffer, void** transformationBuffer);
 };
 
 } // namespace PAVO4

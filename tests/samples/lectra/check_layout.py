@@ -2,7 +2,8 @@
 """The layout subcommands on the scanned page: lines and layout give well-formed rectangles inside the page,
 the page's four text lines are found, every line of the layout is one of the page's text lines with its words
 inside it from left to right, and usage errors are refused. A line of four words rendered with a Debian font
-comes out as four words."""
+comes out as four words, and the cells of a rendered ruled table are read row by row, each row from left to
+right."""
 
 import os
 import tempfile
@@ -88,7 +89,42 @@ def check_layout(scratch, page, missing):
     check(status == 1, 'layout with a bad flag value is a usage error')
 
 
+def check_rendered_table(scratch):
+    """Each row's cells start with letters of different heights, rising from left to right, so an order
+    by the tops of the lines would read the row backwards."""
+    page = os.path.join(scratch, 'table.png')
+    dpi, rows, texts = 150, 4, ['a common reason', 'Data in rows', 'The Table Heads']
+    image = Image.new('L', (1240, 877), 255)
+    draw = ImageDraw.Draw(image)
+    font = ImageFont.truetype('/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf', round(11 * dpi / 72))
+    y = dpi
+    for _ in range(4):
+        draw.text((dpi, y), 'the page layout of a table between lines of text within the method', fill=0, font=font)
+        y += round(font.size * 1.45)
+    y += font.size
+    cell_w, cell_h = (1240 - 2 * dpi) // len(texts), round(font.size * 2.2)
+    for r in range(rows + 1):
+        draw.line([(dpi, y + r * cell_h), (dpi + len(texts) * cell_w, y + r * cell_h)], fill=0, width=2)
+    for c in range(len(texts) + 1):
+        draw.line([(dpi + c * cell_w, y), (dpi + c * cell_w, y + rows * cell_h)], fill=0, width=2)
+    cells = []
+    for r in range(rows):
+        for c, text in enumerate(texts):
+            cells.append((dpi + c * cell_w, y + r * cell_h, dpi + (c + 1) * cell_w, y + (r + 1) * cell_h))
+            draw.text((cells[-1][0] + dpi // 20, cells[-1][1] + cell_h // 4), text, fill=0, font=font)
+    image.save(page, dpi=(dpi, dpi))
+    status, stdout = run('layout', '--json', page)
+    blocks = [block['rect'] for block in json_lines(stdout)[0].get('blocks', [])]
+    # The cell that holds each block's centre, in the order of the blocks.
+    order = []
+    for left, top, right, bottom in blocks:
+        x, y = (left + right) / 2, (top + bottom) / 2
+        order += [k for k, cell in enumerate(cells) if cell[0] <= x < cell[2] and cell[1] <= y < cell[3]]
+    check(status == 0 and order == list(range(len(cells))), f'table cells in reading order: {order} from {blocks}')
+
+
 with tempfile.TemporaryDirectory() as scratch:
     check_layout(scratch, os.path.join(DATA, 'scanned-page.tif'), os.path.join(scratch, 'missing.png'))
     check_rendered_words(scratch)
+    check_rendered_table(scratch)
 finish()

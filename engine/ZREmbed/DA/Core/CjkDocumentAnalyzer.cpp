@@ -95,7 +95,7 @@ CRect CCjkDocumentAnalyzer::givenBlockBox() const
 void CCjkDocumentAnalyzer::Prepare()
 {
 	CRXYCParams params;
-	params.SetDefaults();
+	params.SetDefaultXYCutParams();
 	CRXYCContext context;
 	BuildRXYCBlocks(context, source, &separators, &params, givenBlockBox(), true);
 	CImageObject collector;
@@ -129,7 +129,7 @@ void CCjkDocumentAnalyzer::forgetSubtree(const CRXYCBlock* block)
 	}
 }
 
-TBlockDirection CCjkDocumentAnalyzer::classifyLeaf(CRXYCBlock* block)
+TBlockDirection CCjkDocumentAnalyzer::ClassifyLeaf(CRXYCBlock* block)
 {
 	const int64_t w = block->Limits.Width();
 	const int64_t h = block->Limits.Height();
@@ -169,16 +169,16 @@ TBlockDirection CCjkDocumentAnalyzer::classifyLeaf(CRXYCBlock* block)
 	return code;
 }
 
-TBlockDirection CCjkDocumentAnalyzer::classifyNode(CRXYCBlock* block)
+TBlockDirection CCjkDocumentAnalyzer::ClassifyNode(CRXYCBlock* block)
 {
 	if (!block->HasChildren()) {
-		return classifyLeaf(block);
+		return ClassifyLeaf(block);
 	}
 	bool mixed = false;
 	bool horizontal = false;
 	bool vertical = false;
 	for (CImageObject* child = block->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
-		switch (classifyNode(asBlock(child))) {
+		switch (ClassifyNode(asBlock(child))) {
 		case BD_Horizontal:
 			horizontal = true;
 			break;
@@ -191,7 +191,7 @@ TBlockDirection CCjkDocumentAnalyzer::classifyNode(CRXYCBlock* block)
 			mixed = true;
 			break;
 		default:
-			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of classifyNode(asBlock(child))", 0);
+			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected value of ClassifyNode(asBlock(child))", 0);
 		}
 	}
 	const TBlockDirection code = mixed || (horizontal && vertical) ? BD_Mixed
@@ -207,11 +207,11 @@ TBlockDirection CCjkDocumentAnalyzer::classifyNode(CRXYCBlock* block)
 	return code;
 }
 
-void CCjkDocumentAnalyzer::collectLeaves(CRXYCBlock* block)
+void CCjkDocumentAnalyzer::CollectLeaves(CRXYCBlock* block)
 {
 	if (block->HasChildren()) {
 		for (CImageObject* child = block->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
-			collectLeaves(asBlock(child));
+			CollectLeaves(asBlock(child));
 		}
 		return;
 	}
@@ -238,8 +238,8 @@ void CCjkDocumentAnalyzer::ClassifyBlocks(CRXYCBlock* root)
 	horzBlocks.DeleteAll();
 	vertBlocks.DeleteAll();
 	if (root != nullptr) {
-		classifyNode(root);
-		collectLeaves(root);
+		ClassifyNode(root);
+		CollectLeaves(root);
 	}
 	codes.clear();
 }

@@ -65,11 +65,11 @@ private:
 	ZObj::CArray<CRXYCBlock*> vertBlocks;
 	std::unordered_map<const CRXYCBlock*, int32_t> codes;
 
-	TBlockDirection classifyNode(CRXYCBlock* block);
-	TBlockDirection classifyLeaf(CRXYCBlock* block);
+	TBlockDirection ClassifyNode(CRXYCBlock* block);
+	TBlockDirection ClassifyLeaf(CRXYCBlock* block);
 	void record(const CRXYCBlock* block, TBlockDirection code);
 	void forgetSubtree(const CRXYCBlock* block);
-	void collectLeaves(CRXYCBlock* block);
+	void CollectLeaves(CRXYCBlock* block);
 	ZObj::CRect givenBlockBox() const;
 };
 

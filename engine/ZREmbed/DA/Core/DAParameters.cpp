@@ -35,9 +35,15 @@ CDAParameters::CDAParameters(int32_t resolution, bool isCjk, bool noCjkAnalyzer,
 	slot = this;
 }
 
-CDAParameters::CDAParameters(TNested, int32_t resolution) : Resolution(resolution)
+CDAParameters::CDAParameters(TNested)
+	: IsCjk(false), NoCjkAnalyzer(false), Flag20(false), Resolution(0), SingDetResult(false), SingDetEnabled(false),
+	  ClassifierStepEnabled(false), Previous(nullptr)
+{}
+
+void CDAParameters::PushResolution(int32_t resolution)
 {
 	CDAParameters& current = Current();
+	Resolution = resolution;
 	IsCjk = current.IsCjk;
 	NoCjkAnalyzer = current.NoCjkAnalyzer;
 	Flag20 = current.Flag20;
@@ -58,11 +64,11 @@ CDAParameters::~CDAParameters()
 	}
 }
 
-CDAResolutionFrame::~CDAResolutionFrame()
+void CDAParameters::PopResolution()
 {
 	CZREmbedThreadContext* context = CurrentZREmbedModule().GetThreadContext();
 	if (context != nullptr) {
-		context->Slots[CZREmbedThreadContext::AnalysisParameters] = frame.Previous;
+		context->Slots[CZREmbedThreadContext::AnalysisParameters] = Previous;
 	}
 }
 

@@ -38,7 +38,11 @@ public:
 
 private:
 	struct TNested {};
-	CDAParameters(TNested, int32_t resolution);
+	explicit CDAParameters(TNested);
+	// Copies every flag of the current frame, takes `resolution` and becomes current, hiding that frame.
+	void PushResolution(int32_t resolution);
+	// Makes the hidden frame current again.
+	void PopResolution();
 	friend class CDAResolutionFrame;
 };
 
@@ -46,8 +50,11 @@ private:
 // current until it goes out of scope (also when the scope is left by an exception).
 class CDAResolutionFrame {
 public:
-	explicit CDAResolutionFrame(int32_t resolution) : frame(CDAParameters::TNested(), resolution) {}
-	~CDAResolutionFrame();
+	explicit CDAResolutionFrame(int32_t resolution) : frame(CDAParameters::TNested())
+	{
+		frame.PushResolution(resolution);
+	}
+	~CDAResolutionFrame() { frame.PopResolution(); }
 	CDAResolutionFrame(const CDAResolutionFrame&) = delete;
 	CDAResolutionFrame& operator=(const CDAResolutionFrame&) = delete;
 

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <vector>
 
 namespace DAEmbed_PAVO4 {
 
@@ -186,8 +187,8 @@ PAVO4::CTextLayout* CDocumentAnalyzer::Analyze()
 {
 	{
 		CDAResolutionFrame frame(source.PageImages->ReducedResolution);
-		prepare();
-		runSteps();
+		Prepare();
+		RunSteps();
 	}
 	if (documentRoot == nullptr) {
 		// Without a document tree the layout is empty.
@@ -200,13 +201,13 @@ PAVO4::CTextLayout* CDocumentAnalyzer::Analyze()
 	return extractor.Extract();
 }
 
-void CDocumentAnalyzer::prepare()
+void CDocumentAnalyzer::Prepare()
 {
 	if (source.Objects == nullptr) {
 		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: source.Objects == nullptr", 0);
 	}
 	CRXYCParams params;
-	params.SetDefaults();
+	params.SetDefaultXYCutParams();
 	CRXYCContext context;
 	delete blockTree;
 	blockTree = nullptr;
@@ -230,17 +231,24 @@ void CDocumentAnalyzer::prepare()
 	}
 }
 
-void CDocumentAnalyzer::runSteps()
+void CDocumentAnalyzer::RunSteps()
 {
-	buildDocument();
-	cleanPageFrame();
-	buildDocumentTree();
-	PromotePictureText(CDAParameters::Current().Flag20);
+	BuildDocument();
+	CleanPageFrame();
+	BuildDocumentTree();
+	if (CDAParameters::Current().Flag20) {
+		PromotePictureTextLoose();
+	} else {
+		PromotePictureText();
+	}
 	MoveNarrowBlocks();
 	CleanLeftovers();
-	formBlockRegions();
+	FormBlockRegions();
 	if (documentRoot != nullptr && source.NonText != nullptr) {
 		FitBlocksToRuledCells(documentRoot, *source.NonText);
+	}
+	if (documentRoot != nullptr) {
+		OrderRowsLeftToRight(documentRoot);
 	}
 	ClipToGivenBlocks();
 	if (CDAParameters::Current().Flag20) {
@@ -248,7 +256,7 @@ void CDocumentAnalyzer::runSteps()
 	}
 }
 
-void CDocumentAnalyzer::buildDocument()
+void CDocumentAnalyzer::BuildDocument()
 {
 	CDocumentBuilder builder(blockTree, leftovers, source.InvertedAreas, builderFlag ? 1 : 0);
 	// Marks in the page's dark border and rules running off the page are no content.
@@ -267,14 +275,14 @@ void CDocumentAnalyzer::buildDocument()
 	AssignSmallObjects(limits, blockTree, pageObject, true);
 }
 
-void CDocumentAnalyzer::cleanPageFrame()
+void CDocumentAnalyzer::CleanPageFrame()
 {
 	const CPageFrameCleanerParams params;
 	CPageFrameCleaner cleaner(&params, leftovers, source.PageImages);
 	cleaner.Run(blockTree);
 }
 
-void CDocumentAnalyzer::buildDocumentTree()
+void CDocumentAnalyzer::BuildDocumentTree()
 {
 	CNeighbourFinderParams finderParams;
 	CNeighbourFinder finder(&finderParams);
@@ -299,8 +307,7 @@ void CDocumentAnalyzer::buildDocumentTree()
 		}
 		afterAll.Run();
 		if (pass == 2) {
-			// Blocks that still straddle a white channel between columns are cut there.
-			SplitBlocksAtSeparators(documentRoot, separators);
+			FormColumns();
 		}
 		groups.Flatten();
 		// The last pass keeps the hierarchy's reading order (column by column) instead of re-sorting.
@@ -310,7 +317,13 @@ void CDocumentAnalyzer::buildDocumentTree()
 	}
 }
 
-void CDocumentAnalyzer::formBlockRegions()
+void CDocumentAnalyzer::FormColumns()
+{
+	// Blocks that still straddle a white channel between columns are cut there.
+	SplitBlocksAtSeparators(documentRoot, separators);
+}
+
+void CDocumentAnalyzer::FormBlockRegions()
 {
 	if (documentRoot != nullptr) {
 		CBlockRegionFormer former(documentRoot, leftovers, source.InvertedAreas);
@@ -319,44 +332,37 @@ void CDocumentAnalyzer::formBlockRegions()
 	setAside.MoveChildrenToGroup(leftovers);
 }
 
-void CDocumentAnalyzer::PromotePictureText(bool loose)
+template <class TRule> void CDocumentAnalyzer::promoteFromPictures(TRule rule)
 {
 	if (documentRoot == nullptr) {
 		return;
 	}
-	const int32_t R = CDAParameters::Current().Resolution;
 	for (CImageObject* child = documentRoot->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
 		CDocumentObject* picture = child->GetDocumentObject();
 		if (picture == nullptr || picture->Kind != DOK_Picture || (picture->KindFlags & IOF_Pending) != 0) {
 			continue;
 		}
-		auto promote = [&](CImageObject* candidate) {
+		// The rule may look at every candidate before it promotes any; a promoted candidate becomes a text
+		// block placed before its picture.
+		rule(*picture, [&](CImageObject* candidate) {
 			CDocumentObject* block = CDocumentObject::InitFromImageObject(*candidate);
 			block->MergeSortedChildren(candidate);
 			documentRoot->InsertChildBefore(picture, block);
 			delete candidate;
-		};
-		auto strong = [&](int32_t w, int32_t h) {
-			return (w >= 4 * R / 3 && h >= (R / 6) / 2) || (w >= 2 * R && h >= R / 20);
-		};
-		if (loose) {
-			CImageObject* candidate = picture->GetFirstChild();
-			while (candidate != nullptr) {
-				CImageObject* next = candidate->GetNextSibling();
-				int32_t w = 0;
-				int32_t h = 0;
-				int64_t area = 0;
-				candidateMeasures(*candidate, w, h, area);
-				if (isPromotionCandidate(*candidate, true) && w >= R / 28 && h >= R / 20) {
-					promote(candidate);
-				}
-				candidate = next;
-			}
-			continue;
-		}
+		});
+	}
+}
+
+void CDocumentAnalyzer::PromotePictureText()
+{
+	const int32_t R = CDAParameters::Current().Resolution;
+	auto strong = [&](int32_t w, int32_t h) {
+		return (w >= 4 * R / 3 && h >= (R / 6) / 2) || (w >= 2 * R && h >= R / 20);
+	};
+	promoteFromPictures([&](CDocumentObject& picture, auto promote) {
 		int64_t totalWidth = 0;
 		int64_t totalArea = 0;
-		for (CImageObject* candidate = picture->GetFirstChild(); candidate != nullptr;
+		for (CImageObject* candidate = picture.GetFirstChild(); candidate != nullptr;
 			 candidate = candidate->GetNextSibling()) {
 			int32_t w = 0;
 			int32_t h = 0;
@@ -369,10 +375,10 @@ void CDocumentAnalyzer::PromotePictureText(bool loose)
 		}
 		const int64_t meanHeight = totalArea / std::max<int64_t>(totalWidth, 1);
 		if (totalWidth < 4 * R / 3 || meanHeight < R / 20) {
-			continue;
+			return;
 		}
 		const int64_t minHeight = totalWidth > 5 * R ? (3 * meanHeight) / 4 : 2147483647;
-		CImageObject* candidate = picture->GetFirstChild();
+		CImageObject* candidate = picture.GetFirstChild();
 		while (candidate != nullptr) {
 			CImageObject* next = candidate->GetNextSibling();
 			int32_t w = 0;
@@ -385,7 +391,26 @@ void CDocumentAnalyzer::PromotePictureText(bool loose)
 			}
 			candidate = next;
 		}
-	}
+	});
+}
+
+void CDocumentAnalyzer::PromotePictureTextLoose()
+{
+	const int32_t R = CDAParameters::Current().Resolution;
+	promoteFromPictures([&](CDocumentObject& picture, auto promote) {
+		CImageObject* candidate = picture.GetFirstChild();
+		while (candidate != nullptr) {
+			CImageObject* next = candidate->GetNextSibling();
+			int32_t w = 0;
+			int32_t h = 0;
+			int64_t area = 0;
+			candidateMeasures(*candidate, w, h, area);
+			if (isPromotionCandidate(*candidate, true) && w >= R / 28 && h >= R / 20) {
+				promote(candidate);
+			}
+			candidate = next;
+		}
+	});
 }
 
 void CDocumentAnalyzer::MoveNarrowBlocks()
@@ -460,6 +485,44 @@ void CDocumentAnalyzer::FitBlocksToRuledCells(CImageObject* root, const CImageOb
 			block->Region.Empty();
 			block->Region.AddRect(cell);
 		}
+	}
+}
+
+void CDocumentAnalyzer::OrderRowsLeftToRight(CImageObject* root)
+{
+	// Two blocks share a row when more than half of the lower one's height lies beside the other.
+	auto sharesRow = [](const CImageObject& a, const CImageObject& b) {
+		const int64_t overlap = static_cast<int64_t>(std::min(a.bottom, b.bottom)) - std::max(a.top, b.top);
+		return 2 * overlap > std::min(a.Height(), b.Height());
+	};
+	auto apart = [](const CImageObject& a, const CImageObject& b) { return a.right <= b.left || b.right <= a.left; };
+	std::vector<CImageObject*> row;
+	CImageObject* first = root->GetFirstChild();
+	while (first != nullptr) {
+		row.assign(1, first);
+		CImageObject* next = first->GetNextSibling();
+		for (; next != nullptr && sharesRow(*first, *next); next = next->GetNextSibling()) {
+			const bool besideAll =
+				std::all_of(row.begin(), row.end(), [&](const CImageObject* o) { return apart(*o, *next); });
+			if (!besideAll) {
+				break;
+			}
+			row.push_back(next);
+		}
+		if (row.size() > 1) {
+			std::stable_sort(row.begin(), row.end(),
+							 [](const CImageObject* a, const CImageObject* b) { return a->left < b->left; });
+			CImageObject* after = first->GetPreviousSibling();
+			for (CImageObject* o : row) {
+				if (after == nullptr) {
+					root->AddChildFirst(o);
+				} else {
+					root->InsertChildAfter(after, o);
+				}
+				after = o;
+			}
+		}
+		first = next;
 	}
 }
 

@@ -53,7 +53,10 @@ public:
 	ZObj::CRect GivenBlockBox() const;
 
 	// Block-level steps of the analyser's own.
-	void PromotePictureText(bool loose);
+	// Text found inside pictures becomes blocks of its own: by the strict rules, or (processing bit 0x20)
+	// every word or paragraph of a least size.
+	void PromotePictureText();
+	void PromotePictureTextLoose();
 	void MoveNarrowBlocks();
 	void CleanLeftovers();
 	void ClipToGivenBlocks();
@@ -63,6 +66,10 @@ public:
 	// span the block's width, each at most one line height (or the block's height) away, and the nearest
 	// rules left and right that span its height.
 	static void FitBlocksToRuledCells(CImageObject* root, const CImageObject& rules);
+	// Blocks side by side in one row (table cells, columns that start together) are read from left to
+	// right: a run of consecutive children that share a row with the first of them and lie apart from each
+	// other horizontally is ordered by left edge.
+	static void OrderRowsLeftToRight(CImageObject* root);
 	// Clips an object (and its subtree) to the region; true when nothing of it is left.
 	static bool ClipObjectToRegion(CImageObject* object, const PAVO4::CRectRegion& region);
 
@@ -77,13 +84,15 @@ private:
 	ZObj::CArray<ZObj::CRect> givenBlocks;
 	CImageObject setAside;
 
-	void prepare();
-	void runSteps();
-	void buildDocument();
-	void cleanPageFrame();
-	void buildDocumentTree();
-	void formBlockRegions();
+	void Prepare();
+	void RunSteps();
+	void BuildDocument();
+	void CleanPageFrame();
+	void BuildDocumentTree();
+	void FormColumns();
+	void FormBlockRegions();
 	int32_t factor() const;
+	template <class TRule> void promoteFromPictures(TRule rule);
 };
 
 } // namespace DAEmbed_PAVO4

@@ -52,7 +52,7 @@ CDocumentObject::~CDocumentObject()
 	CDocumentGraphNodeBase::DeleteAll();
 }
 
-void CDocumentObject::sumChildAreas(int32_t& textArea, int32_t& paragraphArea) const
+void CDocumentObject::SumChildAreas(int32_t& textArea, int32_t& paragraphArea) const
 {
 	for (const CImageObject* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
 		const CDocumentObject* document = child->GetConstDocumentObject();
@@ -62,7 +62,7 @@ void CDocumentObject::sumChildAreas(int32_t& textArea, int32_t& paragraphArea) c
 		const int32_t area = document->Width() * document->Height();
 		switch (document->Kind) {
 		case DOK_Container:
-			document->sumChildAreas(textArea, paragraphArea);
+			document->SumChildAreas(textArea, paragraphArea);
 			break;
 		case DOK_Paragraph:
 			textArea += area;
@@ -86,7 +86,7 @@ void CDocumentObject::AddChild(CDocumentObject* child)
 	if (child->Kind == DOK_Container || child->Kind == DOK_Paragraph || child->Kind == DOK_Text) {
 		int32_t textArea = 0;
 		int32_t paragraphArea = 0;
-		sumChildAreas(textArea, paragraphArea);
+		SumChildAreas(textArea, paragraphArea);
 		const int64_t c = static_cast<int64_t>(child->Width()) * child->Height();
 		// Averages weighted by area; the + 1 keeps an empty object's divisor positive.
 		if (child->LinePitch > 0) {

@@ -69,7 +69,7 @@ public:
 
 private:
 	// Areas of the children of kinds 1 and 2 (all) and 1 (paragraphs), descending into containers.
-	void sumChildAreas(int32_t& textArea, int32_t& paragraphArea) const;
+	void SumChildAreas(int32_t& textArea, int32_t& paragraphArea) const;
 };
 
 // The kind constructor's refusal of kind 5 raises an internal error; so do these helpers on a non-document

@@ -75,7 +75,7 @@ void CEmbeddedDA::replaceResult(PAVO4::CTextLayout* layout)
 void CEmbeddedDA::AnalyzeLayout(CProgressStage& stage, bool detectOrientation, CRecognizersManager* recognizer)
 {
 	runInFrame([&] {
-		runAnalysis(stage);
+		RunAnalysis(stage);
 		if (detectOrientation) {
 			if (recognizer == nullptr || result == nullptr) {
 				ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: recognizer == nullptr || result == nullptr", 0);
@@ -90,12 +90,12 @@ void CEmbeddedDA::AnalyzeLayout(CProgressStage& stage, bool detectOrientation, C
 
 void CEmbeddedDA::AnalyzeGivenBlocks(CProgressStage& stage, const ZObj::CArray<CGivenBlock>& blocks)
 {
-	runInFrame([&] { runOnGivenBlocks(stage, blocks); });
+	runInFrame([&] { RunOnGivenBlocks(stage, blocks); });
 }
 
 void CEmbeddedDA::FindBarcodes(const CBarcodeRecognitionParams& barcodeParams, CProgressStage& stage)
 {
-	runInFrame([&] { runBarcodeSearch(barcodeParams, stage); });
+	runInFrame([&] { RunBarcodeSearch(barcodeParams, stage); });
 }
 
 void CEmbeddedDA::GetLayout(PAVO4::CTextLayout& target) const
@@ -106,7 +106,7 @@ void CEmbeddedDA::GetLayout(PAVO4::CTextLayout& target) const
 	result->Assign(target);
 }
 
-void CEmbeddedDA::runAnalysis(CProgressStage& stage)
+void CEmbeddedDA::RunAnalysis(CProgressStage& stage)
 {
 	replaceResult(analyzePage(image, resolution, &stage));
 }
@@ -145,7 +145,7 @@ PAVO4::CTextLayout* CEmbeddedDA::analyzePage(const PAVO4::CRleImage& page, int32
 	return analyzer.Analyze();
 }
 
-void CEmbeddedDA::runOnGivenBlocks(CProgressStage& stage, const ZObj::CArray<CGivenBlock>& blocks)
+void CEmbeddedDA::RunOnGivenBlocks(CProgressStage& stage, const ZObj::CArray<CGivenBlock>& blocks)
 {
 	CHugeRLEPageImages images;
 	CreatePageRLEImage(images, image, resolution, PIM_ChooseFactor);
@@ -201,7 +201,7 @@ void CEmbeddedDA::runOnGivenBlocks(CProgressStage& stage, const ZObj::CArray<CGi
 	replaceResult(extractor.Extract());
 }
 
-void CEmbeddedDA::runBarcodeSearch(const CBarcodeRecognitionParams& barcodeParams, CProgressStage& stage)
+void CEmbeddedDA::RunBarcodeSearch(const CBarcodeRecognitionParams& barcodeParams, CProgressStage& stage)
 {
 	CHugeRLEPageImages images;
 	CreatePageRLEImage(images, image, resolution, PIM_ChooseFactor);

@@ -59,13 +59,13 @@ private:
 	PAVO4::CTextLayout* result;
 	int32_t orientation;
 
-	void runAnalysis(CProgressStage& stage);
+	void RunAnalysis(CProgressStage& stage);
 	// Extraction and the analyser the flags choose, on any page at any resolution; the caller owns the layout.
 	PAVO4::CTextLayout* analyzePage(const PAVO4::CRleImage& page, int32_t pageResolution, CProgressStage* stage);
 	PAVO4::CTextLayout* AnalyzeTurnedPage(const PAVO4::CRleImage& page, int pageResolution,
 										  CProgressStage* stage) override;
-	void runOnGivenBlocks(CProgressStage& stage, const ZObj::CArray<CGivenBlock>& blocks);
-	void runBarcodeSearch(const CBarcodeRecognitionParams& barcodeParams, CProgressStage& stage);
+	void RunOnGivenBlocks(CProgressStage& stage, const ZObj::CArray<CGivenBlock>& blocks);
+	void RunBarcodeSearch(const CBarcodeRecognitionParams& barcodeParams, CProgressStage& stage);
 	void replaceResult(PAVO4::CTextLayout* layout);
 	template <class TBody> void runInFrame(TBody&& body);
 };

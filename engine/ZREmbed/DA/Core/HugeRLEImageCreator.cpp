@@ -50,7 +50,7 @@ TRleRun* emitReduced(TRleRun* lineStart, TRleRun* out, int start, int end)
 // Two lines to one at half the horizontal resolution, every stretch of touching or overlapping runs of the
 // union shrunk inward to whole output pixels: a pixel of the output stays white unless the stretch covers
 // it with more than one source pixel at its edges.
-TRleRun* reducePair(const TRleRun* a, const TRleRun* b, TRleRun* out)
+TRleRun* RleLinesReducePair(const TRleRun* a, const TRleRun* b, TRleRun* out)
 {
 	TRleRun* const lineStart = out;
 	const int none = INT_MAX;
@@ -310,7 +310,7 @@ void CHugeRLEImageCreator::ReduceGroup(const TRleRun* group)
 				PAVO4::RleLinesUnion(a, b, united.GetPtr());
 				out = PAVO4::RleLinesHalve(united.GetPtr(), 1, out);
 			} else {
-				out = reducePair(a, b, out);
+				out = RleLinesReducePair(a, b, out);
 			}
 		}
 		input = output;

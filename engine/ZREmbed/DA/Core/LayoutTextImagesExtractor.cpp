@@ -108,6 +108,11 @@ CRectRegion CLayoutTextImagesExtractor::ScaleRegionToPage(const CRectRegion& reg
 	return scaled;
 }
 
+void OrderRectsByTop(ZObj::CArray<CRect>& rects)
+{
+	ZObj::Sort(rects.GetPtr(), rects.Size(), [](const CRect& a, const CRect& b) { return a.top > b.top; });
+}
+
 void InvertImageInRegion(const CRectRegion& region, CHugeRLEImage& image)
 {
 	if (region.IsEmpty() || image.IsEmpty()) {
@@ -118,7 +123,7 @@ void InvertImageInRegion(const CRectRegion& region, CHugeRLEImage& image)
 	// Rectangles by descending top: the next one to enter is always the last.
 	ZObj::CArray<CRect> waiting;
 	region.Rects().CopyTo(waiting);
-	ZObj::Sort(waiting.GetPtr(), waiting.Size(), [](const CRect& a, const CRect& b) { return a.top > b.top; });
+	OrderRectsByTop(waiting);
 
 	CHugeRLEImageBuilder* body = CHugeRLEImageBuilder::Create();
 	CHugeRLEImage built;
@@ -208,10 +213,10 @@ void CLayoutTextImagesExtractor::BuildLayout()
 		switch (object.Kind) {
 		case DOK_Paragraph:
 		case DOK_Text:
-			addTextBlock(object);
+			AddTextBlock(object);
 			break;
 		case DOK_Picture:
-			addPictureBlock(object);
+			AddPictureBlock(object);
 			break;
 		case DOK_Frame:
 			// Frames are dissolved by the analyzers before the tree is handed over.
@@ -223,11 +228,11 @@ void CLayoutTextImagesExtractor::BuildLayout()
 	}
 }
 
-void CLayoutTextImagesExtractor::addTextBlock(const CDocumentObject& object)
+void CLayoutTextImagesExtractor::AddTextBlock(const CDocumentObject& object)
 {
 	const CRectRegion region = GetObjectRegion(object);
 	std::unique_ptr<PAVO4::CTextBlock> block(new PAVO4::CTextBlock(region.Rects()));
-	cutBlockLines(region, block->LineImages);
+	CutBlockLines(region, block->LineImages);
 	if ((object.KindFlags & IOF_Inverted) != 0) {
 		block->Attributes |= PAVO4::CTextBlock::InvertedAttribute;
 	}
@@ -236,7 +241,7 @@ void CLayoutTextImagesExtractor::addTextBlock(const CDocumentObject& object)
 	}
 }
 
-void CLayoutTextImagesExtractor::addPictureBlock(const CDocumentObject& object)
+void CLayoutTextImagesExtractor::AddPictureBlock(const CDocumentObject& object)
 {
 	const CRectRegion region = GetObjectRegion(object);
 	std::unique_ptr<PAVO4::CTextBlock> block(new PAVO4::CTextBlock(region.Rects()));
@@ -244,7 +249,7 @@ void CLayoutTextImagesExtractor::addPictureBlock(const CDocumentObject& object)
 	layout->Blocks.Add(block.release());
 }
 
-void CLayoutTextImagesExtractor::cutBlockLines(const CRectRegion& region, ZObj::CArray<PAVO4::CTextLineImage>& lines)
+void CLayoutTextImagesExtractor::CutBlockLines(const CRectRegion& region, ZObj::CArray<PAVO4::CTextLineImage>& lines)
 {
 	lines.DeleteAll();
 	const CHugeRLEImage& reduced = images.ReducedImage.IsEmpty() ? images.PageImage : images.ReducedImage;

@@ -18,7 +18,7 @@ namespace DAEmbed_PAVO4 {
 const uint32_t PictureBlockAttribute = 0x80;
 
 // Options handed on to the line cutter.
-struct CLineCutSettings {
+struct LineCutSettings {
 	bool LineOption = false;
 	int32_t Values[4] = {0, 0, -1, 0};
 };
@@ -56,13 +56,16 @@ private:
 	const CDocumentObject* root;
 	CLineCutObjects objects;
 	CHugeRLEPageImages images;
-	CLineCutSettings settings;
+	LineCutSettings settings;
 	std::unique_ptr<PAVO4::CTextLayout> layout;
 
-	void addTextBlock(const CDocumentObject& object);
-	void addPictureBlock(const CDocumentObject& object);
-	void cutBlockLines(const PAVO4::CRectRegion& region, ZObj::CArray<PAVO4::CTextLineImage>& lines);
+	void AddTextBlock(const CDocumentObject& object);
+	void AddPictureBlock(const CDocumentObject& object);
+	void CutBlockLines(const PAVO4::CRectRegion& region, ZObj::CArray<PAVO4::CTextLineImage>& lines);
 };
+
+// Sorts rectangles into descending order of their top edge (ties in any order).
+void OrderRectsByTop(ZObj::CArray<ZObj::CRect>& rects);
 
 // Rebuilds the image with every pixel inside the region's rectangles complemented (overlaps once).
 void InvertImageInRegion(const PAVO4::CRectRegion& region, CHugeRLEImage& image);

@@ -131,13 +131,13 @@ void CPageFrameCleaner::Run(CRXYCBlock* target)
 	block = target;
 	objectsRect = block->Words.ChildrenBoundingRect(AllKinds);
 	wideText = static_cast<int32_t>(k(params->Margin));
-	buildTextFrame();
-	widenTextFrame();
-	buildContentFrame();
-	buildContentFrame();
-	collectMarginAreas();
-	moveMarginObjects();
-	deleteOuterObjects();
+	BuildTextFrame();
+	WidenTextFrame();
+	BuildContentFrame();
+	BuildContentFrame();
+	CollectMarginAreas();
+	MoveMarginObjects();
+	DeleteOuterObjects();
 	delete marginAreas.ExtractChildren(AllKinds);
 	block = nullptr;
 }
@@ -241,7 +241,7 @@ bool CPageFrameCleaner::IsMarginNoise(const CImageObject& o) const
 	return w < 2 * k(h);
 }
 
-void CPageFrameCleaner::buildTextFrame()
+void CPageFrameCleaner::BuildTextFrame()
 {
 	TFrameBox box(pageWidth(), pageHeight());
 	for (const CImageObject* o = block->Words.GetFirstChild(); o != nullptr; o = o->GetNextSibling()) {
@@ -267,7 +267,7 @@ void CPageFrameCleaner::buildTextFrame()
 	textFrame = box.Normalized();
 }
 
-void CPageFrameCleaner::widenTextFrame()
+void CPageFrameCleaner::WidenTextFrame()
 {
 	const int32_t width = pageWidth();
 	const int32_t height = pageHeight();
@@ -351,7 +351,7 @@ void CPageFrameCleaner::widenTextFrame()
 	}
 }
 
-void CPageFrameCleaner::buildContentFrame()
+void CPageFrameCleaner::BuildContentFrame()
 {
 	TFrameBox box(pageWidth(), pageHeight());
 	int64_t paragraphArea = 0;
@@ -385,7 +385,7 @@ void CPageFrameCleaner::buildContentFrame()
 	}
 }
 
-void CPageFrameCleaner::collectMarginAreas()
+void CPageFrameCleaner::CollectMarginAreas()
 {
 	const CRect& a = contentFrame;
 	if (a.left < a.right) {
@@ -434,7 +434,7 @@ bool CPageFrameCleaner::AreaChildOverlaps(const CImageObject& z, const CImageObj
 	return false;
 }
 
-void CPageFrameCleaner::moveMarginObjects()
+void CPageFrameCleaner::MoveMarginObjects()
 {
 	const CRect& a = contentFrame;
 	auto move = [&](CImageObject* o) {
@@ -495,7 +495,7 @@ void CPageFrameCleaner::moveMarginObjects()
 	}
 }
 
-void CPageFrameCleaner::deleteOuterObjects()
+void CPageFrameCleaner::DeleteOuterObjects()
 {
 	const CRect& a = contentFrame;
 	const int32_t m = params->Margin;

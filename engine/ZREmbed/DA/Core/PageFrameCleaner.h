@@ -36,6 +36,8 @@ public:
 	const CRect& TextFrame() const { return textFrame; }
 	const CRect& ContentFrame() const { return contentFrame; }
 	int32_t WideText() const { return wideText; }
+	// The margin bands beside the content frame and the leftovers that mark margin noise.
+	const CImageObject& MarginAreas() const { return marginAreas; }
 
 	bool IsAtSideEdge(const CImageObject& object) const;
 	bool IsMarginNoise(const CImageObject& object) const;
@@ -57,12 +59,12 @@ private:
 	int32_t pageWidth() const { return images->ReducedWidth; }
 	int32_t pageHeight() const { return images->ReducedHeight; }
 	bool isParagraphNoise(const CImageObject& o, int64_t w, int64_t h) const;
-	void buildTextFrame();
-	void widenTextFrame();
-	void buildContentFrame();
-	void collectMarginAreas();
-	void moveMarginObjects();
-	void deleteOuterObjects();
+	void BuildTextFrame();
+	void WidenTextFrame();
+	void BuildContentFrame();
+	void CollectMarginAreas();
+	void MoveMarginObjects();
+	void DeleteOuterObjects();
 };
 
 } // namespace DAEmbed_PAVO4

@@ -273,7 +273,7 @@ void CParagraphBuilder::Build()
 				break;
 			}
 			// The paragraph seeds again: it takes in a matching line above it too.
-			seed = createParagraph(upper, lower);
+			seed = CreateParagraph(upper, lower);
 		}
 		seed = seed->GetNextSibling();
 	}
@@ -829,7 +829,7 @@ bool CParagraphBuilder::ContinuesParagraph(const CImageObject& p, const CImageOb
 	return spacingFits(p) && (!isParagraph(y) || spacingFits(y));
 }
 
-CImageObject* CParagraphBuilder::createParagraph(CLineSet& upper, CLineSet& lower)
+CImageObject* CParagraphBuilder::CreateParagraph(CLineSet& upper, CLineSet& lower)
 {
 	for (int i = 0; i < lower.Size(); i++) {
 		CImageObject* y = lower[i];

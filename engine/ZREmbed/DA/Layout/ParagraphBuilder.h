@@ -112,7 +112,7 @@ private:
 
 	template <class T> bool passesSmaller(TLearnedRange<T>& range, const T& value) const;
 	bool passesLarger(TLearnedRange<int32_t>& range, int32_t value) const;
-	CImageObject* createParagraph(CLineSet& upper, CLineSet& lower);
+	CImageObject* CreateParagraph(CLineSet& upper, CLineSet& lower);
 	void addLines(CLineSet& set, CImageObject* x, bool below);
 };
 

@@ -28,8 +28,9 @@ TRowSegmenterParams bandParams(int32_t valleyNum, int32_t valleyDen, int32_t edg
 							   int32_t lengthNum, int32_t lengthDen, int32_t boundaryNum, int32_t boundaryDen,
 							   int32_t minLength)
 {
-	return TRowSegmenterParams{8,		  50,		 valleyNum,	  valleyDen,   edgeNum, edgeDen,
-							   lengthNum, lengthDen, boundaryNum, boundaryDen, 6,		minLength};
+	return TRowSegmenterParams{
+		8, 50,		 {valleyNum, valleyDen}, {edgeNum, edgeDen}, {lengthNum, lengthDen}, {boundaryNum, boundaryDen},
+		6, minLength};
 }
 
 } // namespace

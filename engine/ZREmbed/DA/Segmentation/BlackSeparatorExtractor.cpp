@@ -21,7 +21,7 @@ void CBlackSeparatorExtractor::Run(CImageObject* target, CImageObject* darkAreas
 	target->MergeSortedChildren(&VertLines);
 }
 
-void CBlackSeparatorExtractor::markRules(CImageObject& rules, uint32_t flags)
+void CBlackSeparatorExtractor::MarkRules(CImageObject& rules, uint32_t flags)
 {
 	// The counts of a solid bar: one run per row and one per column.
 	for (CImageObject* rule = rules.GetFirstChild(); rule != nullptr; rule = rule->GetNextSibling()) {
@@ -33,21 +33,21 @@ void CBlackSeparatorExtractor::markRules(CImageObject& rules, uint32_t flags)
 
 void CBlackSeparatorExtractor::Extract()
 {
-	findHorizontalLines();
-	markRules(HorzLines, IOF_SolidLine | IOF_HorzSeparator);
+	FindHorizontalLines();
+	MarkRules(HorzLines, IOF_SolidLine | IOF_HorzSeparator);
 	if (!HorzSecondary.HasChildren()) {
-		eraseHorizontalLinesFromTransposed();
+		EraseHorizontalLinesFromTransposed();
 	}
-	findVerticalLines();
-	markRules(VertLines, IOF_SolidLine | IOF_VertSeparator);
+	FindVerticalLines();
+	MarkRules(VertLines, IOF_SolidLine | IOF_VertSeparator);
 	CBoxSideParams sides;
 	ConfirmBoxSides(sides, &HorzSecondary, &VertSecondary, &HorzLines, &VertLines);
-	markRules(VertLines, IOF_SolidLine | IOF_VertSeparator);
-	markRules(HorzLines, IOF_SolidLine | IOF_HorzSeparator);
-	cleanPageImage();
+	MarkRules(VertLines, IOF_SolidLine | IOF_VertSeparator);
+	MarkRules(HorzLines, IOF_SolidLine | IOF_HorzSeparator);
+	CleanPageImage();
 }
 
-void CBlackSeparatorExtractor::findHorizontalLines()
+void CBlackSeparatorExtractor::FindHorizontalLines()
 {
 	const int32_t r = PageImages->ReducedResolution;
 	CBoxSeparatorExtractor pass(r);
@@ -67,7 +67,7 @@ void CBlackSeparatorExtractor::findHorizontalLines()
 	HorzSecondary.SortChildrenByPosition();
 }
 
-void CBlackSeparatorExtractor::findVerticalLines()
+void CBlackSeparatorExtractor::FindVerticalLines()
 {
 	for (CImageObject* o = HorzLines.GetFirstChild(); o != nullptr; o = o->GetNextSibling()) {
 		TransposeSeparatorObject(o);
@@ -105,7 +105,7 @@ void CBlackSeparatorExtractor::findVerticalLines()
 	VertSecondary.SortChildrenByPosition();
 }
 
-void CBlackSeparatorExtractor::eraseHorizontalLinesFromTransposed()
+void CBlackSeparatorExtractor::EraseHorizontalLinesFromTransposed()
 {
 	if (!HorzLines.HasChildren()) {
 		return;
@@ -119,10 +119,10 @@ void CBlackSeparatorExtractor::eraseHorizontalLinesFromTransposed()
 	EditRunLengthImage(PageImages->TransposedReducedImage, rules, noAreas);
 }
 
-void CBlackSeparatorExtractor::cleanPageImage()
+void CBlackSeparatorExtractor::CleanPageImage()
 {
 	if (HorzLines.HasChildren()) {
-		eraseHorizontalLinesFromTransposed();
+		EraseHorizontalLinesFromTransposed();
 		// The page image comes back from its transposed copy, which no longer holds the horizontal rules.
 		PAVO4::CRleImage transposed;
 		CHugeRLEImage::ToRleImage(transposed, PageImages->TransposedReducedImage);

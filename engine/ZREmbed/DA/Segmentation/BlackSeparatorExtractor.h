@@ -30,11 +30,11 @@ public:
 	CImageObject* DarkAreas;
 
 private:
-	void findHorizontalLines();
-	void findVerticalLines();
-	void eraseHorizontalLinesFromTransposed();
-	void cleanPageImage();
-	static void markRules(CImageObject& rules, uint32_t flags);
+	void FindHorizontalLines();
+	void FindVerticalLines();
+	void EraseHorizontalLinesFromTransposed();
+	void CleanPageImage();
+	static void MarkRules(CImageObject& rules, uint32_t flags);
 };
 
 } // namespace DAEmbed_PAVO4

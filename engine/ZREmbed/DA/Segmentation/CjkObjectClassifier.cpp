@@ -40,6 +40,31 @@ const uint32_t NoPictureCheckBits = 0x3040843d;
 const uint32_t LetterClassBits = IOF_LetterClass80 | IOF_LetterClass100 | IOF_LetterClass800;
 const uint32_t TextShapeBits = IOF_Word | IOF_HorzLine | IOF_VertWord | IOF_VertLine | IOF_SmallText;
 
+// The rule tests on an object's measures (w and h untransposed, res the resolution).
+bool IsHorizontalRule(const CImageObjectParams& p, int64 res)
+{
+	const int64 w = p.Width(), h = p.Height();
+	const rational* P = p.P;
+	return within(P[0], R(10), R(3000)) && res / 4 <= w && w <= 12 * res && h <= res / 10 && P[2] > R(2) &&
+		   (h < res / 35 || P[1] < R(4) || within(P[1], R(50), R(1000)));
+}
+
+bool IsThinHorizontalRule(const CImageObjectParams& p, int64 res)
+{
+	const int64 w = p.Width(), h = p.Height(), B = p.PixelCount, V = p.TopEdgePixelCount;
+	const rational* P = p.P;
+	return P[0] >= R(10) && p.HoleCount == 0 && res / 5 < w && w < 12 * res && h < res / 20 && P[2] > R(2) &&
+		   (P[1] > R(50) || h < res / 35 || P[1] < R(4)) && R(7, 8) < P[10] && P[10] < R(17, 16) && B < res * V / 50 &&
+		   20 * B < w * V;
+}
+
+bool IsVerticalRule(const CImageObjectParams& p, int64 res)
+{
+	const int64 w = p.Width(), h = p.Height();
+	const rational* P = p.P;
+	return P[0] <= R(1, 10) && P[6] <= R(11, 10) && res / 5 <= h && h <= 40 * res && w <= res / 5 && P[2] <= R(1, 15);
+}
+
 } // namespace
 
 const TFeatureBox BoxLargeNarrow = {
@@ -193,18 +218,9 @@ void CCjkObjectClassifier::ClassifyObject(CImageObject* object) const
 		return;
 	}
 	const CImageObjectParams p(*object, scale);
-	const int64 res = Resolution;
-	const int64 w = p.Width(), h = p.Height(), B = p.PixelCount, V = p.TopEdgePixelCount;
-	const rational* P = p.P;
-	if (within(P[0], R(10), R(3000)) && res / 4 <= w && w <= 12 * res && h <= res / 10 && P[2] > R(2) &&
-		(h < res / 35 || P[1] < R(4) || within(P[1], R(50), R(1000)))) {
+	if (IsHorizontalRule(p, Resolution) || IsThinHorizontalRule(p, Resolution)) {
 		object->KindFlags = IOF_HorzSeparator;
-	} else if (P[0] >= R(10) && p.HoleCount == 0 && res / 5 < w && w < 12 * res && h < res / 20 && P[2] > R(2) &&
-			   (P[1] > R(50) || h < res / 35 || P[1] < R(4)) && R(7, 8) < P[10] && P[10] < R(17, 16) &&
-			   B < res * V / 50 && 20 * B < w * V) {
-		object->KindFlags = IOF_HorzSeparator;
-	} else if (P[0] <= R(1, 10) && P[6] <= R(11, 10) && res / 5 <= h && h <= 40 * res && w <= res / 5 &&
-			   P[2] <= R(1, 15)) {
+	} else if (IsVerticalRule(p, Resolution)) {
 		object->KindFlags = IOF_VertSeparator;
 	}
 }

@@ -80,7 +80,7 @@ TXYCut measureBand(const CDAHistogram& profile, int32_t e, int32_t t, int32_t di
 
 } // namespace
 
-void CRXYCParams::SetDefaults()
+void CRXYCParams::SetDefaultXYCutParams()
 {
 	const int32_t r = CDAParameters::Current().Resolution;
 	HorzCut = CRXYCCutParams{r / 20, 0, r / 4, r / 5, 0, r / 2, 0, 4, 1};

@@ -31,7 +31,7 @@ struct CRXYCCutParams {
 
 struct CRXYCParams {
 	// Fills the analysers' defaults at the current resolution.
-	void SetDefaults();
+	void SetDefaultXYCutParams();
 
 	// Thresholds for horizontal cut lines (cuts at a y position) and vertical ones (at an x position).
 	CRXYCCutParams HorzCut;

@@ -58,10 +58,10 @@ void CRowProfileSegmenter::Segment(const PAVO4::TRleRun* const* lines, const ZOb
 	rect = area;
 	resolution = pageResolution;
 	runBasedMerge = byRuns;
-	valleyRatio = rational(params.ValleyRatioNumerator, params.ValleyRatioDenominator);
-	edgeRatio = rational(params.EdgeRatioNumerator, params.EdgeRatioDenominator);
-	lengthRatio = rational(params.LengthRatioNumerator, params.LengthRatioDenominator);
-	boundaryRatio = rational(params.BoundaryRatioNumerator, params.BoundaryRatioDenominator);
+	valleyRatio = rational(params.ValleyRatio.Numerator, params.ValleyRatio.Denominator);
+	edgeRatio = rational(params.EdgeRatio.Numerator, params.EdgeRatio.Denominator);
+	lengthRatio = rational(params.LengthRatio.Numerator, params.LengthRatio.Denominator);
+	boundaryRatio = rational(params.BoundaryRatio.Numerator, params.BoundaryRatio.Denominator);
 	const int rowCount = std::max(0, rect.Height());
 	sizeProfile(black, rowCount);
 	sizeProfile(runs, rowCount);

@@ -11,6 +11,11 @@
 
 namespace DAEmbed_PAVO4 {
 
+struct TRowSegmenterRatio {
+	int Numerator;
+	int Denominator;
+};
+
 // Thresholds given by the caller, twelve int32 in this order.
 struct TRowSegmenterParams {
 	// The run-based merge refuses spans of round(res / SpanDivisor) rows or more.
@@ -18,17 +23,13 @@ struct TRowSegmenterParams {
 	// The run-based merge refuses gaps of round(res / GapDivisor) rows or more.
 	int GapDivisor;
 	// A rise after a value below this share of the current peak ends an interval.
-	int ValleyRatioNumerator;
-	int ValleyRatioDenominator;
+	TRowSegmenterRatio ValleyRatio;
 	// Rows below this share of the peak lie outside the interval.
-	int EdgeRatioNumerator;
-	int EdgeRatioDenominator;
+	TRowSegmenterRatio EdgeRatio;
 	// The longer of two intervals must reach this share of their joint span to merge.
-	int LengthRatioNumerator;
-	int LengthRatioDenominator;
+	TRowSegmenterRatio LengthRatio;
 	// Boundary values must reach this share of the smaller peak to merge.
-	int BoundaryRatioNumerator;
-	int BoundaryRatioDenominator;
+	TRowSegmenterRatio BoundaryRatio;
 	// The run-based merge refuses when a boundary value reaches this multiple of the gap's highest count.
 	int GapPeakFactor;
 	// Intervals of this many rows or fewer are dropped.

@@ -40,8 +40,8 @@ CShadowCalculatorParams::CShadowCalculatorParams(bool secondBorderSearch)
 {}
 
 CShadowCalculator::CShadowCalculator(const CHugeRLEImage* pageImage, const CShadowCalculatorParams* parameters)
-	: ContentStart(0), ContentEnd(0), params(parameters), image(pageImage), black(0, pageImage->Height()),
-	  avgRun(0, pageImage->Height()), lineCount(pageImage->Height()), lineLength(pageImage->Width()), x0(0), x1(0),
+	: ContentStart(0), ContentEnd(0), params(parameters), image(pageImage), Black(0, pageImage->Height()),
+	  AvgRun(0, pageImage->Height()), lineCount(pageImage->Height()), lineLength(pageImage->Width()), x0(0), x1(0),
 	  borderLevel(0), peakLevel(0), lightLevel(0), contentLevel(0), depth(0), zone(0), startLimit(0), endLimit(0)
 {}
 
@@ -56,25 +56,25 @@ void CShadowCalculator::Run(CImageObject* target)
 void CShadowCalculator::Calculate()
 {
 	ZOBJ_ASSERT(params->SideMargin < rational(MaxShare) && params->PeakZone < rational(MaxShare));
-	deriveLevels();
-	buildProfiles();
-	const int32_t s = findBorderStart();
-	const int32_t e = findBorderEnd();
-	collectLeadingPeaks(s);
-	collectTrailingPeaks(e);
+	DeriveLevels();
+	BuildProfiles();
+	const int32_t s = FindBorderStart();
+	const int32_t e = FindBorderEnd();
+	CollectLeadingPeaks(s);
+	CollectTrailingPeaks(e);
 	ContentStart = std::max(s, FindContentStart());
 	ContentEnd = std::min(e, FindContentEnd());
 	const int32_t edgeZone = ScaleByResolution(1, 5);
 	if (ContentStart < edgeZone) {
-		adjustStartBySolidLines();
+		AdjustStartBySolidLines();
 	}
 	if (lineCount - edgeZone < ContentEnd) {
-		adjustEndBySolidLines();
+		AdjustEndBySolidLines();
 	}
 	EmitMargins(ContentStart, ContentEnd);
 }
 
-void CShadowCalculator::deriveLevels()
+void CShadowCalculator::DeriveLevels()
 {
 	const int64 W = lineLength;
 	const int64 N = lineCount;
@@ -92,31 +92,31 @@ void CShadowCalculator::deriveLevels()
 	endLimit = floorOf(rational(1) - params->PeakZone, N);
 }
 
-void CShadowCalculator::buildProfiles()
+void CShadowCalculator::BuildProfiles()
 {
 	ZOBJ_ASSERT(x0 < x1);
-	black.Clear();
-	avgRun.Clear();
+	Black.Clear();
+	AvgRun.Clear();
 	for (int32_t i = 0; i < lineCount; i++) {
 		int runs = 0;
 		int pixels = 0;
 		PAVO4::RleLinesCountInColumns(image->Line(i), 1, x0, x1, runs, pixels);
-		black.Counter(i) = pixels;
-		avgRun.Counter(i) = runs == 0 ? 0 : pixels / runs;
+		Black.Counter(i) = pixels;
+		AvgRun.Counter(i) = runs == 0 ? 0 : pixels / runs;
 	}
 }
 
-int32_t CShadowCalculator::findBorderStart() const
+int32_t CShadowCalculator::FindBorderStart() const
 {
 	for (int32_t i = 0; i < depth; i++) {
-		if (black.At(i) > borderLevel) {
+		if (Black.At(i) > borderLevel) {
 			int32_t f = i;
-			while (black.At(f) > borderLevel) {
+			while (Black.At(f) > borderLevel) {
 				f++;
 			}
 			const int32_t from = f + 1;
 			for (int32_t j = from; j < from + depth; j++) {
-				if (black.At(j) < borderLevel / 3) {
+				if (Black.At(j) < borderLevel / 3) {
 					return j;
 				}
 			}
@@ -126,8 +126,8 @@ int32_t CShadowCalculator::findBorderStart() const
 	if (params->SecondBorderSearch) {
 		int32_t highest = 0;
 		for (int32_t i = 0; i < depth; i++) {
-			highest = std::max(highest, black.At(i));
-			if (highest > 0 && black.At(i) == 0) {
+			highest = std::max(highest, Black.At(i));
+			if (highest > 0 && Black.At(i) == 0) {
 				return highest > borderLevel / 3 ? i : 0;
 			}
 		}
@@ -135,18 +135,18 @@ int32_t CShadowCalculator::findBorderStart() const
 	return 0;
 }
 
-int32_t CShadowCalculator::findBorderEnd() const
+int32_t CShadowCalculator::FindBorderEnd() const
 {
 	const int32_t last = lineCount;
 	for (int32_t i = last; i > last - depth; i--) {
-		if (black.At(i) > borderLevel) {
+		if (Black.At(i) > borderLevel) {
 			int32_t f = i;
-			while (black.At(f) > borderLevel) {
+			while (Black.At(f) > borderLevel) {
 				f--;
 			}
 			const int32_t from = f - 1;
 			for (int32_t j = from; j > from - depth; j--) {
-				if (black.At(j) < borderLevel / 3) {
+				if (Black.At(j) < borderLevel / 3) {
 					return j;
 				}
 			}
@@ -156,8 +156,8 @@ int32_t CShadowCalculator::findBorderEnd() const
 	if (params->SecondBorderSearch) {
 		int32_t highest = 0;
 		for (int32_t i = last; i > last - depth; i--) {
-			highest = std::max(highest, black.At(i));
-			if (highest > 0 && black.At(i) == 0) {
+			highest = std::max(highest, Black.At(i));
+			if (highest > 0 && Black.At(i) == 0) {
 				return highest > borderLevel / 3 ? i : last;
 			}
 		}
@@ -165,33 +165,33 @@ int32_t CShadowCalculator::findBorderEnd() const
 	return last;
 }
 
-void CShadowCalculator::collectLeadingPeaks(int32_t s)
+void CShadowCalculator::CollectLeadingPeaks(int32_t s)
 {
 	leadingPeaks.DeleteAll();
 	const int32_t extent = std::min(std::max(2 * s, zone / 3), zone);
 	for (int32_t i = 0; i < extent; i++) {
-		if (black.At(i) > peakLevel && black.At(i) > black.At(i - 1)) {
-			while (i < extent && black.At(i + 1) == black.At(i)) {
+		if (Black.At(i) > peakLevel && Black.At(i) > Black.At(i - 1)) {
+			while (i < extent && Black.At(i + 1) == Black.At(i)) {
 				i++;
 			}
-			if (black.At(i) > black.At(i + 1)) {
+			if (Black.At(i) > Black.At(i + 1)) {
 				leadingPeaks.InsertAt(0, i);
 			}
 		}
 	}
 }
 
-void CShadowCalculator::collectTrailingPeaks(int32_t e)
+void CShadowCalculator::CollectTrailingPeaks(int32_t e)
 {
 	trailingPeaks.DeleteAll();
 	const int32_t extent = std::min(std::max(lineCount - e, zone / 3), zone);
 	const int32_t stop = lineCount - extent;
 	for (int32_t i = lineCount - 1; i >= stop; i--) {
-		if (black.At(i) > peakLevel && black.At(i) > black.At(i + 1)) {
-			while (i > stop && black.At(i - 1) == black.At(i)) {
+		if (Black.At(i) > peakLevel && Black.At(i) > Black.At(i + 1)) {
+			while (i > stop && Black.At(i - 1) == Black.At(i)) {
 				i--;
 			}
-			if (black.At(i) > black.At(i - 1)) {
+			if (Black.At(i) > Black.At(i - 1)) {
 				trailingPeaks.InsertAt(0, i);
 			}
 		}
@@ -202,7 +202,7 @@ int32_t CShadowCalculator::FindContentStart()
 {
 	int32_t first = 0;
 	for (int32_t i = 0; i < lineCount; i++) {
-		if (black.At(i) > contentLevel) {
+		if (Black.At(i) > contentLevel) {
 			first = i;
 			break;
 		}
@@ -210,10 +210,10 @@ int32_t CShadowCalculator::FindContentStart()
 	for (int32_t p : leadingPeaks) {
 		int32_t light = 0;
 		for (int32_t i = first; i < p; i++) {
-			light += black.At(i) < lightLevel ? 1 : 0;
+			light += Black.At(i) < lightLevel ? 1 : 0;
 		}
 		if (light <= params->MaxLightLines) {
-			const int32_t r = gapAfterPeak(p, startLimit);
+			const int32_t r = GapAfterPeak(p, startLimit);
 			if (r != NoPosition) {
 				return r;
 			}
@@ -226,7 +226,7 @@ int32_t CShadowCalculator::FindContentEnd()
 {
 	int32_t last = lineCount;
 	for (int32_t i = lineCount; i >= 0; i--) {
-		if (black.At(i) > contentLevel) {
+		if (Black.At(i) > contentLevel) {
 			last = i;
 			break;
 		}
@@ -234,10 +234,10 @@ int32_t CShadowCalculator::FindContentEnd()
 	for (int32_t p : trailingPeaks) {
 		int32_t light = 0;
 		for (int32_t i = p; i < last; i++) {
-			light += black.At(i) < lightLevel ? 1 : 0;
+			light += Black.At(i) < lightLevel ? 1 : 0;
 		}
 		if (light <= params->MaxLightLines) {
-			const int32_t r = gapAfterPeak(p, endLimit);
+			const int32_t r = GapAfterPeak(p, endLimit);
 			if (r != NoPosition) {
 				return r;
 			}
@@ -246,21 +246,21 @@ int32_t CShadowCalculator::FindContentEnd()
 	return lineCount;
 }
 
-int32_t CShadowCalculator::gapAfterPeak(int32_t p, int32_t limit) const
+int32_t CShadowCalculator::GapAfterPeak(int32_t p, int32_t limit) const
 {
 	if (p == limit) {
 		return NoPosition;
 	}
 	const int32_t step = p < limit ? 1 : -1;
 	int32_t a = p;
-	while (a != limit && black.At(a) > lightLevel) {
+	while (a != limit && Black.At(a) > lightLevel) {
 		a += step;
 	}
 	if (a == limit) {
 		return NoPosition;
 	}
 	int32_t n = 0;
-	for (int32_t i = a; i != limit && black.At(i) < lightLevel; i += step) {
+	for (int32_t i = a; i != limit && Black.At(i) < lightLevel; i += step) {
 		n++;
 	}
 	if (n < params->MinGap) {
@@ -269,37 +269,37 @@ int32_t CShadowCalculator::gapAfterPeak(int32_t p, int32_t limit) const
 	if (n < params->ValleyGap) {
 		return a + step * std::min(3 * params->MinGap, n / 2);
 	}
-	return valleyInGap(a, n, step);
+	return ValleyInGap(a, n, step);
 }
 
-int32_t CShadowCalculator::valleyInGap(int32_t a, int32_t n, int32_t step) const
+int32_t CShadowCalculator::ValleyInGap(int32_t a, int32_t n, int32_t step) const
 {
 	const int32_t far = a + n * step;
-	const int32_t average = black.SumInRange(std::min(a, far), std::max(a, far)) / n;
+	const int32_t average = Black.SumInRange(std::min(a, far), std::max(a, far)) / n;
 	for (int32_t k = 0; k != n * step - 1; k += step) {
 		const int32_t f = a + k;
-		if (black.At(f) > average) {
+		if (Black.At(f) > average) {
 			continue;
 		}
-		const bool outside = f < black.First() || f > black.Last();
-		if (outside || black.At(f) < black.At(f + 1) || black.At(f) == 0) {
+		const bool outside = f < Black.First() || f > Black.Last();
+		if (outside || Black.At(f) < Black.At(f + 1) || Black.At(f) == 0) {
 			return f;
 		}
 	}
 	return a - 1 + n * step;
 }
 
-bool CShadowCalculator::isSolid(int32_t line) const
+bool CShadowCalculator::IsSolid(int32_t line) const
 {
-	return avgRun.At(line) > ScaleByResolution(1, 4);
+	return AvgRun.At(line) > ScaleByResolution(1, 4);
 }
 
-void CShadowCalculator::adjustStartBySolidLines()
+void CShadowCalculator::AdjustStartBySolidLines()
 {
 	int32_t start = ContentStart;
 	int32_t solid = -1;
 	for (int32_t i = ContentStart; i >= 0; i--) {
-		if (isSolid(i)) {
+		if (IsSolid(i)) {
 			solid = i;
 			break;
 		}
@@ -314,7 +314,7 @@ void CShadowCalculator::adjustStartBySolidLines()
 		return;
 	}
 	int32_t j = 0;
-	while (j < start && isSolid(j)) {
+	while (j < start && IsSolid(j)) {
 		j++;
 	}
 	if (j >= start) {
@@ -322,18 +322,18 @@ void CShadowCalculator::adjustStartBySolidLines()
 	}
 	int32_t open = 0;
 	for (int32_t i = j; i < start; i++) {
-		open += isSolid(i) ? 0 : 1;
+		open += IsSolid(i) ? 0 : 1;
 	}
 	if (start - j < 5 * open) {
 		ContentStart = j;
 	}
 }
 
-void CShadowCalculator::adjustEndBySolidLines()
+void CShadowCalculator::AdjustEndBySolidLines()
 {
-	const int32_t last = avgRun.Last();
+	const int32_t last = AvgRun.Last();
 	for (int32_t i = ContentEnd; i <= last; i++) {
-		if (isSolid(i)) {
+		if (IsSolid(i)) {
 			ContentEnd = i;
 			break;
 		}
@@ -342,7 +342,7 @@ void CShadowCalculator::adjustEndBySolidLines()
 		return;
 	}
 	int32_t i = last;
-	while (i > ContentEnd && isSolid(i)) {
+	while (i > ContentEnd && IsSolid(i)) {
 		i--;
 	}
 	if (i <= ContentEnd) {
@@ -350,7 +350,7 @@ void CShadowCalculator::adjustEndBySolidLines()
 	}
 	int32_t open = 0;
 	for (int32_t k = ContentEnd; k < i; k++) {
-		open += isSolid(k) ? 0 : 1;
+		open += IsSolid(k) ? 0 : 1;
 	}
 	if (i - ContentEnd < 5 * open) {
 		ContentEnd = i;

@@ -67,8 +67,8 @@ protected:
 	const CHugeRLEImage* image;
 	CImageObject margins;
 	// Black pixels and mean run length per line within the band; 0 at index N and outside.
-	CDAHistogram black;
-	CDAHistogram avgRun;
+	CDAHistogram Black;
+	CDAHistogram AvgRun;
 	// Peaks near the start and near the end, innermost first.
 	ZObj::CFastArray<int32_t, 100> leadingPeaks;
 	ZObj::CFastArray<int32_t, 100> trailingPeaks;
@@ -81,18 +81,18 @@ private:
 	int32_t borderLevel, peakLevel, lightLevel, contentLevel;
 	int32_t depth, zone, startLimit, endLimit;
 
-	void deriveLevels();
-	void buildProfiles();
-	int32_t findBorderStart() const;
-	int32_t findBorderEnd() const;
-	void collectLeadingPeaks(int32_t s);
-	void collectTrailingPeaks(int32_t e);
+	void DeriveLevels();
+	void BuildProfiles();
+	int32_t FindBorderStart() const;
+	int32_t FindBorderEnd() const;
+	void CollectLeadingPeaks(int32_t s);
+	void CollectTrailingPeaks(int32_t e);
 	// A line position, or NoPosition.
-	int32_t gapAfterPeak(int32_t p, int32_t limit) const;
-	int32_t valleyInGap(int32_t a, int32_t n, int32_t step) const;
-	bool isSolid(int32_t line) const;
-	void adjustStartBySolidLines();
-	void adjustEndBySolidLines();
+	int32_t GapAfterPeak(int32_t p, int32_t limit) const;
+	int32_t ValleyInGap(int32_t a, int32_t n, int32_t step) const;
+	bool IsSolid(int32_t line) const;
+	void AdjustStartBySolidLines();
+	void AdjustEndBySolidLines();
 };
 
 // Works on the page image: lines are rows, so it finds the top and bottom of the content.

@@ -78,13 +78,13 @@ bool CSingleColumnDetector::Detect()
 	separatorSum = static_cast<int32_t>(sum);
 	CImageObject separators;
 	block->Objects.CopyMatchingChildrenTo(&separators, IOM_VertSeparators);
-	filterSeparators(separators);
+	FilterSeparators(separators);
 	if (separators.HasChildren()) {
 		separatorSum += separators.SumChildrenHeights(IOF_VertSeparator);
 		CSeparatorGroupBuilder(&separators, 0).Build();
 		separators.SortChildrenByPosition();
 		if (!CDAParameters::Current().SingDetResult) {
-			dropSeparatorsWithoutText(separators);
+			DropSeparatorsWithoutText(separators);
 		}
 	}
 	const int64 a = separators.SumChildrenHeights(AllKinds);
@@ -104,7 +104,7 @@ bool CSingleColumnDetector::Detect()
 	return a < (covered - separatorSum) / 2;
 }
 
-void CSingleColumnDetector::filterSeparators(CImageObject& separators) const
+void CSingleColumnDetector::FilterSeparators(CImageObject& separators) const
 {
 	const int32_t U = block->TextHeight;
 	const int32_t V = block->LineGap;
@@ -127,7 +127,7 @@ void CSingleColumnDetector::filterSeparators(CImageObject& separators) const
 	}
 }
 
-void CSingleColumnDetector::dropSeparatorsWithoutText(CImageObject& separators) const
+void CSingleColumnDetector::DropSeparatorsWithoutText(CImageObject& separators) const
 {
 	const int32_t U = block->TextHeight;
 	for (CImageObject* s = separators.GetFirstChild(); s != nullptr;) {

@@ -35,8 +35,8 @@ private:
 	// The large-object sum and then the separator sum.
 	int32_t separatorSum;
 
-	void filterSeparators(CImageObject& separators) const;
-	void dropSeparatorsWithoutText(CImageObject& separators) const;
+	void FilterSeparators(CImageObject& separators) const;
+	void DropSeparatorsWithoutText(CImageObject& separators) const;
 };
 
 } // namespace DAEmbed_PAVO4

@@ -39,6 +39,58 @@ struct TWhiteRun {
 	CConnectedComponent* Channel;
 };
 
+// Labels white runs column by column into channels: a run continues the channels of the previous column
+// whose runs reach it with both ends within the tolerance, merging them when it continues several. A
+// channel's left and right are its extent along the column, its top and bottom its first and last column.
+class CWhiteRunLabeller {
+public:
+	CWhiteRunLabeller(int32_t tolerance, CImageObject* output) : tolerance(tolerance), output(output) {}
+
+	void LabelColumn(int32_t x, const std::vector<std::pair<int32_t, int32_t>>& runs);
+
+private:
+	int32_t tolerance;
+	CImageObject* output;
+	std::vector<TWhiteRun> previous;
+	std::vector<TWhiteRun> current;
+};
+
+void CWhiteRunLabeller::LabelColumn(int32_t x, const std::vector<std::pair<int32_t, int32_t>>& runs)
+{
+	current.clear();
+	for (const auto& run : runs) {
+		CConnectedComponent* channel = nullptr;
+		for (TWhiteRun& before : previous) {
+			if (!(before.End >= run.first && before.Start <= run.second &&
+				  std::abs(before.Start - run.first) < tolerance && std::abs(before.End - run.second) < tolerance)) {
+				continue;
+			}
+			if (channel == nullptr) {
+				channel = before.Channel;
+			} else if (before.Channel != channel) {
+				CConnectedComponent* merged = before.Channel;
+				channel->UnionRect(*channel, *merged);
+				for (TWhiteRun& r : previous) {
+					r.Channel = r.Channel == merged ? channel : r.Channel;
+				}
+				for (TWhiteRun& r : current) {
+					r.Channel = r.Channel == merged ? channel : r.Channel;
+				}
+				delete merged;
+			}
+		}
+		if (channel == nullptr) {
+			channel = new CConnectedComponent(CRect(run.first, x, run.second, x + 1));
+			output->AddChildLast(channel);
+		}
+		channel->left = std::min(channel->left, run.first);
+		channel->right = std::max(channel->right, run.second);
+		channel->bottom = x + 1;
+		current.push_back(TWhiteRun{run.first, run.second, channel});
+	}
+	std::swap(previous, current);
+}
+
 } // namespace
 
 CImageObject* ExtractWhiteSpaceSeparators(const CRXYCBlock* block, bool withHorzSeparators, bool lineMode)
@@ -54,7 +106,7 @@ CWhiteSpaceSeparatorExtractor::CWhiteSpaceSeparatorExtractor(const CRXYCBlock* b
 	U = block->TextHeight;
 	V = block->LineGap;
 	Q = block->HorzGapThreshold;
-	buildLines(block);
+	BuildLines(block);
 	for (CImageObject* c = GetFirstChild(); c != nullptr;) {
 		CImageObject* next = c->GetNextSibling();
 		const bool keep = (c->KindFlags & TextKinds) != 0 && 2 * std::max(c->Width(), c->Height()) >= U &&
@@ -82,7 +134,7 @@ CWhiteSpaceSeparatorExtractor::CWhiteSpaceSeparatorExtractor(const CRXYCBlock* b
 	}
 }
 
-void CWhiteSpaceSeparatorExtractor::buildLines(const CRXYCBlock* block)
+void CWhiteSpaceSeparatorExtractor::BuildLines(const CRXYCBlock* block)
 {
 	block->Words.CopyMatchingChildrenTo(this, LetterClasses);
 	CLineBuilderParams params(LineMode);
@@ -105,7 +157,7 @@ void CWhiteSpaceSeparatorExtractor::buildLines(const CRXYCBlock* block)
 
 CImageObject* CWhiteSpaceSeparatorExtractor::Extract()
 {
-	std::unique_ptr<CImageObject> result(buildWhiteSeparators());
+	std::unique_ptr<CImageObject> result(BuildWhiteSeparators());
 	ZOBJ_ASSERT(result != nullptr);
 	for (CImageObject* c = GetFirstChild(); c != nullptr;) {
 		CImageObject* next = c->GetNextSibling();
@@ -114,17 +166,17 @@ CImageObject* CWhiteSpaceSeparatorExtractor::Extract()
 		}
 		c = next;
 	}
-	filterWhiteSeparators(result.get());
+	FilterWhiteSeparators(result.get());
 	for (CImageObject* s = result->GetFirstChild(); s != nullptr; s = s->GetNextSibling()) {
 		shift(s, left, top);
 	}
 	return result.release();
 }
 
-CImageObject* CWhiteSpaceSeparatorExtractor::buildWhiteSeparators()
+CImageObject* CWhiteSpaceSeparatorExtractor::BuildWhiteSeparators()
 {
 	CImageObject* result = new CImageObject();
-	findWhiteChannels(result);
+	FindWhiteChannels(result);
 	for (CImageObject* c = result->GetFirstChild(); c != nullptr;) {
 		CImageObject* next = c->GetNextSibling();
 		if (c->right - c->left < tallGap()) {
@@ -133,7 +185,7 @@ CImageObject* CWhiteSpaceSeparatorExtractor::buildWhiteSeparators()
 		c = next;
 	}
 	result->SortChildrenByPosition();
-	bridgeAdjacentChannels(result);
+	BridgeAdjacentChannels(result);
 	for (CImageObject* c = result->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) {
 		c->SetRect(CRect(c->top, c->left, c->bottom, c->right));
 		c->KindFlags = IOF_VertWhiteSeparator;
@@ -141,7 +193,7 @@ CImageObject* CWhiteSpaceSeparatorExtractor::buildWhiteSeparators()
 	return result;
 }
 
-void CWhiteSpaceSeparatorExtractor::findWhiteChannels(CImageObject* result)
+void CWhiteSpaceSeparatorExtractor::FindWhiteChannels(CImageObject* result)
 {
 	const int32_t H = Height();
 	const int32_t W = Width();
@@ -153,12 +205,10 @@ void CWhiteSpaceSeparatorExtractor::findWhiteChannels(CImageObject* result)
 		return a->left != b->left ? a->left < b->left : a->top < b->top;
 	});
 	std::vector<const CImageObject*> active;
-	std::vector<TWhiteRun> previous;
-	std::vector<TWhiteRun> current;
 	std::vector<std::pair<int32_t, int32_t>> runs;
 	size_t nextLine = 0;
 	bool changed = true;
-	const int32_t m = U;
+	CWhiteRunLabeller labeller(U, result);
 	for (int32_t x = 0; x < W; x++) {
 		// Lines join when x reaches their left edge and leave once x has passed their right edge.
 		for (size_t i = 0; i < active.size();) {
@@ -194,44 +244,11 @@ void CWhiteSpaceSeparatorExtractor::findWhiteChannels(CImageObject* result)
 			}
 			changed = false;
 		}
-		// Label the column's runs: a run continues the channels of the previous column whose runs reach it
-		// with both ends within the tolerance, merging them when it continues several.
-		current.clear();
-		for (const auto& run : runs) {
-			CConnectedComponent* channel = nullptr;
-			for (TWhiteRun& before : previous) {
-				if (!(before.End >= run.first && before.Start <= run.second && std::abs(before.Start - run.first) < m &&
-					  std::abs(before.End - run.second) < m)) {
-					continue;
-				}
-				if (channel == nullptr) {
-					channel = before.Channel;
-				} else if (before.Channel != channel) {
-					CConnectedComponent* merged = before.Channel;
-					channel->UnionRect(*channel, *merged);
-					for (TWhiteRun& r : previous) {
-						r.Channel = r.Channel == merged ? channel : r.Channel;
-					}
-					for (TWhiteRun& r : current) {
-						r.Channel = r.Channel == merged ? channel : r.Channel;
-					}
-					delete merged;
-				}
-			}
-			if (channel == nullptr) {
-				channel = new CConnectedComponent(CRect(run.first, x, run.second, x + 1));
-				result->AddChildLast(channel);
-			}
-			channel->left = std::min(channel->left, run.first);
-			channel->right = std::max(channel->right, run.second);
-			channel->bottom = x + 1;
-			current.push_back(TWhiteRun{run.first, run.second, channel});
-		}
-		std::swap(previous, current);
+		labeller.LabelColumn(x, runs);
 	}
 }
 
-void CWhiteSpaceSeparatorExtractor::bridgeAdjacentChannels(CImageObject* result)
+void CWhiteSpaceSeparatorExtractor::BridgeAdjacentChannels(CImageObject* result)
 {
 	const int32_t c = tallGap();
 	for (CImageObject* p = result->GetFirstChild(); p != nullptr;) {
@@ -258,7 +275,7 @@ void CWhiteSpaceSeparatorExtractor::bridgeAdjacentChannels(CImageObject* result)
 	}
 }
 
-void CWhiteSpaceSeparatorExtractor::filterWhiteSeparators(CImageObject* result)
+void CWhiteSpaceSeparatorExtractor::FilterWhiteSeparators(CImageObject* result)
 {
 	for (CImageObject* s = result->GetFirstChild(); s != nullptr;) {
 		CImageObject* next = s->GetNextSibling();
@@ -268,7 +285,7 @@ void CWhiteSpaceSeparatorExtractor::filterWhiteSeparators(CImageObject* result)
 		s = next;
 	}
 	result->SortChildrenByPosition();
-	dropNestedChannels(result);
+	DropNestedChannels(result);
 	for (CImageObject* s = result->GetFirstChild(); s != nullptr;) {
 		CImageObject* next = s->GetNextSibling();
 		const bool keep = s->left != 0 && s->Height() >= 2 * s->Width() && s->right != Width() && 2 * s->Width() >= Q &&
@@ -278,10 +295,10 @@ void CWhiteSpaceSeparatorExtractor::filterWhiteSeparators(CImageObject* result)
 		}
 		s = next;
 	}
-	checkTextAlongside(result);
+	CheckTextAlongside(result);
 }
 
-void CWhiteSpaceSeparatorExtractor::dropNestedChannels(CImageObject* result)
+void CWhiteSpaceSeparatorExtractor::DropNestedChannels(CImageObject* result)
 {
 	const int32_t a = 3 * U / 2 + V;
 	// The narrow one lies within the other (both ways up to a small margin) and is less than half as wide.
@@ -310,7 +327,7 @@ void CWhiteSpaceSeparatorExtractor::dropNestedChannels(CImageObject* result)
 	}
 }
 
-void CWhiteSpaceSeparatorExtractor::checkTextAlongside(CImageObject* result)
+void CWhiteSpaceSeparatorExtractor::CheckTextAlongside(CImageObject* result)
 {
 	SortChildrenByPosition();
 	const int32_t f = U + V;

@@ -27,13 +27,13 @@ public:
 	bool LineMode;
 
 private:
-	void buildLines(const CRXYCBlock* block);
-	CImageObject* buildWhiteSeparators();
-	void findWhiteChannels(CImageObject* result);
-	void bridgeAdjacentChannels(CImageObject* result);
-	void filterWhiteSeparators(CImageObject* result);
-	void dropNestedChannels(CImageObject* result);
-	void checkTextAlongside(CImageObject* result);
+	void BuildLines(const CRXYCBlock* block);
+	CImageObject* BuildWhiteSeparators();
+	void FindWhiteChannels(CImageObject* result);
+	void BridgeAdjacentChannels(CImageObject* result);
+	void FilterWhiteSeparators(CImageObject* result);
+	void DropNestedChannels(CImageObject* result);
+	void CheckTextAlongside(CImageObject* result);
 	int32_t tallGap() const { return 4 * (U + V); }
 };
 

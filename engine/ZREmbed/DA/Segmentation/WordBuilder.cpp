@@ -154,7 +154,6 @@ bool CWordBuilder::TryAttach(CImageObject** current, CImageObject* candidate)
 bool CWordBuilder::IsSameWord(const CImageObject* a, const CImageObject* b) const
 {
 	const int64 smallerCross = std::min(crossSize(a), crossSize(b));
-	const int64 largerCross = std::max(crossSize(a), crossSize(b));
 	const int32_t T =
 		std::max<int32_t>(Params->AlignedGap, static_cast<int32_t>(smallerCross * Params->GapToCrossRatio.Numerator() /
 																   Params->GapToCrossRatio.Denominator()));
@@ -163,16 +162,29 @@ bool CWordBuilder::IsSameWord(const CImageObject* a, const CImageObject* b) cons
 	if (mu <= Half) {
 		return false;
 	}
-	// Cross agreement: common cross extent and similar cross sizes.
-	const int64 overlap = std::min(crossEnd(a), crossEnd(b)) - std::max(crossStart(a), crossStart(b));
-	const int64 crossUnion = std::max(crossEnd(a), crossEnd(b)) - std::min(crossStart(a), crossStart(b));
-	const rational overlapRatio = Params->CrossOverlapRatio;
-	mu *= RisingMembership(overlapRatio / rational(2), overlapRatio, rational(overlap, crossUnion)) *
-		  RisingMembership(rational(2, 5), rational(3, 4), rational(smallerCross, largerCross));
+	mu *= CrossAgreement(a, b);
 	if (mu <= Half) {
 		return false;
 	}
-	// Stroke agreement: thickness in sixteenths of a pixel and run density.
+	mu *= StrokeAgreement(a, b);
+	return mu > Half;
+}
+
+rational CWordBuilder::CrossAgreement(const CImageObject* a, const CImageObject* b) const
+{
+	// A common cross extent and similar cross sizes.
+	const int64 smallerCross = std::min(crossSize(a), crossSize(b));
+	const int64 largerCross = std::max(crossSize(a), crossSize(b));
+	const int64 overlap = std::min(crossEnd(a), crossEnd(b)) - std::max(crossStart(a), crossStart(b));
+	const int64 crossUnion = std::max(crossEnd(a), crossEnd(b)) - std::min(crossStart(a), crossStart(b));
+	const rational overlapRatio = Params->CrossOverlapRatio;
+	return RisingMembership(overlapRatio / rational(2), overlapRatio, rational(overlap, crossUnion)) *
+		   RisingMembership(rational(2, 5), rational(3, 4), rational(smallerCross, largerCross));
+}
+
+rational CWordBuilder::StrokeAgreement(const CImageObject* a, const CImageObject* b) const
+{
+	// Stroke thickness in sixteenths of a pixel and runs per unit of size.
 	auto thickness = [&](const CImageObject* o) {
 		return 16 * static_cast<int64>(o->PixelCount) / (directionRuns(o) + 1) + 8;
 	};
@@ -181,11 +193,10 @@ bool CWordBuilder::IsSameWord(const CImageObject* a, const CImageObject* b) cons
 	};
 	const int64 ta = thickness(a), tb = thickness(b);
 	const int64 na = density(a), nb = density(b);
-	mu *= RisingMembership(rational(0), rational(3, 4), rational(ta, tb)) *
-		  RisingMembership(rational(0), rational(3, 4), rational(tb, ta)) *
-		  RisingMembership(rational(1, 5), rational(1, 3), rational(na + 1, nb + 1)) *
-		  RisingMembership(rational(1, 5), rational(1, 3), rational(nb + 1, na + 1));
-	return mu > Half;
+	return RisingMembership(rational(0), rational(3, 4), rational(ta, tb)) *
+		   RisingMembership(rational(0), rational(3, 4), rational(tb, ta)) *
+		   RisingMembership(rational(1, 5), rational(1, 3), rational(na + 1, nb + 1)) *
+		   RisingMembership(rational(1, 5), rational(1, 3), rational(nb + 1, na + 1));
 }
 
 } // namespace DAEmbed_PAVO4

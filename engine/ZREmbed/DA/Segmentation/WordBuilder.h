@@ -47,6 +47,9 @@ public:
 	void MarkLetterLike();
 	void JoinNeighbourPairs();
 	bool IsSameWord(const CImageObject* a, const CImageObject* b) const;
+	// The factors by which the cross extents and the strokes of two pieces weigh their gap's verdict.
+	ZObj::rational CrossAgreement(const CImageObject* a, const CImageObject* b) const;
+	ZObj::rational StrokeAgreement(const CImageObject* a, const CImageObject* b) const;
 
 	const CWordBuilderParams* Params;
 	bool Horizontal;

@@ -4,7 +4,9 @@
 #include <ZREmbed/DA/Core/EmbeddedDA.h>
 #include <ZREmbed/DA/Core/LayoutTextImagesExtractor.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 using namespace DAEmbed_PAVO4;
 using RleTest::TBitmap;
@@ -239,4 +241,52 @@ TEST(DocumentAnalyzerTest, TextBlocksInRuledCellsTakeTheCell)
 		EXPECT_EQ(CRect(100, 340, 1300, 380), below->Rect());
 		EXPECT_EQ(CRect(720, 230, 900, 270), picture->Rect());
 	});
+}
+
+TEST(DocumentAnalyzerTest, BlocksOfOneRowAreReadFromLeftToRight)
+{
+	struct TCase {
+		const char* Name;
+		std::vector<CRect> Blocks; // in the order the builder left them
+		std::vector<int> Expected; // indices into Blocks, in reading order
+	};
+	const std::vector<TCase> cases = {
+		{"table cells whose lines start at different heights",
+		 {CRect(466, 308, 776, 356), CRect(779, 309, 1089, 356), CRect(153, 308, 463, 355), CRect(466, 359, 776, 407),
+		  CRect(153, 359, 463, 406)},
+		 {2, 0, 1, 4, 3}},
+		{"a heading above the cells stays first",
+		 {CRect(100, 100, 1100, 150), CRect(600, 200, 1000, 250), CRect(100, 201, 500, 250)},
+		 {0, 2, 1}},
+		{"a column that starts beside a taller one",
+		 {CRect(600, 100, 1000, 500), CRect(100, 100, 500, 900), CRect(600, 500, 1000, 900)},
+		 {1, 0, 2}},
+		{"blocks stacked in one column keep their order",
+		 {CRect(100, 100, 500, 200), CRect(100, 210, 500, 300), CRect(100, 310, 500, 400)},
+		 {0, 1, 2}},
+		{"blocks that overlap horizontally keep their order",
+		 {CRect(500, 100, 900, 200), CRect(100, 120, 600, 180)},
+		 {0, 1}},
+		{"a block barely touching the row keeps its place",
+		 {CRect(600, 100, 1000, 200), CRect(100, 180, 500, 280)},
+		 {0, 1}},
+	};
+	for (const TCase& c : cases) {
+		DATest::RunInAnalysis(300, [&] {
+			CDocumentObject root(DOK_Container);
+			std::vector<const CImageObject*> blocks;
+			for (const CRect& rect : c.Blocks) {
+				CDocumentObject* block = new CDocumentObject(DOK_Paragraph);
+				block->SetRect(rect);
+				root.AddChildLast(block);
+				blocks.push_back(block);
+			}
+			CDocumentAnalyzer::OrderRowsLeftToRight(&root);
+			std::vector<int> order;
+			for (const CImageObject* child = root.GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+				order.push_back(static_cast<int>(std::find(blocks.begin(), blocks.end(), child) - blocks.begin()));
+			}
+			EXPECT_EQ(c.Expected, order) << c.Name;
+		});
+	}
 }

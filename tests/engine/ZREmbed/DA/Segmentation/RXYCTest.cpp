@@ -33,7 +33,7 @@ struct CPage {
 
 	CRXYCBlock* Cut(const CRect& area, bool whiteSpace = false, bool skew = false, bool withVertical = false)
 	{
-		params.SetDefaults();
+		params.SetDefaultXYCutParams();
 		params.RunWhiteSpaceSeparators = whiteSpace;
 		params.RunSkewCorrection = skew;
 		letters.SortChildrenByPosition();

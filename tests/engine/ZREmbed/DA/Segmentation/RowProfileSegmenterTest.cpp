@@ -32,7 +32,7 @@ std::vector<std::pair<int, int>> segment(const TBitmap& bitmap, const ZObj::CRec
 	const PAVO4::CRleImage image = ImageOf(bitmap, Width);
 	ZObj::CArray<const PAVO4::TRleRun*> starts;
 	PAVO4::CollectRleLineStarts(image, starts);
-	const TRowSegmenterParams params = {4, 30, 1, 2, 1, 4, 3, 4, 1, 2, 2, minLength};
+	const TRowSegmenterParams params = {4, 30, {1, 2}, {1, 4}, {3, 4}, {1, 2}, 2, minLength};
 	CRowProfileSegmenter segmenter;
 	segmenter.Segment(starts.GetPtr(), rect, params, 300, false);
 	std::vector<std::pair<int, int>> result;
