@@ -1,6 +1,6 @@
 #pragma once
-// Decoding of a sampled Aztec symbol: the mode message around the bull's-eye, the data layers with their
-// Reed-Solomon correction, and the text of the data words.
+// Decoding of a sampled Aztec symbol: the mode message around the bull's-eye, then the data layers and their
+// text through the result interpreter.
 //
 // Geometry (modules): a compact symbol has a 9-module bull's-eye, a 28-bit mode message and 4L + 11 modules
 // per side; a full symbol a 13-module bull's-eye, a 40-bit mode message, 4L + 15 + 2g modules per side and
@@ -8,6 +8,7 @@
 // line that the layers reach.
 
 #include "AztecRecResult.h"
+#include "AztecRecResultInterpreter.h"
 
 #include <Barcode/Matrix/MatrixLetters.h>
 
@@ -37,38 +38,6 @@ private:
 	std::vector<unsigned char> dark;
 	int side;
 	bool full;
-};
-
-class CAztecRecResultInterpreter {
-public:
-	// `codePage` converts Binary Shift bytes until an ECI names another; with `bytesAsText` off every byte
-	// becomes its two hexadecimal digits.
-	CAztecRecResultInterpreter(unsigned codePage, bool bytesAsText);
-
-	// Reads the mode message, the layers and the text; false when any stage fails.
-	bool Interpret(const CAztecSymbol& symbol, CMatrixLetters& letters);
-	// Reads the layers and the text of a sampled matrix whose mode message gave L layers and D data words.
-	bool Interpret(const CSquareBarcodeAztecRecResult& matrix, int layers, int dataWords, CMatrixLetters& letters);
-
-	// Stages, for tests: the code words of the layers in message order, their correction to the D data
-	// words, and the text of data words of w bits.
-	static std::vector<int> ReadLayerCodewords(const CAztecSymbol& symbol, int layers, int& codewordSize);
-	// Empty when the matrix is not the size L layers need.
-	static std::vector<int> ReadLayerCodewords(const CSquareBarcodeAztecRecResult& matrix, int layers, bool full,
-											   int& codewordSize);
-	static bool CorrectCodewords(std::vector<int>& codewords, int codewordSize, int dataWords);
-	bool DecodeText(const std::vector<int>& dataWords, int codewordSize, CMatrixLetters& letters);
-
-	int GetLayers() const { return layers; }
-	int GetDataWords() const { return dataWordCount; }
-	bool IsGs1() const { return gs1; }
-
-private:
-	unsigned codePage;
-	bool bytesAsText;
-	int layers;
-	int dataWordCount;
-	bool gs1;
 };
 
 // Decodes a sampled symbol (side x side flags, entry x + side * y, 1 dark) in any quarter turn, mirrored or
