@@ -42,25 +42,30 @@ int GetAztecMatrixSize(int layers, bool full)
 	return full ? 4 * layers + 15 + 2 * referenceLinesPerSide(layers) : 4 * layers + 11;
 }
 
-bool DecodeAztecModeMessage(const std::vector<int>& bits, bool full, int& layers, int& dataWords)
+bool DecodeAztecModeMessage(const CAztecModeMessageBits& bits, int& layers, int& dataWords)
 {
-	const int words = full ? FullModeWords : CompactModeWords;
-	const int data = full ? FullModeDataWords : CompactModeDataWords;
-	if (static_cast<int>(bits.size()) != 4 * words) {
+	const int words = bits.IsFull ? FullModeWords : CompactModeWords;
+	const int data = bits.IsFull ? FullModeDataWords : CompactModeDataWords;
+	if (bits.GetCount() != static_cast<unsigned>(4 * words)) {
 		return false;
 	}
-	std::vector<int> codewords(words, 0);
-	for (int i = 0; i < 4 * words; i++) {
-		codewords[i / 4] = (codewords[i / 4] << 1) | (bits[i] != 0 ? 1 : 0);
+	// The 4-bit words in message order: the data words, then the check words.
+	std::vector<int> codewords(static_cast<size_t>(words), 0);
+	const unsigned dataValue = bits.GetDataBits(), checkValue = bits.GetCheckBits();
+	for (int i = 0; i < data; i++) {
+		codewords[static_cast<size_t>(i)] = static_cast<int>((dataValue >> (4 * (data - 1 - i))) & 15);
+	}
+	for (int i = data; i < words; i++) {
+		codewords[static_cast<size_t>(i)] = static_cast<int>((checkValue >> (4 * (words - 1 - i))) & 15);
 	}
 	if (!correctInField<CAztecModeField>(codewords, data)) {
 		return false;
 	}
 	int value = 0;
 	for (int i = 0; i < data; i++) {
-		value = (value << 4) | codewords[i];
+		value = (value << 4) | codewords[static_cast<size_t>(i)];
 	}
-	if (full) {
+	if (bits.IsFull) {
 		layers = ((value >> 11) & 0x1F) + 1;
 		dataWords = (value & 0x7FF) + 1;
 	} else {
@@ -68,6 +73,15 @@ bool DecodeAztecModeMessage(const std::vector<int>& bits, bool full, int& layers
 		dataWords = (value & 0x3F) + 1;
 	}
 	return true;
+}
+
+bool DecodeAztecModeMessage(const std::vector<int>& sampled, bool full, int& layers, int& dataWords)
+{
+	CAztecModeMessageBits bits(full);
+	for (int bit : sampled) {
+		bits.AppendBit(bit != 0);
+	}
+	return DecodeAztecModeMessage(bits, layers, dataWords);
 }
 
 CAztecSymbol::CAztecSymbol(const std::vector<unsigned char>& dark_, int side_, bool full_)

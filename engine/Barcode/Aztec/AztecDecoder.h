@@ -19,8 +19,45 @@ namespace Barcodes_PAVO4 {
 // Matrix side of a symbol; 0 for a layer count out of range (1 to 4 compact, 1 to 32 full).
 int GetAztecMatrixSize(int layers, bool full);
 
-// The mode message bits in sampling order (28 or 40 entries, 1 for a dark module), corrected over GF(16).
-// On true gives the layer count L and the data code-word count D.
+// The mode message as sampled around the bull's-eye: 28 bits of a compact symbol, 40 of a full one.
+class CAztecModeMessageBits {
+public:
+	explicit CAztecModeMessageBits(bool isFull) : IsFull(isFull), bits(0), count(0) {}
+
+	// Appends the next module read from the ring, true for dark; bits beyond 64 are counted, not kept.
+	void AppendBit(bool bit)
+	{
+		if (bit && count < 64) {
+			bits |= 1ULL << count;
+		}
+		count++;
+	}
+	unsigned GetCount() const { return count; }
+	// The layer and data-word fields (8 bits compact, 16 full), the first bit appended most significant.
+	unsigned GetDataBits() const { return GetField(0, IsFull ? 16 : 8); }
+	// The check words that follow (20 bits compact, 24 full).
+	unsigned GetCheckBits() const { return IsFull ? GetField(16, 24) : GetField(8, 20); }
+
+	const bool IsFull;
+
+private:
+	unsigned GetField(unsigned first, unsigned length) const
+	{
+		unsigned value = 0;
+		for (unsigned k = first; k < first + length; k++) {
+			value = (value << 1) | static_cast<unsigned>((bits >> k) & 1);
+		}
+		return value;
+	}
+
+	unsigned long long bits;
+	unsigned count;
+};
+
+// Corrects the mode message over GF(16); on true gives the layer count L and the data code-word count D, on
+// false (a message of the wrong length or beyond correction) writes neither.
+bool DecodeAztecModeMessage(const CAztecModeMessageBits& bits, int& layers, int& dataWords);
+// The same over the bits in sampling order (28 or 40 entries, 1 for a dark module).
 bool DecodeAztecModeMessage(const std::vector<int>& bits, bool full, int& layers, int& dataWords);
 
 // A sampled symbol: side x side modules, entry x + side * y, 1 for dark.

@@ -288,3 +288,26 @@ TEST(AztecText, LookupMovesTheState)
 	EXPECT_EQ(page, 28591u);
 	EXPECT_FALSE(CAztecRecResultInterpreter::GetEciCodePage(19, page));
 }
+
+TEST(AztecModeMessage, BitBufferFields)
+{
+	CAztecModeMessageBits compact(false);
+	for (int bit : bitsOf("0100 1001 1101 0111 0010 0010 0011")) {
+		compact.AppendBit(bit != 0);
+	}
+	EXPECT_EQ(compact.GetCount(), 28u);
+	EXPECT_EQ(compact.GetDataBits(), 0x49u);
+	EXPECT_EQ(compact.GetCheckBits(), 0xD7223u);
+	int layers = -1, dataWords = -1;
+	ASSERT_TRUE(DecodeAztecModeMessage(compact, layers, dataWords));
+	EXPECT_EQ(layers, 2);
+	EXPECT_EQ(dataWords, 10);
+	// One bit short: neither output is written.
+	CAztecModeMessageBits shortFull(true);
+	for (int i = 0; i < 39; i++) {
+		shortFull.AppendBit(true);
+	}
+	layers = dataWords = -1;
+	EXPECT_FALSE(DecodeAztecModeMessage(shortFull, layers, dataWords));
+	EXPECT_EQ(layers, -1);
+}
