@@ -1,6 +1,6 @@
 #pragma once
-// Decoding of a sampled Aztec symbol: the mode message around the bull's-eye, the data layers with their
-// Reed-Solomon correction, and the text of the data words.
+// Decoding of a sampled Aztec symbol: the mode message around the bull's-eye, then the data layers and their
+// text through the result interpreter.
 //
 // Geometry (modules): a compact symbol has a 9-module bull's-eye, a 28-bit mode message and 4L + 11 modules
 // per side; a full symbol a 13-module bull's-eye, a 40-bit mode message, 4L + 15 + 2g modules per side and
@@ -8,6 +8,7 @@
 // line that the layers reach.
 
 #include "AztecRecResult.h"
+#include "AztecRecResultInterpreter.h"
 
 #include <Barcode/Matrix/MatrixLetters.h>
 
@@ -18,8 +19,45 @@ namespace Barcodes_PAVO4 {
 // Matrix side of a symbol; 0 for a layer count out of range (1 to 4 compact, 1 to 32 full).
 int GetAztecMatrixSize(int layers, bool full);
 
-// The mode message bits in sampling order (28 or 40 entries, 1 for a dark module), corrected over GF(16).
-// On true gives the layer count L and the data code-word count D.
+// The mode message as sampled around the bull's-eye: 28 bits of a compact symbol, 40 of a full one.
+class CAztecModeMessageBits {
+public:
+	explicit CAztecModeMessageBits(bool isFull) : IsFull(isFull), bits(0), count(0) {}
+
+	// Appends the next module read from the ring, true for dark; bits beyond 64 are counted, not kept.
+	void AppendBit(bool bit)
+	{
+		if (bit && count < 64) {
+			bits |= 1ULL << count;
+		}
+		count++;
+	}
+	unsigned GetCount() const { return count; }
+	// The layer and data-word fields (8 bits compact, 16 full), the first bit appended most significant.
+	unsigned GetDataBits() const { return GetField(0, IsFull ? 16 : 8); }
+	// The check words that follow (20 bits compact, 24 full).
+	unsigned GetCheckBits() const { return IsFull ? GetField(16, 24) : GetField(8, 20); }
+
+	const bool IsFull;
+
+private:
+	unsigned GetField(unsigned first, unsigned length) const
+	{
+		unsigned value = 0;
+		for (unsigned k = first; k < first + length; k++) {
+			value = (value << 1) | static_cast<unsigned>((bits >> k) & 1);
+		}
+		return value;
+	}
+
+	unsigned long long bits;
+	unsigned count;
+};
+
+// Corrects the mode message over GF(16); on true gives the layer count L and the data code-word count D, on
+// false (a message of the wrong length or beyond correction) writes neither.
+bool DecodeAztecModeMessage(const CAztecModeMessageBits& bits, int& layers, int& dataWords);
+// The same over the bits in sampling order (28 or 40 entries, 1 for a dark module).
 bool DecodeAztecModeMessage(const std::vector<int>& bits, bool full, int& layers, int& dataWords);
 
 // A sampled symbol: side x side modules, entry x + side * y, 1 for dark.
@@ -37,38 +75,6 @@ private:
 	std::vector<unsigned char> dark;
 	int side;
 	bool full;
-};
-
-class CAztecRecResultInterpreter {
-public:
-	// `codePage` converts Binary Shift bytes until an ECI names another; with `bytesAsText` off every byte
-	// becomes its two hexadecimal digits.
-	CAztecRecResultInterpreter(unsigned codePage, bool bytesAsText);
-
-	// Reads the mode message, the layers and the text; false when any stage fails.
-	bool Interpret(const CAztecSymbol& symbol, CMatrixLetters& letters);
-	// Reads the layers and the text of a sampled matrix whose mode message gave L layers and D data words.
-	bool Interpret(const CSquareBarcodeAztecRecResult& matrix, int layers, int dataWords, CMatrixLetters& letters);
-
-	// Stages, for tests: the code words of the layers in message order, their correction to the D data
-	// words, and the text of data words of w bits.
-	static std::vector<int> ReadLayerCodewords(const CAztecSymbol& symbol, int layers, int& codewordSize);
-	// Empty when the matrix is not the size L layers need.
-	static std::vector<int> ReadLayerCodewords(const CSquareBarcodeAztecRecResult& matrix, int layers, bool full,
-											   int& codewordSize);
-	static bool CorrectCodewords(std::vector<int>& codewords, int codewordSize, int dataWords);
-	bool DecodeText(const std::vector<int>& dataWords, int codewordSize, CMatrixLetters& letters);
-
-	int GetLayers() const { return layers; }
-	int GetDataWords() const { return dataWordCount; }
-	bool IsGs1() const { return gs1; }
-
-private:
-	unsigned codePage;
-	bool bytesAsText;
-	int layers;
-	int dataWordCount;
-	bool gs1;
 };
 
 // Decodes a sampled symbol (side x side flags, entry x + side * y, 1 dark) in any quarter turn, mirrored or

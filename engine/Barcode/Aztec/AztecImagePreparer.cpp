@@ -70,7 +70,9 @@ CRect stepCell(const CRect& cell, int direction)
 	return cell;
 }
 
-int readCornerPattern(const CBitModuleRecognizer& recognizer, CRect cell, int first, int second, int width, int height)
+// The three modules around one corner of the bull's-eye: the cell, then the cell one step in the first
+// direction, then one more in the second; the first gives 4, the second 2, the third 1 when dark.
+int ReadCornerPattern(const CBitModuleRecognizer& recognizer, CRect cell, int first, int second, int width, int height)
 {
 	int code = 0;
 	for (int k = 0; k < 3; k++) {
@@ -163,10 +165,10 @@ bool CAztecImagePreparer::ReadOrientationPatterns(const CRLEImageHolder& image, 
 	const int width = image->Width, height = image->LineCount;
 	// Each corner clockwise: the cell beside the bull's-eye's edge, the corner cell, the cell on the other
 	// side.
-	codes[0] = readCornerPattern(recognizer, CRect(f.left - w, f.top, f.left, f.top + h), 3, 2, width, height);
-	codes[1] = readCornerPattern(recognizer, CRect(f.right - w, f.top - h, f.right, f.top), 2, 1, width, height);
-	codes[2] = readCornerPattern(recognizer, CRect(f.right, f.bottom - h, f.right + w, f.bottom), 1, 0, width, height);
-	codes[3] = readCornerPattern(recognizer, CRect(f.left, f.bottom, f.left + w, f.bottom + h), 0, 3, width, height);
+	codes[0] = ReadCornerPattern(recognizer, CRect(f.left - w, f.top, f.left, f.top + h), 3, 2, width, height);
+	codes[1] = ReadCornerPattern(recognizer, CRect(f.right - w, f.top - h, f.right, f.top), 2, 1, width, height);
+	codes[2] = ReadCornerPattern(recognizer, CRect(f.right, f.bottom - h, f.right + w, f.bottom), 1, 0, width, height);
+	codes[3] = ReadCornerPattern(recognizer, CRect(f.left, f.bottom, f.left + w, f.bottom + h), 0, 3, width, height);
 	for (int i = 0; i < 4; i++) {
 		for (int impossible : ImpossibleCodes) {
 			if (codes[i] == impossible) {

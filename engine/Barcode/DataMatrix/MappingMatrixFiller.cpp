@@ -244,7 +244,7 @@ void CMappingMatrixFiller::RegularizeBorders(std::vector<int>& borders, double p
 }
 
 void CMappingMatrixFiller::FindBorderLines(const CRLEImageData& image, CBorderLines& lines, int moduleSize,
-										   int direction)
+										   int direction, TTrackBand band)
 {
 	if (!lines.empty()) {
 		fillerError(L"border list not empty");
@@ -260,11 +260,25 @@ void CMappingMatrixFiller::FindBorderLines(const CRLEImageData& image, CBorderLi
 		}
 	}
 	const int fullest = black.empty() ? 0 : *std::max_element(black.begin(), black.end());
-	int startLine = 0;
-	while (startLine < static_cast<int>(black.size()) && 5 * black[static_cast<size_t>(startLine)] < 4 * fullest) {
-		startLine++;
+	std::vector<int> offsets;
+	if (band == TB_FirstFull) {
+		int startLine = 0;
+		while (startLine < static_cast<int>(black.size()) && 5 * black[static_cast<size_t>(startLine)] < 4 * fullest) {
+			startLine++;
+		}
+		offsets = FindInitialBorders(image, startLine, m, direction);
+	} else {
+		// A slightly turned track crosses the first lines: each band sees a part of it, and the band that sees
+		// the most of it leaves the fewest borders to be guessed.
+		for (int y = 0; y < static_cast<int>(black.size()); y++) {
+			if (2 * black[static_cast<size_t>(y)] >= fullest) {
+				std::vector<int> found = FindInitialBorders(image, y, m, direction);
+				if (found.size() > offsets.size()) {
+					offsets.swap(found);
+				}
+			}
+		}
 	}
-	std::vector<int> offsets = FindInitialBorders(image, startLine, m, direction);
 	const double p = GetTypicalPitch(offsets);
 	RegularizeBorders(offsets, p < 2 * m ? p : m);
 	for (int x : offsets) {
@@ -335,30 +349,36 @@ std::vector<int> CMappingMatrixFiller::FindMatchingSizes(int rowBorders, int col
 
 std::unique_ptr<CDataMatrixModulePlacement> CMappingMatrixFiller::CreatePlacement(int moduleSize) const
 {
-	std::unique_ptr<CDataMatrixModulePlacement> placement = CreatePlacementFor(moduleSize);
+	std::unique_ptr<CDataMatrixModulePlacement> placement = CreatePlacementFor(moduleSize, TB_FirstFull);
 	// Modules of a fractional width (2.4 pixels) give clock-track runs of both neighbouring lengths, and
 	// the longer one is measured; the borders are then read over lines of the next module row and
 	// counted wrong. One pixel less keeps the reading inside the track.
 	if (!placement && moduleSize > 2) {
-		placement = CreatePlacementFor(moduleSize - 1);
+		placement = CreatePlacementFor(moduleSize - 1, TB_FirstFull);
+	}
+	// A symbol the preparer left turned by a fraction of a degree: its track runs out of the first band
+	// lines, and the borders guessed over the gap miss the count by one.
+	if (!placement) {
+		placement = CreatePlacementFor(moduleSize, TB_MostEdges);
 	}
 	return placement;
 }
 
-std::unique_ptr<CDataMatrixModulePlacement> CMappingMatrixFiller::CreatePlacementFor(int moduleSize) const
+std::unique_ptr<CDataMatrixModulePlacement> CMappingMatrixFiller::CreatePlacementFor(int moduleSize,
+																					 TTrackBand band) const
 {
 	if (image.IsNull() || moduleSize < 1) {
 		return nullptr;
 	}
 	// Column borders from the top clock track.
 	CBorderLines columns;
-	FindBorderLines(*image, columns, moduleSize, 0);
+	FindBorderLines(*image, columns, moduleSize, 0, band);
 	// Row borders from the right clock track, read top to bottom as the first lines of a turned copy.
 	CRLEImageHolder turned = image;
 	CRLEImageData::MirrorHorizontally(turned);
 	turned = CRLEImageData::Transpose(*turned);
 	CBorderLines rows;
-	FindBorderLines(*turned, rows, moduleSize, 1);
+	FindBorderLines(*turned, rows, moduleSize, 1, band);
 	for (CBorderLine& row : rows) {
 		row.Mirror(turned->LineCount);
 	}

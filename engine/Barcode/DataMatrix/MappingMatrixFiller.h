@@ -58,7 +58,12 @@ public:
 	static double GetTypicalPitch(const std::vector<int>& borders);
 	// Splits gaps wider than 1.8 pitches evenly; borders crowded next to such a gap are placed anew.
 	static void RegularizeBorders(std::vector<int>& borders, double pitch);
-	static void FindBorderLines(const CRLEImageData& image, CBorderLines& lines, int moduleSize, int direction);
+	// Where the clock track's first lines are read from: the first line holding nearly as much of the track as
+	// the fullest of the first module's lines, or, for a symbol still turned a little, the band of those
+	// lines (at least half as full) in which the most track edges are seen.
+	enum TTrackBand { TB_FirstFull, TB_MostEdges };
+	static void FindBorderLines(const CRLEImageData& image, CBorderLines& lines, int moduleSize, int direction,
+								TTrackBand band = TB_FirstFull);
 	// The border an edge at x belongs to, at or around the cursor, which moves right over borders that lie
 	// left of x.
 	static int FindNearestLine(const CBorderLines& lines, int& cursor, int x);
@@ -66,7 +71,7 @@ public:
 	static std::vector<int> FindMatchingSizes(int rowBorders, int columnBorders);
 
 private:
-	std::unique_ptr<CDataMatrixModulePlacement> CreatePlacementFor(int moduleSize) const;
+	std::unique_ptr<CDataMatrixModulePlacement> CreatePlacementFor(int moduleSize, TTrackBand band) const;
 	// Measures the darkness of every data module between the borders into the placement.
 	void FillModules(const CBorderLines& rows, const CBorderLines& columns,
 					 CDataMatrixModulePlacement& placement) const;

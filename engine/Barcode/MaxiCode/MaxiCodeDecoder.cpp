@@ -98,6 +98,12 @@ bool CMaxiCodeDecoder::Decode()
 	if (!DecodeText(PrimaryDataWords)) {
 		return false;
 	}
+	MoveTransportHeader(primary);
+	return true;
+}
+
+void CMaxiCodeDecoder::MoveTransportHeader(const CMatrixLetters& primary)
+{
 	CMatrixLetters text;
 	text.swap(letters);
 	size_t prefix = 0;
@@ -115,7 +121,6 @@ bool CMaxiCodeDecoder::Decode()
 	letters.assign(text.begin(), text.begin() + static_cast<long>(prefix));
 	letters.insert(letters.end(), primary.begin(), primary.end());
 	letters.insert(letters.end(), text.begin() + static_cast<long>(prefix), text.end());
-	return true;
 }
 
 bool CMaxiCodeDecoder::CorrectPrimaryMessage()
@@ -140,9 +145,7 @@ bool CMaxiCodeDecoder::CorrectSecondaryMessage()
 		halves[i % 2].push_back(codeWords[PrimaryCodewords + i]);
 	}
 	for (std::vector<int>& half : halves) {
-		if (CorrectCodewords<CGaloisField64>(half.data(), SecondaryHalf, correctable, false) < 0 ||
-			!IsCodeword<CGaloisField64>(half.data(), SecondaryHalf, SecondaryHalf - dataWords, false,
-										2 * correctable)) {
+		if (!CorrectSecondaryHalf(half, dataWords, correctable)) {
 			return false;
 		}
 	}
@@ -151,6 +154,15 @@ bool CMaxiCodeDecoder::CorrectSecondaryMessage()
 		data.push_back(halves[1][i]);
 	}
 	return true;
+}
+
+bool CMaxiCodeDecoder::CorrectSecondaryHalf(std::vector<int>& half, int dataWords, int correctable)
+{
+	if (half.size() != static_cast<size_t>(SecondaryHalf)) {
+		ZOBJ_INTERNAL_ERROR_TEXT(L"MaxiCode secondary half of the wrong size", static_cast<int>(half.size()));
+	}
+	return CorrectCodewords<CGaloisField64>(half.data(), SecondaryHalf, correctable, false) >= 0 &&
+		   IsCodeword<CGaloisField64>(half.data(), SecondaryHalf, SecondaryHalf - dataWords, false, 2 * correctable);
 }
 
 bool CMaxiCodeDecoder::DecodeStructuredCarrierMessage()
@@ -241,45 +253,16 @@ bool CMaxiCodeDecoder::DecodeText(size_t start)
 				countsAsCharacter = false;
 				i++;
 				break;
-			case MCC_NumericShift: {
-				// Nine digits in the five words after the command; all five must lie in the data.
-				if (i + 5 >= data.size()) {
+			case MCC_NumericShift:
+				if (!DecodeNumericShift(i)) {
 					return false;
 				}
-				long long n = 0;
-				for (size_t k = 1; k <= 5; k++) {
-					n = n * 64 + data[i + k];
-				}
-				if (n >= 1000000000LL) {
-					return false;
-				}
-				AddNumber(9, n);
-				i += 6;
 				break;
-			}
-			case MCC_EciChange: {
-				const size_t left = data.size() - i - 1;
-				if (left < 1) {
+			case MCC_EciChange:
+				if (!DecodeEciChange(i)) {
 					return false;
 				}
-				const int b = data[i + 1];
-				const size_t words = b < 32 ? 1 : (b < 48 ? 2 : (b < 56 ? 3 : (b < 60 ? 4 : 0)));
-				if (words == 0 || left < words) {
-					return false;
-				}
-				int eci = words == 1 ? b : (words == 2 ? b - 32 : (words == 3 ? b - 48 : b - 56));
-				for (size_t k = 1; k < words; k++) {
-					eci = eci * 64 + data[i + 1 + k];
-				}
-				const int page = EciToCodePage(eci);
-				if (page == 0 || !IsSupportedCodePage(static_cast<unsigned>(page))) {
-					return false;
-				}
-				Flush();
-				codePage = static_cast<unsigned>(page);
-				i += 1 + words;
 				break;
-			}
 			case MCC_Pad:
 				Flush();
 				return true;
@@ -292,6 +275,50 @@ bool CMaxiCodeDecoder::DecodeText(size_t start)
 		}
 	}
 	Flush();
+	return true;
+}
+
+bool CMaxiCodeDecoder::DecodeNumericShift(size_t& i)
+{
+	// Nine digits in the five words after the command; all five must lie in the data.
+	if (i + 5 >= data.size()) {
+		return false;
+	}
+	long long n = 0;
+	for (size_t k = 1; k <= 5; k++) {
+		n = n * 64 + data[i + k];
+	}
+	if (n >= 1000000000LL) {
+		return false;
+	}
+	AddNumber(9, n);
+	i += 6;
+	return true;
+}
+
+bool CMaxiCodeDecoder::DecodeEciChange(size_t& i)
+{
+	const size_t left = data.size() - i - 1;
+	if (left < 1) {
+		return false;
+	}
+	// The first designator word tells how many words the ECI number takes.
+	const int b = data[i + 1];
+	const size_t words = b < 32 ? 1 : (b < 48 ? 2 : (b < 56 ? 3 : (b < 60 ? 4 : 0)));
+	if (words == 0 || left < words) {
+		return false;
+	}
+	int eci = words == 1 ? b : (words == 2 ? b - 32 : (words == 3 ? b - 48 : b - 56));
+	for (size_t k = 1; k < words; k++) {
+		eci = eci * 64 + data[i + 1 + k];
+	}
+	const int page = EciToCodePage(eci);
+	if (page == 0 || !IsSupportedCodePage(static_cast<unsigned>(page))) {
+		return false;
+	}
+	Flush();
+	codePage = static_cast<unsigned>(page);
+	i += 1 + words;
 	return true;
 }
 

@@ -30,8 +30,15 @@ public:
 private:
 	bool CorrectPrimaryMessage();
 	bool CorrectSecondaryMessage();
+	// One of the two interleaved halves of the secondary message, in place.
+	static bool CorrectSecondaryHalf(std::vector<int>& half, int dataWords, int correctable);
 	bool DecodeStructuredCarrierMessage();
 	bool DecodeText(size_t start);
+	// The commands at data entry `i`, which they move past their words.
+	bool DecodeNumericShift(size_t& i);
+	bool DecodeEciChange(size_t& i);
+	// Puts the text's transportation header, when it starts with one, before the carrier message `primary`.
+	void MoveTransportHeader(const CMatrixLetters& primary);
 	void Flush();
 	void AddNumber(int width, long long value);
 

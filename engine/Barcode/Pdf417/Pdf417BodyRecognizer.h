@@ -8,7 +8,7 @@
 #include "Pdf417Model.h"
 
 #include <Barcode/Linear/SymbolRecognizer.h>
-#include <Barcode/Matrix/SampleSymbolRecognizer.h>
+#include <Barcode/Matrix/SampleBarcodeSymbolRecognizer.h>
 
 namespace Barcodes_PAVO4 {
 

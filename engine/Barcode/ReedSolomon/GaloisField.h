@@ -55,11 +55,11 @@ template <int Bits, int Polynomial> struct CGaloisField {
 	typedef CGaloisField2DegreesTables<Bits, Polynomial> TTables;
 	static constexpr int Size = TTables::Size;
 
-	static int Power(int i) { return TTables::Instance().GetPower(i); }
-	static int Logarithm(int a) { return TTables::Instance().GetLogarithm(a); }
+	static int GaloisPower(int i) { return TTables::Instance().GetPower(i); }
+	static int GaloisLogarithm(int a) { return TTables::Instance().GetLogarithm(a); }
 	// An integer reduced into the field: (v + q) mod q, floor modulo.
 	static int Element(int v) { return ((v % Size) + Size) % Size; }
-	static int Multiply(int a, int b)
+	static int GaloisMultiply(int a, int b)
 	{
 		if (a == 0 || b == 0) {
 			return 0;
@@ -69,12 +69,12 @@ template <int Bits, int Polynomial> struct CGaloisField {
 		return tables.Powers()[sum >= Size - 1 ? sum - (Size - 1) : sum];
 	}
 	// a / b; a zero divisor yields 0, like a zero dividend.
-	static int Divide(int a, int b)
+	static int GaloisDivide(int a, int b)
 	{
 		if (a == 0 || b == 0) {
 			return 0;
 		}
-		return Power((Logarithm(a) + Size - 1 - Logarithm(b)) % (Size - 1));
+		return GaloisPower((GaloisLogarithm(a) + Size - 1 - GaloisLogarithm(b)) % (Size - 1));
 	}
 };
 

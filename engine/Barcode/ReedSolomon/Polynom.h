@@ -53,7 +53,7 @@ public:
 	void MultiplyByScalar(int s)
 	{
 		for (int& c : coefficients) {
-			c = TField::Multiply(c, s);
+			c = TField::GaloisMultiply(c, s);
 		}
 		Normalise();
 	}
@@ -70,7 +70,7 @@ public:
 				continue;
 			}
 			for (size_t j = 0; j < b.coefficients.size(); j++) {
-				c[i + j] ^= TField::Multiply(a.coefficients[i], b.coefficients[j]);
+				c[i + j] ^= TField::GaloisMultiply(a.coefficients[i], b.coefficients[j]);
 			}
 		}
 		product.SetCoefficients(c.data(), static_cast<int>(c.size()));
@@ -94,7 +94,7 @@ public:
 	{
 		int value = 0;
 		for (size_t i = coefficients.size(); i-- > 0;) {
-			value = TField::Multiply(value, x) ^ coefficients[i];
+			value = TField::GaloisMultiply(value, x) ^ coefficients[i];
 		}
 		return value;
 	}

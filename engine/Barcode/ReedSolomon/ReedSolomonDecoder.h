@@ -123,7 +123,7 @@ template <class TField> bool CReedSolomonDecoder<TField>::LocateErrors()
 	// Erasure locator: the product of (1 + alpha^p x) over the erasures.
 	locator = TPolynom(1);
 	for (int p : positions) {
-		const int factor[2] = {1, TField::Power(p)};
+		const int factor[2] = {1, TField::GaloisPower(p)};
 		TPolynom f;
 		f.SetCoefficients(factor, 2);
 		locator = TPolynom::Multiply(locator, f);
@@ -136,7 +136,7 @@ template <class TField> bool CReedSolomonDecoder<TField>::LocateErrors()
 	for (int r = e; r < 2 * errorCapacity; r++) {
 		int delta = 0;
 		for (int j = 0; j <= locatorLength && j <= r; j++) {
-			delta ^= TField::Multiply(locator.GetCoefficient(j), syndromes[r - j]);
+			delta ^= TField::GaloisMultiply(locator.GetCoefficient(j), syndromes[r - j]);
 		}
 		b.MultiplyByXPower(1);
 		if (delta != 0) {
@@ -146,7 +146,7 @@ template <class TField> bool CReedSolomonDecoder<TField>::LocateErrors()
 			if (2 * locatorLength <= e + r) {
 				locatorLength = r + 1 - locatorLength + e;
 				b = locator;
-				b.MultiplyByScalar(TField::Divide(1, delta));
+				b.MultiplyByScalar(TField::GaloisDivide(1, delta));
 			}
 			locator = t;
 		}
@@ -197,7 +197,7 @@ template <class TField> void CReedSolomonDecoder<TField>::ComputeErrorValues()
 	for (int g = 0; g < count; g++) {
 		int sum = 0;
 		for (int u = 0; u <= g; u++) {
-			sum ^= TField::Multiply(syndromes[u], locator.GetCoefficient(g - u));
+			sum ^= TField::GaloisMultiply(syndromes[u], locator.GetCoefficient(g - u));
 		}
 		omega[g] = sum;
 	}
@@ -210,9 +210,9 @@ template <class TField> void CReedSolomonDecoder<TField>::ComputeErrorValues()
 	errorValues.assign(roots.size(), 0);
 	for (size_t h = 0; h < roots.size(); h++) {
 		const int y = roots[h];
-		int v = TField::Divide(evaluator.Evaluate(y), derivative.Evaluate(y));
+		int v = TField::GaloisDivide(evaluator.Evaluate(y), derivative.Evaluate(y));
 		if (firstRootIsOne) {
-			v = TField::Divide(v, y);
+			v = TField::GaloisDivide(v, y);
 		}
 		errorValues[h] = v;
 	}

@@ -249,12 +249,65 @@ TEST(AztecText, CodesAndShifts)
 	for (const TCase& c : cases) {
 		CAztecRecResultInterpreter interpreter(Latin1, true);
 		CMatrixLetters letters;
-		EXPECT_EQ(interpreter.DecodeText(c.Words, 6, letters) ? letters.ToUtf8() : "<failed>", c.Expected);
+		EXPECT_EQ(interpreter.DecodeStoredText(c.Words, 6, letters) ? letters.ToUtf8() : "<failed>", c.Expected);
 	}
 	// Bytes not decoded as text become hexadecimal digits.
 	CAztecRecResultInterpreter hex(Latin1, false);
 	CMatrixLetters letters;
-	ASSERT_TRUE(hex.DecodeText(words({31, 2, 10, 255}, {5, 5, 8, 8}), 6, letters));
+	ASSERT_TRUE(hex.DecodeStoredText(words({31, 2, 10, 255}, {5, 5, 8, 8}), 6, letters));
 	EXPECT_EQ(letters.ToUtf8(), "0AFF");
 	EXPECT_EQ(letters[0].Kind, MLK_Hexadecimal);
+}
+
+TEST(AztecText, LookupMovesTheState)
+{
+	// State numbers: 0-4 latched Upper, Lower, Mixed, Punct, Digit; 1000-1005 shifts; 1006-1008 Binary Shift.
+	struct TCase {
+		int State;
+		int Code;
+		const char* Text; // null for a function code
+		int After;
+	} cases[] = {
+		{0, 2, "A", 0},			{0, 28, nullptr, 1},	{0, 30, nullptr, 4},	{0, 31, nullptr, 1006},
+		{1, 28, nullptr, 1002}, {1002, 2, "A", 1},		{1002, 31, nullptr, 1}, {1, 31, nullptr, 1007},
+		{2, 30, nullptr, 3},	{2, 31, nullptr, 1008}, {3, 31, nullptr, 0},	{3, 2, "\r\n", 3},
+		{1000, 5, ": ", 0},		{1003, 1, "\r", 2},		{4, 0, nullptr, 1004},	{1004, 4, ", ", 4},
+		{4, 15, nullptr, 1005}, {1005, 27, "Z", 4},		{4, 14, nullptr, 0},	{4, 11, "9", 4},
+	};
+	for (const TCase& c : cases) {
+		int state = c.State;
+		const TAztecCodeEntry& entry = CAztecRecResultInterpreter::LookupCode(c.Code, state);
+		EXPECT_EQ(entry.Code, c.Code);
+		EXPECT_EQ(entry.Text == nullptr ? std::string("<none>") : std::string(entry.Text),
+				  c.Text == nullptr ? std::string("<none>") : std::string(c.Text))
+			<< c.State << "/" << c.Code;
+		EXPECT_EQ(state, c.After) << c.State << "/" << c.Code;
+	}
+	unsigned page = 0;
+	EXPECT_TRUE(CAztecRecResultInterpreter::GetEciCodePage(3, page));
+	EXPECT_EQ(page, 28591u);
+	EXPECT_FALSE(CAztecRecResultInterpreter::GetEciCodePage(19, page));
+}
+
+TEST(AztecModeMessage, BitBufferFields)
+{
+	CAztecModeMessageBits compact(false);
+	for (int bit : bitsOf("0100 1001 1101 0111 0010 0010 0011")) {
+		compact.AppendBit(bit != 0);
+	}
+	EXPECT_EQ(compact.GetCount(), 28u);
+	EXPECT_EQ(compact.GetDataBits(), 0x49u);
+	EXPECT_EQ(compact.GetCheckBits(), 0xD7223u);
+	int layers = -1, dataWords = -1;
+	ASSERT_TRUE(DecodeAztecModeMessage(compact, layers, dataWords));
+	EXPECT_EQ(layers, 2);
+	EXPECT_EQ(dataWords, 10);
+	// One bit short: neither output is written.
+	CAztecModeMessageBits shortFull(true);
+	for (int i = 0; i < 39; i++) {
+		shortFull.AppendBit(true);
+	}
+	layers = dataWords = -1;
+	EXPECT_FALSE(DecodeAztecModeMessage(shortFull, layers, dataWords));
+	EXPECT_EQ(layers, -1);
 }

@@ -115,6 +115,17 @@ TEST(DataMatrixImage, TurnedAndTiltedSymbolsDecode)
 	});
 }
 
+TEST(DataMatrixImage, LargeSymbolLeftTurnedByAFractionOfADegree)
+{
+	// Tilted by 3 degrees, the prepared 64x64 symbol keeps a turn of about half a degree: its right clock track
+	// leaves the first lines of the column it is read from, and the guessed borders gave 65 module rows.
+	const std::string text = "oRJJ5vFQrtK8J1D-BwwBJKLOg1qx647K/DnL9CdO- gBvmSZVr4-epzgZ3Zb";
+	const CRLEImageHolder image =
+		EncodeBarcode("dmtxwrite", {"-d", "4", "-m", "8", "-s", "64x64", text}, {"--rotate", "3"});
+	ASSERT_FALSE(image.IsNull());
+	EXPECT_EQ(ReadDataMatrixImage(image), text);
+}
+
 TEST(DataMatrixImage, ScaledBlurredAndSpeckledSymbolsDecode)
 {
 	ExpectDegradedImagesRead({

@@ -78,7 +78,7 @@ TEST(MatrixRobustness, RandomDataWordsDecodeOrFailCleanly)
 		const int w = sizes[trial % 4];
 		CAztecRecResultInterpreter interpreter(Latin1, trial % 3 != 0);
 		CMatrixLetters letters;
-		interpreter.DecodeText(randomWords(random, 1 + static_cast<int>(random() % 40), 1 << w), w, letters);
+		interpreter.DecodeStoredText(randomWords(random, 1 + static_cast<int>(random() % 40), 1 << w), w, letters);
 
 		// MaxiCode: a symbol whose check words are right but whose data is random.
 		const int mode = 2 + static_cast<int>(random() % 5);

@@ -32,19 +32,19 @@ template <class TField> void checkTables(int bits, int polynomial)
 {
 	const int q = 1 << bits;
 	for (int i = 0; i < q - 1; i++) {
-		ASSERT_EQ(TField::Power(i), slowPower(i, bits, polynomial)) << bits << " bits, power " << i;
-		ASSERT_EQ(TField::Logarithm(TField::Power(i)), i);
+		ASSERT_EQ(TField::GaloisPower(i), slowPower(i, bits, polynomial)) << bits << " bits, power " << i;
+		ASSERT_EQ(TField::GaloisLogarithm(TField::GaloisPower(i)), i);
 	}
-	EXPECT_EQ(TField::Power(TField::Logarithm(0)), 0);
+	EXPECT_EQ(TField::GaloisPower(TField::GaloisLogarithm(0)), 0);
 	std::mt19937 random(bits);
 	for (int k = 0; k < 2000; k++) {
 		const int a = static_cast<int>(random() % q), b = static_cast<int>(random() % q);
-		ASSERT_EQ(TField::Multiply(a, b), slowMultiply(a, b, bits, polynomial));
+		ASSERT_EQ(TField::GaloisMultiply(a, b), slowMultiply(a, b, bits, polynomial));
 		if (b != 0) {
-			ASSERT_EQ(TField::Multiply(TField::Divide(a, b), b), a);
+			ASSERT_EQ(TField::GaloisMultiply(TField::GaloisDivide(a, b), b), a);
 		}
 	}
-	EXPECT_EQ(TField::Divide(5, 0), 0);
+	EXPECT_EQ(TField::GaloisDivide(5, 0), 0);
 }
 
 // Random blocks with e erasures and k errors: corrected exactly when 2k + e <= checks (the limit); beyond the
@@ -114,8 +114,8 @@ TEST(GaloisField, TablesMatchShiftAndAddArithmetic)
 	const int powers[16] = {1, 2, 4, 8, 3, 6, 12, 11, 5, 10, 7, 14, 15, 13, 9, 0};
 	const int logs[16] = {15, 0, 1, 4, 2, 8, 5, 10, 3, 14, 9, 7, 6, 13, 11, 12};
 	for (int i = 0; i < 16; i++) {
-		EXPECT_EQ(CAztecModeField::Power(i), powers[i]);
-		EXPECT_EQ(CAztecModeField::Logarithm(i), logs[i]);
+		EXPECT_EQ(CAztecModeField::GaloisPower(i), powers[i]);
+		EXPECT_EQ(CAztecModeField::GaloisLogarithm(i), logs[i]);
 	}
 }
 

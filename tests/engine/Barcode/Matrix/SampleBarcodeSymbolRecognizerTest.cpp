@@ -1,6 +1,6 @@
 #include "../BarcodeTestSupport.h"
 
-#include <Barcode/Matrix/SampleSymbolRecognizer.h>
+#include <Barcode/Matrix/SampleBarcodeSymbolRecognizer.h>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ std::vector<std::string> draw(const CBarcodeSymbolPattern& sample, int scale, in
 
 } // namespace
 
-TEST(SampleSymbolRecognizer, BestSamplesFirst)
+TEST(SampleBarcodeSymbolRecognizer, BestSamplesFirst)
 {
 	for (int s = 0; s < 5; s++) {
 		for (int scale : {1, 3, 7}) {

@@ -5,6 +5,8 @@
 #include <Barcode/Common/RleImage.h>
 #include <Barcode/Linear/BarcodeRecVariants.h>
 
+#include <vector>
+
 namespace Barcodes_PAVO4 {
 
 class CSampleBarcodeSymbolRecognizer {
@@ -19,6 +21,17 @@ public:
 	virtual int Recognize(CBarcodeRecVariants& variants, const CRect& rect) const;
 
 private:
+	// Run lines of an image, each ended by the line end word.
+	typedef std::vector<std::vector<TRunWord>> CRunLines;
+
+	// The cut image with every run start and end multiplied by the module count.
+	static CRunLines MakeStretchedImage(const CRLEImageData& cut, int modules);
+	// One sample drawn as a run line of element width x `width` per element, `stretchedWidth` wide.
+	void BuildSampleLine(const CBarcodeSymbolPattern& pattern, int width, int stretchedWidth,
+						 std::vector<TRunWord>& line) const;
+	// The percentage of pixels in which the stretched image differs from the sample line, halves up.
+	static int MeasureSampleMismatch(const CRunLines& stretched, const std::vector<TRunWord>& line, int stretchedWidth);
+
 	const CBarcodeSymbolTable& table;
 	bool flag;
 	CRLEImageHolder image;
