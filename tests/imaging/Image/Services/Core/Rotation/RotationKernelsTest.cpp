@@ -105,8 +105,8 @@ TEST(RotationKernelsTest, BlockTurnMatchesPlainCopy)
 			for (std::vector<unsigned char>& row : fast) {
 				fastRows.push_back(row.data());
 			}
-			TurnRowBlock(sourceRows.data(), rows, firstColumn, columns, pixelBytes, clockwise, fastRows.data(),
-						 targetColumn);
+			TurnRowBlock(sourceRows.data(), rows, nullptr, 0, firstColumn, columns, pixelBytes, clockwise,
+						 fastRows.data(), targetColumn);
 			for (int c = 0; c < columns; c++) {
 				for (int j = 0; j < rows; j++) {
 					unsigned char* out =
