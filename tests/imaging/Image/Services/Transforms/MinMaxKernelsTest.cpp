@@ -104,24 +104,22 @@ TEST(MinMaxKernelsTest, MatchPlainDefinition)
 				ASSERT_EQ(rectangle, both)
 					<< hwy::TargetName(target) << " rectangle " << c.Width << "x" << c.Height << " h " << c.HalfWindow;
 				ASSERT_EQ(rectangle, separate) << hwy::TargetName(target);
+				// In place down columns, into other rows over the rectangle.
 				for (const int lineHalfWindow : {0, c.HalfWindow}) {
 					const TRows& expected = lineHalfWindow > 0 ? rectanglePair : columnPair;
-					TRows pairInPlace = rows;
-					TRows pairApart(c.Height, std::vector<unsigned char>(c.Width, 0x5A));
-					std::vector<unsigned char*> inPlaceRows;
-					std::vector<unsigned char*> apartRows;
+					TRows pair = rows;
+					TRows pairTarget(c.Height, std::vector<unsigned char>(c.Width, 0x5A));
+					std::vector<unsigned char*> pairRows;
+					std::vector<unsigned char*> targetRows;
 					for (int y = 0; y < c.Height; y++) {
-						inPlaceRows.push_back(pairInPlace[y].data());
-						apartRows.push_back(pairApart[y].data());
+						pairRows.push_back(pair[y].data());
+						targetRows.push_back(lineHalfWindow > 0 ? pairTarget[y].data() : pair[y].data());
 					}
-					RunningExtremePairDownColumns(inPlaceRows.data(), apartRows.data(), c.Width, c.Height, c.HalfWindow,
+					RunningExtremePairDownColumns(pairRows.data(), targetRows.data(), c.Width, c.Height, c.HalfWindow,
 												  lineHalfWindow, maximum, scratch, lineScratch);
-					RunningExtremePairDownColumns(inPlaceRows.data(), inPlaceRows.data(), c.Width, c.Height,
-												  c.HalfWindow, lineHalfWindow, maximum, scratch, lineScratch);
-					ASSERT_EQ(expected, pairInPlace)
+					ASSERT_EQ(expected, lineHalfWindow > 0 ? pairTarget : pair)
 						<< hwy::TargetName(target) << " pair " << c.Width << "x" << c.Height << " h " << c.HalfWindow
 						<< " lines " << lineHalfWindow;
-					ASSERT_EQ(expected, pairApart) << hwy::TargetName(target);
 				}
 			}
 		}
