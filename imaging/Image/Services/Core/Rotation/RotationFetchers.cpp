@@ -81,17 +81,24 @@ template <class TTraits> void CRotate90Degrees<TTraits>::Fetch(int y, typename T
 	// W - 1 - first.
 	CPtr<typename TTraits::TReader> reader = source->template GetImageReader<typename TTraits::TReader>();
 	const int firstColumn = clockwise ? first : width - last;
-	const unsigned char* block[RowBlock];
-	for (int top = 0; top < height; top += RowBlock) {
+	// Each block's rows are taken while the block before is turned, which fetches them meanwhile.
+	const unsigned char* blocks[2][RowBlock];
+	auto take = [&](int top, const unsigned char** rowsOut) {
 		const int rows = std::min(RowBlock, height - top);
 		for (int j = 0; j < rows; j++) {
-			block[j] = bytesOf(reader->GetLine(top + j));
+			rowsOut[j] = bytesOf(reader->GetLine(top + j));
 		}
-		TurnRowBlock(block, rows, firstColumn, count, TTraits::Channels, clockwise, targets.data(),
-					 clockwise ? height - top - rows : top);
+		return rows;
+	};
+	int rows = take(0, blocks[0]);
+	for (int top = 0, b = 0; top < height; top += RowBlock, b ^= 1) {
+		const int nextCount = top + RowBlock < height ? take(top + RowBlock, blocks[b ^ 1]) : 0;
+		TurnRowBlock(blocks[b], rows, blocks[b ^ 1], nextCount, firstColumn, count, TTraits::Channels, clockwise,
+					 targets.data(), clockwise ? height - top - rows : top);
 		for (int j = 0; j < rows; j++) {
 			reader->ReleaseLine(top + j);
 		}
+		rows = nextCount;
 	}
 	for (int t = first; t < last; t++) {
 		writer->ReleaseLine(t);

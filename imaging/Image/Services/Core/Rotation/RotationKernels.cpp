@@ -3,6 +3,7 @@
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "Image/Services/Core/Rotation/RotationKernels.cpp"
 #include <hwy/foreach_target.h> // IWYU pragma: keep
+#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 #include <ZObj/ByteTranspose-inl.h>
@@ -43,8 +44,8 @@ void turnPlain(const uint8_t* const* sourceRows, int rows, int firstRow, int las
 }
 
 template <int PixelBytes>
-void turnBlock(const uint8_t* const* sourceRows, int rows, int firstColumn, int columns, bool clockwise,
-			   uint8_t* const* targetRows, int targetColumn)
+void turnBlock(const uint8_t* const* sourceRows, int rows, const uint8_t* const* nextRows, int nextCount,
+			   int firstColumn, int columns, bool clockwise, uint8_t* const* targetRows, int targetColumn)
 {
 	int tiledRows = 0;
 	int tiledColumns = 0;
@@ -60,6 +61,12 @@ void turnBlock(const uint8_t* const* sourceRows, int rows, int firstColumn, int 
 	for (int j = 0; j < tiledRows; j += Tile) {
 		for (int c = 0; c < tiledColumns; c += tileColumns) {
 			const ptrdiff_t x = static_cast<ptrdiff_t>(firstColumn + c) * PixelBytes;
+			// The same tile of the next block is asked for now: the source is read down its columns, an
+			// order the processor does not fetch ahead by itself, and each tile would otherwise wait for
+			// its rows one after another.
+			for (int i = j; i < j + Tile && i < nextCount; i++) {
+				hwy::Prefetch(nextRows[i] + x);
+			}
 			// Clockwise, the turned rows run from the bottom source row up: the tile is read bottom up.
 			auto rowAt = [&](int i) { return sourceRows[clockwise ? j + Tile - 1 - i : j + i] + x; };
 			const int along = clockwise ? targetColumn + rows - Tile - j : targetColumn + j;
@@ -90,6 +97,10 @@ void turnBlock(const uint8_t* const* sourceRows, int rows, int firstColumn, int 
 			}
 		}
 	}
+#else
+	// One-lane code turns pixel by pixel, in an order the cache follows by itself.
+	(void)nextRows;
+	(void)nextCount;
 #endif
 	// The edges: whole rows below the tiles, and the columns right of them.
 	turnPlain<PixelBytes>(sourceRows, rows, tiledRows, rows, firstColumn, 0, columns, columns, clockwise, targetRows,
@@ -98,13 +109,14 @@ void turnBlock(const uint8_t* const* sourceRows, int rows, int firstColumn, int 
 						  targetRows, targetColumn);
 }
 
-void TurnBlock(const uint8_t* const* sourceRows, int rows, int firstColumn, int columns, int pixelBytes, bool clockwise,
-			   uint8_t* const* targetRows, int targetColumn)
+void TurnBlock(const uint8_t* const* sourceRows, int rows, const uint8_t* const* nextRows, int nextCount,
+			   int firstColumn, int columns, int pixelBytes, bool clockwise, uint8_t* const* targetRows,
+			   int targetColumn)
 {
 	if (pixelBytes == 1) {
-		turnBlock<1>(sourceRows, rows, firstColumn, columns, clockwise, targetRows, targetColumn);
+		turnBlock<1>(sourceRows, rows, nextRows, nextCount, firstColumn, columns, clockwise, targetRows, targetColumn);
 	} else {
-		turnBlock<3>(sourceRows, rows, firstColumn, columns, clockwise, targetRows, targetColumn);
+		turnBlock<3>(sourceRows, rows, nextRows, nextCount, firstColumn, columns, clockwise, targetRows, targetColumn);
 	}
 }
 
@@ -156,11 +168,12 @@ namespace Image {
 HWY_EXPORT(TurnBlock);
 HWY_EXPORT(Reverse);
 
-void TurnRowBlock(const unsigned char* const* sourceRows, int rows, int firstColumn, int columns, int pixelBytes,
-				  bool clockwise, unsigned char* const* targetRows, int targetColumn)
+void TurnRowBlock(const unsigned char* const* sourceRows, int rows, const unsigned char* const* nextRows, int nextCount,
+				  int firstColumn, int columns, int pixelBytes, bool clockwise, unsigned char* const* targetRows,
+				  int targetColumn)
 {
 	HWY_DYNAMIC_DISPATCH(TurnBlock)
-	(sourceRows, rows, firstColumn, columns, pixelBytes, clockwise, targetRows, targetColumn);
+	(sourceRows, rows, nextRows, nextCount, firstColumn, columns, pixelBytes, clockwise, targetRows, targetColumn);
 }
 
 void ReversePixels(const unsigned char* source, int pixels, int pixelBytes, unsigned char* target)

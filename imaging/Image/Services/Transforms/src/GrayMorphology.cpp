@@ -100,7 +100,7 @@ void CGrayMorphologyParams::Serialize(ZObj::CArchive& archive)
 
 CMinMaxFilter::CMinMaxFilter(int halfWindow) : halfWindow(halfWindow) {}
 
-void CMinMaxFilter::apply(const IImage* source, IImage* target, int direction, bool maximum)
+void CMinMaxFilter::apply(const IImage* source, IImage* target, int direction, bool maximum, bool pair)
 {
 	for (const IImage* image : {source, static_cast<const IImage*>(target)}) {
 		if (image == nullptr || image->GetColorType() != CT_Gray) {
@@ -138,7 +138,13 @@ void CMinMaxFilter::apply(const IImage* source, IImage* target, int direction, b
 	} else if (direction == 1) {
 		for (int y = 0; y < height; y++) {
 			RunningExtremeAlongLine(sourceRows[y], lines.Rows()[y], width, halfWindow, maximum, scratch);
+			if (pair) {
+				RunningExtremeAlongLine(lines.Rows()[y], lines.Rows()[y], width, halfWindow, !maximum, scratch);
+			}
 		}
+	} else if (pair) {
+		RunningExtremePairDownColumns(sourceRows.data(), lines.Rows(), width, height, halfWindow,
+									  direction == 0 ? halfWindow : 0, maximum, scratch, lineScratch);
 	} else {
 		RunningExtremeDownColumns(sourceRows.data(), lines.Rows(), width, height, halfWindow,
 								  direction == 0 ? halfWindow : 0, maximum, scratch, lineScratch);
@@ -152,22 +158,32 @@ void CMinMaxFilter::apply(const IImage* source, IImage* target, int direction, b
 
 void CMinMaxFilter::ApplyMax(IImage* image, int direction)
 {
-	apply(image, image, direction, true);
+	apply(image, image, direction, true, false);
 }
 
 void CMinMaxFilter::ApplyMin(IImage* image, int direction)
 {
-	apply(image, image, direction, false);
+	apply(image, image, direction, false, false);
 }
 
 void CMinMaxFilter::ApplyMax(const IImage* source, IImage* target, int direction)
 {
-	apply(source, target, direction, true);
+	apply(source, target, direction, true, false);
 }
 
 void CMinMaxFilter::ApplyMin(const IImage* source, IImage* target, int direction)
 {
-	apply(source, target, direction, false);
+	apply(source, target, direction, false, false);
+}
+
+void CMinMaxFilter::ApplyClosing(const IImage* source, IImage* target, int direction)
+{
+	apply(source, target, direction, true, true);
+}
+
+void CMinMaxFilter::ApplyOpening(const IImage* source, IImage* target, int direction)
+{
+	apply(source, target, direction, false, true);
 }
 
 void CGrayMorphologyTransformer::ApplyMorphology(IImage* image, int type, int halfWindow, int direction)
@@ -185,12 +201,10 @@ void CGrayMorphologyTransformer::ApplyMorphology(IImage* image, int type, int ha
 		filter.ApplyMin(image, direction);
 		break;
 	case 3:
-		filter.ApplyMax(image, direction);
-		filter.ApplyMin(image, direction);
+		filter.ApplyClosing(image, image, direction);
 		break;
 	case 4:
-		filter.ApplyMin(image, direction);
-		filter.ApplyMax(image, direction);
+		filter.ApplyOpening(image, image, direction);
 		break;
 	case 5:
 		filter.ApplyMax(copy, direction);
@@ -206,13 +220,11 @@ void CGrayMorphologyTransformer::ApplyMorphology(IImage* image, int type, int ha
 		invertedDifference(image, copy);
 		break;
 	case 8:
-		filter.ApplyMax(copy, direction);
-		filter.ApplyMin(copy, direction);
+		filter.ApplyClosing(copy, copy, direction);
 		invertedDifference(image, copy);
 		break;
 	default:
-		filter.ApplyMin(image, direction);
-		filter.ApplyMax(image, direction);
+		filter.ApplyOpening(image, image, direction);
 		invertedDifference(image, copy);
 		break;
 	}
@@ -235,19 +247,23 @@ CPtr<IImage> CGrayMorphologyTransformer::Transform(const IImage* image, const ZO
 	}
 	CPtr<IImage> result;
 	if (image->GetColorType() == CT_Gray && type <= 4) {
-		// Dilation, erosion, closing and opening: the first filter reads the source and writes the result,
-		// which makes the copy.
+		// Dilation, erosion, closing and opening: one pass reads the source and writes the result, which
+		// makes the copy.
 		result = MemoryGrayImage(image->GetImageInfo());
 		CMinMaxFilter filter(halfWindow);
-		if (type == 1 || type == 3) {
+		switch (type) {
+		case 1:
 			filter.ApplyMax(image, result, direction);
-		} else {
+			break;
+		case 2:
 			filter.ApplyMin(image, result, direction);
-		}
-		if (type == 3) {
-			filter.ApplyMin(result, direction);
-		} else if (type == 4) {
-			filter.ApplyMax(result, direction);
+			break;
+		case 3:
+			filter.ApplyClosing(image, result, direction);
+			break;
+		default:
+			filter.ApplyOpening(image, result, direction);
+			break;
 		}
 	} else if (image->GetColorType() == CT_Gray) {
 		result = grayCopy(image);

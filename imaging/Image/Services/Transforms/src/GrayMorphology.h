@@ -40,13 +40,16 @@ public:
 	// a half window below 1 copies the source.
 	void ApplyMax(const IImage* source, IImage* target, int direction);
 	void ApplyMin(const IImage* source, IImage* target, int direction);
+	// The maximum then the minimum (closing), or the minimum then the maximum (opening), in one pass.
+	void ApplyClosing(const IImage* source, IImage* target, int direction);
+	void ApplyOpening(const IImage* source, IImage* target, int direction);
 
 private:
 	int halfWindow;
 	std::vector<unsigned char> scratch;
 	std::vector<unsigned char> lineScratch;
 
-	void apply(const IImage* source, IImage* target, int direction, bool maximum);
+	void apply(const IImage* source, IImage* target, int direction, bool maximum, bool pair);
 };
 
 class CGrayMorphologyTransformer : public IImageTransformer {

@@ -3,6 +3,7 @@
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "Image/Services/Transforms/src/MinMaxKernels.cpp"
 #include <hwy/foreach_target.h> // IWYU pragma: keep
+#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 #include "MinMaxKernels.h"
@@ -24,6 +25,15 @@ const std::size_t ColumnWorkBytes = 512 * 1024;
 // Column bands are a multiple of this many bytes wide.
 const int ColumnBandStep = 64;
 
+HWY_INLINE void prefetchForWrite(uint8_t* p)
+{
+#if defined(__GNUC__) || defined(__clang__)
+	__builtin_prefetch(p, 1);
+#else
+	hwy::Prefetch(p);
+#endif
+}
+
 template <bool Maximum> struct CExtreme {
 	static uint8_t Of(uint8_t a, uint8_t b) { return Maximum ? std::max(a, b) : std::min(a, b); }
 	template <class V> static V Of(V a, V b) { return Maximum ? hn::Max(a, b) : hn::Min(a, b); }
@@ -41,6 +51,27 @@ template <bool Maximum> HWY_INLINE void extremeOfRows(const uint8_t* a, const ui
 	for (; x < count; x++) {
 		out[x] = CExtreme<Maximum>::Of(a[x], b[x]);
 	}
+}
+
+// As extremeOfRows, and meanwhile the bytes at `readAhead` and `writeAhead` (null: none) are fetched into
+// the cache, for reading and for writing: the rows wanted next lie a page or more away, where the
+// processor's own read-ahead stops, and each would otherwise wait for memory one line at a time.
+template <bool Maximum>
+HWY_INLINE void extremeOfRowsAhead(const uint8_t* a, const uint8_t* b, uint8_t* out, int count,
+								   const uint8_t* readAhead, uint8_t* writeAhead)
+{
+	const int lineBytes = 64;
+	int x = 0;
+	for (; x + lineBytes <= count; x += lineBytes) {
+		if (readAhead != nullptr) {
+			hwy::Prefetch(readAhead + x);
+		}
+		if (writeAhead != nullptr) {
+			prefetchForWrite(writeAhead + x);
+		}
+		extremeOfRows<Maximum>(a + x, b + x, out + x, lineBytes);
+	}
+	extremeOfRows<Maximum>(a + x, b + x, out + x, count - x);
 }
 
 // The line padded with h copies of its edge bytes on each side, then windows doubled in place: after
@@ -75,69 +106,183 @@ void alongLine(const uint8_t* source, uint8_t* target, int length, int h, std::v
 	extremeOfRows<Maximum>(m, m + (window - cover), target, length);
 }
 
-// Van Herk / Gil-Werman down the columns, streamed: the padded rows (row p is image row p - h, clamped,
-// filtered along the line first when `lineH` is above 0) fall into blocks of k = 2h rows. The window of
-// output row i, padded rows i .. i + k, is the suffix extreme of i's block from i (kept for the whole
-// block) and the prefix extreme of the next block up to i + k (one running row). Every padded row is
-// read before the output rows at or below its image row are written, so the target may be the source;
-// the next block's rows are copied aside while the prefix runs over them, as outputs overwrite them.
+// Van Herk / Gil-Werman down the columns of one band, streamed: the padded rows (row p is image row
+// p - h, clamped, as the row source gives it) fall into blocks of k = 2h rows. The window of output row i,
+// padded rows i .. i + k, is the suffix extreme of i's block from i (kept for the whole block) and the
+// prefix extreme of the next block up to i + k (one running row). Output row i needs image rows up to
+// i + h only, and the rows are asked of the source in order, each once: an image row is read before any
+// output row at or below it is written, so the target may be the source, and one pass can feed another.
+template <bool Maximum, class TRowSource> class CColumnPass {
+public:
+	// `work` holds (2k + 1) * band bytes.
+	CColumnPass(TRowSource& source, int count, int band, int height, int h, uint8_t* work)
+		: source(source), count(count), band(band), height(height), h(h), k(2 * h), current(work),
+		  next(work + static_cast<std::ptrdiff_t>(k) * band), prefix(next + static_cast<std::ptrdiff_t>(k) * band)
+	{}
+
+	// Output rows 0, 1, ... in turn into `out`; `writeAhead` (may be null) is the row written next.
+	void Next(uint8_t* out, uint8_t* writeAhead)
+	{
+		if (start == 0 && j == 0) {
+			for (int i = 0; i < k; i++) {
+				fetch(i, row(current, i));
+			}
+		}
+		if (j == 0) {
+			// The suffix extremes of this block, in place of its rows (the last row, which a repeated row
+			// may be copied from, stays as fetched).
+			for (int i = k - 2; i >= 0; i--) {
+				extremeOfRows<Maximum>(row(current, i), row(current, i + 1), row(current, i), count);
+			}
+		}
+		uint8_t* in = row(next, j);
+		fetch(start + k + j, in);
+		if (j == 0) {
+			std::memcpy(prefix, in, static_cast<std::size_t>(count));
+		} else {
+			extremeOfRows<Maximum>(prefix, in, prefix, count);
+		}
+		extremeOfRowsAhead<Maximum>(row(current, j), prefix, out, count, source.Ahead(imageRow(start + k + j + 1)),
+									writeAhead);
+		if (++j == k) {
+			std::swap(current, next);
+			start += k;
+			j = 0;
+		}
+	}
+
+private:
+	TRowSource& source;
+	const int count;
+	const int band;
+	const int height;
+	const int h;
+	const int k;
+	uint8_t* current;
+	uint8_t* next;
+	uint8_t* prefix;
+	// The first output row of the current block, and the position in it.
+	int start = 0;
+	int j = 0;
+	// The image row fetched last and where it went: clamped rows repeat it.
+	int lastRow = -1;
+	const uint8_t* last = nullptr;
+
+	uint8_t* row(uint8_t* rows, int i) const { return rows + static_cast<std::ptrdiff_t>(i) * band; }
+	int imageRow(int p) const { return std::min(std::max(p - h, 0), height - 1); }
+
+	// Padded row p into `out`.
+	void fetch(int p, uint8_t* out)
+	{
+		const int image = imageRow(p);
+		if (image == lastRow) {
+			std::memcpy(out, last, static_cast<std::size_t>(count));
+		} else {
+			source.Row(image, out);
+		}
+		lastRow = image;
+		last = out;
+	}
+};
+
+// Rows of the image, filtered along the lines first when `lineH` is above 0 (whole lines then).
+template <bool Maximum> struct CImageRows {
+	const uint8_t* const* rows;
+	int left;
+	int count;
+	int width;
+	int lineH;
+	std::vector<unsigned char>& lineScratch;
+
+	void Row(int y, uint8_t* out)
+	{
+		if (lineH > 0) {
+			alongLine<Maximum>(rows[y], out, width, lineH, lineScratch);
+		} else {
+			std::memcpy(out, rows[y] + left, static_cast<std::size_t>(count));
+		}
+	}
+	const uint8_t* Ahead(int y) const { return rows[y] + left; }
+};
+
+// The output rows of another pass, in order, filtered along the lines first when `lineH` is above 0.
+template <bool Maximum, class TPass> struct CPassRows {
+	TPass& pass;
+	uint8_t* line;
+	int width;
+	int lineH;
+	std::vector<unsigned char>& lineScratch;
+
+	void Row(int, uint8_t* out)
+	{
+		if (lineH > 0) {
+			pass.Next(line, nullptr);
+			alongLine<Maximum>(line, out, width, lineH, lineScratch);
+		} else {
+			pass.Next(out, nullptr);
+		}
+	}
+	// Rows made here are in the cache already.
+	const uint8_t* Ahead(int) const { return nullptr; }
+};
+
+// Columns per band: the working rows of `passes` column passes stay in cache; a line filter needs whole
+// lines.
+int columnBand(int width, int k, int lineH, int passes)
+{
+	if (lineH > 0) {
+		return width;
+	}
+	int band = static_cast<int>(std::min<std::size_t>(
+		static_cast<std::size_t>(width), ColumnWorkBytes / ((2 * static_cast<std::size_t>(k) + 1) * passes + 1)));
+	band = std::max(ColumnBandStep, band - band % ColumnBandStep);
+	return std::min(band, width);
+}
+
 template <bool Maximum>
 void downColumns(const uint8_t* const* sourceRows, uint8_t* const* targetRows, int width, int height, int h, int lineH,
 				 std::vector<unsigned char>& scratch, std::vector<unsigned char>& lineScratch)
 {
 	const int k = 2 * h;
-	// Bands of columns keep the working rows in cache; a line filter needs whole lines.
-	int band = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(width),
-													  ColumnWorkBytes / (2 * static_cast<std::size_t>(k) + 1)));
-	band = std::max(ColumnBandStep, band - band % ColumnBandStep);
-	band = lineH > 0 ? width : std::min(band, width);
+	const int band = columnBand(width, k, lineH, 1);
 	const std::size_t size = (2 * static_cast<std::size_t>(k) + 1) * static_cast<std::size_t>(band);
 	if (scratch.size() < size) {
 		scratch.resize(size);
 	}
-	uint8_t* current = scratch.data();
-	uint8_t* next = current + static_cast<std::ptrdiff_t>(k) * band;
-	uint8_t* prefix = next + static_cast<std::ptrdiff_t>(k) * band;
 	for (int left = 0; left < width; left += band) {
 		const int count = std::min(band, width - left);
-		// Padded row p into `out`; the clamped rows repeat the row fetched just before.
-		int lastRow = -1;
-		const uint8_t* last = nullptr;
-		auto fetch = [&](int p, uint8_t* out) {
-			const int row = std::min(std::max(p - h, 0), height - 1);
-			if (row == lastRow) {
-				std::memcpy(out, last, static_cast<std::size_t>(count));
-			} else if (lineH > 0) {
-				alongLine<Maximum>(sourceRows[row], out, width, lineH, lineScratch);
-			} else {
-				std::memcpy(out, sourceRows[row] + left, static_cast<std::size_t>(count));
-			}
-			lastRow = row;
-			last = out;
-		};
-		for (int j = 0; j < k; j++) {
-			fetch(j, current + static_cast<std::ptrdiff_t>(j) * band);
+		CImageRows<Maximum> rows{sourceRows, left, count, width, lineH, lineScratch};
+		CColumnPass<Maximum, CImageRows<Maximum>> pass(rows, count, band, height, h, scratch.data());
+		for (int y = 0; y < height; y++) {
+			pass.Next(targetRows[y] + left, y + 1 < height ? targetRows[y + 1] + left : nullptr);
 		}
-		for (int start = 0; start < height; start += k) {
-			// The suffix extremes of this block, in place of its rows (the last row, which a repeated row may
-			// be copied from, stays as fetched).
-			for (int j = k - 2; j >= 0; j--) {
-				uint8_t* row = current + static_cast<std::ptrdiff_t>(j) * band;
-				extremeOfRows<Maximum>(row, row + band, row, count);
-			}
-			const int outputs = std::min(k, height - start);
-			for (int j = 0; j < outputs; j++) {
-				uint8_t* in = next + static_cast<std::ptrdiff_t>(j) * band;
-				fetch(start + k + j, in);
-				if (j == 0) {
-					std::memcpy(prefix, in, static_cast<std::size_t>(count));
-				} else {
-					extremeOfRows<Maximum>(prefix, in, prefix, count);
-				}
-				extremeOfRows<Maximum>(current + static_cast<std::ptrdiff_t>(j) * band, prefix,
-									   targetRows[start + j] + left, count);
-			}
-			std::swap(current, next);
+	}
+}
+
+// One extreme, then the opposite one over the same window, in one pass: the second pass takes the first's
+// rows as they are made, so the intermediate image never goes to memory.
+template <bool MaximumFirst>
+void downColumnsPair(const uint8_t* const* sourceRows, uint8_t* const* targetRows, int width, int height, int h,
+					 int lineH, std::vector<unsigned char>& scratch, std::vector<unsigned char>& lineScratch)
+{
+	const int k = 2 * h;
+	const int band = columnBand(width, k, lineH, 2);
+	const std::size_t work = (2 * static_cast<std::size_t>(k) + 1) * static_cast<std::size_t>(band);
+	const std::size_t size = 2 * work + static_cast<std::size_t>(width);
+	if (scratch.size() < size) {
+		scratch.resize(size);
+	}
+	typedef CImageRows<MaximumFirst> TFirstRows;
+	typedef CColumnPass<MaximumFirst, TFirstRows> TFirstPass;
+	typedef CPassRows<!MaximumFirst, TFirstPass> TSecondRows;
+	for (int left = 0; left < width; left += band) {
+		const int count = std::min(band, width - left);
+		TFirstRows rows{sourceRows, left, count, width, lineH, lineScratch};
+		TFirstPass first(rows, count, band, height, h, scratch.data());
+		TSecondRows between{first, scratch.data() + 2 * work, width, lineH, lineScratch};
+		CColumnPass<!MaximumFirst, TSecondRows> second(between, count, band, height, h, scratch.data() + work);
+		for (int y = 0; y < height; y++) {
+			second.Next(targetRows[y] + left, y + 1 < height ? targetRows[y + 1] + left : nullptr);
 		}
 	}
 }
@@ -167,6 +312,19 @@ void DownColumns(const uint8_t* const* sourceRows, uint8_t* const* targetRows, i
 	}
 }
 
+void DownColumnsPair(const uint8_t* const* sourceRows, uint8_t* const* targetRows, int width, int height, int h,
+					 int lineH, bool maximumFirst, std::vector<unsigned char>& scratch,
+					 std::vector<unsigned char>& lineScratch)
+{
+	h = std::min(h, height);
+	lineH = std::min(lineH, width);
+	if (maximumFirst) {
+		downColumnsPair<true>(sourceRows, targetRows, width, height, h, lineH, scratch, lineScratch);
+	} else {
+		downColumnsPair<false>(sourceRows, targetRows, width, height, h, lineH, scratch, lineScratch);
+	}
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Image
 HWY_AFTER_NAMESPACE();
@@ -176,6 +334,7 @@ namespace Image {
 
 HWY_EXPORT(AlongLine);
 HWY_EXPORT(DownColumns);
+HWY_EXPORT(DownColumnsPair);
 
 void RunningExtremeAlongLine(const unsigned char* source, unsigned char* target, int length, int halfWindow,
 							 bool maximum, std::vector<unsigned char>& scratch)
@@ -189,6 +348,14 @@ void RunningExtremeDownColumns(const unsigned char* const* sourceRows, unsigned 
 {
 	HWY_DYNAMIC_DISPATCH(DownColumns)
 	(sourceRows, targetRows, width, height, halfWindow, lineHalfWindow, maximum, scratch, lineScratch);
+}
+
+void RunningExtremePairDownColumns(const unsigned char* const* sourceRows, unsigned char* const* targetRows, int width,
+								   int height, int halfWindow, int lineHalfWindow, bool maximumFirst,
+								   std::vector<unsigned char>& scratch, std::vector<unsigned char>& lineScratch)
+{
+	HWY_DYNAMIC_DISPATCH(DownColumnsPair)
+	(sourceRows, targetRows, width, height, halfWindow, lineHalfWindow, maximumFirst, scratch, lineScratch);
 }
 
 } // namespace Image

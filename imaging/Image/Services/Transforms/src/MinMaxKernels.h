@@ -19,4 +19,11 @@ void RunningExtremeDownColumns(const unsigned char* const* sourceRows, unsigned 
 							   int height, int halfWindow, int lineHalfWindow, bool maximum,
 							   std::vector<unsigned char>& scratch, std::vector<unsigned char>& lineScratch);
 
+// The closing (maximum first) or opening (minimum first) of the same rows: the extreme as
+// RunningExtremeDownColumns gives it, then the opposite extreme over the same window and lines, as a
+// second call on the result would give, in one read of the source and one write of the target.
+void RunningExtremePairDownColumns(const unsigned char* const* sourceRows, unsigned char* const* targetRows, int width,
+								   int height, int halfWindow, int lineHalfWindow, bool maximumFirst,
+								   std::vector<unsigned char>& scratch, std::vector<unsigned char>& lineScratch);
+
 } // namespace Image

@@ -37,9 +37,10 @@ TRows plainExtreme(const TRows& rows, int h, bool maximum, bool alongLines)
 
 } // namespace
 
-// Both passes, apart and in one pass over the rectangle, give the plain definition's bytes with every
-// instruction set, for windows from 3 pixels to wider than the image (a half window near the int range
-// neither overflows nor allocates), on odd sizes, and on a wide image whose column pass runs in bands.
+// Both passes, apart and in one pass over the rectangle, and a closing or opening in one pass, give the
+// plain definition's bytes with every instruction set, for windows from 3 pixels to wider than the image
+// (a half window near the int range neither overflows nor allocates), on odd sizes, and on a wide image
+// whose column passes run in bands.
 TEST(MinMaxKernelsTest, MatchPlainDefinition)
 {
 	struct CCase {
@@ -63,6 +64,10 @@ TEST(MinMaxKernelsTest, MatchPlainDefinition)
 			const TRows alongLines = plainExtreme(rows, c.HalfWindow, maximum, true);
 			const TRows downColumns = plainExtreme(rows, c.HalfWindow, maximum, false);
 			const TRows rectangle = plainExtreme(alongLines, c.HalfWindow, maximum, false);
+			// The closing (after a maximum) or opening (after a minimum), down columns and over the rectangle.
+			const TRows columnPair = plainExtreme(downColumns, c.HalfWindow, !maximum, false);
+			const TRows rectanglePair =
+				plainExtreme(plainExtreme(rectangle, c.HalfWindow, !maximum, true), c.HalfWindow, !maximum, false);
 			for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
 				hwy::SetSupportedTargetsForTest(target);
 				hwy::GetChosenTarget().Update(hwy::SupportedTargets());
@@ -99,6 +104,23 @@ TEST(MinMaxKernelsTest, MatchPlainDefinition)
 				ASSERT_EQ(rectangle, both)
 					<< hwy::TargetName(target) << " rectangle " << c.Width << "x" << c.Height << " h " << c.HalfWindow;
 				ASSERT_EQ(rectangle, separate) << hwy::TargetName(target);
+				// In place down columns, into other rows over the rectangle.
+				for (const int lineHalfWindow : {0, c.HalfWindow}) {
+					const TRows& expected = lineHalfWindow > 0 ? rectanglePair : columnPair;
+					TRows pair = rows;
+					TRows pairTarget(c.Height, std::vector<unsigned char>(c.Width, 0x5A));
+					std::vector<unsigned char*> pairRows;
+					std::vector<unsigned char*> targetRows;
+					for (int y = 0; y < c.Height; y++) {
+						pairRows.push_back(pair[y].data());
+						targetRows.push_back(lineHalfWindow > 0 ? pairTarget[y].data() : pair[y].data());
+					}
+					RunningExtremePairDownColumns(pairRows.data(), targetRows.data(), c.Width, c.Height, c.HalfWindow,
+												  lineHalfWindow, maximum, scratch, lineScratch);
+					ASSERT_EQ(expected, lineHalfWindow > 0 ? pairTarget : pair)
+						<< hwy::TargetName(target) << " pair " << c.Width << "x" << c.Height << " h " << c.HalfWindow
+						<< " lines " << lineHalfWindow;
+				}
 			}
 		}
 	}

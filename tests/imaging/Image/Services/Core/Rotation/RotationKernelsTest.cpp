@@ -105,8 +105,10 @@ TEST(RotationKernelsTest, BlockTurnMatchesPlainCopy)
 			for (std::vector<unsigned char>& row : fast) {
 				fastRows.push_back(row.data());
 			}
-			TurnRowBlock(sourceRows.data(), rows, firstColumn, columns, pixelBytes, clockwise, fastRows.data(),
-						 targetColumn);
+			// A block to fetch ahead, none or shorter than the turned one, changes nothing.
+			const int nextCount = static_cast<int>(random() % (rows + 1));
+			TurnRowBlock(sourceRows.data(), rows, nextCount > 0 ? sourceRows.data() : nullptr, nextCount, firstColumn,
+						 columns, pixelBytes, clockwise, fastRows.data(), targetColumn);
 			for (int c = 0; c < columns; c++) {
 				for (int j = 0; j < rows; j++) {
 					unsigned char* out =
