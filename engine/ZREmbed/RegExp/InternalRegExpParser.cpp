@@ -3,6 +3,8 @@
 #include "ZREmbed/RegExp/InternalFormat.h"
 #include <ZeltObjects/Src/EngineMessages.h>
 
+#include <utility>
+
 using ZObj::CUnicodeSet;
 using ZObj::CUnicodeString;
 
@@ -75,7 +77,7 @@ CRegExpTerm* CRegExpParser::newCharacterTerm(wchar_t ch)
 {
 	CUnicodeSet set;
 	set.Add(ch);
-	return new CCharacterSetRegExpTerm(set, false);
+	return new CCharacterSetRegExpTerm(std::move(set), false);
 }
 
 // Internal syntax.

@@ -41,15 +41,19 @@ CCompileTimeRegExpMachine::CCompileTimeRegExpMachine(const CRegExpTerm* root, in
 	if (root == nullptr || alphabets == nullptr) {
 		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: root == nullptr || alphabets == nullptr", 0);
 	}
-	followSets.SetSize(RegExpMaxStateCount);
+	// Copies of one empty set rather than 1024 default constructions: a bit set's constructor clears its
+	// words with a call of its own, a copy is a few vector moves.
+	followSets.Add(CRegExpStateSet(), RegExpMaxStateCount);
+	classSets.SetBufferSize(16);
 	classSets.SetSize(1);
-	// 2. The context, with its own copies of the alphabets.
+	// 2. The context. The alphabets are read where they are: nothing changes them while the machine is
+	// built. The character-set terms compute what they accept in one set whose pages they keep reusing.
+	CUnicodeSet accepted;
 	CRegExpBuildContext context;
 	context.Machine = this;
 	context.Kind = kind;
-	for (int k = 0; k < RegExpCharacterKindCount; k++) {
-		context.Alphabets[k] = alphabets[k];
-	}
+	context.Alphabets = alphabets;
+	context.Accepted = &accepted;
 	context.AcceptReplacementCharacter = acceptReplacementCharacter;
 	// 3. The start state.
 	if (NewState() != 0) {
@@ -84,12 +88,15 @@ void CCompileTimeRegExpMachine::AddCharacters(const CUnicodeSet& characters, int
 	int highest = -1;
 	for (int page = CUnicodeSet::PageCount - 1; page >= 0 && highest < 0; page--) {
 		const ZObj::CUnicodeSetPage* bits = characters.GetPage(page);
-		if (bits != nullptr && !bits->IsEmpty()) {
-			int last = -1;
-			for (int b = bits->FirstElement(); b >= 0; b = bits->NextElement(b)) {
-				last = b;
+		if (bits == nullptr) {
+			continue;
+		}
+		for (int word = ZObj::CUnicodeSetPage::WordCount - 1; word >= 0; word--) {
+			const ZObj::uint32 value = bits->GetWords()[word];
+			if (value != 0) {
+				highest = page * CUnicodeSet::PageSize + word * 32 + 31 - __builtin_clz(value);
+				break;
 			}
-			highest = page * CUnicodeSet::PageSize + last;
 		}
 	}
 	if (highest < 0) {
@@ -131,11 +138,33 @@ void CCompileTimeRegExpMachine::AddCharacters(const CUnicodeSet& characters, int
 
 int CCompileTimeRegExpMachine::FindOrAddClass(const CRegExpStateSet& states, int hint)
 {
-	if (hint >= 0 && hint < classSets.Size() && classSets[hint] == states) {
+	// Every class holds states below the state count only: the words above them are zero in all of them
+	// and need no comparing.
+	const int words = (stateCount + 31) / 32;
+	ZObj::uint32 beyond = 0;
+	for (int w = words; w < CRegExpStateSet::WordCount; w++) {
+		beyond |= states.GetWords()[w];
+	}
+	if (beyond != 0 || (stateCount % 32 != 0 && (states.GetWords()[words - 1] >> (stateCount % 32)) != 0)) {
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: a class holds a state beyond the state count", 0);
+	}
+	// From the highest word down: the sets asked for hold the newest state, which the older classes lack, so
+	// most comparisons end at the first word.
+	const ZObj::uint32* wanted = states.GetWords();
+	const auto same = [&](int k) {
+		const ZObj::uint32* held = classSets[k].GetWords();
+		for (int w = words - 1; w >= 0; w--) {
+			if (held[w] != wanted[w]) {
+				return false;
+			}
+		}
+		return true;
+	};
+	if (hint >= 0 && hint < classSets.Size() && same(hint)) {
 		return hint;
 	}
 	for (int k = 0; k < classSets.Size(); k++) {
-		if (classSets[k] == states) {
+		if (same(k)) {
 			return k;
 		}
 	}
@@ -170,15 +199,17 @@ const int MediumStateLimit = 256;
 const int ByteClassLimit = 256;
 const int ShortClassLimit = 65536;
 
+// Only the follow sets of the machine's states can have members: the copy reads those alone.
 template <class StateSet> CPtr<IMachine> compactWithStateSet(CCompileTimeRegExpMachine* machine, int classCount)
 {
+	const int states = machine->GetStateCount();
 	if (classCount <= ByteClassLimit) {
-		return CPtr<IMachine>(new CRegExpMachineEX<StateSet, unsigned char>(machine));
+		return CPtr<IMachine>(new CRegExpMachineEX<StateSet, unsigned char>(machine, states));
 	}
 	if (classCount <= ShortClassLimit) {
-		return CPtr<IMachine>(new CRegExpMachineEX<StateSet, unsigned short>(machine));
+		return CPtr<IMachine>(new CRegExpMachineEX<StateSet, unsigned short>(machine, states));
 	}
-	return CPtr<IMachine>(new CRegExpMachineEX<StateSet, int>(machine));
+	return CPtr<IMachine>(new CRegExpMachineEX<StateSet, int>(machine, states));
 }
 
 } // namespace
@@ -197,10 +228,10 @@ CPtr<IMachine> CompactRegExpMachine(CCompileTimeRegExpMachine* machine)
 		return compactWithStateSet<ZObj::CBitSet<256>>(machine, classCount);
 	}
 	if (classCount <= ByteClassLimit) {
-		return CPtr<IMachine>(new CRegExpMachineEX<CRegExpStateSet, unsigned char>(machine));
+		return CPtr<IMachine>(new CRegExpMachineEX<CRegExpStateSet, unsigned char>(machine, stateCount));
 	}
 	if (classCount <= ShortClassLimit) {
-		return CPtr<IMachine>(new CRegExpMachineEX<CRegExpStateSet, unsigned short>(machine));
+		return CPtr<IMachine>(new CRegExpMachineEX<CRegExpStateSet, unsigned short>(machine, stateCount));
 	}
 	return CPtr<IMachine>(machine);
 }

@@ -105,10 +105,13 @@ protected:
 template <class StateSet> void NarrowStateSet(const CRegExpStateSet& source, StateSet& destination)
 {
 	const ZObj::uint32* from = source.GetWords();
+	// One test of all the words that do not fit, rather than a branch per word.
+	ZObj::uint32 beyond = 0;
 	for (int i = StateSet::WordCount; i < CRegExpStateSet::WordCount; i++) {
-		if (from[i] != 0) {
-			ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: from[i] != 0", 0);
-		}
+		beyond |= from[i];
+	}
+	if (beyond != 0) {
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: from[i] != 0", 0);
 	}
 	std::memcpy(destination.GetWords(), from, sizeof(ZObj::uint32) * StateSet::WordCount);
 }
@@ -174,7 +177,12 @@ public:
 	// An empty machine, the base of the compile-time machine.
 	CRegExpMachineEX() {}
 	// A run-time copy of the widest machine (compaction).
-	explicit CRegExpMachineEX(const TWidest* source);
+	explicit CRegExpMachineEX(const TWidest* source)
+		: CRegExpMachineEX(source, source != nullptr ? source->followSets.Size() : 0)
+	{}
+	// The same copy when only the first `usedFollowSets` follow sets of the source can have members (a
+	// compile-time machine's states): the others are left empty without being read.
+	CRegExpMachineEX(const TWidest* source, int usedFollowSets);
 
 	ZObj::CPtr<IMachineState> CreateInitialState(IMachineState* parent) const override
 	{
@@ -238,13 +246,17 @@ void ZeroUnicodeSetPages(ZObj::CUnicodeSet& set);
 // Ors `source` into `destination` page by page; a page without members is not created in the destination.
 void OrUnicodeSetPages(ZObj::CUnicodeSet& destination, const ZObj::CUnicodeSet& source);
 
-template <class StateSet, class Index> CRegExpMachineEX<StateSet, Index>::CRegExpMachineEX(const TWidest* source)
+template <class StateSet, class Index>
+CRegExpMachineEX<StateSet, Index>::CRegExpMachineEX(const TWidest* source, int usedFollowSets)
 {
 	if (source == nullptr) {
 		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: source == nullptr", 0);
 	}
+	if (usedFollowSets < 0 || usedFollowSets > source->followSets.Size()) {
+		ZOBJ_INTERNAL_ERROR_TEXT(L"unexpected: usedFollowSets < 0 || usedFollowSets > source->followSets.Size()", 0);
+	}
 	followSets.SetSize(source->followSets.Size());
-	for (int i = 0; i < source->followSets.Size(); i++) {
+	for (int i = 0; i < usedFollowSets; i++) {
 		NarrowStateSet(source->followSets[i], followSets[i]);
 	}
 	classSets.SetSize(source->classSets.Size());
@@ -389,11 +401,14 @@ bool CRegExpMachineEX<StateSet, Index>::StepSet(const ZObj::uint32* from, int cl
 class CRegExpTerm;
 class CCompileTimeRegExpMachine;
 
-// Handed down the term tree while a machine is built.
+// Handed down the term tree while a machine is built. It is copied for every subexpression, so it holds
+// no sets of its own: the alphabets are the machine's caller's (they outlive the construction) and
+// `Accepted` is one set of the construction whose pages every character-set term reuses.
 struct CRegExpBuildContext {
 	CCompileTimeRegExpMachine* Machine;
 	int Kind;
-	ZObj::CUnicodeSet Alphabets[RegExpCharacterKindCount];
+	const ZObj::CUnicodeSet* Alphabets; // three, one per kind
+	ZObj::CUnicodeSet* Accepted;
 	bool AcceptReplacementCharacter;
 };
 

@@ -94,14 +94,34 @@ CRegExpStateSet CCharacterSetRegExpTerm::AddToMachine(const CRegExpStateSet& fro
 													  const CRegExpBuildContext& context) const
 {
 	checkKind(context.Kind);
-	CUnicodeSet accepted(Set);
-	if (Excluded) {
-		accepted.Invert();
+	// The set (or its complement), with U+FFFD when asked, kept to the kind's alphabet: page by page into
+	// the construction's shared set, so that no page is allocated or freed per term.
+	CUnicodeSet& accepted = *context.Accepted;
+	const CUnicodeSet& alphabet = context.Alphabets[context.Kind];
+	const int replacementPage = ReplacementCharacter / CUnicodeSet::PageSize;
+	const int replacementBit = ReplacementCharacter % CUnicodeSet::PageSize;
+	for (int page = 0; page < CUnicodeSet::PageCount; page++) {
+		const ZObj::CUnicodeSetPage* allowed = alphabet.GetPage(page);
+		const ZObj::CUnicodeSetPage* members = Set.GetPage(page);
+		const bool replacementHere = context.AcceptReplacementCharacter && page == replacementPage;
+		if (allowed == nullptr || (members == nullptr && !Excluded && !replacementHere)) {
+			if (accepted.GetPage(page) != nullptr) {
+				accepted.GetOrCreatePage(page)->Empty();
+			}
+			continue;
+		}
+		ZObj::CUnicodeSetPage* target = accepted.GetOrCreatePage(page);
+		ZObj::uint32* words = target->GetWords();
+		const ZObj::uint32* from = members != nullptr ? members->GetWords() : nullptr;
+		for (int w = 0; w < ZObj::CUnicodeSetPage::WordCount; w++) {
+			const ZObj::uint32 word = from != nullptr ? from[w] : 0;
+			words[w] = Excluded ? ~word : word;
+		}
+		if (replacementHere) {
+			words[replacementBit >> 5] |= 1u << (replacementBit & 31);
+		}
+		*target &= *allowed;
 	}
-	if (context.AcceptReplacementCharacter) {
-		accepted.Add(ReplacementCharacter);
-	}
-	accepted &= context.Alphabets[context.Kind];
 	CCompileTimeRegExpMachine* machine = context.Machine;
 	const int state = machine->NewState();
 	machine->AddTransitions(from, state);
@@ -149,13 +169,8 @@ CRegExpStateSet CSubexpressionRegExpTerm::AddToMachine(const CRegExpStateSet& fr
 {
 	const CRegExpTerm* child = onlyChild();
 	checkKind(Kind);
-	CRegExpBuildContext inner;
-	inner.Machine = context.Machine;
+	CRegExpBuildContext inner = context;
 	inner.Kind = Kind;
-	for (int k = 0; k < RegExpCharacterKindCount; k++) {
-		inner.Alphabets[k] = context.Alphabets[k];
-	}
-	inner.AcceptReplacementCharacter = context.AcceptReplacementCharacter;
 	return child->AddToMachine(from, inner);
 }
 

@@ -9,6 +9,8 @@
 #include <ZObj/UnicodeSet.h>
 #include <ZObj/UnicodeString.h>
 
+#include <utility>
+
 class CRegExpTerm : public ZObj::CTree<CRegExpTerm, CRegExpTerm, CRegExpTerm> {
 public:
 	CRegExpTerm() {}
@@ -33,6 +35,8 @@ protected:
 class CCharacterSetRegExpTerm : public CRegExpTerm {
 public:
 	CCharacterSetRegExpTerm(const ZObj::CUnicodeSet& set, bool excluded) : Set(set), Excluded(excluded) {}
+	// Takes the parser's own set over instead of copying its pages.
+	CCharacterSetRegExpTerm(ZObj::CUnicodeSet&& set, bool excluded) : Set(std::move(set)), Excluded(excluded) {}
 
 	ZObj::CUnicodeString ToString() const override;
 	void CollectAlphabets(int kind, ZObj::CUnicodeSet* alphabets) const override;

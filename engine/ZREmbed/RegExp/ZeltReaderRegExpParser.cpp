@@ -4,6 +4,7 @@
 #include <ZeltObjects/Src/EngineMessages.h>
 
 #include <cwctype>
+#include <utility>
 #include <vector>
 
 using ZObj::CUnicodeSet;
@@ -210,7 +211,7 @@ CRegExpTerm* CZeltReaderRegExpParser::ParseBracketSet(bool leadingDashIsMember)
 		ParseSetItem(set, setStart);
 	}
 	position++;
-	return new CCharacterSetRegExpTerm(set, excluded);
+	return new CCharacterSetRegExpTerm(std::move(set), excluded);
 }
 
 void CZeltReaderRegExpParser::ParseSetItem(CUnicodeSet& set, int setStart)

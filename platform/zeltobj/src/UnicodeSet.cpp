@@ -87,12 +87,6 @@ void CUnicodeSet::freePage(int index)
 	pages[index] = nullptr;
 }
 
-const CUnicodeSetPage* CUnicodeSet::GetPage(int index) const
-{
-	ZOBJ_ASSERT(index >= 0 && index < PageCount);
-	return pages[index];
-}
-
 CUnicodeSetPage* CUnicodeSet::GetOrCreatePage(int index)
 {
 	ZOBJ_ASSERT(index >= 0 && index < PageCount);
@@ -222,7 +216,9 @@ void CUnicodeSet::RemoveRange(wchar_t first, wchar_t last)
 void CUnicodeSet::Empty()
 {
 	for (int i = PageCount - 1; i >= 0; i--) {
-		freePage(i);
+		if (pages[i] != nullptr) {
+			freePage(i);
+		}
 	}
 }
 

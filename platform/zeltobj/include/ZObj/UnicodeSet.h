@@ -102,7 +102,11 @@ public:
 	bool operator!=(const CUnicodeSet& other) const { return !(*this == other); }
 
 	// Page access for code that works page by page; null for an absent page. `index` in 0..63.
-	const CUnicodeSetPage* GetPage(int index) const;
+	const CUnicodeSetPage* GetPage(int index) const
+	{
+		ZOBJ_ASSERT(index >= 0 && index < PageCount);
+		return pages[index];
+	}
 	// The page, allocated when absent.
 	CUnicodeSetPage* GetOrCreatePage(int index);
 

@@ -229,6 +229,33 @@ TEST(RegExpMachineCompaction, SmallestFittingInstance)
 	EXPECT_EQ(compacted->RefCount(), 1);
 }
 
+TEST(RegExpMachineCompaction, CopyKeepsEveryFollowSet)
+{
+	// The copy reads only the follow sets of the machine's states, yet keeps all 1024 of them.
+	CRegExpCompiler compiler;
+	CPtr<CCompileTimeRegExpMachine> machine =
+		build(compiler, L"(cat (set inc a) (loop 1 inf (alt (set inc b) (set inc c))) (set inc d))");
+	ASSERT_EQ(machine->GetStateCount(), 5);
+	CPtr<IMachine> compacted = CompactRegExpMachine(machine);
+	typedef CRegExpMachineEX<ZObj::CBitSet<64>, unsigned char> TSmall;
+	const TSmall* small = dynamic_cast<const TSmall*>(compacted.Ptr());
+	ASSERT_NE(small, nullptr);
+	ASSERT_EQ(small->GetFollowSetCount(), RegExpMaxStateCount);
+	for (int s = 0; s < RegExpMaxStateCount; s++) {
+		std::set<int> expected;
+		if (s < machine->GetStateCount()) {
+			expected = members(machine->GetFollowSet(s));
+		}
+		std::set<int> copied;
+		const ZObj::CBitSet<64>& follow = small->GetFollowSetOf(s);
+		for (int n = follow.FirstElement(); n >= 0; n = follow.NextElement(n)) {
+			copied.insert(n);
+		}
+		EXPECT_EQ(copied, expected) << "state " << s;
+	}
+	EXPECT_EQ(members(machine->GetFollowSet(1)), std::set<int>({2, 3}));
+}
+
 TEST(RegExpMachineCompaction, AbandonedAndEmptyClassesCount)
 {
 	// 256 distinct characters in 256 positions: 257 classes with the empty one, so the short index.

@@ -43,7 +43,7 @@ bool isPackableFile(const CUnicodeString& path, const CUnicodeString& folder)
 
 } // namespace
 
-void CImageDocumentImpl::packFile(CArchive& archive, const CUnicodeString& name)
+void CImageDocumentImpl::PackFile(CArchive& archive, const CUnicodeString& name)
 {
 	const CUnicodeString file = path(name);
 	ZOBJ_ASSERT(FileSystem::AccessFile(file));
@@ -83,11 +83,11 @@ void CImageDocumentImpl::PackToArchive(CArchive& archive)
 	}
 	archive << static_cast<ZObj::int32>(names.Size());
 	for (const CUnicodeString& name : names) {
-		packFile(archive, name);
+		PackFile(archive, name);
 	}
 }
 
-void CImageDocumentImpl::unpackFile(CArchive& archive, const CUnicodeString& folder,
+void CImageDocumentImpl::UnpackFile(CArchive& archive, const CUnicodeString& folder,
 									ZObj::CArray<CUnicodeString>& written)
 {
 	const CUnicodeString name = archive.ReadUnicodeString();
@@ -126,7 +126,7 @@ void CImageDocumentImpl::UnpackFromArchive(CArchive& archive)
 		ZObj::uint8 bytes[4];
 		archive.Read(bytes, 1);
 		if (bytes[0] == LegacyInlineMark) {
-			unpackLegacyDocument(archive);
+			UnpackLegacyDocument(archive);
 			return;
 		}
 		archive.Read(bytes + 1, 3);
@@ -136,17 +136,17 @@ void CImageDocumentImpl::UnpackFromArchive(CArchive& archive)
 		archive >> count;
 	}
 	bool temporary = false;
-	const CUnicodeString folder = ResolveDocumentFolder(CUnicodeString(), temporary);
+	const CUnicodeString folder = ResolveFolder(CUnicodeString(), temporary);
 	ZOBJ_ASSERT(temporary && FileSystem::IsVirtualObject(folder));
 	try {
-		ClearDocumentFolder(folder);
+		ClearFolder(folder);
 		if (count > 0) {
 			// Every entry takes at least a name length and a size.
 			archive.CheckCount(count, 9);
 		}
 		ZObj::CArray<CUnicodeString> written;
 		for (int i = 0; i < count; i++) {
-			unpackFile(archive, folder, written);
+			UnpackFile(archive, folder, written);
 		}
 		if (!Open(folder, true)) {
 			archive.ThrowBadArchive();

@@ -119,7 +119,7 @@ bool IsSafeDocumentFileName(const CUnicodeString& name)
 	return true;
 }
 
-CUnicodeString ResolveDocumentFolder(const CUnicodeString& folder, bool& temporary)
+CUnicodeString ResolveFolder(const CUnicodeString& folder, bool& temporary)
 {
 	temporary = false;
 	if (!folder.IsEmpty()) {
@@ -151,7 +151,7 @@ void ListFolderFiles(const CUnicodeString& folder, ZObj::CArray<CUnicodeString>&
 	closedir(directory);
 }
 
-void ClearDocumentFolder(const CUnicodeString& folder)
+void ClearFolder(const CUnicodeString& folder)
 {
 	if (!FileSystem::AccessDir(folder)) {
 		FileSystem::CreateDir(folder);
@@ -189,8 +189,8 @@ void CopyDocumentFile(const CUnicodeString& source, const CUnicodeString& target
 	input.Close();
 }
 
-void CopyDocumentFolderFiles(const CUnicodeString& target, const CUnicodeString& source, bool skipBitonal,
-							 bool skipGray, bool skipChroma)
+void CopyFolderFiles(const CUnicodeString& target, const CUnicodeString& source, bool skipBitonal, bool skipGray,
+					 bool skipChroma)
 {
 	if (!FileSystem::AccessDir(target)) {
 		FileSystem::CreateDir(target);

@@ -65,13 +65,13 @@ private:
 bool IsSafeDocumentFileName(const ZObj::CUnicodeString& name);
 
 // The given folder, or for an empty one a new unique "*.tmp" name in the virtual root (temporary set).
-ZObj::CUnicodeString ResolveDocumentFolder(const ZObj::CUnicodeString& folder, bool& temporary);
+ZObj::CUnicodeString ResolveFolder(const ZObj::CUnicodeString& folder, bool& temporary);
 // Removes the component files and every "*.aux" file of an existing folder, or creates a missing one.
-void ClearDocumentFolder(const ZObj::CUnicodeString& folder);
+void ClearFolder(const ZObj::CUnicodeString& folder);
 // Copies the regular files of the source folder into the target folder (created when missing), leaving
 // out the page files that are skipped. Links are never followed or copied.
-void CopyDocumentFolderFiles(const ZObj::CUnicodeString& target, const ZObj::CUnicodeString& source, bool skipBitonal,
-							 bool skipGray, bool skipChroma);
+void CopyFolderFiles(const ZObj::CUnicodeString& target, const ZObj::CUnicodeString& source, bool skipBitonal,
+					 bool skipGray, bool skipChroma);
 // The names of the regular files of a folder (links and subfolders left out).
 void ListFolderFiles(const ZObj::CUnicodeString& folder, ZObj::CArray<ZObj::CUnicodeString>& names);
 // Copies one file's bytes; the target is replaced.

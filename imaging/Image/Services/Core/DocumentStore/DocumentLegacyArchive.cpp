@@ -338,7 +338,7 @@ void legacyConverters(const CLegacyDocument& legacy, CDocumentCoordinateConverte
 
 } // namespace
 
-void CImageDocumentImpl::unpackLegacyDocument(CArchive& archive)
+void CImageDocumentImpl::UnpackLegacyDocument(CArchive& archive)
 {
 	ZOBJ_ASSERT(!opened && folderPath.IsEmpty() && archive.IsLoading());
 	CLegacyDocument legacy;
@@ -356,11 +356,11 @@ void CImageDocumentImpl::unpackLegacyDocument(CArchive& archive)
 		legacy.Preview = readRawImageRows(*legacy.PreviewImageInfo, legacy.Has(LegacyColorPreview), archive);
 	}
 	bool temporary = false;
-	const CUnicodeString folder = ResolveDocumentFolder(CUnicodeString(), temporary);
+	const CUnicodeString folder = ResolveFolder(CUnicodeString(), temporary);
 	ZOBJ_ASSERT(temporary && FileSystem::IsVirtualObject(folder));
 	try {
-		lockFolder(folder);
-		ClearDocumentFolder(folder);
+		LockFolder(folder);
+		ClearFolder(folder);
 		writeLegacyDocument(legacy);
 		// The written folder is opened like any other: the reader's checks hold for it.
 		folderPath = CUnicodeString();
@@ -395,13 +395,13 @@ void CImageDocumentImpl::writeLegacyDocument(const CLegacyDocument& legacy)
 
 	const bool flush = true;
 	saveParameters(flush);
-	saveProperties(flush);
+	SaveProperties(flush);
 	saveMetadata(flush);
-	saveConverters(flush);
+	SaveConverters(flush);
 	if (!legacy.ColorImage.IsNull()) {
 		storeContinuousToneImage(legacy.ColorImage, flush);
 	}
-	storeBlackWhitePage(legacy.BitonalPage, flush);
+	StoreBlackWhitePage(legacy.BitonalPage, flush);
 	if (!legacy.Preview.IsNull()) {
 		StorePreview(legacy.Preview, flush);
 	}

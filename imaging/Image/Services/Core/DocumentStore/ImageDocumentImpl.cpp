@@ -26,6 +26,7 @@
 #include <ZObj/MemoryManagers.h>
 #include <ZObj/Trace.h>
 
+#include <atomic>
 #include <sys/stat.h>
 #include <vector>
 #include <unistd.h>
@@ -181,12 +182,32 @@ bool IsMemoryLow(ZObj::uint64 availablePhysical, ZObj::uint64 totalPhysical)
 	return availablePhysical < std::max<ZObj::uint64>(LowMemoryBytes, totalPhysical / 8);
 }
 
-bool IsMemoryLow()
+namespace {
+
+void platformMemoryStatus(ZObj::uint64& availablePhysical, ZObj::uint64& totalPhysical)
 {
 	MEMORYSTATUS status;
 	status.dwLength = sizeof(status);
 	GlobalMemoryStatus(&status);
-	return IsMemoryLow(status.dwAvailPhys, status.dwTotalPhys);
+	availablePhysical = status.dwAvailPhys;
+	totalPhysical = status.dwTotalPhys;
+}
+
+std::atomic<MemoryStatusSource> memoryStatusSource{&platformMemoryStatus};
+
+} // namespace
+
+MemoryStatusSource SetMemoryStatusSource(MemoryStatusSource source)
+{
+	return memoryStatusSource.exchange(source != nullptr ? source : &platformMemoryStatus);
+}
+
+bool IsMemoryLow()
+{
+	ZObj::uint64 available = 0;
+	ZObj::uint64 total = 0;
+	memoryStatusSource.load()(available, total);
+	return IsMemoryLow(available, total);
 }
 
 CUnicodeString MakeAuxiliaryFileName(const CUnicodeString& key)
@@ -206,12 +227,12 @@ CImageDocumentImpl::~CImageDocumentImpl()
 	try {
 		if (opened && !temporaryFolder) {
 			CFolderLock lock(folderLock);
-			ZOBJ_ASSERT(checkAuxiliaryDataSaved());
-			if (parametersChanged()) {
+			ZOBJ_ASSERT(CheckAuxiliaryDataSaved());
+			if (ParametersChanged()) {
 				saveParameters(true);
 			}
 			if (propertiesChanged) {
-				saveProperties(true);
+				SaveProperties(true);
 			}
 		}
 	} catch (ZObj::CException* exception) {
@@ -246,7 +267,7 @@ CUnicodeString CImageDocumentImpl::path(const CUnicodeString& name) const
 	return FileSystem::Merge(folderPath, name);
 }
 
-void CImageDocumentImpl::lockFolder(const CUnicodeString& folder)
+void CImageDocumentImpl::LockFolder(const CUnicodeString& folder)
 {
 	ZOBJ_ASSERT(!folder.IsEmpty());
 	folderPath = folder;
@@ -285,7 +306,7 @@ bool CImageDocumentImpl::loadParameters(CDocumentParams& target) const
 	return true;
 }
 
-bool CImageDocumentImpl::parametersChanged() const
+bool CImageDocumentImpl::ParametersChanged() const
 {
 	CPtr<CDocumentParams> stored(new CDocumentParams());
 	try {
@@ -311,7 +332,7 @@ bool CImageDocumentImpl::parametersChanged() const
 	return first.GetSize() != second.GetSize() || std::memcmp(first.GetData(), second.GetData(), first.GetSize()) != 0;
 }
 
-void CImageDocumentImpl::loadProperties()
+void CImageDocumentImpl::LoadProperties()
 {
 	if (propertiesLoaded) {
 		return;
@@ -324,10 +345,10 @@ void CImageDocumentImpl::loadProperties()
 		properties->RemoveAllProperties();
 	}
 	propertiesLoaded = true;
-	applyPropertiesToComponents();
+	ApplyPropertiesToComponents();
 }
 
-void CImageDocumentImpl::saveProperties(bool flush)
+void CImageDocumentImpl::SaveProperties(bool flush)
 {
 	writeArchiveFile(path(PropertiesFileName), flush, [&](CArchive& archive) { properties->Serialize(archive); });
 	propertiesLoaded = true;
@@ -363,7 +384,7 @@ void CImageDocumentImpl::loadMetadata()
 		metadata = newRootMetadata();
 	}
 	metadataLoaded = true;
-	applyMetadataToComponents();
+	ApplyMetadataToComponents();
 }
 
 void CImageDocumentImpl::saveMetadata(bool flush)
@@ -378,7 +399,7 @@ void CImageDocumentImpl::saveMetadata(bool flush)
 	metadataLoaded = true;
 }
 
-void CImageDocumentImpl::loadConverters()
+void CImageDocumentImpl::LoadConverters()
 {
 	if (convertersLoaded) {
 		return;
@@ -395,7 +416,7 @@ void CImageDocumentImpl::loadConverters()
 	}
 }
 
-void CImageDocumentImpl::saveConverters(bool flush)
+void CImageDocumentImpl::SaveConverters(bool flush)
 {
 	ZOBJ_ASSERT(!converters.IsNull());
 	writeArchiveFile(path(ConvertersFileName), flush, [&](CArchive& archive) { converters->Serialize(archive); });
@@ -410,7 +431,7 @@ void CImageDocumentImpl::VerifyConvertersFile(const CUnicodeString& folder)
 					[&](CArchive& archive) { scratch->Serialize(archive); });
 }
 
-bool CImageDocumentImpl::checkAuxiliaryDataSaved() const
+bool CImageDocumentImpl::CheckAuxiliaryDataSaved() const
 {
 	for (const auto& entry : auxiliaryData) {
 		if (params->AuxiliaryFiles.Lookup(entry.Key) == nullptr && entry.Value->IsPersistent()) {
@@ -422,12 +443,12 @@ bool CImageDocumentImpl::checkAuxiliaryDataSaved() const
 
 void CImageDocumentImpl::flushChanges()
 {
-	ZOBJ_ASSERT(checkAuxiliaryDataSaved());
-	if (parametersChanged()) {
+	ZOBJ_ASSERT(CheckAuxiliaryDataSaved());
+	if (ParametersChanged()) {
 		saveParameters(true);
 	}
 	if (propertiesChanged) {
-		saveProperties(true);
+		SaveProperties(true);
 	}
 	propertiesChanged = false;
 }
@@ -445,7 +466,7 @@ CPtr<IImage> CImageDocumentImpl::openComponent(const wchar_t* name) const
 	return params->HasAttribute(DA_ComponentsAsTiff) ? OpenTiffComponentImage(file) : OpenBmpComponentImage(file);
 }
 
-void CImageDocumentImpl::openGrayComponent()
+void CImageDocumentImpl::OpenGrayComponent()
 {
 	grayComponent = nullptr;
 	CPtr<IImage> image = openComponent(GrayComponentFileName);
@@ -454,7 +475,7 @@ void CImageDocumentImpl::openGrayComponent()
 	}
 }
 
-void CImageDocumentImpl::openChromaComponents()
+void CImageDocumentImpl::OpenChromaComponents()
 {
 	cbComponent = nullptr;
 	crComponent = nullptr;
@@ -474,7 +495,17 @@ void CImageDocumentImpl::openChromaComponents()
 	}
 }
 
-void CImageDocumentImpl::buildComponentImages()
+CPtr<IImage> CImageDocumentImpl::MergeColorComponents() const
+{
+	return Image::MergeColorComponents(*grayComponent, *cbComponent, *crComponent, false, false, false);
+}
+
+CPtr<IImage> CImageDocumentImpl::MergeDownsampledColorComponents(bool phaseX, bool phaseY) const
+{
+	return Image::MergeColorComponents(*grayComponent, *cbComponent, *crComponent, true, phaseX, phaseY);
+}
+
+void CImageDocumentImpl::BuildComponentImages()
 {
 	grayImage = nullptr;
 	colorImage = nullptr;
@@ -488,15 +519,16 @@ void CImageDocumentImpl::buildComponentImages()
 		return;
 	}
 	ZOBJ_ASSERT(!crComponent.IsNull());
-	CPtr<IImage> merged =
-		MergeColorComponents(*grayComponent, *cbComponent, *crComponent, params->HasAttribute(DA_ChromaSubsampled),
-							 params->HasAttribute(DA_ChromaPhaseX), params->HasAttribute(DA_ChromaPhaseY));
+	CPtr<IImage> merged = params->HasAttribute(DA_ChromaSubsampled)
+							  ? MergeDownsampledColorComponents(params->HasAttribute(DA_ChromaPhaseX),
+																params->HasAttribute(DA_ChromaPhaseY))
+							  : MergeColorComponents();
 	colorImage = new CImageWithModifiedInfo(merged);
 	colorImage->SetResolution(params->Resolution);
 	colorImage->AttachObject(folderObject);
 }
 
-void CImageDocumentImpl::openPreviewImage()
+void CImageDocumentImpl::OpenPreviewImage()
 {
 	const CUnicodeString file = path(PreviewFileName);
 	previewComponent = isLink(file) ? nullptr : OpenBmpComponentImage(file);
@@ -547,11 +579,11 @@ void CImageDocumentImpl::StorePreview(IImage* image, bool flush)
 		ZObj::CFile written(file, ZObj::CFile::OF_ReadWrite);
 		written.Flush();
 	}
-	openPreviewImage();
+	OpenPreviewImage();
 	ZOBJ_ASSERT(!previewImage.IsNull());
 }
 
-void CImageDocumentImpl::applyPropertiesToComponents()
+void CImageDocumentImpl::ApplyPropertiesToComponents()
 {
 	ZOBJ_ASSERT(propertiesLoaded);
 	ZObj::CMemoryManagerSwitcher heap(CImageHeapManager::Instance());
@@ -562,7 +594,7 @@ void CImageDocumentImpl::applyPropertiesToComponents()
 	}
 }
 
-void CImageDocumentImpl::applyMetadataToComponents()
+void CImageDocumentImpl::ApplyMetadataToComponents()
 {
 	ZOBJ_ASSERT(metadataLoaded);
 	ZObj::CMemoryManagerSwitcher heap(CImageHeapManager::Instance());
@@ -573,25 +605,36 @@ void CImageDocumentImpl::applyMetadataToComponents()
 	}
 }
 
-bool CImageDocumentImpl::loadComponents()
+bool CImageDocumentImpl::AreParametersValid() const
+{
+	ZOBJ_ASSERT(!params.IsNull());
+	return params->AreValid();
+}
+
+bool CImageDocumentImpl::HasBitonalPageFile() const
+{
+	return FileSystem::AccessFile(path(BitonalPageFileName));
+}
+
+bool CImageDocumentImpl::LoadComponents()
 {
 	// 1, 2. Parameters.
-	if (!loadParameters(*params) || !params->AreValid()) {
+	if (!loadParameters(*params) || !AreParametersValid()) {
 		return false;
 	}
 	// 3, 4. The bitonal page stays on disk until first use.
-	bitonalPageStored = FileSystem::AccessFile(path(BitonalPageFileName));
+	bitonalPageStored = HasBitonalPageFile();
 	ZOBJ_ASSERT(bitonalPage.IsNull());
 	// 5, 6. The gray and chroma components; a document needs a bitonal page or a gray component.
-	openGrayComponent();
-	openChromaComponents();
+	OpenGrayComponent();
+	OpenChromaComponents();
 	if (!bitonalPageStored && grayComponent.IsNull()) {
 		return false;
 	}
 	// 7, 8. The images over the components, and the preview the parameters promise.
-	buildComponentImages();
+	BuildComponentImages();
 	if (params->HasAttribute(DA_HasPreview)) {
-		openPreviewImage();
+		OpenPreviewImage();
 		if (previewImage.IsNull()) {
 			return false;
 		}
@@ -676,7 +719,7 @@ void CImageDocumentImpl::setBitonalPage(IImage* image)
 	bitonalPageStored = false;
 }
 
-void CImageDocumentImpl::storeBlackWhitePage(IImage* image, bool flush)
+void CImageDocumentImpl::StoreBlackWhitePage(IImage* image, bool flush)
 {
 	setBitonalPage(image);
 	const CUnicodeString file = path(BitonalPageFileName);
@@ -758,12 +801,12 @@ void CImageDocumentImpl::storeContinuousToneImage(IImage* image, bool flush)
 	ZOBJ_ASSERT(image != nullptr);
 	ZOBJ_ASSERT(image->GetColorType() == CT_Gray || image->GetColorType() == CT_RGB);
 	writeColorComponents(image, flush);
-	openGrayComponent();
-	openChromaComponents();
-	buildComponentImages();
+	OpenGrayComponent();
+	OpenChromaComponents();
+	BuildComponentImages();
 }
 
-void CImageDocumentImpl::ensureBlackWhitePage()
+void CImageDocumentImpl::EnsureBlackWhitePage()
 {
 	if (bitonalPage.IsNull()) {
 		// 1. The stored page, when there is one.
@@ -784,14 +827,14 @@ void CImageDocumentImpl::ensureBlackWhitePage()
 				throwInvalidDocument(folderPath);
 			}
 			CPtr<IImage> binarized = binarizeImage(grayImage);
-			storeBlackWhitePage(binarized, true);
+			StoreBlackWhitePage(binarized, true);
 		}
 		// 3. The new page carries the properties and metadata already loaded.
 		if (propertiesLoaded) {
-			applyPropertiesToComponents();
+			ApplyPropertiesToComponents();
 		}
 		if (metadataLoaded) {
-			applyMetadataToComponents();
+			ApplyMetadataToComponents();
 		}
 	}
 	// 4. From here on the page is both in memory and on disk.
@@ -805,9 +848,9 @@ CPtr<IImage> CImageDocumentImpl::GetBlackWhiteImage()
 {
 	requireOpened();
 	CFolderLock lock(folderLock);
-	loadProperties();
+	LoadProperties();
 	loadMetadata();
-	ensureBlackWhitePage();
+	EnsureBlackWhitePage();
 	return bitonalPage.Ptr();
 }
 
@@ -815,7 +858,7 @@ CPtr<IImage> CImageDocumentImpl::getRichestImage(bool allowColor)
 {
 	requireOpened();
 	CFolderLock lock(folderLock);
-	loadProperties();
+	LoadProperties();
 	loadMetadata();
 	if (allowColor && !colorImage.IsNull()) {
 		return colorImage.Ptr();
@@ -824,7 +867,7 @@ CPtr<IImage> CImageDocumentImpl::getRichestImage(bool allowColor)
 		return grayImage.Ptr();
 	}
 	ZOBJ_ASSERT(bitonalPageStored || !bitonalPage.IsNull());
-	ensureBlackWhitePage();
+	EnsureBlackWhitePage();
 	return bitonalPage.Ptr();
 }
 
@@ -910,6 +953,24 @@ CPtr<IAuxiliaryData> CImageDocumentImpl::loadAuxiliaryData(const CUnicodeString&
 	return data;
 }
 
+void CImageDocumentImpl::LoadAllAuxiliaryData()
+{
+	for (const auto& entry : params->AuxiliaryFiles) {
+		if (auxiliaryData.Lookup(entry.Key) == nullptr) {
+			loadAuxiliaryData(entry.Key);
+		}
+	}
+}
+
+void CImageDocumentImpl::SaveNewAuxiliaryData()
+{
+	for (const auto& entry : auxiliaryData) {
+		if (params->AuxiliaryFiles.Lookup(entry.Key) == nullptr && entry.Value->IsPersistent()) {
+			SaveAuxiliary(entry.Key, entry.Value, true);
+		}
+	}
+}
+
 CPtr<IAuxiliaryData> CImageDocumentImpl::GetAuxiliaryData(const CUnicodeString& key)
 {
 	requireOpened();
@@ -930,7 +991,7 @@ void CImageDocumentImpl::GetAuxiliaryDataKeys(ZObj::CArray<CUnicodeString>& keys
 	}
 }
 
-void CImageDocumentImpl::saveAuxiliary(const CUnicodeString& key, IAuxiliaryData* data, bool flush)
+void CImageDocumentImpl::SaveAuxiliary(const CUnicodeString& key, IAuxiliaryData* data, bool flush)
 {
 	if (!data->IsPersistent()) {
 		return;
@@ -967,7 +1028,7 @@ void CImageDocumentImpl::SetAuxiliaryData(const CUnicodeString& key, IAuxiliaryD
 	if (opened) {
 		CFolderLock lock(folderLock);
 		ZOBJ_ASSERT(data->IsValidForSize(params->PageSize.cx, params->PageSize.cy));
-		saveAuxiliary(key, data, true);
+		SaveAuxiliary(key, data, true);
 	}
 }
 
@@ -1004,7 +1065,7 @@ CPtr<ICoordinatesConverter> CImageDocumentImpl::GetCoordinatesConverter(int from
 	ZOBJ_ASSERT(from >= 0 && from <= MaxImageVersion && to >= 0 && to <= MaxImageVersion);
 	{
 		CFolderLock lock(folderLock);
-		loadConverters();
+		LoadConverters();
 	}
 	ZOBJ_ASSERT((from != MaxImageVersion && to != MaxImageVersion) || params->HasAttribute(DA_HasPreview));
 	ICoordinatesConverter* steps[] = {converters->First, converters->Second, converters->Preview};
@@ -1034,7 +1095,7 @@ ZObj::CSize CImageDocumentImpl::GetImageSize(int version)
 	case 0:
 	case 1: {
 		CFolderLock lock(folderLock);
-		loadConverters();
+		LoadConverters();
 		return version == 0 ? converters->First->GetSourceSize() : converters->First->GetTargetSize();
 	}
 	case 2:
@@ -1069,7 +1130,7 @@ ZObj::CPtr<ZObj::IObject> CImageDocumentImpl::GetProperty(const CUnicodeString& 
 {
 	requireOpened();
 	CFolderLock lock(const_cast<Morvane::CMutex&>(folderLock));
-	const_cast<CImageDocumentImpl*>(this)->loadProperties();
+	const_cast<CImageDocumentImpl*>(this)->LoadProperties();
 	return properties->GetProperty(name);
 }
 
@@ -1077,7 +1138,7 @@ ZObj::CPtr<ZObj::IObject> CImageDocumentImpl::GetPropertyForChange(const CUnicod
 {
 	requireOpened();
 	CFolderLock lock(folderLock);
-	loadProperties();
+	LoadProperties();
 	propertiesChanged = true;
 	return properties->GetPropertyForChange(name);
 }
@@ -1087,7 +1148,7 @@ bool CImageDocumentImpl::GetAbsentProperty(const CUnicodeString& name, CUnicodeS
 {
 	requireOpened();
 	CFolderLock lock(const_cast<Morvane::CMutex&>(folderLock));
-	const_cast<CImageDocumentImpl*>(this)->loadProperties();
+	const_cast<CImageDocumentImpl*>(this)->LoadProperties();
 	return properties->GetAbsentProperty(name, className, data);
 }
 
@@ -1095,16 +1156,16 @@ void CImageDocumentImpl::SetProperty(const CUnicodeString& name, ZObj::IObject* 
 {
 	requireOpened();
 	CFolderLock lock(folderLock);
-	loadProperties();
+	LoadProperties();
 	properties->SetProperty(name, value);
-	saveProperties(true);
+	SaveProperties(true);
 }
 
 bool CImageDocumentImpl::HasProperties() const
 {
 	requireOpened();
 	CFolderLock lock(const_cast<Morvane::CMutex&>(folderLock));
-	const_cast<CImageDocumentImpl*>(this)->loadProperties();
+	const_cast<CImageDocumentImpl*>(this)->LoadProperties();
 	return properties->HasProperties();
 }
 
@@ -1112,7 +1173,7 @@ void CImageDocumentImpl::GetPropertyNames(ZObj::CArray<CUnicodeString>& names) c
 {
 	requireOpened();
 	CFolderLock lock(const_cast<Morvane::CMutex&>(folderLock));
-	const_cast<CImageDocumentImpl*>(this)->loadProperties();
+	const_cast<CImageDocumentImpl*>(this)->LoadProperties();
 	properties->GetPropertyNames(names);
 }
 
@@ -1120,18 +1181,18 @@ void CImageDocumentImpl::CopyProperties(const IPropertySet* source)
 {
 	requireOpened();
 	CFolderLock lock(folderLock);
-	loadProperties();
+	LoadProperties();
 	properties->CopyProperties(source);
-	saveProperties(true);
+	SaveProperties(true);
 }
 
 void CImageDocumentImpl::RemoveAllProperties()
 {
 	requireOpened();
 	CFolderLock lock(folderLock);
-	loadProperties();
+	LoadProperties();
 	properties->RemoveAllProperties();
-	saveProperties(true);
+	SaveProperties(true);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1181,10 +1242,10 @@ bool CImageDocumentImpl::IsConsistent() const
 bool CImageDocumentImpl::Open(const CUnicodeString& folder, bool temporary)
 {
 	ZOBJ_ASSERT(!opened && !folder.IsEmpty());
-	lockFolder(folder);
+	LockFolder(folder);
 	CFolderLock lock(folderLock);
 	bindFolder(folder, temporary);
-	if (!loadComponents()) {
+	if (!LoadComponents()) {
 		return false;
 	}
 	opened = true;
@@ -1197,11 +1258,17 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 {
 	ZOBJ_ASSERT(!opened);
 	bool temporary = false;
-	const CUnicodeString resolved = ResolveDocumentFolder(folder, temporary);
-	lockFolder(resolved);
+	const CUnicodeString resolved = ResolveFolder(folder, temporary);
+	LockFolder(resolved);
 	CFolderLock lock(folderLock);
 	bindFolder(resolved, temporary || creation.OwnFolder);
+	CreateFromImage(page, companion, creation);
+	opened = true;
+	ZOBJ_ASSERT(IsConsistent());
+}
 
+void CImageDocumentImpl::CreateFromImage(IImage* page, IImage* companion, const CCreation& creation)
+{
 	// Inputs.
 	ZOBJ_ASSERT(page != nullptr);
 	CPtr<IImageInfo> info = page->GetImageInfo();
@@ -1255,17 +1322,17 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 	ZOBJ_ASSERT(converters->First->GetTargetSize() == sourceSize);
 
 	// The folder, then every file.
-	ClearDocumentFolder(folderPath);
+	ClearFolder(folderPath);
 	const bool flush = creation.Flush;
 	saveParameters(flush);
-	saveProperties(flush);
+	SaveProperties(flush);
 	saveMetadata(flush);
 	if (page->GetColorType() == CT_BW) {
-		storeBlackWhitePage(page, flush);
+		StoreBlackWhitePage(page, flush);
 	} else {
 		storeContinuousToneImage(page, flush);
 		if (companion != nullptr) {
-			storeBlackWhitePage(companion, flush);
+			StoreBlackWhitePage(companion, flush);
 		}
 	}
 	if (creation.PreviewSize.cx > 0 && creation.PreviewSize.cy > 0) {
@@ -1273,16 +1340,10 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 		saveParameters(flush);
 		StorePreview(MakePreview(page, creation.PreviewSize), flush);
 	}
-	saveConverters(flush);
-	for (const auto& entry : auxiliaryData) {
-		if (params->AuxiliaryFiles.Lookup(entry.Key) == nullptr && entry.Value->IsPersistent()) {
-			saveAuxiliary(entry.Key, entry.Value, true);
-		}
-	}
-	applyPropertiesToComponents();
-	applyMetadataToComponents();
-	opened = true;
-	ZOBJ_ASSERT(IsConsistent());
+	SaveConverters(flush);
+	SaveNewAuxiliaryData();
+	ApplyPropertiesToComponents();
+	ApplyMetadataToComponents();
 }
 
 void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IImage* companion,
@@ -1400,7 +1461,7 @@ void CImageDocumentImpl::Create(const CUnicodeString& folder, IImage* page, IIma
 	Create(folder, stored, bitonal, creation);
 }
 
-CPtr<ICompoundCoordinatesConverter> CImageDocumentImpl::cutImagesAndDataToRegion(CPtr<IImage>& first,
+CPtr<ICompoundCoordinatesConverter> CImageDocumentImpl::CutImagesAndDataToRegion(CPtr<IImage>& first,
 																				 CPtr<IImage>& second,
 																				 const IRegion* region,
 																				 const CColor& fill)
@@ -1440,10 +1501,10 @@ CPtr<IImageDocument> CImageDocumentImpl::CreateDocumentFromRegion(const IRegion*
 	CFolderLock lock(folderLock);
 	ZOBJ_ASSERT(folder != folderPath);
 	ZOBJ_ASSERT(region != nullptr && !region->IsEmpty());
-	return buildDocumentFromRegion(region, options, flags, folder);
+	return BuildDocumentFromRegion(region, options, flags, folder);
 }
 
-CPtr<IImageDocument> CImageDocumentImpl::buildDocumentFromRegion(const IRegion* region,
+CPtr<IImageDocument> CImageDocumentImpl::BuildDocumentFromRegion(const IRegion* region,
 																 const ICreateDocumentMode* sourceOptions, int flags,
 																 const CUnicodeString& folder)
 {
@@ -1476,11 +1537,7 @@ CPtr<IImageDocument> CImageDocumentImpl::buildDocumentFromRegion(const IRegion* 
 		ZOBJ_ASSERT(box.left >= 0 && box.top >= 0 && box.right <= size.cx && box.bottom <= size.cy);
 	}
 	// 5-7. Auxiliary data travels with the cut page.
-	for (const auto& entry : params->AuxiliaryFiles) {
-		if (auxiliaryData.Lookup(entry.Key) == nullptr) {
-			loadAuxiliaryData(entry.Key);
-		}
-	}
+	LoadAllAuxiliaryData();
 	CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
 	if ((flags & SkipAuxiliaryData) == 0) {
 		for (const auto& entry : auxiliaryData) {
@@ -1489,7 +1546,7 @@ CPtr<IImageDocument> CImageDocumentImpl::buildDocumentFromRegion(const IRegion* 
 	}
 	// 8, 9. The cut.
 	CPtr<ICompoundCoordinatesConverter> converter =
-		document->cutImagesAndDataToRegion(page, companion, region, options->GetBackgroundColor());
+		document->CutImagesAndDataToRegion(page, companion, region, options->GetBackgroundColor());
 	// 10, 11. Chroma at half size follows the source; its phase follows the region's origin.
 	if ((flags & KeepChromaChoice) == 0) {
 		options->ChangeAttributes(HalfSizeChroma, params->HasAttribute(DA_ChromaSubsampled) ? HalfSizeChroma : 0);
@@ -1515,7 +1572,7 @@ void CImageDocumentImpl::Save()
 {
 	requireOpened();
 	CFolderLock lock(folderLock);
-	ensureBlackWhitePage();
+	EnsureBlackWhitePage();
 	flushChanges();
 }
 
@@ -1526,8 +1583,8 @@ CPtr<IImageDocument> CImageDocumentImpl::CreateCopy(const CUnicodeString& folder
 	ZOBJ_ASSERT(folder != folderPath);
 	flushChanges();
 	bool temporary = false;
-	const CUnicodeString target = ResolveDocumentFolder(folder, temporary);
-	ClearDocumentFolder(target);
+	const CUnicodeString target = ResolveFolder(folder, temporary);
+	ClearFolder(target);
 	const TColorType type = GetImageColorType();
 	bool skipGray = false;
 	bool skipChroma = false;
@@ -1535,14 +1592,14 @@ CPtr<IImageDocument> CImageDocumentImpl::CreateCopy(const CUnicodeString& folder
 		skipGray = true;
 		skipChroma = true;
 		if (type != CT_BW) {
-			ensureBlackWhitePage();
+			EnsureBlackWhitePage();
 		}
 	} else {
 		skipChroma = (flags & CopyDropColor) != 0;
 	}
 	// A copy that drops images gets a preview of what it keeps.
 	const bool remakePreview = !previewImage.IsNull() && (skipGray || (skipChroma && type == CT_RGB));
-	CopyDocumentFolderFiles(target, folderPath, false, skipGray, skipChroma);
+	CopyFolderFiles(target, folderPath, false, skipGray, skipChroma);
 	CPtr<CImageDocumentImpl> copy(new CImageDocumentImpl());
 	ZOBJ_ASSERT(copy->Open(target, temporary));
 	if (remakePreview) {
@@ -1555,9 +1612,9 @@ void CImageDocumentImpl::replacePreview(const ZObj::CSize& size)
 {
 	CPtr<IImage> page = GetImage();
 	CFolderLock lock(folderLock);
-	loadConverters();
+	LoadConverters();
 	StorePreview(MakePreview(page, size), true);
-	saveConverters(true);
+	SaveConverters(true);
 }
 
 CPtr<IImageDocument> CImageDocumentImpl::CreateCopyWithImages(const CUnicodeString& folder, IImage* continuousToneImage,
@@ -1576,16 +1633,16 @@ CPtr<IImageDocument> CImageDocumentImpl::CreateCopyWithImages(const CUnicodeStri
 	ZOBJ_ASSERT(folder != folderPath);
 	flushChanges();
 	bool temporary = false;
-	const CUnicodeString target = ResolveDocumentFolder(folder, temporary);
-	ClearDocumentFolder(target);
-	CopyDocumentFolderFiles(target, folderPath, true, true, true);
+	const CUnicodeString target = ResolveFolder(folder, temporary);
+	ClearFolder(target);
+	CopyFolderFiles(target, folderPath, true, true, true);
 	{
 		CPtr<CImageDocumentImpl> scratch(new CImageDocumentImpl());
-		scratch->lockFolder(target);
+		scratch->LockFolder(target);
 		CFolderLock scratchLock(scratch->folderLock);
 		ZOBJ_ASSERT(scratch->loadParameters(*scratch->params));
 		if (bitonalImage != nullptr) {
-			scratch->storeBlackWhitePage(bitonalImage, true);
+			scratch->StoreBlackWhitePage(bitonalImage, true);
 		}
 		if (continuousToneImage != nullptr) {
 			scratch->storeContinuousToneImage(continuousToneImage, true);

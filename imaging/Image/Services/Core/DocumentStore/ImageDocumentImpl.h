@@ -164,36 +164,44 @@ private:
 	ZObj::CUnicodeString path(const wchar_t* name) const;
 	ZObj::CUnicodeString path(const ZObj::CUnicodeString& name) const;
 	void bindFolder(const ZObj::CUnicodeString& folder, bool temporary);
-	void lockFolder(const ZObj::CUnicodeString& folder);
+	void LockFolder(const ZObj::CUnicodeString& folder);
 
 	// Folder files.
-	void loadProperties();
-	void saveProperties(bool flush);
+	void LoadProperties();
+	void SaveProperties(bool flush);
 	void loadMetadata();
 	void saveMetadata(bool flush);
 	void saveParameters(bool flush);
 	bool loadParameters(CDocumentParams& target) const;
-	void loadConverters();
-	void saveConverters(bool flush);
-	bool parametersChanged() const;
-	bool checkAuxiliaryDataSaved() const;
+	void LoadConverters();
+	void SaveConverters(bool flush);
+	bool ParametersChanged() const;
+	bool CheckAuxiliaryDataSaved() const;
 	void flushChanges();
 
 	// Components.
-	bool loadComponents();
-	void openGrayComponent();
-	void openChromaComponents();
-	void buildComponentImages();
-	void openPreviewImage();
+	bool LoadComponents();
+	bool AreParametersValid() const;
+	bool HasBitonalPageFile() const;
+	void OpenGrayComponent();
+	void OpenChromaComponents();
+	void BuildComponentImages();
+	// The colour image over the three components: chroma of the page's size, or subsampled two to one
+	// with the given phases.
+	ZObj::CPtr<IImage> MergeColorComponents() const;
+	ZObj::CPtr<IImage> MergeDownsampledColorComponents(bool phaseX, bool phaseY) const;
+	void OpenPreviewImage();
 	ZObj::CPtr<IImage> openComponent(const wchar_t* name) const;
-	void applyPropertiesToComponents();
-	void applyMetadataToComponents();
-	void ensureBlackWhitePage();
+	void ApplyPropertiesToComponents();
+	void ApplyMetadataToComponents();
+	void EnsureBlackWhitePage();
 	ZObj::CPtr<IImage> loadBitonalPage();
 	void setBitonalPage(IImage* image);
-	void storeBlackWhitePage(IImage* image, bool flush);
+	void StoreBlackWhitePage(IImage* image, bool flush);
 	void storeContinuousToneImage(IImage* image, bool flush);
 	void writeColorComponents(IImage* image, bool flush);
+	// Fills the bound, locked folder with a new document whose page is the page image (and companion).
+	void CreateFromImage(IImage* page, IImage* companion, const CCreation& creation);
 	// Modification of the page handed to creation from options: resolution correction and stretch, rotation,
 	// mirror, inversion, deskew (skew found through the image services) and garbage cleaning. The page and
 	// companion become the final images; the converter chain, resolutions, skew and bits go into `creation`.
@@ -216,23 +224,27 @@ private:
 
 	// Auxiliary data.
 	ZObj::CPtr<IAuxiliaryData> loadAuxiliaryData(const ZObj::CUnicodeString& key);
-	void saveAuxiliary(const ZObj::CUnicodeString& key, IAuxiliaryData* data, bool flush);
+	// Reads every auxiliary object the parameters record and memory does not hold yet.
+	void LoadAllAuxiliaryData();
+	// Stores every persistent auxiliary object that has no file yet.
+	void SaveNewAuxiliaryData();
+	void SaveAuxiliary(const ZObj::CUnicodeString& key, IAuxiliaryData* data, bool flush);
 	bool isUsableAuxiliaryFileName(const ZObj::CUnicodeString& name) const;
 
 	// Creation from a region.
-	ZObj::CPtr<IImageDocument> buildDocumentFromRegion(const IRegion* region, const ICreateDocumentMode* options,
+	ZObj::CPtr<IImageDocument> BuildDocumentFromRegion(const IRegion* region, const ICreateDocumentMode* options,
 													   int flags, const ZObj::CUnicodeString& folder);
-	ZObj::CPtr<ICompoundCoordinatesConverter> cutImagesAndDataToRegion(ZObj::CPtr<IImage>& first,
+	ZObj::CPtr<ICompoundCoordinatesConverter> CutImagesAndDataToRegion(ZObj::CPtr<IImage>& first,
 																	   ZObj::CPtr<IImage>& second,
 																	   const IRegion* region, const CColor& fill);
 
 	// Packed archive.
-	void packFile(ZObj::CArchive& archive, const ZObj::CUnicodeString& name);
-	void unpackFile(ZObj::CArchive& archive, const ZObj::CUnicodeString& folder,
+	void PackFile(ZObj::CArchive& archive, const ZObj::CUnicodeString& name);
+	void UnpackFile(ZObj::CArchive& archive, const ZObj::CUnicodeString& folder,
 					ZObj::CArray<ZObj::CUnicodeString>& written);
 	// The legacy inline form, entered after its mark (the property set's version value 1) has been read:
 	// restored into a new temporary folder as a document of today's form.
-	void unpackLegacyDocument(ZObj::CArchive& archive);
+	void UnpackLegacyDocument(ZObj::CArchive& archive);
 	void writeLegacyDocument(const CLegacyDocument& legacy);
 };
 
@@ -251,6 +263,10 @@ ZObj::uint32 ChromaPhaseBits(const ICoordinatesConverter* second, bool phaseX, b
 // rule, and the rule applied to what the platform reports.
 bool IsMemoryLow(ZObj::uint64 availablePhysical, ZObj::uint64 totalPhysical);
 bool IsMemoryLow();
+// Where IsMemoryLow() reads the physical memory status: the platform unless replaced. Replacing it (null
+// restores the platform) lets a test take the low-memory paths on any machine; returns the previous source.
+typedef void (*MemoryStatusSource)(ZObj::uint64& availablePhysical, ZObj::uint64& totalPhysical);
+MemoryStatusSource SetMemoryStatusSource(MemoryStatusSource source);
 
 // Adds the entry "doc/documentTag" when the metadata lacks it.
 void EnsureDocumentTag(IMetadata* root);

@@ -48,25 +48,25 @@ TEST(DocumentFolder, ClearingRemovesDocumentFilesOnlyAndCreatesMissingFolders)
 	for (const wchar_t* name : {L"parameters.zrdat", L"key.aux", L"notes.txt"}) {
 		WriteBytes(scratch.File(name), {1, 2});
 	}
-	Image::ClearDocumentFolder(scratch.Path());
+	Image::ClearFolder(scratch.Path());
 	ASSERT_EQ(1u, FolderContents(scratch.Path()).size());
 	EXPECT_EQ("notes.txt", FolderContents(scratch.Path())[0].first);
 
 	const CUnicodeString nested = FileSystem::Merge(scratch.Path(), L"x/y");
-	Image::ClearDocumentFolder(nested);
+	Image::ClearFolder(nested);
 	EXPECT_TRUE(FileSystem::AccessDir(nested));
 }
 
 TEST(DocumentFolder, TemporaryFoldersAreUniqueAndGoWithTheirOwner)
 {
 	bool temporary = false;
-	const CUnicodeString first = Image::ResolveDocumentFolder(L"", temporary);
+	const CUnicodeString first = Image::ResolveFolder(L"", temporary);
 	EXPECT_TRUE(temporary);
-	const CUnicodeString second = Image::ResolveDocumentFolder(L"", temporary);
+	const CUnicodeString second = Image::ResolveFolder(L"", temporary);
 	EXPECT_NE(first, second);
 	EXPECT_EQ(CUnicodeString(L"tmp"), FileSystem::GetExt(first));
 	EXPECT_TRUE(FileSystem::IsVirtualObject(first));
-	EXPECT_EQ(CUnicodeString(L"named"), Image::ResolveDocumentFolder(L"named", temporary));
+	EXPECT_EQ(CUnicodeString(L"named"), Image::ResolveFolder(L"named", temporary));
 	EXPECT_FALSE(temporary);
 
 	FileSystem::CreateDir(FileSystem::Merge(first, L"sub"));
@@ -90,7 +90,7 @@ TEST(DocumentFolder, CopiesSkipPagesAndNeverFollowLinks)
 	}
 	WriteBytes(outside.File(L"secret"), {9, 9});
 	ASSERT_EQ(0, symlink(outside.File(L"secret").ToUtf8().Ptr(), source.File(L"crComponent.zrdat").ToUtf8().Ptr()));
-	Image::CopyDocumentFolderFiles(target.Path(), source.Path(), true, true, false);
+	Image::CopyFolderFiles(target.Path(), source.Path(), true, true, false);
 	std::vector<std::string> names;
 	for (const auto& file : FolderContents(target.Path())) {
 		names.push_back(file.first);

@@ -13,6 +13,7 @@
 #include <Image/Services/Core/src/MemoryImage.h>
 #include <Image/TransformParams.h>
 
+#include <atomic>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -466,21 +467,42 @@ TEST_F(ImageDocument, LowMemoryFlushKeepsEveryFile)
 	for (const auto& c : cases) {
 		EXPECT_EQ(c.Low, Image::IsMemoryLow(c.Available, c.Total)) << c.Available << " of " << c.Total;
 	}
-	// Creation asked to flush on low memory writes the same files, whichever way the machine answers.
-	std::vector<std::pair<std::string, std::vector<ZObj::uint8>>> contents[2];
-	for (int flushOnLowMemory = 0; flushOnLowMemory < 2; flushOnLowMemory++) {
+	// Creation asked to flush on low memory writes the same files, whichever way the machine answers; a
+	// status source that reports low memory makes it take the flushing path here.
+	static std::atomic<int> lowMemoryAnswers{0};
+	const Image::MemoryStatusSource lowMemory = [](ZObj::uint64& available, ZObj::uint64& total) {
+		lowMemoryAnswers++;
+		available = 1 * MiB;
+		total = 1024 * MiB;
+	};
+	const struct {
+		bool FlushOnLowMemory;
+		bool ForceLowMemory;
+	} creations[] = {{false, false}, {true, false}, {true, true}, {false, true}};
+	std::vector<std::pair<std::string, std::vector<ZObj::uint8>>> first;
+	for (const auto& creation : creations) {
 		CPtr<Image::CCreateDocumentMode> options(new Image::CCreateDocumentMode());
 		options->SetSkewDetectionMethods(0);
-		options->ChangeAttributes(1u << 21, flushOnLowMemory != 0 ? 1u << 21 : 0);
+		options->ChangeAttributes(1u << 21, creation.FlushOnLowMemory ? 1u << 21 : 0);
+		lowMemoryAnswers = 0;
+		const Image::MemoryStatusSource previous =
+			Image::SetMemoryStatusSource(creation.ForceLowMemory ? lowMemory : nullptr);
 		CScratchFolder folder;
 		CPtr<CImageDocumentImpl> document(new CImageDocumentImpl());
 		document->Create(folder.Path(), DocumentStoreTest::MakeColorImage(12, 10, 200), nullptr, options, nullptr,
 						 false, false, false);
+		Image::SetMemoryStatusSource(previous);
+		// The memory status is asked for only when the options ask to flush on low memory.
+		EXPECT_EQ(creation.FlushOnLowMemory && creation.ForceLowMemory ? 1 : 0, lowMemoryAnswers.load());
 		document = nullptr;
-		contents[flushOnLowMemory] = FolderContents(folder.Path());
+		const auto contents = FolderContents(folder.Path());
+		if (first.empty()) {
+			first = contents;
+			EXPECT_FALSE(first.empty());
+		} else {
+			EXPECT_EQ(first, contents) << creation.FlushOnLowMemory << creation.ForceLowMemory;
+		}
 	}
-	EXPECT_FALSE(contents[0].empty());
-	EXPECT_EQ(contents[0], contents[1]);
 }
 
 TEST_F(ImageDocument, PreviewsAreMadeStoredAndRemadeForCopies)
