@@ -520,7 +520,8 @@ void CFastBinarizer::writeRunsFromBits(CBinarizerOutput& sink) const
 	ZObj::CArray<int> limits;
 	limits.SetSize(tilesAcross);
 	ZObj::CArray<uint32_t> bits;
-	bits.SetSize(tilesAcross);
+	bits.SetSize(tilesAcross + 1);
+	bits[tilesAcross] = 0;
 	for (int y = 0; y < height; y++) {
 		if (y % TileSide == 0) {
 			const TThresholdTile* tileRow = tiles.GetPtr() + (y / TileSide) * tilesAcross;
@@ -532,15 +533,16 @@ void CFastBinarizer::writeRunsFromBits(CBinarizerOutput& sink) const
 		// Runs start and end where a bit differs from the one before it.
 		TRleRun* runs = sink.BeginLine();
 		int count = 0;
-		uint32_t previous = 0;
+		uint64_t previous = 0;
 		bool ink = false;
 		int start = 0;
-		for (int j = 0; j < tilesAcross; j++) {
-			const uint32_t word = bits[j];
-			uint32_t changes = word ^ (word << 1 | previous);
-			previous = word >> 31;
+		// Two tiles' bits at a time (the word past the last tile is clear).
+		for (int j = 0; j < tilesAcross; j += 2) {
+			const uint64_t word = bits[j] | static_cast<uint64_t>(bits[j + 1]) << 32;
+			uint64_t changes = word ^ (word << 1 | previous);
+			previous = word >> 63;
 			while (changes != 0) {
-				const int x = j * TileSide + __builtin_ctz(changes);
+				const int x = j * TileSide + __builtin_ctzll(changes);
 				changes &= changes - 1;
 				if (!ink) {
 					start = x;
