@@ -5,6 +5,7 @@ render_pages.py OUTDIR lighting      -> clean_K.pgm and degraded_K.pgm (K = 0, 1
                                         clean and under uneven lighting with noise
 render_pages.py OUTDIR rotated A ... -> rotated_I.pgm: a text page whose lines descend to the right by
                                         A degrees (negative: rise), one file per angle in order
+render_pages.py OUTDIR rotated:S A ...  the same page scaled by S (2: 300 dpi instead of 150)
 """
 import random
 import sys
@@ -60,16 +61,18 @@ def lighting(outdir):
         save(Image.fromarray(numpy.clip(degraded, 0, 255).astype(numpy.uint8)), "%s/degraded_%d.pgm" % (outdir, k))
 
 
-def rotated(outdir, angles):
-    big = text_page(200, WIDTH + 400, HEIGHT + 400)
+def rotated(outdir, angles, scale=1.0):
+    width, height, margin = int(WIDTH * scale), int(HEIGHT * scale), int(200 * scale)
+    big = text_page(200, width + 2 * margin, height + 2 * margin, int(26 * scale))
     for i, angle in enumerate(angles):
         # PIL turns counter-clockwise for positive angles, which makes lines rise to the right.
         turned = big.rotate(-angle, resample=Image.BICUBIC, fillcolor=255)
-        save(turned.crop((200, 200, 200 + WIDTH, 200 + HEIGHT)), "%s/rotated_%d.pgm" % (outdir, i))
+        save(turned.crop((margin, margin, margin + width, margin + height)), "%s/rotated_%d.pgm" % (outdir, i))
 
 
 if __name__ == "__main__":
     if sys.argv[2] == "lighting":
         lighting(sys.argv[1])
     else:
-        rotated(sys.argv[1], [float(a) for a in sys.argv[3:]])
+        scale = float(sys.argv[2].split(":")[1]) if ":" in sys.argv[2] else 1.0
+        rotated(sys.argv[1], [float(a) for a in sys.argv[3:]], scale)

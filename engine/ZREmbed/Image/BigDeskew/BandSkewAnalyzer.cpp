@@ -150,15 +150,32 @@ bool CBandSkewAnalyzer::BuildProfile(double angle, ZObj::CArray<int>& profile) c
 	return true;
 }
 
+int CBandSkewAnalyzer::Spread(double angle) const
+{
+	ZOBJ_ASSERT(initialised && std::fabs(angle) <= MaxTrialAngle);
+	const long long t = TangentQ15(angle);
+	const int first = RoundQ15(firstLineOffset2 * t);
+	const int last = RoundQ15((firstLineOffset2 + 2LL * linesPerStripe * (stripeCount - 1)) * t);
+	return std::abs(last - first);
+}
+
 double CBandSkewAnalyzer::Score(double angle, int mode) const
 {
 	ZObj::CArray<int> profile;
 	if (!BuildProfile(angle, profile) || profile.Size() < 1) {
 		return -1.0;
 	}
+	const int length = profile.Size();
 	CIntensityProfile intensity(contrast);
 	intensity.SetProfile(profile, bandLines);
-	return intensity.GetScore(mode);
+	const double score = intensity.GetScore(mode);
+	if (mode != 1) {
+		return score;
+	}
+	// The profile is padded for the shear of the whole image, so its mean energy falls with the angle even
+	// where the band's lines stay as sharp: that pulled located angles towards zero (by 0.1 degree at 2-5
+	// degrees, more at 200 dpi). The energy is taken per position the band's stripes cover instead.
+	return score * length / (width + Spread(angle));
 }
 
 int CBandSkewAnalyzer::PickBestPeak(const double* s, int n, double endRatio)

@@ -47,8 +47,11 @@ public:
 			  const ZObj::CArray<const unsigned char*>& profiles, const ZObj::CArray<const int*>& shifts,
 			  const ZObj::CArray<int>& lengths, double contrast);
 	bool FindSkew(double low, double high, int kc, int km, int kp, double& angle, double& weight) const;
-	// -1.0 when the profile cannot be built at this angle.
+	// -1.0 when the profile cannot be built at this angle. The energy (mode 1) is per position the band
+	// covers, not per position of the padded profile.
 	double Score(double angle, int mode) const;
+	// Columns between the band's first and last stripe at this angle.
+	int Spread(double angle) const;
 	bool BuildProfile(double angle, ZObj::CArray<int>& profile) const;
 
 	static int PickBestPeak(const double* scores, int n, double endRatio);

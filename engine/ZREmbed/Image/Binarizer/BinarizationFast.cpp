@@ -1,8 +1,11 @@
 #include "BinarizationFast.h"
 
+#include "TileThresholdSimd.h"
+
 #include <ZObj/Exceptions.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace PAVO4 {
@@ -92,8 +95,9 @@ void CopyBilevelRows(const CZeltImage& image, const ZObj::CRect& rect, CBinarize
 	}
 }
 
-CFastBinarizer::CFastBinarizer()
-	: pixels(nullptr), stride(0), inverted(false), width(0), height(0), tilesAcross(0), tilesDown(0)
+CFastBinarizer::CFastBinarizer(bool vectorKernels_)
+	: pixels(nullptr), stride(0), inverted(false), width(0), height(0), tilesAcross(0), tilesDown(0),
+	  vectorKernels(vectorKernels_)
 {}
 
 void CFastBinarizer::BinarizeFast(CRleImage& output, const CZeltImage& image, const ZObj::CRect& rectangle)
@@ -116,7 +120,9 @@ void CFastBinarizer::BinarizeFast(CRleImage& output, const CZeltImage& image, co
 		evaluateTiles();
 		propagateThresholds();
 		smoothThresholds();
-		if (inverted) {
+		if (vectorKernels) {
+			writeRunsFromBits(sink);
+		} else if (inverted) {
 			writeRuns<true>(sink);
 		} else {
 			writeRuns<false>(sink);
@@ -168,54 +174,114 @@ void CFastBinarizer::initTiles()
 
 void CFastBinarizer::collectTileStatistics()
 {
+	ZObj::CArray<TTileSums> sums;
+	sums.SetSize(tilesAcross);
+	TRowSums rowSums;
+	if (vectorKernels) {
+		rowSums.ColumnSums.SetSize(width);
+		rowSums.QuadSums.SetSize(width / 4 + 1);
+		rowSums.SquarePairs.SetSize((width + 1) / 2);
+	}
 	for (int i = 0; i < tilesDown; i++) {
+		if (vectorKernels) {
+			sumTileRow(i, rowSums, sums.GetPtr());
+		} else {
+			for (int j = 0; j < tilesAcross; j++) {
+				sumTile(i, j, sums[j]);
+			}
+		}
 		for (int j = 0; j < tilesAcross; j++) {
-			if (inverted) {
-				collectTile<true>(i, j);
-			} else {
-				collectTile<false>(i, j);
+			evaluateTile(i, j, sums[j]);
+		}
+	}
+}
+
+void CFastBinarizer::sumTile(int row, int column, TTileSums& sums) const
+{
+	const int x0 = column * TileSide;
+	const int y0 = row * TileSide;
+	const int tw = (x0 + TileSide < width ? x0 + TileSide : width) - x0;
+	const int th = (y0 + TileSide < height ? y0 + TileSide : height) - y0;
+	const unsigned char* base = pixels + y0 * stride + x0;
+	sums = TTileSums();
+	for (int y = 0; y < th; y++) {
+		const unsigned char* p = base + y * stride;
+		for (int x = 0; x < tw; x++) {
+			sums.Sum += p[x];
+			sums.SumOfSquares += p[x] * p[x];
+		}
+		if (y / 4 < th / 4) {
+			for (int b = 0; b < tw / 4; b++) {
+				sums.BlockSums[y / 4][b] += p[4 * b] + p[4 * b + 1] + p[4 * b + 2] + p[4 * b + 3];
 			}
 		}
 	}
 }
 
-template <bool Inverted> void CFastBinarizer::collectTile(int row, int column)
+void CFastBinarizer::sumTileRow(int row, TRowSums& buffers, TTileSums* sums) const
+{
+	// Groups of four rows through the kernel: column and quad sums of the group, squares per column pair.
+	ZObj::CArray<uint16_t>& columnSums = buffers.ColumnSums;
+	ZObj::CArray<uint64_t>& quadSums = buffers.QuadSums;
+	ZObj::CArray<uint32_t>& squarePairs = buffers.SquarePairs;
+	std::memset(squarePairs.GetPtr(), 0, sizeof(uint32_t) * squarePairs.Size());
+	const int y0 = row * TileSide;
+	const int th = (y0 + TileSide < height ? y0 + TileSide : height) - y0;
+	for (int j = 0; j < tilesAcross; j++) {
+		sums[j] = TTileSums();
+	}
+	for (int g = 0; 4 * g < th; g++) {
+		const int count = th - 4 * g < 4 ? th - 4 * g : 4;
+		TileThreshold::SumRowGroup(pixels + (y0 + 4 * g) * stride, stride, count, width, columnSums.GetPtr(),
+								   quadSums.GetPtr(), squarePairs.GetPtr());
+		for (int j = 0; j < tilesAcross; j++) {
+			const int x0 = j * TileSide;
+			const int tw = (x0 + TileSide < width ? x0 + TileSide : width) - x0;
+			const uint64_t* quads = quadSums.GetPtr() + x0 / 4;
+			int sum = 0;
+			for (int b = 0; b < tw / 4; b++) {
+				sum += static_cast<int>(quads[b]);
+			}
+			if (count == 4) {
+				for (int b = 0; b < tw / 4; b++) {
+					sums[j].BlockSums[g][b] = static_cast<int>(quads[b]);
+				}
+			}
+			for (int x = x0 + tw / 4 * 4; x < x0 + tw; x++) {
+				sum += columnSums[x];
+			}
+			sums[j].Sum += sum;
+		}
+	}
+	for (int j = 0; j < tilesAcross; j++) {
+		const int x0 = j * TileSide;
+		const int x1 = x0 + TileSide < width ? x0 + TileSide : width;
+		uint32_t squares = 0;
+		for (int k = x0 / 2; k < (x1 + 1) / 2; k++) {
+			squares += squarePairs[k];
+		}
+		sums[j].SumOfSquares = static_cast<int>(squares);
+	}
+}
+
+void CFastBinarizer::evaluateTile(int row, int column, const TTileSums& sums)
 {
 	TThresholdTile& t = tile(row, column);
 	const int x0 = column * TileSide;
 	const int y0 = row * TileSide;
 	const int tw = (x0 + TileSide < width ? x0 + TileSide : width) - x0;
 	const int th = (y0 + TileSide < height ? y0 + TileSide : height) - y0;
-	ZOBJ_ASSERT(tw >= 1 && tw <= 127 && th >= 1 && th <= 127);
+	ZOBJ_ASSERT(tw >= 1 && tw <= TileSide && th >= 1 && th <= TileSide);
 	const int n = tw * th;
-	const unsigned char* base = pixels + y0 * stride + x0;
-
-	// Sums over the tile, and over its whole 4 x 4 blocks; the loops are kept free of branches so that
-	// they vectorise.
+	// Statistics of the ink values: the complements of the bytes read in place.
+	int sum = sums.Sum;
+	int sumOfSquares = sums.SumOfSquares;
+	if (inverted) {
+		sumOfSquares = n * 65025 - 510 * sum + sumOfSquares;
+		sum = n * 255 - sum;
+	}
 	const int bw = tw / 4;
 	const int bh = th / 4;
-	int blockSums[TileSide / 4][TileSide / 4] = {};
-	int sum = 0;
-	int sumOfSquares = 0;
-	for (int y = 0; y < th; y++) {
-		const unsigned char* p = base + y * stride;
-		int rowSum = 0;
-		int rowSquares = 0;
-		for (int x = 0; x < tw; x++) {
-			const int v = Inverted ? 255 - p[x] : p[x];
-			rowSum += v;
-			rowSquares += v * v;
-		}
-		sum += rowSum;
-		sumOfSquares += rowSquares;
-		if (y / 4 < bh) {
-			int* blockRow = blockSums[y / 4];
-			for (int b = 0; b < bw; b++) {
-				const int four = p[4 * b] + p[4 * b + 1] + p[4 * b + 2] + p[4 * b + 3];
-				blockRow[b] += Inverted ? 4 * 255 - four : four;
-			}
-		}
-	}
 	t.Mean = sum / n;
 	const int meanSquare = sumOfSquares / n;
 	const long long squareOfMean = (static_cast<long long>(sum) * sum / n) / n;
@@ -226,33 +292,43 @@ template <bool Inverted> void CFastBinarizer::collectTile(int row, int column)
 	if (nb == 0) {
 		return;
 	}
-	long long dx = 0;
-	long long dy = 0;
-	long long positive = 0;
-	long long negative = 0;
+	// Block averages, then their differences and their spread around the tile mean, in loops without
+	// branches (noise makes the signs unpredictable); every sum stays far below 2^31.
+	const int side = TileSide / 4;
+	int averages[side * side];
+	const int flip = inverted ? 16 * 255 : 0;
+	const int sign = inverted ? -1 : 1;
 	for (int by = 0; by < bh; by++) {
 		for (int bx = 0; bx < bw; bx++) {
-			const int average = (blockSums[by][bx] + 8) >> 4;
-			if (bx > 0) {
-				const int left = (blockSums[by][bx - 1] + 8) >> 4;
-				dx += average > left ? average - left : left - average;
+			averages[by * side + bx] = (flip + sign * sums.BlockSums[by][bx] + 8) >> 4;
+		}
+	}
+	int dx = 0;
+	int dy = 0;
+	int positive = 0;
+	int negative = 0;
+	for (int by = 0; by < bh; by++) {
+		const int* a = averages + by * side;
+		for (int bx = 1; bx < bw; bx++) {
+			dx += std::abs(a[bx] - a[bx - 1]);
+		}
+		if (by > 0) {
+			for (int bx = 0; bx < bw; bx++) {
+				dy += std::abs(a[bx] - a[bx - side]);
 			}
-			if (by > 0) {
-				const int above = (blockSums[by - 1][bx] + 8) >> 4;
-				dy += average > above ? average - above : above - average;
-			}
-			const long long d = average - t.Mean;
-			if (d >= 0) {
-				positive += d * d;
-			} else {
-				negative += d * d;
-			}
+		}
+		for (int bx = 0; bx < bw; bx++) {
+			const int d = a[bx] - t.Mean;
+			const int square = d * d;
+			const int above = d >= 0 ? square : 0;
+			positive += above;
+			negative += square - above;
 		}
 	}
 	t.HorizontalGradient = tw > 7 ? static_cast<int>((dx / (bw - 1)) / bh) : 0;
 	t.VerticalGradient = th > 7 ? static_cast<int>((dy / (bh - 1)) / bw) : 0;
 	t.BlockDeviation = floorSqrt((positive + negative) / nb);
-	const long long a = (positive - negative) / nb;
+	const int a = (positive - negative) / nb;
 	t.Asymmetry = a >= 0 ? floorSqrt(a) : -floorSqrt(-a);
 }
 
@@ -431,6 +507,52 @@ template <bool Inverted> void CFastBinarizer::writeRuns(CBinarizerOutput& sink) 
 			}
 		}
 		if (inRun) {
+			runs[count++] = TRleRun{static_cast<int16_t>(start), static_cast<int16_t>(width)};
+		}
+		sink.EndLine(count);
+	}
+}
+
+void CFastBinarizer::writeRunsFromBits(CBinarizerOutput& sink) const
+{
+	// A pixel is ink when its ink value is above the tile's threshold: when the byte (or its complement,
+	// for the work image) is at most 254 minus the threshold.
+	ZObj::CArray<int> limits;
+	limits.SetSize(tilesAcross);
+	ZObj::CArray<uint32_t> bits;
+	bits.SetSize(tilesAcross + 1);
+	bits[tilesAcross] = 0;
+	for (int y = 0; y < height; y++) {
+		if (y % TileSide == 0) {
+			const TThresholdTile* tileRow = tiles.GetPtr() + (y / TileSide) * tilesAcross;
+			for (int j = 0; j < tilesAcross; j++) {
+				limits[j] = 254 - tileRow[j].Threshold;
+			}
+		}
+		TileThreshold::InkBitsOfRow(pixels + y * stride, width, !inverted, limits.GetPtr(), bits.GetPtr());
+		// Runs start and end where a bit differs from the one before it.
+		TRleRun* runs = sink.BeginLine();
+		int count = 0;
+		uint64_t previous = 0;
+		bool ink = false;
+		int start = 0;
+		// Two tiles' bits at a time (the word past the last tile is clear).
+		for (int j = 0; j < tilesAcross; j += 2) {
+			const uint64_t word = bits[j] | static_cast<uint64_t>(bits[j + 1]) << 32;
+			uint64_t changes = word ^ (word << 1 | previous);
+			previous = word >> 63;
+			while (changes != 0) {
+				const int x = j * TileSide + __builtin_ctzll(changes);
+				changes &= changes - 1;
+				if (!ink) {
+					start = x;
+				} else {
+					runs[count++] = TRleRun{static_cast<int16_t>(start), static_cast<int16_t>(x)};
+				}
+				ink = !ink;
+			}
+		}
+		if (ink) {
 			runs[count++] = TRleRun{static_cast<int16_t>(start), static_cast<int16_t>(width)};
 		}
 		sink.EndLine(count);

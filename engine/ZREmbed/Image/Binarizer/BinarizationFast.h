@@ -8,6 +8,8 @@
 #include <ZObj/Array.h>
 #include <ZObj/Rect.h>
 
+#include <cstdint>
+
 namespace PAVO4 {
 
 struct TThresholdTile {
@@ -28,7 +30,8 @@ class CFastBinarizer {
 public:
 	static const int TileSide = 32;
 
-	CFastBinarizer();
+	// `vectorKernels` false runs the plain loops the vector kernels must match (for comparisons).
+	explicit CFastBinarizer(bool vectorKernels = true);
 	CFastBinarizer(const CFastBinarizer&) = delete;
 	CFastBinarizer& operator=(const CFastBinarizer&) = delete;
 
@@ -59,17 +62,34 @@ private:
 	int tilesAcross;
 	int tilesDown;
 	ZObj::CArray<TThresholdTile> tiles;
+	bool vectorKernels;
+
+	// The pixel sums of one tile (of the values read, before any complement).
+	struct TTileSums {
+		int Sum = 0;
+		int SumOfSquares = 0;
+		int BlockSums[TileSide / 4][TileSide / 4] = {};
+	};
 
 	TThresholdTile& tile(int row, int column) { return tiles[row * tilesAcross + column]; }
 	void prepareWorkImage(const CZeltImage& image, const ZObj::CRect& rect);
 	void initTiles();
 	void collectTileStatistics();
-	template <bool Inverted> void collectTile(int row, int column);
+	void sumTile(int row, int column, TTileSums& sums) const;
+	// Buffers of the vector kernels, sized once per image.
+	struct TRowSums {
+		ZObj::CArray<uint16_t> ColumnSums;
+		ZObj::CArray<uint64_t> QuadSums;
+		ZObj::CArray<uint32_t> SquarePairs;
+	};
+	void sumTileRow(int row, TRowSums& buffers, TTileSums* sums) const;
+	void evaluateTile(int row, int column, const TTileSums& sums);
 	void smoothDeviation(int radius);
 	void evaluateTiles();
 	void propagateThresholds();
 	void smoothThresholds();
 	template <bool Inverted> void writeRuns(CBinarizerOutput& sink) const;
+	void writeRunsFromBits(CBinarizerOutput& sink) const;
 };
 
 // Copies the 0 bits (ink) of the rectangle's rows of a 1-bit image into runs, columns relative to `left`.

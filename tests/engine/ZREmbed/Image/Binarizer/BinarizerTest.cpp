@@ -347,6 +347,61 @@ TEST(BinarizerTest, TileStatisticsOfTheFastBinarizer)
 	EXPECT_FALSE(narrow.Tile(0, 0).HasContrast);
 }
 
+TEST(BinarizerTest, FastBinarizerKernelsMatchThePlainLoops)
+{
+	// Seeded random pages of odd sizes, grey and colour, with padded rows and rectangles off the origin:
+	// the vector kernels give the plain loops' tiles and runs exactly.
+	struct TCase {
+		int Width;
+		int Height;
+		int Bits;
+		int Padding;
+		ZObj::CRect Rect;
+	} cases[] = {
+		{1, 1, 8, 0, {0, 0, 1, 1}},			 {7, 5, 8, 3, {0, 0, 7, 5}},		{33, 31, 8, 0, {0, 0, 33, 31}},
+		{95, 70, 8, 5, {0, 0, 95, 70}},		 {129, 67, 8, 0, {11, 3, 129, 66}}, {250, 97, 8, 7, {0, 0, 250, 97}},
+		{161, 131, 24, 1, {5, 2, 160, 131}}, {67, 45, 32, 0, {0, 0, 67, 45}},
+	};
+	unsigned state = 12;
+	const auto next = [&state] {
+		state = state * 1103515245u + 12345u;
+		return static_cast<int>(state >> 16);
+	};
+	for (const TCase& c : cases) {
+		TImage image(c.Width, c.Height, c.Bits, (c.Width * c.Bits + 7) / 8 + c.Padding);
+		// Patches of paper and ink levels under noise, so that tiles both keep and inherit thresholds.
+		const int paper = 150 + next() % 100;
+		for (int y = 0; y < c.Height; y++) {
+			for (int x = 0; x < c.Width * c.Bits / 8; x++) {
+				const int patch = ((x / 9) * 7 + (y / 6) * 3) % 5;
+				const int level = patch == 0 ? 30 + (x + y) % 40 : paper - 3 * patch;
+				const int v = level + next() % 21 - 10;
+				image.Row(y)[x] = static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v));
+			}
+		}
+		CFastBinarizer vector;
+		CFastBinarizer plain(false);
+		CRleImage fromVector;
+		CRleImage fromPlain;
+		vector.BinarizeFast(fromVector, image.Record, c.Rect);
+		plain.BinarizeFast(fromPlain, image.Record, c.Rect);
+		EXPECT_EQ(rowsOf(fromPlain), rowsOf(fromVector)) << c.Width << " x " << c.Height << ", " << c.Bits;
+		ASSERT_EQ(plain.TilesAcross(), vector.TilesAcross());
+		ASSERT_EQ(plain.TilesDown(), vector.TilesDown());
+		for (int i = 0; i < plain.TilesDown(); i++) {
+			for (int j = 0; j < plain.TilesAcross(); j++) {
+				const TThresholdTile& a = plain.Tile(i, j);
+				const TThresholdTile& b = vector.Tile(i, j);
+				EXPECT_EQ((std::vector<int>{a.Threshold, a.Deviation, a.BlockDeviation, a.Mean, a.Asymmetry,
+											a.HorizontalGradient, a.VerticalGradient, a.HasContrast}),
+						  (std::vector<int>{b.Threshold, b.Deviation, b.BlockDeviation, b.Mean, b.Asymmetry,
+											b.HorizontalGradient, b.VerticalGradient, b.HasContrast}))
+					<< c.Width << " x " << c.Height << " tile " << i << ", " << j;
+			}
+		}
+	}
+}
+
 TEST(BinarizerTest, GreyClusterBandsAndProgress)
 {
 	// Bands follow the resolution (75 rows at 300 dpi, 16 at 10 dpi); progress reaches 100 and a refusal

@@ -345,8 +345,9 @@ TEST(DeskewTest, RenderedPagesTurnedByKnownAngles)
 	// Text pages rendered by PIL and turned: the deskew's measurement (the stripe estimate on such pages)
 	// finds the angle within 0.1 degree (largest errors seen 0.085 at +5 and 0.071 at +0.3 degrees over
 	// 13 angles), and straightening makes the page measure level. The angle search, the fallback for pages
-	// the estimate declines, works on 8-line stripes and comes within 0.12 (0.108 at +3.7 degrees).
-	// The rendered pages (1240 x 1600, text 26 pixels high) are letter pages at 150 dpi.
+	// the estimate declines, works on 8-line stripes and comes within 0.1 as well (0.04 at most over 28
+	// angles from -5 to 5 at 150, 200 and 300 dpi). The rendered pages (1240 x 1600, text 26 pixels high)
+	// are letter pages at 150 dpi.
 	const int Resolution = 150;
 	const std::vector<double> angles = {-5.0, -3.1, -1.5, -0.6, 0.3, 3.7, 5.0};
 	std::string arguments = "rotated";
@@ -371,7 +372,7 @@ TEST(DeskewTest, RenderedPagesTurnedByKnownAngles)
 			CSkewAngleFinder finder(binary, Resolution, 1);
 			finder.FindSkew();
 			std::printf("turned %+.2f: angle search %+.3f degrees\n", angles[i], finder.GetAngle());
-			EXPECT_NEAR(angles[i], finder.GetAngle(), 0.12) << angles[i];
+			EXPECT_NEAR(angles[i], finder.GetAngle(), 0.1) << angles[i];
 		}
 
 		std::vector<unsigned char> grey = page.Pixels;
@@ -382,6 +383,27 @@ TEST(DeskewTest, RenderedPagesTurnedByKnownAngles)
 		EXPECT_EQ(slope.Numerator(), applied.Numerator());
 		EXPECT_NEAR(0.0, degreesOf(ComputeSkewSlope(straightened, Resolution)), 0.1) << angles[i];
 	}
+}
+
+TEST(SkewAngleFinderTest, RenderedPageAt200Dpi)
+{
+	// The same page rendered a third larger, searched at 100 dpi. The located angles were pulled towards
+	// zero (here by 0.086 degree, by 0.18 at worst) while the band profiles' padding weighed in their
+	// energy; without that pull the search comes within half the 0.1 degree aim.
+	const int Resolution = 200;
+	const double Angle = -4.26;
+	const std::string folder = PageTest::RenderPages("rotated:1.3333 " + std::to_string(Angle));
+	ASSERT_FALSE(folder.empty()) << "python3 with PIL and numpy is needed (scripts/install-deps.sh)";
+	PageTest::TGreyPage page = PageTest::ReadPgm(folder + "/rotated_0.pgm");
+	ASSERT_GT(page.Width, 0);
+	const CZeltImage record = page.Record(Resolution);
+	CBinarizationParams params;
+	params.SetFastMode(true);
+	CRleImage binary;
+	BinarizeWithProgress(params, binary, record, Resolution, ZObj::CRect(0, 0, page.Width, page.Height));
+	CSkewAngleFinder finder(binary, Resolution, 1);
+	finder.FindSkew();
+	EXPECT_NEAR(Angle, finder.GetAngle(), 0.05);
 }
 
 TEST(StripeEstimateTest, GeometryAndShiftMinima)
