@@ -254,6 +254,40 @@ TEST(RobertsFilterTest, BitImageRoundTrip)
 	}
 }
 
+TEST(RobertsFilterTest, QuarterTurnOfBitsEqualsTheTurnOfRuns)
+{
+	unsigned state = 2401;
+	for (const auto& size :
+		 std::vector<std::pair<int, int>>{{1, 1}, {7, 9}, {8, 8}, {9, 17}, {33, 5}, {64, 65}, {100, 31}, {3, 40}}) {
+		const int width = size.first;
+		const int height = size.second;
+		TRows rows(height);
+		for (int y = 0; y < height; y++) {
+			int start = -1;
+			for (int x = 0; x <= width; x++) {
+				state = state * 1103515245u + 12345u;
+				const bool black = x < width && (state >> 16) % 3 == 0;
+				if (black && start < 0) {
+					start = x;
+				} else if (!black && start >= 0) {
+					rows[y].push_back({start, x});
+					start = -1;
+				}
+			}
+		}
+		CRleImage image = imageOfRows(rows, width);
+		CBitImage* bits = RleToBitImage(image);
+		CBitImage turnedBits(width, height);
+		TurnBitImageRight(*bits, turnedBits);
+		delete bits;
+		const CRleImage turned = BitImageToRle(turnedBits);
+		image.RotateRight();
+		EXPECT_EQ(image.Width(), turned.Width());
+		EXPECT_EQ(image.Height(), turned.Height());
+		EXPECT_EQ(rowsOf(image), rowsOf(turned)) << width << "x" << height;
+	}
+}
+
 TEST(IntensityProfileTest, EnergyAndPeriodicity)
 {
 	auto score = [](std::vector<int> values, int window, int mode) {
