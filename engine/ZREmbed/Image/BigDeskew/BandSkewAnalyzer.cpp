@@ -109,21 +109,34 @@ bool CBandSkewAnalyzer::BuildProfile(double angle, ZObj::CArray<int>& profile) c
 	}
 	const int length = width + 2 * offset;
 	// The stripes hold counts of black pixels; a line's black pixel weighs 255 in the profile, and the
-	// factor is applied to the band's sums (the same integers as summing weighted stripes).
+	// factor is applied to the band's sums (the same integers as summing weighted stripes). A band's sum is
+	// at most its number of lines, so 16-bit sums hold it in every band of a real page.
 	ZOBJ_ASSERT(bandLines <= 0x7FFFFFFF / 255);
-	ZObj::CArray<int> sums[2];
+	if (bandLines <= 0xFFFF) {
+		buildSums<unsigned short>(used, weight, s, length, profile);
+	} else {
+		buildSums<int>(used, weight, s, length, profile);
+	}
+	return true;
+}
+
+template <class TSum>
+void CBandSkewAnalyzer::buildSums(const int* used, const long long* weight, const ZObj::CArray<int>& s, int length,
+								  ZObj::CArray<int>& profile) const
+{
+	ZObj::CArray<TSum> sums[2];
 	for (int u = 0; u < 2 && used[u] >= 0; u++) {
 		const int a = used[u];
 		const int l = lengths[a];
 		sums[u].SetSize(length);
-		int* sum = sums[u].GetPtr();
+		TSum* sum = sums[u].GetPtr();
 		for (int j = 0; j < stripeCount; j++) {
 			const int c = shifts[a][j];
 			const unsigned char* row = profiles[a] + static_cast<long long>(j) * l + c;
 			const int n = (l - c < length - s[j]) ? l - c : length - s[j];
-			int* to = sum + s[j];
+			TSum* to = sum + s[j];
 			for (int i = 0; i < n; i++) {
-				to[i] += row[i];
+				to[i] = static_cast<TSum>(to[i] + row[i]);
 			}
 		}
 	}
@@ -132,14 +145,14 @@ bool CBandSkewAnalyzer::BuildProfile(double angle, ZObj::CArray<int>& profile) c
 	// The weighted sums are never negative and far below 2^53, so the quotient in doubles truncates to
 	// exactly the integer quotient (and the divisions vectorise where integer ones would not).
 	if (used[1] < 0) {
-		const int* sum = sums[0].GetPtr();
+		const TSum* sum = sums[0].GetPtr();
 		const double divisor = bandLines;
 		for (int i = 0; i < length; i++) {
 			out[i] = static_cast<int>(255.0 * sum[i] / divisor);
 		}
 	} else {
-		const int* sum0 = sums[0].GetPtr();
-		const int* sum1 = sums[1].GetPtr();
+		const TSum* sum0 = sums[0].GetPtr();
+		const TSum* sum1 = sums[1].GetPtr();
 		const double w0 = 255.0 * static_cast<double>(weight[0]);
 		const double w1 = 255.0 * static_cast<double>(weight[1]);
 		const double divisor = static_cast<double>((weight[0] + weight[1]) * bandLines);
@@ -147,7 +160,6 @@ bool CBandSkewAnalyzer::BuildProfile(double angle, ZObj::CArray<int>& profile) c
 			out[i] = static_cast<int>((w0 * sum0[i] + w1 * sum1[i]) / divisor);
 		}
 	}
-	return true;
 }
 
 int CBandSkewAnalyzer::Spread(double angle) const

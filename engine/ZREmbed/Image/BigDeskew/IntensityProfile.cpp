@@ -50,11 +50,15 @@ double CIntensityProfile::GetScore(int mode) const
 			detail[i] = p[i] - background;
 		}
 	} else {
+		// The running sums are whole numbers far below 2^53: summed as integers they are the same doubles
+		// without a chain of floating-point additions.
 		ZObj::CArray<double> prefix;
 		prefix.SetSize(n + 1);
 		prefix[0] = 0;
+		long long running = 0;
 		for (int i = 0; i < n; i++) {
-			prefix[i + 1] = prefix[i] + p[i];
+			running += p[i];
+			prefix[i + 1] = static_cast<double>(running);
 		}
 		const auto clipped = [&](int i) {
 			const int lo = i - h < 0 ? 0 : i - h;
@@ -77,11 +81,16 @@ double CIntensityProfile::GetScore(int mode) const
 	}
 	ZObj::CArray<double> s;
 	s.SetSize(n);
-	s[0] = (detail[0] + detail[1]) * 0.5;
-	for (int i = 1; i < n - 1; i++) {
-		s[i] = (detail[i - 1] + detail[i] + detail[i + 1]) * 0.3333333333333333;
+	{
+		// Through plain pointers, so that the loop vectorises without a check for overlap.
+		const double* __restrict d = detail.GetPtr();
+		double* __restrict smooth = s.GetPtr();
+		smooth[0] = (d[0] + d[1]) * 0.5;
+		for (int i = 1; i < n - 1; i++) {
+			smooth[i] = (d[i - 1] + d[i] + d[i + 1]) * 0.3333333333333333;
+		}
+		smooth[n - 1] = (d[n - 2] + d[n - 1]) * 0.5;
 	}
-	s[n - 1] = (detail[n - 2] + detail[n - 1]) * 0.5;
 	double m2 = 0;
 	double m4 = 0;
 	for (int i = 0; i < n; i++) {
@@ -99,7 +108,10 @@ double CIntensityProfile::GetScore(int mode) const
 	}
 	// Autocorrelation at lags 0, 4, 8, ... below the window, from pairs at even positions.
 	// Eight lags are summed side by side: each sum still adds its terms in order, but the eight chains of
-	// additions overlap instead of waiting on one another.
+	// additions overlap instead of waiting on one another. The even positions are split by their remainder
+	// modulo 4 (`quarters[r][m]` is v[4m + 2r]), so that the values eight lags apart from one position lie
+	// next to one another and load as whole vectors. They are stored doubled: 2 * v[i + lag] * v[i] multiplies
+	// by two first, which is exact.
 	ZObj::CArray<double> ac;
 	const double* v = s.GetPtr();
 	const auto finish = [&](int lag, double sum, int from) {
@@ -111,17 +123,34 @@ double CIntensityProfile::GetScore(int mode) const
 		}
 		ac.Add(sum / (n * m2));
 	};
+	static_assert(LagStep == 4, "the split of the positions follows the lag step");
 	const int Together = 8;
+	const int quarterLength = (n + 3) / 4;
+	ZObj::CArray<double> split;
+	split.SetSize(2 * quarterLength);
+	double* quarters[2] = {split.GetPtr(), split.GetPtr() + quarterLength};
+	for (int i = 0; i < n; i += 2) {
+		quarters[(i / 2) % 2][i / 4] = 2 * v[i];
+	}
+	const auto add = [&](double* sums, const double* at, double here) {
+		for (int j = 0; j < Together; j++) {
+			sums[j] += at[j] * here;
+		}
+	};
 	int lag = 0;
 	for (; lag + (Together - 1) * LagStep < window; lag += Together * LagStep) {
 		double sums[Together] = {};
+		const int last = lag + (Together - 1) * LagStep;
 		int i = 0;
-		for (; i + lag + (Together - 1) * LagStep < n; i += 2) {
-			const double* at = v + i + lag;
-			const double here = v[i];
-			for (int j = 0; j < Together; j++) {
-				sums[j] += 2 * at[j * LagStep] * here;
-			}
+		// i runs over multiples of 4, so that i + lag = 4m and i + 2 + lag = 4m + 2.
+		for (; i + 2 + last < n; i += 4) {
+			const int m = (i + lag) / 4;
+			add(sums, quarters[0] + m, v[i]);
+			add(sums, quarters[1] + m, v[i + 2]);
+		}
+		if (i + last < n) {
+			add(sums, quarters[0] + (i + lag) / 4, v[i]);
+			i += 2;
 		}
 		for (int j = 0; j < Together; j++) {
 			finish(lag + j * LagStep, sums[j], i);

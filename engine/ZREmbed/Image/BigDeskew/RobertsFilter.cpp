@@ -38,6 +38,50 @@ CBitImage* RleToBitImage(const CRleImage& image)
 
 namespace {
 
+// The 8x8 bit matrix held a row per byte (lowest byte first, lowest bit first) transposed in place: bit j
+// of byte i moves to bit i of byte j.
+uint64_t transposeBits8(uint64_t x)
+{
+	uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAULL;
+	x = x ^ t ^ (t << 7);
+	t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCULL;
+	x = x ^ t ^ (t << 14);
+	t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ULL;
+	return x ^ t ^ (t << 28);
+}
+
+} // namespace
+
+void TurnBitImageRight(const CBitImage& bits, CBitImage& turned)
+{
+	const int height = bits.Height();
+	const int width = bits.Width();
+	ZOBJ_ASSERT(turned.Height() == width && turned.Width() == height);
+	// Eight columns of the result at a time: its bytes c / 8 of rows x .. x + 7 are the transposed bytes
+	// x / 8 of the source rows height - 1 - c .. height - 8 - c.
+	for (int c = 0; c < height; c += 8) {
+		const unsigned char* rows[8];
+		for (int i = 0; i < 8; i++) {
+			rows[i] = c + i < height ? bits.Row(height - 1 - c - i) : nullptr;
+		}
+		for (int x = 0; x < width; x += 8) {
+			uint64_t block = 0;
+			for (int i = 0; i < 8; i++) {
+				if (rows[i] != nullptr) {
+					block |= static_cast<uint64_t>(rows[i][x >> 3]) << (8 * i);
+				}
+			}
+			block = transposeBits8(block);
+			const int count = width - x < 8 ? width - x : 8;
+			for (int j = 0; j < count; j++) {
+				turned.Row(x + j)[c >> 3] = static_cast<unsigned char>(block >> (8 * j));
+			}
+		}
+	}
+}
+
+namespace {
+
 uint32_t loadWord(const unsigned char* p)
 {
 	return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |

@@ -30,6 +30,9 @@ CBitImage* RleToBitImage(const CRleImage& image);
 CRleImage BitImageToRle(const CBitImage& bits);
 // Height plus the number of runs of set bits.
 int CountBitImageRuns(const CBitImage& bits);
+// `bits` turned a quarter to the right into `turned` (made with the height and width swapped): row x of
+// the result is column x read from the bottom up, as CRleImage::RotateRight turns the run-length image.
+void TurnBitImageRight(const CBitImage& bits, CBitImage& turned);
 
 class CRobertsFilter {
 public:

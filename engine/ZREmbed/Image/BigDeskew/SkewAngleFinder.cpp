@@ -4,6 +4,7 @@
 #include <ZObj/Exceptions.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace PAVO4 {
 
@@ -167,8 +168,12 @@ bool CSkewAngleFinder::PrepareWorkingImages()
 	CRobertsFilter filter(image);
 	filter.Apply();
 	edgeImage = BitImageToRle(filter.Bits());
-	turnedEdgeImage = edgeImage;
-	turnedEdgeImage.RotateRight();
+	// Turned as bits: a quarter turn of the dense outlines costs far less there than on their runs.
+	{
+		CBitImage turnedBits(filter.Bits().Width(), filter.Bits().Height());
+		TurnBitImageRight(filter.Bits(), turnedBits);
+		turnedEdgeImage = BitImageToRle(turnedBits);
+	}
 	const int height = edgeImage.Height();
 	int top = 0;
 	int bottom = 0;
@@ -259,62 +264,9 @@ void CSkewAngleFinder::FindAngles(const CRleImage& image, ZObj::CArray<double>& 
 	const int w = image.Width();
 	const int r = workingResolution;
 	ZOBJ_ASSERT(h >= 8);
-	// Stripe profiles for the trial angles.
 	const int nb = h / 8;
 	const int off = (h - 8 * nb) / 2;
 	const int n = 8 * nb;
-	ZObj::CArray<const TRleRun*> starts;
-	CollectRleLineStarts(image, starts);
-	ZObj::CArray<CBandSkewAnalyzer*> analyzers;
-	struct CCleanup {
-		ZObj::CArray<CBandSkewAnalyzer*>& analyzers;
-		~CCleanup()
-		{
-			for (int i = 0; i < analyzers.Size(); i++) {
-				delete analyzers[i];
-			}
-		}
-	} cleanup{analyzers};
-	// The line shifts and profile lengths of every trial angle first, so that all the profiles live in one
-	// buffer that is allocated and cleared once.
-	ZObj::CArray<int> shifts;
-	shifts.SetSize(TrialAngleCount * n);
-	int lengths[TrialAngleCount];
-	long long offsets[TrialAngleCount + 1];
-	offsets[0] = 0;
-	for (int a = 0; a < TrialAngleCount; a++) {
-		const double angle = (a - 5) * TrialAngleRange / 5.0;
-		int* lineShifts = shifts.GetPtr() + static_cast<long long>(a) * n;
-		ComputeLineShifts(angle, n, lineShifts);
-		lengths[a] = std::abs(lineShifts[0] - lineShifts[n - 1]) + w;
-		offsets[a + 1] = offsets[a] + static_cast<long long>(nb) * lengths[a];
-	}
-	if (offsets[TrialAngleCount] > 0x7FFFFFFF) {
-		ZObj::ThrowMemoryException();
-	}
-	// New elements of a byte array start at zero.
-	ZObj::CArray<unsigned char> values;
-	values.SetSize(static_cast<int>(offsets[TrialAngleCount]));
-	CStripesProfiles profiles[TrialAngleCount];
-	for (int a = 0; a < TrialAngleCount; a++) {
-		const int l = lengths[a];
-		const int* lineShifts = shifts.GetPtr() + static_cast<long long>(a) * n;
-		unsigned char* angleValues = values.GetPtr() + offsets[a];
-		for (int u = 0; u < n; u++) {
-			unsigned char* row = angleValues + static_cast<long long>(u / 8) * l + lineShifts[u];
-			for (const TRleRun* run = starts[off + u]; !IsRleTerminator(*run); run++) {
-				for (int x = run->Start; x < run->End; x++) {
-					row[x]++;
-				}
-			}
-		}
-		ZObj::CArray<int> stripeShifts;
-		stripeShifts.SetSize(nb);
-		for (int b = 0; b < nb; b++) {
-			stripeShifts[b] = lineShifts[8 * b];
-		}
-		profiles[a].Init(nb, l, angleValues, stripeShifts);
-	}
 	// Band length.
 	const int size = minimumSize(r);
 	int kPrime = roundHalfAway(1.5 * r);
@@ -328,27 +280,110 @@ void CSkewAngleFinder::FindAngles(const CRleImage& image, ZObj::CArray<double>& 
 	if (nb < k) {
 		return;
 	}
+	ZObj::CArray<const TRleRun*> starts;
+	CollectRleLineStarts(image, starts);
+	// The line shifts of every trial angle over the whole image place each band's stripes in the image's
+	// common frame.
+	ZObj::CArray<int> shifts;
+	shifts.SetSize(TrialAngleCount * n);
+	for (int a = 0; a < TrialAngleCount; a++) {
+		const double angle = (a - 5) * TrialAngleRange / 5.0;
+		ComputeLineShifts(angle, n, shifts.GetPtr() + static_cast<long long>(a) * n);
+	}
 	const int m = (nb + k - 1) / k;
 	const int count = 2 * m - 1;
 	const double step = count > 1 ? static_cast<double>(nb - k) / (2 * m - 2) : 0.0;
+	ZObj::CArray<double> bandAngles;
+	ZObj::CArray<double> bandWeights;
+	CBandSkewAnalyzer analyzer;
+	// One line's black pixels as bytes of 1.
+	ZObj::CArray<unsigned char> linePixels;
+	linePixels.SetSize(w);
 	for (int i = 0; i < count; i++) {
 		const int start = i == count - 1 ? nb - k : roundHalfAway(i * step);
 		ZOBJ_ASSERT(start + k <= nb);
+		// The band's stripes of every trial angle are built into one buffer that every band reuses. A
+		// stripe's row spans only the columns the band's lines reach: its profile beyond them would be zeros,
+		// which add nothing to a band's sums.
+		int lowest[TrialAngleCount];
+		int lengths[TrialAngleCount];
+		long long offsets[TrialAngleCount + 1];
+		offsets[0] = 0;
+		for (int a = 0; a < TrialAngleCount; a++) {
+			const int* lineShifts = shifts.GetPtr() + static_cast<long long>(a) * n + 8 * start;
+			int lo = lineShifts[0];
+			int hi = lineShifts[0];
+			for (int u = 1; u < 8 * k; u++) {
+				lo = lineShifts[u] < lo ? lineShifts[u] : lo;
+				hi = lineShifts[u] > hi ? lineShifts[u] : hi;
+			}
+			lowest[a] = lo;
+			lengths[a] = hi - lo + w;
+			offsets[a + 1] = offsets[a] + static_cast<long long>(k) * lengths[a];
+		}
+		if (offsets[TrialAngleCount] > 0x7FFFFFFF) {
+			ZObj::ThrowMemoryException();
+		}
+		const int used = static_cast<int>(offsets[TrialAngleCount]);
+		if (bandValues.Size() < used) {
+			bandValues.SetSize(used);
+		}
+		std::memset(bandValues.GetPtr(), 0, static_cast<std::size_t>(used));
+		// Each line is spread into a byte per pixel once and added to its row of every trial angle whole: the
+		// image's runs are short, and eleven walks over them cost more than eleven vector additions.
+		unsigned char* pixels = linePixels.GetPtr();
+		for (int u = 0; u < 8 * k; u++) {
+			int from = w;
+			int to = 0;
+			for (const TRleRun* run = starts[off + 8 * start + u]; !IsRleTerminator(*run); run++) {
+				from = run->Start < from ? run->Start : from;
+				to = run->End;
+				for (int x = run->Start; x < run->End; x++) {
+					pixels[x] = 1;
+				}
+			}
+			if (to <= from) {
+				continue;
+			}
+			for (int a = 0; a < TrialAngleCount; a++) {
+				const int shift = shifts[static_cast<long long>(a) * n + 8 * start + u] - lowest[a];
+				unsigned char* row =
+					bandValues.GetPtr() + offsets[a] + static_cast<long long>(u / 8) * lengths[a] + shift;
+				for (int x = from; x < to; x++) {
+					row[x] += pixels[x];
+				}
+			}
+			std::memset(pixels + from, 0, static_cast<std::size_t>(to - from));
+		}
+		CStripesProfiles profiles[TrialAngleCount];
 		ZObj::CArray<const unsigned char*> rows;
 		ZObj::CArray<const int*> stripeShifts;
 		ZObj::CArray<int> profileLengths;
 		for (int a = 0; a < TrialAngleCount; a++) {
-			ZOBJ_ASSERT(profiles[a].StripeCount() == nb);
-			rows.Add(profiles[a].GetProfile(start));
-			stripeShifts.Add(profiles[a].ShiftsFrom(start));
+			const int l = lengths[a];
+			const int* lineShifts = shifts.GetPtr() + static_cast<long long>(a) * n + 8 * start;
+			unsigned char* angleValues = bandValues.GetPtr() + offsets[a];
+			ZObj::CArray<int> bandShifts;
+			bandShifts.SetSize(k);
+			for (int j = 0; j < k; j++) {
+				bandShifts[j] = lineShifts[8 * j] - lowest[a];
+			}
+			profiles[a].Init(k, l, angleValues, bandShifts);
+			rows.Add(profiles[a].GetProfile(0));
+			stripeShifts.Add(profiles[a].ShiftsFrom(0));
 			profileLengths.Add(profiles[a].Length());
 		}
-		CBandSkewAnalyzer* analyzer = new CBandSkewAnalyzer();
-		analyzers.Add(analyzer);
-		analyzer->Init(k, LinesPerStripe, 16 * start - 8 * nb + 1, 8 * nb, w, rows, stripeShifts, profileLengths,
-					   contrast);
+		analyzer.Init(k, LinesPerStripe, 16 * start - 8 * nb + 1, 8 * nb, w, rows, stripeShifts, profileLengths,
+					  contrast);
+		double angle = 0;
+		double weight = 0;
+		if (analyzer.FindSkew(-25.0, 25.0, 21, 11, 21, angle, weight)) {
+			ZOBJ_ASSERT(weight > 0);
+			bandAngles.Add(angle);
+			bandWeights.Add(weight);
+		}
 	}
-	combineBandAngles(analyzers, outAngles, outWeights);
+	combineBandAngles(bandAngles, bandWeights, count, outAngles, outWeights);
 	ZOBJ_ASSERT(outAngles.Size() == outWeights.Size());
 	double largest = 0;
 	for (int i = 0; i < outWeights.Size(); i++) {
@@ -363,22 +398,18 @@ void CSkewAngleFinder::FindAngles(const CRleImage& image, ZObj::CArray<double>& 
 	}
 }
 
-void CSkewAngleFinder::combineBandAngles(const ZObj::CArray<CBandSkewAnalyzer*>& analyzers,
-										 ZObj::CArray<double>& outAngles, ZObj::CArray<double>& outWeights) const
+void CSkewAngleFinder::combineBandAngles(const ZObj::CArray<double>& bandAngles,
+										 const ZObj::CArray<double>& bandWeights, int bands,
+										 ZObj::CArray<double>& outAngles, ZObj::CArray<double>& outWeights)
 {
-	ZOBJ_ASSERT(analyzers.Size() > 0);
+	ZOBJ_ASSERT(bands > 0 && bandAngles.Size() == bandWeights.Size());
 	ZObj::CArray<double> values;
 	ZObj::CArray<double> weightsFound;
+	bandAngles.CopyTo(values);
+	bandWeights.CopyTo(weightsFound);
 	double largest = 0;
-	for (int i = 0; i < analyzers.Size(); i++) {
-		double angle = 0;
-		double weight = 0;
-		if (analyzers[i]->FindSkew(-25.0, 25.0, 21, 11, 21, angle, weight)) {
-			ZOBJ_ASSERT(weight > 0);
-			values.Add(angle);
-			weightsFound.Add(weight);
-			largest = weight > largest ? weight : largest;
-		}
+	for (int i = 0; i < weightsFound.Size(); i++) {
+		largest = weightsFound[i] > largest ? weightsFound[i] : largest;
 	}
 	for (int i = values.Size() - 1; i >= 0; i--) {
 		if (weightsFound[i] < 0.25 * largest) {
@@ -390,7 +421,6 @@ void CSkewAngleFinder::combineBandAngles(const ZObj::CArray<CBandSkewAnalyzer*>&
 	if (n == 0) {
 		return;
 	}
-	const int bands = analyzers.Size();
 	auto emit = [&](int from, int count) {
 		double mean = 0;
 		double variance = 0;

@@ -2,7 +2,9 @@
 // The angle search of the deskew: the page is halved below 192 dpi, turned into its outlines, and the
 // projection profiles of 8-line stripes are built for eleven trial shears from -25 to +25 degrees. Bands of
 // stripes look for the angle at which their combined profile shows the clearest line structure (moving
-// whole stripe profiles instead of reading the image again); the bands' angles give one page angle.
+// whole stripe profiles instead of reading the image again); the bands' angles give one page angle. The
+// profiles are built one band at a time into one buffer, which stays small and in cache where the whole
+// page's profiles would be megabytes of fresh memory on every call.
 // Angles are in degrees, positive when lines descend to the right.
 
 #include <ZREmbed/Rle/RleImage.h>
@@ -71,6 +73,12 @@ private:
 	ZObj::CArray<int> shiftRanges;
 	double contrast;
 	int bandLines;
+
+	// The band's profile from the stripes of the trial angles `used` (the second -1 when one is enough),
+	// placed at `s`, weighted by `weight`.
+	template <class TSum>
+	void buildSums(const int* used, const long long* weight, const ZObj::CArray<int>& s, int length,
+				   ZObj::CArray<int>& profile) const;
 };
 
 class CSkewAngleFinder {
@@ -110,8 +118,12 @@ private:
 	bool resultFromTurnedImage;
 	double minAngle;
 
-	void combineBandAngles(const ZObj::CArray<CBandSkewAnalyzer*>& analyzers, ZObj::CArray<double>& outAngles,
-						   ZObj::CArray<double>& outWeights) const;
+	// The stripe profiles of one band for every trial angle, reused by the bands of both edge images.
+	ZObj::CArray<unsigned char> bandValues;
+
+	// The angles and weights of the bands that found one, of `bands` bands, in band order.
+	static void combineBandAngles(const ZObj::CArray<double>& bandAngles, const ZObj::CArray<double>& bandWeights,
+								  int bands, ZObj::CArray<double>& outAngles, ZObj::CArray<double>& outWeights);
 };
 
 } // namespace PAVO4

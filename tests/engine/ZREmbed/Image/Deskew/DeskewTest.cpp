@@ -254,6 +254,40 @@ TEST(RobertsFilterTest, BitImageRoundTrip)
 	}
 }
 
+TEST(RobertsFilterTest, QuarterTurnOfBitsEqualsTheTurnOfRuns)
+{
+	unsigned state = 2401;
+	for (const auto& size :
+		 std::vector<std::pair<int, int>>{{1, 1}, {7, 9}, {8, 8}, {9, 17}, {33, 5}, {64, 65}, {100, 31}, {3, 40}}) {
+		const int width = size.first;
+		const int height = size.second;
+		TRows rows(height);
+		for (int y = 0; y < height; y++) {
+			int start = -1;
+			for (int x = 0; x <= width; x++) {
+				state = state * 1103515245u + 12345u;
+				const bool black = x < width && (state >> 16) % 3 == 0;
+				if (black && start < 0) {
+					start = x;
+				} else if (!black && start >= 0) {
+					rows[y].push_back({start, x});
+					start = -1;
+				}
+			}
+		}
+		CRleImage image = imageOfRows(rows, width);
+		CBitImage* bits = RleToBitImage(image);
+		CBitImage turnedBits(width, height);
+		TurnBitImageRight(*bits, turnedBits);
+		delete bits;
+		const CRleImage turned = BitImageToRle(turnedBits);
+		image.RotateRight();
+		EXPECT_EQ(image.Width(), turned.Width());
+		EXPECT_EQ(image.Height(), turned.Height());
+		EXPECT_EQ(rowsOf(image), rowsOf(turned)) << width << "x" << height;
+	}
+}
+
 TEST(IntensityProfileTest, EnergyAndPeriodicity)
 {
 	auto score = [](std::vector<int> values, int window, int mode) {
@@ -284,6 +318,131 @@ TEST(IntensityProfileTest, EnergyAndPeriodicity)
 	EXPECT_LT(score(spike, 64, 0), 0.1 * score(spike, 64, 1));
 	ZObj::CArray<int> empty;
 	EXPECT_TRUE(Catch([&] { CIntensityProfile(0.0); }).Thrown);
+}
+
+namespace {
+
+// The profile score written plainly, every sum in position order: the score must give exactly these doubles
+// however its loops are arranged for speed.
+double plainScore(const std::vector<int>& p, int window, double contrast, int mode)
+{
+	const int n = static_cast<int>(p.size());
+	window = window < n ? window : n;
+	if (n < 3) {
+		return 0;
+	}
+	std::vector<double> detail(n);
+	const int h = window / 2;
+	if (n < 2 * h + 1) {
+		long long total = 0;
+		for (int v : p) {
+			total += v;
+		}
+		for (int i = 0; i < n; i++) {
+			detail[i] = p[i] - static_cast<double>(total / n);
+		}
+	} else {
+		std::vector<double> prefix(n + 1, 0.0);
+		for (int i = 0; i < n; i++) {
+			prefix[i + 1] = prefix[i] + p[i];
+		}
+		for (int i = 0; i < n; i++) {
+			const int lo = i - h < 0 ? 0 : i - h;
+			const int hi = i + h > n - 1 ? n - 1 : i + h;
+			detail[i] = p[i] - (prefix[hi + 1] - prefix[lo]) / (hi - lo + 1);
+		}
+	}
+	std::vector<double> s(n);
+	s[0] = (detail[0] + detail[1]) * 0.5;
+	for (int i = 1; i < n - 1; i++) {
+		s[i] = (detail[i - 1] + detail[i] + detail[i + 1]) * 0.3333333333333333;
+	}
+	s[n - 1] = (detail[n - 2] + detail[n - 1]) * 0.5;
+	double m2 = 0;
+	double m4 = 0;
+	for (int i = 0; i < n; i++) {
+		const double square = s[i] * s[i];
+		m2 += square;
+		m4 += square * square;
+	}
+	m2 /= n;
+	m4 /= n;
+	if (mode == 1) {
+		return m2 / contrast;
+	}
+	if (m2 <= 0 || m4 <= 0) {
+		return 0;
+	}
+	std::vector<double> ac;
+	for (int lag = 0; lag < window; lag += 4) {
+		double sum = 0;
+		for (int i = 0; i + lag < n; i += 2) {
+			sum += 2 * s[i + lag] * s[i];
+		}
+		if ((n - lag) % 2 == 1) {
+			sum += s[n - 1] * s[n - 1 - lag];
+		}
+		ac.push_back(sum / (n * m2));
+	}
+	double swing = 0;
+	bool found = false;
+	double last = 0;
+	// Turning points of the sequence, as a walk that remembers whether it is rising.
+	if (ac.size() > 2) {
+		bool rising = ac[0] < ac[1];
+		for (size_t i = 1; i + 1 < ac.size(); i++) {
+			const bool turn = rising ? ac[i] > ac[i + 1] : ac[i] < ac[i + 1];
+			if (turn) {
+				if (found) {
+					swing += std::fabs(ac[i] - last);
+				}
+				rising = !rising;
+				last = ac[i];
+				found = true;
+			}
+		}
+		if (found) {
+			swing += std::fabs(ac.back() - last);
+		}
+	}
+	const double g = swing * swing / (swing * swing + 9.0);
+	if (mode == 0) {
+		return m2 / contrast * g;
+	}
+	double q = m2 * m2 / m4;
+	q = q < 1 ? q : 1;
+	return m2 / contrast * (q >= 0.15 ? 1.0 : q / 0.15 * 0.7 + 0.3) * g;
+}
+
+} // namespace
+
+TEST(IntensityProfileTest, ScoresEqualThePlainSums)
+{
+	unsigned state = 24;
+	auto next = [&state](unsigned range) {
+		state = state * 1103515245u + 12345u;
+		return static_cast<int>((state >> 8) % range);
+	};
+	for (int round = 0; round < 300; round++) {
+		// Windows of at least two lags, as every band has.
+		const int n = round < 100 ? 5 + round % 40 : 5 + next(round < 280 ? 300 : 1500);
+		const int window = 5 + next(static_cast<unsigned>(n + 4));
+		const int period = 3 + next(20);
+		std::vector<int> values(n);
+		for (int i = 0; i < n; i++) {
+			values[i] = (i % period < period / 3 ? 255 * 6 : 0) + next(400);
+		}
+		for (int mode = 0; mode < 3; mode++) {
+			ZObj::CArray<int> profile;
+			for (int v : values) {
+				profile.Add(v);
+			}
+			CIntensityProfile intensity(37.5);
+			intensity.SetProfile(profile, window);
+			ASSERT_EQ(plainScore(values, window, 37.5, mode), intensity.GetScore(mode))
+				<< "n " << n << ", window " << window << ", mode " << mode;
+		}
+	}
 }
 
 TEST(BandSkewAnalyzerTest, PeaksAndParabolas)
