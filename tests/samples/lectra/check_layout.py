@@ -3,7 +3,8 @@
 the page's four text lines are found, every line of the layout is one of the page's text lines with its words
 inside it from left to right, and usage errors are refused. A line of four words rendered with a Debian font
 comes out as four words, and the cells of a rendered ruled table are read row by row, each row from left to
-right."""
+right. On a small page holding only a ruled table of short words, the words of every cell are kept, also
+those no taller than a lower-case letter."""
 
 import os
 import tempfile
@@ -123,8 +124,38 @@ def check_rendered_table(scratch):
     check(status == 0 and order == list(range(len(cells))), f'table cells in reading order: {order} from {blocks}')
 
 
+def check_small_ruled_table(scratch):
+    texts = ['ab', 'cde', 'x1', 'Qty', 'one', 'two', 'Sum', '42', 'top', 'end', 'row', 'A9']
+    for dpi in (200, 300):
+        font = ImageFont.truetype('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf', round(7 * dpi / 72))
+        page = os.path.join(scratch, f'small-table-{dpi}.png')
+        image = Image.new('L', (round(1.8 * dpi), round(0.9 * dpi)), 255)
+        draw = ImageDraw.Draw(image)
+        margin, cell_w, cell_h = dpi // 10, (image.width - dpi // 5) // 4, (image.height - dpi // 5) // 3
+        for r in range(4):
+            draw.line([(margin, margin + r * cell_h), (margin + 4 * cell_w, margin + r * cell_h)], fill=0, width=2)
+        for c in range(5):
+            draw.line([(margin + c * cell_w, margin), (margin + c * cell_w, margin + 3 * cell_h)], fill=0, width=2)
+        cells = []
+        for k, text in enumerate(texts):
+            r, c = divmod(k, 4)
+            cells.append((margin + c * cell_w, margin + r * cell_h, margin + (c + 1) * cell_w, margin + (r + 1) * cell_h))
+            draw.text((cells[-1][0] + cell_w // 4, cells[-1][1] + cell_h // 3), text, fill=0, font=font)
+        image.save(page, dpi=(dpi, dpi))
+        status, stdout = run('layout', '--json', page)
+        found = set()
+        for block in json_lines(stdout)[0].get('blocks', []):
+            for line in block['lines']:
+                for left, top, right, bottom in line['words']:
+                    x, y = (left + right) / 2, (top + bottom) / 2
+                    found |= {k for k, cell in enumerate(cells) if cell[0] <= x < cell[2] and cell[1] <= y < cell[3]}
+        missed = [texts[k] for k in range(len(texts)) if k not in found]
+        check(status == 0 and not missed, f'small ruled table at {dpi} dpi: cells {missed} lost')
+
+
 with tempfile.TemporaryDirectory() as scratch:
     check_layout(scratch, os.path.join(DATA, 'scanned-page.tif'), os.path.join(scratch, 'missing.png'))
     check_rendered_words(scratch)
     check_rendered_table(scratch)
+    check_small_ruled_table(scratch)
 finish()

@@ -173,7 +173,10 @@ void CDocumentBuilder::MoveMarkedObjects()
 void CDocumentBuilder::SeparateNonText()
 {
 	const CFinalTextFilterParams params;
-	CFinalTextFilter(target, &params).Apply(&root->Words);
+	CFinalTextFilter filter(target, &params);
+	// Short words alone in the cells of a ruled table are text, whatever their height.
+	filter.Rules = &root->Objects;
+	filter.Apply(&root->Words);
 	const int64_t meanHeight = root->TextHeight;
 	CImageObject* x = root->Words.GetFirstChild();
 	while (x != nullptr) {

@@ -192,7 +192,7 @@ void CFinalTextFilter::Apply(CImageObject* text)
 		} else if ((flags & IOF_Paragraph) != 0 && IsSmallBlock(*o)) {
 			move = true;
 		} else if ((flags & IOM_AnyWord) != 0 && IsSmallWord(*o) && !HasTextAround(*text, *o) &&
-				   (flags & IOF_Persistent) == 0) {
+				   !IsRuledCellEntry(*o) && (flags & IOF_Persistent) == 0) {
 			move = true;
 		} else if ((flags & IOM_AnyWordOrParagraph) != 0 && (flags & IOF_Picture) == 0) {
 			continue;
@@ -233,6 +233,29 @@ bool CFinalTextFilter::IsSmallWord(const CImageObject& o) const
 		return false;
 	}
 	return w < Params->SmallWidthStrict || (h < Params->SmallHeightStrict && w < 8 * h);
+}
+
+bool CFinalTextFilter::IsRuledCellEntry(const CImageObject& o) const
+{
+	if (Rules == nullptr || (o.Width() < Params->SmallWidthStrict && o.Height() < Params->SmallHeightStrict)) {
+		return false;
+	}
+	bool above = false;
+	bool below = false;
+	bool left = false;
+	bool right = false;
+	for (const CImageObject* r = Rules->GetFirstChild(); r != nullptr; r = r->GetNextSibling()) {
+		if ((r->KindFlags & (IOF_HorzSeparator | IOF_HorzSeparatorAux)) != 0 && r->left <= o.left &&
+			o.right <= r->right) {
+			above = above || r->bottom <= o.top;
+			below = below || r->top >= o.bottom;
+		} else if ((r->KindFlags & (IOF_VertSeparator | IOF_VertSeparatorAux)) != 0 && r->top <= o.top &&
+				   o.bottom <= r->bottom) {
+			left = left || r->right <= o.left;
+			right = right || r->left >= o.right;
+		}
+	}
+	return above && below && left && right;
 }
 
 bool CFinalTextFilter::HasTextAround(const CImageObject& text, const CImageObject& o) const

@@ -66,9 +66,14 @@ public:
 	bool IsSmallBlock(const CImageObject& object) const;
 	bool IsSmallWord(const CImageObject& object) const;
 	bool HasTextAround(const CImageObject& text, const CImageObject& object) const;
+	// True when rules close the object in on all four sides and it is no speck: an entry of a ruled table
+	// or a box, text however short.
+	bool IsRuledCellEntry(const CImageObject& object) const;
 
 	CImageObject* Target;
 	const CFinalTextFilterParams* Params;
+	// The page's separators, or null; not owned.
+	const CImageObject* Rules = nullptr;
 };
 
 } // namespace DAEmbed_PAVO4

@@ -107,6 +107,47 @@ TEST(FinalTextFilter, SmallWordSurvivesBesideALineOfItsHeight)
 	});
 }
 
+TEST(FinalTextFilter, ShortWordInARuledCellStays)
+{
+	// At 300 dpi a word 20 pixels tall is small (SmallHeight 20 is not reached); the cell's rules run at
+	// 50 and 150 across, 100 and 300 down.
+	struct TCase {
+		const char* Name;
+		CRect Word;
+		bool WithRules;
+		uint32_t Missing;
+		bool Stays;
+	};
+	const TCase cases[] = {
+		{"word closed in by four rules", CRect(150, 90, 200, 109), true, 0, true},
+		{"no rule above", CRect(150, 90, 200, 109), true, IOF_HorzSeparator, false},
+		{"no rule at the sides", CRect(150, 90, 200, 109), true, IOF_VertSeparator, false},
+		{"speck in the cell", CRect(150, 90, 159, 99), true, 0, false},
+		{"filter without rules", CRect(150, 90, 200, 109), false, 0, false},
+	};
+	for (const TCase& c : cases) {
+		DATest::RunInAnalysis(Dpi, [&] {
+			const CFinalTextFilterParams params;
+			CImageObject rules;
+			if ((c.Missing & IOF_HorzSeparator) == 0) {
+				Add(&rules, CRect(90, 48, 310, 52), IOF_HorzSeparator);
+			}
+			Add(&rules, CRect(90, 148, 310, 152), IOF_HorzSeparator);
+			if ((c.Missing & IOF_VertSeparator) == 0) {
+				Add(&rules, CRect(98, 50, 102, 150), IOF_VertSeparator);
+				Add(&rules, CRect(298, 50, 302, 150), IOF_VertSeparatorAux);
+			}
+			CImageObject text;
+			CImageObject* word = Add(&text, c.Word, IOF_Word | IOF_HorzLine);
+			CImageObject target;
+			CFinalTextFilter filter(&target, &params);
+			filter.Rules = c.WithRules ? &rules : nullptr;
+			filter.Apply(&text);
+			EXPECT_EQ(word->GetParentObject(), c.Stays ? &text : &target) << c.Name;
+		});
+	}
+}
+
 TEST(LayoutBuilder, LineBesideAParagraphJoinsIt)
 {
 	for (bool inverted : {false, true}) {
