@@ -4,7 +4,7 @@ the page's four text lines are found, every line of the layout is one of the pag
 inside it from left to right, and usage errors are refused. A line of four words rendered with a Debian font
 comes out as four words, and the cells of a rendered ruled table are read row by row, each row from left to
 right. On a small page holding only a ruled table of short words, the words of every cell are kept, also
-those no taller than a lower-case letter."""
+those no taller than a lower-case letter and those of one letter."""
 
 import os
 import tempfile
@@ -125,7 +125,7 @@ def check_rendered_table(scratch):
 
 
 def check_small_ruled_table(scratch):
-    texts = ['ab', 'cde', 'x1', 'Qty', 'one', 'two', 'Sum', '42', 'top', 'end', 'row', 'A9']
+    texts = ['x', 'cde', 'x1', 'Qty', 'one', 'two', 'Sum', '7', 'top', 'end', 'row', 'A9']
     for dpi in (200, 300):
         font = ImageFont.truetype('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf', round(7 * dpi / 72))
         page = os.path.join(scratch, f'small-table-{dpi}.png')

@@ -154,6 +154,17 @@ void CDocumentBuilder::BuildLines()
 
 void CDocumentBuilder::MoveMarkedObjects()
 {
+	// A letter alone in a ruled cell ("x", "7") keeps the mark class of small shapes, as no line took it in,
+	// but it is an entry of the table.
+	const CFinalTextFilterParams params;
+	CFinalTextFilter cells(target, &params);
+	cells.Rules = &root->Objects;
+	for (CImageObject* x = root->Words.GetFirstChild(); x != nullptr; x = x->GetNextSibling()) {
+		if ((x->KindFlags & IOF_LetterClass8000) != 0 && (x->KindFlags & IOM_AnyWord) != 0 &&
+			cells.IsRuledCellEntry(*x)) {
+			x->KindFlags &= ~static_cast<uint32_t>(IOF_LetterClass8000);
+		}
+	}
 	if (CDAParameters::Current().Flag20) {
 		CImageObject* x = root->Words.GetFirstChild();
 		while (x != nullptr) {

@@ -88,3 +88,29 @@ TEST(DocumentBuilderTest, WhiteSeparatorsCentredInTextGo)
 		EXPECT_EQ(expected, kept);
 	});
 }
+
+TEST(DocumentBuilderTest, OneLetterInARuledCellIsNoMark)
+{
+	DATest::RunInAnalysis(300, [] {
+		CRXYCBlock root(CRect(0, 0, 600, 600));
+		CImageObject target;
+		// One cell: rules across at 50 and 150, down at 100 and 300.
+		root.Objects.AddChildLast(new CImageObject(CRect(90, 48, 310, 52), IOF_HorzSeparator));
+		root.Objects.AddChildLast(new CImageObject(CRect(90, 148, 310, 152), IOF_HorzSeparator));
+		root.Objects.AddChildLast(new CImageObject(CRect(98, 50, 102, 150), IOF_VertSeparator));
+		root.Objects.AddChildLast(new CImageObject(CRect(298, 50, 302, 150), IOF_VertSeparator));
+		const uint32_t marked = IOF_Word | IOF_LetterClass8000;
+		CImageObject* letter = new CImageObject(CRect(190, 90, 206, 110), marked);
+		CImageObject* dot = new CImageObject(CRect(220, 100, 224, 104), IOF_LetterClass8000);
+		CImageObject* outside = new CImageObject(CRect(190, 200, 206, 220), marked);
+		root.Words.AddChildLast(letter);
+		root.Words.AddChildLast(dot);
+		root.Words.AddChildLast(outside);
+		CDocumentBuilder builder(&root, &target, nullptr, 0);
+		builder.MoveMarkedObjects();
+		EXPECT_EQ(&root.Words, letter->GetParentObject());
+		EXPECT_EQ(static_cast<uint32_t>(IOF_Word), letter->KindFlags);
+		EXPECT_EQ(&target, dot->GetParentObject());
+		EXPECT_EQ(&target, outside->GetParentObject());
+	});
+}
