@@ -74,17 +74,99 @@ HWY_INLINE void extremeOfRowsAhead(const uint8_t* a, const uint8_t* b, uint8_t* 
 	extremeOfRows<Maximum>(a + x, b + x, out + x, count - x);
 }
 
-// The line padded with h copies of its edge bytes on each side, then windows doubled in place: after
-// each pass byte x holds the extreme of the `cover` bytes from x. Once the cover reaches half the window,
-// two overlapping covers make the window. Ascending in place is sound: a vector reads bytes x .. x + cover +
-// lanes before it writes x .. x + lanes, and later vectors read only bytes not yet written. Bytes past the
-// padded line are scratch whose values never reach a window inside it. `source` may be `target`.
+// out[x] = the extreme of bytes x .. x + Cover - 1 of the padded line for x < count, read straight from
+// `source`: the padded line is the source with its edge bytes repeated h times before it and without end
+// after it. Vectors run where every byte they read lies inside the source; near the end they read a copy of
+// the source's last bytes, padded; windows wholly beyond an edge are its byte. `out` must not overlap the
+// source.
+template <bool Maximum, int Cover>
+void windowsFromSource(const uint8_t* source, int length, int h, uint8_t* out, int count)
+{
+	const hn::ScalableTag<uint8_t> d;
+	const int lanes = static_cast<int>(hn::Lanes(d));
+	const auto edgeWindow = [&](int x) {
+		uint8_t extreme = source[std::min(std::max(x - h, 0), length - 1)];
+		for (int i = 1; i < Cover; i++) {
+			extreme = CExtreme<Maximum>::Of(extreme, source[std::min(std::max(x + i - h, 0), length - 1)]);
+		}
+		out[x] = extreme;
+	};
+	const auto vectorWindow = [&](const uint8_t* in, int x) {
+		auto extreme = hn::LoadU(d, in);
+		for (int i = 1; i < Cover; i++) {
+			extreme = CExtreme<Maximum>::Of(extreme, hn::LoadU(d, in + i));
+		}
+		hn::StoreU(extreme, d, out + x);
+	};
+	const int start = std::min(h, count);
+	const int before = std::max(0, std::min(start, h - Cover + 1));
+	std::memset(out, source[0], static_cast<std::size_t>(before));
+	int x = before;
+	for (; x < start; x++) {
+		edgeWindow(x);
+	}
+	const int lastVector = std::min(count - lanes, length + h - Cover - lanes + 1);
+	for (; x <= lastVector; x += lanes) {
+		vectorWindow(source + (x - h), x);
+	}
+	const int tailBytes = 512;
+	alignas(64) uint8_t tail[tailBytes];
+	while (x < count && x - h < length - 1) {
+		if (x + lanes <= count && x >= h && lanes + Cover <= tailBytes) {
+			const int inside = std::min(length - (x - h), lanes + Cover);
+			std::memcpy(tail, source + (x - h), static_cast<std::size_t>(inside));
+			std::memset(tail + inside, source[length - 1], static_cast<std::size_t>(lanes + Cover - inside));
+			vectorWindow(tail, x);
+			x += lanes;
+		} else {
+			edgeWindow(x);
+			x++;
+		}
+	}
+	if (x < count) {
+		std::memset(out + x, source[length - 1], static_cast<std::size_t>(count - x));
+	}
+}
+
+template <bool Maximum>
+void windowsFromSource(int cover, const uint8_t* source, int length, int h, uint8_t* out, int count)
+{
+	switch (cover) {
+	case 3:
+		windowsFromSource<Maximum, 3>(source, length, h, out, count);
+		break;
+	case 5:
+		windowsFromSource<Maximum, 5>(source, length, h, out, count);
+		break;
+	default:
+		windowsFromSource<Maximum, 7>(source, length, h, out, count);
+		break;
+	}
+}
+
+// Windows up to this many bytes are made straight from the source, one load per byte of the window.
+const int DirectWindow = 7;
+
+// A small window straight from the source when the target is elsewhere. Otherwise the line padded with h
+// copies of its edge bytes on each side, then windows doubled in place: after each pass byte x holds the
+// extreme of the `cover` bytes from x. Once the cover reaches half the window, two overlapping covers make
+// the window. Ascending in place is sound: a vector reads bytes x .. x + cover + lanes before it writes
+// x .. x + lanes, and later vectors read only bytes not yet written. Bytes past the padded line are scratch
+// whose values never reach a window inside it. `source` may be `target`.
 template <bool Maximum>
 void alongLine(const uint8_t* source, uint8_t* target, int length, int h, std::vector<unsigned char>& scratch)
 {
 	const hn::ScalableTag<uint8_t> d;
 	const int lanes = static_cast<int>(hn::Lanes(d));
 	const int window = 2 * h + 1;
+	const std::uintptr_t in = reinterpret_cast<std::uintptr_t>(source);
+	const std::uintptr_t out = reinterpret_cast<std::uintptr_t>(target);
+	const bool apart =
+		in + static_cast<std::uintptr_t>(length) <= out || out + static_cast<std::uintptr_t>(length) <= in;
+	if (window <= DirectWindow && apart) {
+		windowsFromSource<Maximum>(window, source, length, h, target, length);
+		return;
+	}
 	const int padded = length + 2 * h;
 	const int rounded = (padded + lanes - 1) / lanes * lanes;
 	const std::size_t size = static_cast<std::size_t>(rounded) + static_cast<std::size_t>(window) + lanes;

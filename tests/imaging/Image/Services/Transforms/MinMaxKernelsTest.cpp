@@ -49,7 +49,8 @@ TEST(MinMaxKernelsTest, MatchPlainDefinition)
 		int HalfWindow;
 	};
 	const CCase cases[] = {{1, 1, 1},	 {1, 9, 2},	   {13, 1, 3},	  {37, 23, 1},			{37, 23, 10},
-						   {65, 31, 16}, {50, 40, 33}, {29, 17, 200}, {17, 29, 2000000000}, {6600, 25, 20}};
+						   {65, 31, 16}, {50, 40, 33}, {29, 17, 200}, {17, 29, 2000000000}, {6600, 25, 20},
+						   {150, 3, 2},	 {131, 4, 3}};
 	std::mt19937 random(27);
 	std::vector<unsigned char> scratch;
 	std::vector<unsigned char> lineScratch;
@@ -71,12 +72,18 @@ TEST(MinMaxKernelsTest, MatchPlainDefinition)
 			for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
 				hwy::SetSupportedTargetsForTest(target);
 				hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+				// Along the lines in place, and into other lines.
 				TRows lines = rows;
-				for (std::vector<unsigned char>& line : lines) {
-					RunningExtremeAlongLine(line.data(), line.data(), c.Width, c.HalfWindow, maximum, scratch);
+				TRows linesApart = rows;
+				for (std::size_t y = 0; y < rows.size(); y++) {
+					RunningExtremeAlongLine(lines[y].data(), lines[y].data(), c.Width, c.HalfWindow, maximum, scratch);
+					RunningExtremeAlongLine(rows[y].data(), linesApart[y].data(), c.Width, c.HalfWindow, maximum,
+											scratch);
 				}
 				ASSERT_EQ(alongLines, lines)
 					<< hwy::TargetName(target) << " lines " << c.Width << "x" << c.Height << " h " << c.HalfWindow;
+				ASSERT_EQ(alongLines, linesApart) << hwy::TargetName(target) << " lines apart " << c.Width << "x"
+												  << c.Height << " h " << c.HalfWindow;
 				TRows columns = rows;
 				std::vector<unsigned char*> pointers;
 				for (std::vector<unsigned char>& row : columns) {
