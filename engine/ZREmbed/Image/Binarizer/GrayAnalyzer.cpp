@@ -1,6 +1,7 @@
 // Threshold levels of the cells of a band of the grey-cluster binarizer, and the writing of its rows.
 
 #include "GrayAnalyzer.h"
+#include "GrayBandSimd.h"
 
 #include <ZObj/Exceptions.h>
 
@@ -112,6 +113,7 @@ CGrayAnalyzer::CGrayAnalyzer(const CGraySource& source_, bool checkPlausibility)
 	row.SetSize(stride);
 	blended.SetSize(source.Width());
 	batch.SetSize(stride * BatchRows);
+	rowBits.SetSize((source.Width() + 63) / 64);
 }
 
 void CGrayAnalyzer::LoadBand(int first, int count)
@@ -649,22 +651,30 @@ void CGrayAnalyzer::writeRows(CGrayBand& band, int count, const unsigned char* t
 	for (int k = 0; k < count; k++) {
 		ZOBJ_ASSERT(band.RowsDone < band.RowCount);
 		source.GetRow(band.FirstRow + band.RowsDone, row.GetPtr());
-		const unsigned char* p = row.GetPtr();
+		GrayBand::BitsAtLeast(row.GetPtr(), thresholds, width, rowBits.GetPtr());
+		// Runs start and end where a bit differs from the one before it.
 		TRleRun* runs = sink.BeginLine();
 		int runCount = 0;
-		int x = 0;
-		while (x < width) {
-			while (x < width && p[x] < thresholds[x]) {
-				x++;
+		uint64_t previous = 0;
+		bool ink = false;
+		int start = 0;
+		for (int j = 0; j < rowBits.Size(); j++) {
+			const uint64_t word = rowBits[j];
+			uint64_t changes = word ^ (word << 1 | previous);
+			previous = word >> 63;
+			while (changes != 0) {
+				const int x = 64 * j + __builtin_ctzll(changes);
+				changes &= changes - 1;
+				if (!ink) {
+					start = x;
+				} else {
+					runs[runCount++] = TRleRun{static_cast<int16_t>(start), static_cast<int16_t>(x)};
+				}
+				ink = !ink;
 			}
-			if (x >= width) {
-				break;
-			}
-			const int start = x;
-			while (x < width && p[x] >= thresholds[x]) {
-				x++;
-			}
-			runs[runCount++] = TRleRun{static_cast<int16_t>(start), static_cast<int16_t>(x)};
+		}
+		if (ink) {
+			runs[runCount++] = TRleRun{static_cast<int16_t>(start), static_cast<int16_t>(width)};
 		}
 		sink.EndLine(runCount);
 		band.RowsDone++;

@@ -14,6 +14,8 @@
 #include <ZObj/Array.h>
 #include <ZObj/Rect.h>
 
+#include <cstdint>
+
 namespace PAVO4 {
 
 const int GrayLevelCount = 64;
@@ -49,6 +51,13 @@ struct CGrayCell {
 	int EdgeCount[GrayEdgeEntries + 1];
 	int EdgeContrast[GrayEdgeEntries + 1];
 	int EulerCount[GrayEdgeEntries + 1];
+	// Second counters the odd columns add to while rows are loaded: neighbours of one level then update
+	// different memory and need not wait for each other. Added to the ones above by FoldCounters.
+	int OddGreyHistogram[GrayLevelCount];
+	int OddFlatHistogram[GrayLevelCount];
+	int OddEdgeCount[GrayEdgeEntries + 1];
+	int OddEdgeContrast[GrayEdgeEntries + 1];
+	int OddEulerCount[GrayEdgeEntries + 1];
 
 	int Level;
 	int ClusterCount;
@@ -57,6 +66,7 @@ struct CGrayCell {
 	TEdgeInterval Intervals[4];
 
 	void Reset();
+	void FoldCounters();
 	int TotalMass() const;
 	bool Exists() const { return Level >= 0 || ClusterCount > 0 || IntervalCount > 0; }
 	bool HasEdgeContrast() const;
@@ -107,7 +117,17 @@ public:
 	// Adds the windows and pairs of `count` consecutive rows (`stride` bytes apart); `firstOfBand` also
 	// counts the horizontal pairs of the first row, which no earlier batch holds.
 	void AccumulateRows(const unsigned char* rows, int stride, int count, bool firstOfBand, const CGraySource& source);
+	// The same sums, every pair and quad added where it is met: the reference the faster form is checked with.
+	void AccumulateRowsPlain(const unsigned char* rows, int stride, int count, bool firstOfBand,
+							 const CGraySource& source);
+	// Adds each cell's second counters to its first (FinishStatistics starts with it).
+	void FoldCounters();
 	void FinishStatistics();
+
+private:
+	// Per-pixel weights of the rows in hand (see AccumulateRows).
+	ZObj::CArray<short> scratch;
+	int scratchWidth = 0;
 };
 
 // Smooths a 65-entry edge profile: 1, 2, 1 over entries 1 .. 63, then a 5-entry mean; ends become 0.
@@ -151,6 +171,7 @@ private:
 	ZObj::CArray<unsigned char> row;
 	ZObj::CArray<unsigned char> blended;
 	ZObj::CArray<unsigned char> batch;
+	ZObj::CArray<uint64_t> rowBits;
 
 	void ensureClusters(CGrayBand& band);
 	void deriveLabel4();

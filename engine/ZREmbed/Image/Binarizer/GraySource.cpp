@@ -2,6 +2,7 @@
 // statistics gathered while a band is loaded.
 
 #include "GrayAnalyzer.h"
+#include "GrayBandSimd.h"
 
 #include <ZObj/Exceptions.h>
 
@@ -66,9 +67,32 @@ void CGrayCell::Reset()
 	std::memset(EdgeCount, 0, sizeof(EdgeCount));
 	std::memset(EdgeContrast, 0, sizeof(EdgeContrast));
 	std::memset(EulerCount, 0, sizeof(EulerCount));
+	std::memset(OddGreyHistogram, 0, sizeof(OddGreyHistogram));
+	std::memset(OddFlatHistogram, 0, sizeof(OddFlatHistogram));
+	std::memset(OddEdgeCount, 0, sizeof(OddEdgeCount));
+	std::memset(OddEdgeContrast, 0, sizeof(OddEdgeContrast));
+	std::memset(OddEulerCount, 0, sizeof(OddEulerCount));
 	Level = -1;
 	ClusterCount = 0;
 	IntervalCount = 0;
+}
+
+void CGrayCell::FoldCounters()
+{
+	for (int i = 0; i < GrayLevelCount; i++) {
+		GreyHistogram[i] += OddGreyHistogram[i];
+		FlatHistogram[i] += OddFlatHistogram[i];
+		OddGreyHistogram[i] = 0;
+		OddFlatHistogram[i] = 0;
+	}
+	for (int i = 0; i <= GrayEdgeEntries; i++) {
+		EdgeCount[i] += OddEdgeCount[i];
+		EdgeContrast[i] += OddEdgeContrast[i];
+		EulerCount[i] += OddEulerCount[i];
+		OddEdgeCount[i] = 0;
+		OddEdgeContrast[i] = 0;
+		OddEulerCount[i] = 0;
+	}
 }
 
 int CGrayCell::TotalMass() const
@@ -132,6 +156,12 @@ void CGrayBand::Init(int cellCount, int width)
 {
 	Cells.SetSize(cellCount);
 	Thresholds.SetSize(width);
+	// Three level rows, the pair mask, two rows of quad weights per row pair (four each) and four weight rows;
+	// one entry of zeros before and after each so that neighbours of the end pixels read as absent.
+	scratchWidth = width + 2;
+	scratch.SetSize(16 * scratchWidth);
+	// Only the entries 0 .. width - 1 are ever written (the pair mask's and quads' from 1): the others stay zero.
+	std::memset(scratch.GetPtr(), 0, sizeof(short) * scratch.Size());
 	Reset();
 }
 
@@ -147,8 +177,112 @@ void CGrayBand::Reset()
 	}
 }
 
+// Every pair and quad adds at its pixels' levels only, so each pixel's shares are summed first (plain loops over
+// the row, free of scattered writes) and each pixel then adds its sums to its cell once: five updates instead of
+// some twenty. A pair's edge count goes +1 at its lower level and -1 at its upper one, that is sign(other - own)
+// at each pixel's own level; its contrast likewise (other - own); a quad's Euler weights by rank, ties landing in
+// the same entry whichever pixel takes which rank.
 void CGrayBand::AccumulateRows(const unsigned char* rows, int stride, int count, bool firstOfBand,
 							   const CGraySource& source)
+{
+	const int width = source.Width();
+	const int cellWidth = source.CellWidth();
+	ZOBJ_ASSERT(scratchWidth == width + 2);
+	short* base = scratch.GetPtr();
+	auto slot = [base, this](int i) { return base + static_cast<long long>(i) * scratchWidth + 1; };
+	short* levels[3] = {slot(0), slot(1), slot(2)};
+	// Horizontal pair (x - 1, x) exists, and so does the quad ending at x: x starts no cell.
+	short* pairMask = slot(3);
+	short* quads[2][4] = {{slot(4), slot(5), slot(6), slot(7)}, {slot(8), slot(9), slot(10), slot(11)}};
+	short* flatWeight = slot(12);
+	short* edgeWeight = slot(13);
+	short* contrastWeight = slot(14);
+	short* eulerWeight = slot(15);
+	// The first row has no pair above.
+	std::memset(quads[1][2], 0, sizeof(short) * width);
+	std::memset(quads[1][3], 0, sizeof(short) * width);
+	for (int x = 1; x < width; x++) {
+		pairMask[x] = x % cellWidth != 0;
+	}
+	auto loadLevels = [&](int r, short* out) {
+		const unsigned char* in = rows + static_cast<long long>(r) * stride;
+		for (int x = 0; x < width; x++) {
+			out[x] = static_cast<short>(in[x] >> 2);
+		}
+	};
+	loadLevels(0, levels[0]);
+	if (count > 1) {
+		loadLevels(1, levels[1]);
+	}
+	for (int q = 0; q < count; q++) {
+		const short* own = levels[q % 3];
+		const bool hasUp = q >= 1;
+		const bool hasDown = q + 1 < count;
+		const short* up = hasUp ? levels[(q + 2) % 3] : own;
+		const short* down = hasDown ? levels[(q + 1) % 3] : own;
+		short** upperQuads = quads[q % 2];
+		const short* const* lowerQuads = quads[(q + 1) % 2];
+		if (hasDown) {
+			GrayBand::QuadWeights(own, down, pairMask, width, upperQuads[0], upperQuads[1], upperQuads[2],
+								  upperQuads[3]);
+		} else {
+			for (int k = 0; k < 4; k++) {
+				std::memset(upperQuads[k], 0, sizeof(short) * width);
+			}
+		}
+		GrayBand::TPixelWeightRows weights;
+		weights.Own = own;
+		weights.Up = up;
+		weights.Down = down;
+		weights.PairMask = pairMask;
+		weights.Across = hasUp || firstOfBand;
+		weights.Vertical = hasUp;
+		weights.Below = hasDown;
+		// Quads of the row pair above: all zero for the first row.
+		weights.W10 = lowerQuads[2];
+		weights.W11 = lowerQuads[3];
+		weights.W00 = upperQuads[0];
+		weights.W01 = upperQuads[1];
+		weights.Flat = flatWeight;
+		weights.Edge = edgeWeight;
+		weights.Contrast = contrastWeight;
+		weights.Euler = eulerWeight;
+		GrayBand::PixelWeights(weights, width, FlatDifference);
+		for (int c = 0; c < Cells.Size(); c++) {
+			CGrayCell& cell = Cells[c];
+			const int x0 = c * cellWidth;
+			const int x1 = c + 1 < Cells.Size() ? x0 + cellWidth : x0 + source.LastCellWidth();
+			int x = x0;
+			for (; x + 1 < x1; x += 2) {
+				const int v = own[x];
+				cell.FlatHistogram[v] += flatWeight[x];
+				cell.EdgeCount[v + 1] += edgeWeight[x];
+				cell.EdgeContrast[v + 1] += contrastWeight[x];
+				cell.EulerCount[v + 1] += eulerWeight[x];
+				const int odd = own[x + 1];
+				cell.OddFlatHistogram[odd] += flatWeight[x + 1];
+				cell.OddEdgeCount[odd + 1] += edgeWeight[x + 1];
+				cell.OddEdgeContrast[odd + 1] += contrastWeight[x + 1];
+				cell.OddEulerCount[odd + 1] += eulerWeight[x + 1];
+				cell.OddGreyHistogram[odd] += hasUp;
+				cell.GreyHistogram[own[x + 2 < x1 ? x + 2 : x]] += hasUp & (x + 2 < x1);
+			}
+			if (x < x1) {
+				const int v = own[x];
+				cell.FlatHistogram[v] += flatWeight[x];
+				cell.EdgeCount[v + 1] += edgeWeight[x];
+				cell.EdgeContrast[v + 1] += contrastWeight[x];
+				cell.EulerCount[v + 1] += eulerWeight[x];
+			}
+		}
+		if (q + 2 < count) {
+			loadLevels(q + 2, levels[(q + 2) % 3]);
+		}
+	}
+}
+
+void CGrayBand::AccumulateRowsPlain(const unsigned char* rows, int stride, int count, bool firstOfBand,
+									const CGraySource& source)
 {
 	const int cellWidth = source.CellWidth();
 	for (int c = 0; c < Cells.Size(); c++) {
@@ -211,8 +345,16 @@ void CGrayBand::AccumulateRows(const unsigned char* rows, int stride, int count,
 	}
 }
 
+void CGrayBand::FoldCounters()
+{
+	for (int c = 0; c < Cells.Size(); c++) {
+		Cells[c].FoldCounters();
+	}
+}
+
 void CGrayBand::FinishStatistics()
 {
+	FoldCounters();
 	for (int c = 0; c < Cells.Size(); c++) {
 		CGrayCell& cell = Cells[c];
 		for (int t = 1; t < GrayEdgeEntries; t++) {

@@ -6,12 +6,16 @@
 #include <ZREmbed/Image/Binarizer/Binarizer.h>
 #include <ZREmbed/Image/Binarizer/BinarizerOutput.h>
 #include <ZREmbed/Image/Binarizer/GrayAnalyzer.h>
+#include <ZREmbed/Image/Binarizer/GrayBandSimd.h>
 #include <ZREmbed/Image/Binarizer/LinearApproximation.h>
 #include <ZREmbed/Image/Binarizer/ZeltImageToGreyConverter.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
+#include <string>
 #include <vector>
 
 using namespace PAVO4;
@@ -519,5 +523,86 @@ TEST(BinarizerTest, UniformBandsTakeALevelAbovePaper)
 			EXPECT_EQ(4 * level, analyzer.Current->Thresholds[x]);
 		}
 		analyzer.LoadBand(100, 20);
+	}
+}
+
+TEST(BinarizerTest, GreyBandSumsMatchPlainReference)
+{
+	// The per-pixel form of the band statistics against the plain one that adds every pair and quad where it
+	// is met: odd sizes, partial last cells, one-row batches, noise and few-level pages full of ties.
+	std::mt19937 random(12);
+	for (int round = 0; round < 40; round++) {
+		const int width = 1 + static_cast<int>(random() % 90);
+		const int height = 1 + static_cast<int>(random() % 40);
+		const int levels = round % 3 == 0 ? 256 : 2 + static_cast<int>(random() % 6);
+		TImage image(width, height, 8);
+		std::vector<unsigned char> palette(levels);
+		for (unsigned char& value : palette) {
+			value = static_cast<unsigned char>(random() % 256);
+		}
+		for (unsigned char& pixel : image.Pixels) {
+			pixel = palette[random() % levels];
+		}
+		CGraySource source(image.Record, 10 + static_cast<int>(random() % 200), ZObj::CRect(0, 0, width, height));
+		CGrayBand fast;
+		CGrayBand plain;
+		fast.Init(source.CellCount(), width);
+		plain.Init(source.CellCount(), width);
+		std::vector<unsigned char> rows(static_cast<size_t>(width) * height);
+		for (int y = 0; y < height; y++) {
+			source.GetRow(y, rows.data() + static_cast<size_t>(y) * width);
+		}
+		// Batches overlap by one row, as the analyzer loads them.
+		const int batch = 2 + static_cast<int>(random() % 6);
+		for (int start = 0;;) {
+			const int count = std::min(batch, height - start);
+			const unsigned char* first = rows.data() + static_cast<size_t>(start) * width;
+			fast.AccumulateRows(first, width, count, start == 0, source);
+			plain.AccumulateRowsPlain(first, width, count, start == 0, source);
+			if (start + count >= height) {
+				break;
+			}
+			start += count - 1;
+		}
+		fast.FoldCounters();
+		plain.FoldCounters();
+		for (int pass = 0; pass < 2; pass++) {
+			for (int c = 0; c < source.CellCount(); c++) {
+				const CGrayCell& a = fast.Cells[c];
+				const CGrayCell& b = plain.Cells[c];
+				const std::string where =
+					"round " + std::to_string(round) + " pass " + std::to_string(pass) + " cell " + std::to_string(c);
+				ASSERT_TRUE(std::equal(std::begin(a.GreyHistogram), std::end(a.GreyHistogram), b.GreyHistogram))
+					<< where;
+				ASSERT_TRUE(std::equal(std::begin(a.FlatHistogram), std::end(a.FlatHistogram), b.FlatHistogram))
+					<< where;
+				ASSERT_TRUE(std::equal(std::begin(a.EdgeCount), std::end(a.EdgeCount), b.EdgeCount)) << where;
+				ASSERT_TRUE(std::equal(std::begin(a.EdgeContrast), std::end(a.EdgeContrast), b.EdgeContrast)) << where;
+				ASSERT_TRUE(std::equal(std::begin(a.EulerCount), std::end(a.EulerCount), b.EulerCount)) << where;
+			}
+			fast.FinishStatistics();
+			plain.FinishStatistics();
+		}
+	}
+}
+
+TEST(BinarizerTest, GreyRowBitsMatchComparison)
+{
+	// The threshold comparison's bit row, at widths around the vector and word sizes, with equal values
+	// (a pixel at its threshold is ink).
+	std::mt19937 random(7);
+	for (int width = 1; width <= 200; width++) {
+		std::vector<unsigned char> row(width);
+		std::vector<unsigned char> thresholds(width);
+		for (int x = 0; x < width; x++) {
+			row[x] = static_cast<unsigned char>(random() % 4 * 85);
+			thresholds[x] = static_cast<unsigned char>(random() % 4 * 85);
+		}
+		std::vector<uint64_t> bits((width + 63) / 64, ~0ull);
+		GrayBand::BitsAtLeast(row.data(), thresholds.data(), width, bits.data());
+		for (int x = 0; x < 64 * static_cast<int>(bits.size()); x++) {
+			const bool expected = x < width && row[x] >= thresholds[x];
+			ASSERT_EQ(expected, (bits[x / 64] >> (x % 64) & 1) != 0) << "width " << width << " x " << x;
+		}
 	}
 }
