@@ -47,7 +47,7 @@ double meanEdge(const ZObj::CFastArray<int, 1000>& table, int n, int from, int t
 
 } // namespace
 
-void CQRModuleCell::SetRect(const CRect& rect)
+void CModuleCell::SetRect(const CRect& rect)
 {
 	Rect = rect;
 	HorizontalMargin = rect.Width() > 2 ? 1 : 0;
@@ -55,7 +55,7 @@ void CQRModuleCell::SetRect(const CRect& rect)
 	BlackCount = 0;
 }
 
-void CQRModuleCell::AddSegment(const CHorizontalOrVerticalSegment& segment)
+void CModuleCell::AddSegment(const CHorizontalOrVerticalSegment& segment)
 {
 	if (Rect.IsEmpty() || segment.GetOrientation() == CHorizontalOrVerticalSegment::O_Vertical) {
 		binarizatorError(L"segment into an empty cell or a vertical segment", segment.x1);
@@ -69,7 +69,7 @@ void CQRModuleCell::AddSegment(const CHorizontalOrVerticalSegment& segment)
 	BlackCount += std::max(0, to - from + 1);
 }
 
-bool CQRModuleCell::IsBlack() const
+bool CModuleCell::IsBlack() const
 {
 	const int area = (Rect.Width() - 2 * HorizontalMargin) * (Rect.Height() - 2 * VerticalMargin);
 	return 2 * BlackCount >= area;
@@ -95,7 +95,7 @@ bool CRLEImageBinarizator::Binarize(const CRect& rect, int columns_, int rows_)
 		return false;
 	}
 	// Edges between columns, then between rows (on the transposed image).
-	cells.assign(static_cast<size_t>(columns) * rows, CQRModuleCell());
+	cells.assign(static_cast<size_t>(columns) * rows, CModuleCell());
 	FindGridEdges(*image, rect, horizontalEdges, columns);
 	FindGridEdges(*transposed, CRect(rect.top, rect.left, rect.bottom, rect.right), verticalEdges, rows);
 	// Each cell's rectangle: the measured edges where enough lines found them and they are about a
@@ -228,7 +228,7 @@ void CRLEImageBinarizator::FindGridEdges(const CRLEImageData& image, const CRect
 	}
 }
 
-void CCellMatrixView::SetCell(int x, int y, const CQRModuleCell& cell)
+void CModuleGridWriter::SetCell(int x, int y, const CModuleCell& cell)
 {
 	x += OffsetX;
 	y += OffsetY;

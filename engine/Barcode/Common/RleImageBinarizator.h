@@ -14,7 +14,7 @@ namespace Barcodes_PAVO4 {
 
 // One module cell: its rectangle (right and bottom exclusive), a one-pixel margin in each direction wider
 // than two pixels, and the black pixels counted inside the margins.
-class CQRModuleCell {
+class CModuleCell {
 public:
 	CRect Rect;
 	int HorizontalMargin = 0;
@@ -42,34 +42,34 @@ public:
 	int Columns() const { return columns; }
 	int Rows() const { return rows; }
 	// Cell of a column and row, row by row.
-	const CQRModuleCell& Cell(int column, int row) const { return cells[row * columns + column]; }
+	const CModuleCell& Cell(int column, int row) const { return cells[row * columns + column]; }
 	const ZObj::CFastArray<int, 1000>& HorizontalEdges() const { return horizontalEdges; }
 	const ZObj::CFastArray<int, 1000>& VerticalEdges() const { return verticalEdges; }
 
 private:
 	CRLEImageHolder image;
 	CRLEImageHolder transposed;
-	std::vector<CQRModuleCell> cells;
+	std::vector<CModuleCell> cells;
 	ZObj::CFastArray<int, 1000> horizontalEdges;
 	ZObj::CFastArray<int, 1000> verticalEdges;
 	int columns;
 	int rows;
 };
 
-// A window onto a caller's matrix of cells: SetCell adds the offset, swaps x and y when transposed and
+// Writes cells into a caller's grid of module cells: SetCell adds the offset, swaps x and y when transposed and
 // stores at x + y * width; an index beyond the matrix is an internal error.
-class CCellMatrixView {
+class CModuleGridWriter {
 public:
-	CCellMatrixView(std::vector<CQRModuleCell>& matrix, const CRect& rect) : matrix(matrix), rect(rect) {}
+	CModuleGridWriter(std::vector<CModuleCell>& matrix, const CRect& rect) : matrix(matrix), rect(rect) {}
 
-	void SetCell(int x, int y, const CQRModuleCell& cell);
+	void SetCell(int x, int y, const CModuleCell& cell);
 
 	int OffsetX = 0;
 	int OffsetY = 0;
 	bool Transposed = false;
 
 private:
-	std::vector<CQRModuleCell>& matrix;
+	std::vector<CModuleCell>& matrix;
 	CRect rect;
 };
 

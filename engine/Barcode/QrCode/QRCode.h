@@ -74,15 +74,4 @@ protected:
 	mutable std::vector<unsigned char> moduleTypes;
 };
 
-class CMicroQRCode : public CQRCode {
-public:
-	CMicroQRCode(int v, const std::vector<unsigned char>& dark);
-
-	void ReadFormatBits(std::vector<int>& bits, bool copy) const override;
-	TQRModuleType GetModuleType(int x, int y) const override;
-	bool IsMicro() const override { return true; }
-	bool IsMaskedModule(int mask, int x, int y) const override;
-	int GetTimingLine() const override { return 0; }
-};
-
 } // namespace Barcodes_PAVO4

@@ -1,5 +1,7 @@
 #include "QRCodeDecoder.h"
 
+#include "MicroQRCode.h"
+
 #include <Barcode/Matrix/EciCodePages.h>
 #include <Barcode/ReedSolomon/ReedSolomonDecoder.h>
 #include <LangInfo/inc/CodePages.h>
@@ -8,33 +10,42 @@ namespace Barcodes_PAVO4 {
 
 namespace {
 
-// Bits of the character count indicator by version index range and mode: numeric, alphanumeric, byte, kanji.
-const int CountLengths[7][4] = {
-	{3, 0, 0, 0},	  // M1
-	{4, 3, 0, 0},	  // M2
-	{5, 4, 4, 3},	  // M3
-	{6, 5, 5, 4},	  // M4
-	{10, 9, 8, 8},	  // versions 1 to 9
-	{12, 11, 16, 10}, // versions 10 to 26
-	{14, 13, 16, 12}, // versions 27 to 40
-};
-
-int countLength(int v, int mode)
-{
-	const int row = v < 4 ? v : (v <= 12 ? 4 : (v <= 29 ? 5 : 6));
-	switch (mode) {
-	case QM_Numeric:
-		return CountLengths[row][0];
-	case QM_Alphanumeric:
-		return CountLengths[row][1];
-	case QM_Byte:
-		return CountLengths[row][2];
-	case QM_Kanji:
-		return CountLengths[row][3];
-	default:
-		return 0;
+// Bits of the character count indicator by version index and mode; 0 for modes without a count and for
+// version indexes outside 0 .. 43.
+class CCountIndicatorLengths {
+public:
+	static int Get(int v, int mode)
+	{
+		if (v < 0 || v >= QRVersionIndexCount) {
+			return 0;
+		}
+		const int row = v < 4 ? v : (v <= 12 ? 4 : (v <= 29 ? 5 : 6));
+		switch (mode) {
+		case QM_Numeric:
+			return rows[row][0];
+		case QM_Alphanumeric:
+			return rows[row][1];
+		case QM_Byte:
+			return rows[row][2];
+		case QM_Kanji:
+			return rows[row][3];
+		default:
+			return 0;
+		}
 	}
-}
+
+private:
+	// By version index range: numeric, alphanumeric, byte, kanji.
+	static constexpr int rows[7][4] = {
+		{3, 0, 0, 0},	  // M1
+		{4, 3, 0, 0},	  // M2
+		{5, 4, 4, 3},	  // M3
+		{6, 5, 5, 4},	  // M4
+		{10, 9, 8, 8},	  // versions 1 to 9
+		{12, 11, 16, 10}, // versions 10 to 26
+		{14, 13, 16, 12}, // versions 27 to 40
+	};
+};
 
 const char AlphanumericSet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
 const int AlphanumericCount = 45;
@@ -161,7 +172,7 @@ bool CQRCodeDecoder::ReadBits(int& p, int count, int& value) const
 
 bool CQRCodeDecoder::ReadCount(int& p, int mode, int& count) const
 {
-	return ReadBits(p, countLength(symbol.GetVersionIndex(), mode), count);
+	return ReadBits(p, CCountIndicatorLengths::Get(symbol.GetVersionIndex(), mode), count);
 }
 
 int CQRCodeDecoder::ReadMode(int& p)

@@ -1,5 +1,7 @@
 #include "QRCodeFactory.h"
 
+#include "MicroQRCode.h"
+
 #include <ZObj/Exceptions.h>
 
 #include <algorithm>

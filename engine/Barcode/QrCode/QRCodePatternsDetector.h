@@ -5,52 +5,11 @@
 // scanned for run triples of the right proportions, stacked into candidates, and horizontal and vertical
 // representatives that cross near their middles become pattern rectangles.
 
-#include <Barcode/Common/RleImage.h>
+#include "QRCodeFinderPatterns.h"
 
 #include <vector>
 
 namespace Barcodes_PAVO4 {
-
-enum TQRCodePatternKind { QPK_Finder = 0, QPK_Alignment = 1 };
-
-class CQRCodePattern {
-public:
-	CQRCodePattern() : left(0), top(0), right(0), bottom(0), kind(QPK_Finder) {}
-	CQRCodePattern(const CRect& rect, TQRCodePatternKind kind_)
-		: left(rect.left), top(rect.top), right(rect.right), bottom(rect.bottom), kind(kind_)
-	{}
-
-	bool IsValid() const { return left < right && top < bottom; }
-	// The top-left corner of the central module.
-	CPoint GetModuleOrigin() const;
-	void GetModuleSize(double& width, double& height) const;
-	void Transpose();
-
-	int32 left;
-	int32 top;
-	int32 right;
-	int32 bottom;
-	TQRCodePatternKind kind;
-};
-
-// Entry 0 the corner pattern (the only one of a Micro QR symbol), 1 the one displaced vertically from it,
-// 2 the one displaced horizontally.
-class CQRCodeFinderPatterns {
-public:
-	CQRCodeFinderPatterns() : patterns(3) {}
-
-	bool IsValid(bool isMicro) const;
-	void Reset();
-	bool AssignRoles(const std::vector<CQRCodePattern>& candidates);
-	void Transpose();
-	void Mirror(int width, int height, bool horizontally);
-
-	CQRCodePattern& operator[](int i) { return patterns[i]; }
-	const CQRCodePattern& operator[](int i) const { return patterns[i]; }
-
-private:
-	std::vector<CQRCodePattern> patterns;
-};
 
 // The detector's input: the image and its transposed copy, whose lines are the image's columns.
 struct TQRDetectorImages {

@@ -41,7 +41,7 @@ TEST(RleImageBinarizator, CellsFollowTheModulesTheImageShows)
 	ASSERT_TRUE(binarizator.Binarize(CRect(0, 0, 30, 30), 6, 6));
 	for (int r = 0; r < 6; r++) {
 		for (int c = 0; c < 6; c++) {
-			const CQRModuleCell& cell = binarizator.Cell(c, r);
+			const CModuleCell& cell = binarizator.Cell(c, r);
 			EXPECT_EQ(CRect(5 * c, 5 * r, 5 * c + 5, 5 * r + 5), cell.Rect) << c << " " << r;
 			EXPECT_EQ(Pattern[r][c] == '#', cell.IsBlack()) << c << " " << r;
 		}
@@ -72,9 +72,9 @@ TEST(RleImageBinarizator, RefusesUnusableGrids)
 	EXPECT_EQ(30, binarizator.Columns());
 
 	// The cell view stores inside the matrix only.
-	std::vector<CQRModuleCell> matrix(6);
-	CCellMatrixView view(matrix, CRect(0, 0, 3, 2));
-	CQRModuleCell cell;
+	std::vector<CModuleCell> matrix(6);
+	CModuleGridWriter view(matrix, CRect(0, 0, 3, 2));
+	CModuleCell cell;
 	cell.SetRect(CRect(0, 0, 4, 4));
 	view.SetCell(2, 1, cell);
 	EXPECT_EQ(4, matrix[5].Rect.right);

@@ -1,5 +1,6 @@
 #include "../Matrix/EncoderModules.h"
 
+#include <Barcode/QrCode/MicroQRCode.h>
 #include <Barcode/QrCode/QRCodeDecoder.h>
 
 #include <gtest/gtest.h>

@@ -235,7 +235,7 @@ void CImageDocumentImpl::modify(CPtr<IImage>& page, CPtr<IImage>& companion, boo
 			skew = services->FindSkewAngles(page, companion, methods);
 		}
 		ZOBJ_ASSERT(!skew.IsNull());
-		const ZObj::rational main = skew->GetMainSkew();
+		const ZObj::rational main = skew->GetMainAngle();
 		const ZObj::rational deskew(-static_cast<ZObj::int64>(main.Numerator()), main.Denominator());
 		const CPtr<IImageRotationParams> sizeParams = ZObj::CreateObject<IImageRotationParams>("Image.RotationParams");
 		sizeParams->SetAngle(deskew);

@@ -31,21 +31,16 @@ void readConverter(CArchive& archive, ZObj::CPtr<ICoordinatesConverter>& convert
 
 } // namespace
 
-void CSkewAngles::GetSkewValues(ZObj::CArray<rational>& result) const
+void CSkewAngles::GetAngles(ZObj::CArray<rational>& result) const
 {
-	result.DeleteAll();
-	for (const rational& value : values) {
-		result.Add(value);
-	}
+	// CopyTo leaves the list alone when the caller hands the object's own list back.
+	values.CopyTo(result);
 }
 
 void CSkewAngles::SetAngles(const ZObj::CArray<rational>& newValues, const rational& newMainSkew)
 {
 	ZOBJ_ASSERT(newValues.Size() != 1 || newValues[0] == newMainSkew);
-	values.DeleteAll();
-	for (const rational& value : newValues) {
-		values.Add(value);
-	}
+	newValues.CopyTo(values);
 	mainSkew = newMainSkew;
 }
 
@@ -104,8 +99,8 @@ void CDocumentParams::Serialize(CArchive& archive)
 		skew->SerializeWithoutAttributes(archive);
 		skew->ChangeAttributes(0xFFFFFFFF, oldSkewAttributes);
 		ZObj::CArray<rational> values;
-		skew->GetSkewValues(values);
-		const bool hasSkew = !values.IsEmpty() || skew->GetMainSkew().Numerator() != 0;
+		skew->GetAngles(values);
+		const bool hasSkew = !values.IsEmpty() || skew->GetMainAngle().Numerator() != 0;
 		if (hasSkew && (oldSkewAttributes & SkewMethodBits) == 0) {
 			archive.ThrowBadArchive();
 		}

@@ -36,8 +36,8 @@ enum TDocumentAttribute : ZObj::uint32 {
 // ("Image.SkewAnglesClass"; archive version 1: attributes, main skew, values).
 class ISkewAngles : public IBinaryAttributes {
 public:
-	virtual ZObj::rational GetMainSkew() const = 0;
-	virtual void GetSkewValues(ZObj::CArray<ZObj::rational>& values) const = 0;
+	virtual ZObj::rational GetMainAngle() const = 0;
+	virtual void GetAngles(ZObj::CArray<ZObj::rational>& angles) const = 0;
 	// A list of exactly one value must equal the main skew (internal error otherwise).
 	virtual void SetAngles(const ZObj::CArray<ZObj::rational>& values, const ZObj::rational& mainSkew) = 0;
 };
@@ -52,12 +52,16 @@ public:
 	{
 		attributes = setBits | (attributes & ~clearMask);
 	}
-	ZObj::rational GetMainSkew() const override { return mainSkew; }
-	void GetSkewValues(ZObj::CArray<ZObj::rational>& values) const override;
+	ZObj::rational GetMainAngle() const override { return mainSkew; }
+	void GetAngles(ZObj::CArray<ZObj::rational>& angles) const override;
 	void SetAngles(const ZObj::CArray<ZObj::rational>& values, const ZObj::rational& mainSkew) override;
 	void Serialize(ZObj::CArchive& archive) override;
 	// The archive form without its attribute word, as parameters of versions 0 and 1 embedded it.
 	void SerializeWithoutAttributes(ZObj::CArchive& archive);
+
+protected:
+	// The list itself, for extensions that pass it back to GetAngles or SetAngles.
+	const ZObj::CArray<ZObj::rational>& Angles() const { return values; }
 
 private:
 	ZObj::uint32 attributes;

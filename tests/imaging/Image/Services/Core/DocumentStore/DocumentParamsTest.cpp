@@ -56,6 +56,37 @@ TEST(DocumentParams, CurrentArchiveRoundTripsAndOldVersionsTakeDefaults)
 	EXPECT_EQ(ZObj::CSize(40, 30), old->PageSize);
 }
 
+// Reaches the skew list itself, as a caller holding it would.
+class CSkewAnglesWithList : public Image::CSkewAngles {
+public:
+	using Image::CSkewAngles::Angles;
+};
+
+TEST(DocumentParams, SkewAnglesHandOutACopyOfTheirList)
+{
+	using ZObj::rational;
+	CPtr<CSkewAnglesWithList> skew(new CSkewAnglesWithList());
+	ZObj::CArray<rational> found;
+	found.Add(rational(1, 2));
+	found.Add(rational(-3, 4));
+	skew->SetAngles(found, rational(-1, 8));
+
+	ZObj::CArray<rational> empty;
+	ZObj::CArray<rational> filled;
+	filled.Add(rational(7, 1));
+	filled.Add(rational(8, 1));
+	filled.Add(rational(9, 1));
+	ZObj::CArray<rational>& own = const_cast<ZObj::CArray<rational>&>(skew->Angles());
+	for (ZObj::CArray<rational>* destination : {&empty, &filled, &own}) {
+		skew->GetAngles(*destination);
+		EXPECT_TRUE(*destination == found);
+	}
+	// Setting the object's own list back keeps it.
+	skew->SetAngles(skew->Angles(), rational(-1, 8));
+	EXPECT_TRUE(skew->Angles() == found);
+	EXPECT_EQ(rational(-1, 8), skew->GetMainAngle());
+}
+
 TEST(DocumentParams, OldSkewWithoutItsMethodAndUnsafeFileNamesAreRefused)
 {
 	CPtr<CDocumentParams> params(new CDocumentParams());
@@ -63,7 +94,7 @@ TEST(DocumentParams, OldSkewWithoutItsMethodAndUnsafeFileNamesAreRefused)
 	EXPECT_CHECK_ERROR("ERR_BAD_ARCHIVE",
 					   Load(oldParams(1, 0, 5, 1).Data, [&](ZObj::CArchive& archive) { params->Serialize(archive); }));
 	Load(oldParams(1, 0x10, 5, 1).Data, [&](ZObj::CArchive& archive) { params->Serialize(archive); });
-	EXPECT_EQ(5, params->SkewAngles->GetMainSkew().Numerator());
+	EXPECT_EQ(5, params->SkewAngles->GetMainAngle().Numerator());
 	EXPECT_EQ(0x10u, params->SkewAngles->GetAllAttributes());
 
 	for (const wchar_t* name : {L"../x.aux", L"/etc/passwd", L"C:x.aux", L""}) {

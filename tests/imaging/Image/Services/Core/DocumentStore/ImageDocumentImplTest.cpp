@@ -586,7 +586,7 @@ TEST_F(ImageDocument, ModificationTurnsMirrorsInvertsAndKeepsTheChain)
 	skewed->SetSkewDetectionMethods(0);
 	CPtr<CImageDocumentImpl> kept(new CImageDocumentImpl());
 	kept->Create(second.Path(), page, nullptr, skewed, nullptr, false, false, false);
-	EXPECT_EQ(ZObj::rational(1, 50), kept->GetSkewAngles()->GetMainSkew());
+	EXPECT_EQ(ZObj::rational(1, 50), kept->GetSkewAngles()->GetMainAngle());
 	EXPECT_EQ(ZObj::CSize(12, 7), kept->GetImageSize(2));
 }
 

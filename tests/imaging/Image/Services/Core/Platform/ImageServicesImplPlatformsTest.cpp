@@ -415,9 +415,9 @@ TEST_F(ImageServicesTest, SkewAnglesThroughTheFinders)
 	// No finder asked: no angle, main 0/1, no attribute.
 	CPtr<Image::ISkewAngles> none = s->FindSkewAngles(bitonalPage(100, 100, 0), nullptr, 0);
 	ZObj::CArray<ZObj::rational> values;
-	none->GetSkewValues(values);
+	none->GetAngles(values);
 	EXPECT_EQ(0, values.Size());
-	EXPECT_EQ(ZObj::rational(0), none->GetMainSkew());
+	EXPECT_EQ(ZObj::rational(0), none->GetMainAngle());
 	EXPECT_EQ(0u, none->GetAllAttributes());
 
 	// Four corner squares turned by 1 in 50 (14 rows over 700 columns, 20 columns over 1000 rows): the
@@ -443,10 +443,10 @@ TEST_F(ImageServicesTest, SkewAnglesThroughTheFinders)
 		}
 	}
 	CPtr<Image::ISkewAngles> squares = s->FindSkewAngles(page, nullptr, 0x31);
-	squares->GetSkewValues(values);
+	squares->GetAngles(values);
 	ASSERT_EQ(1, values.Size());
 	EXPECT_NEAR(std::atan(0.02) * 180 / M_PI, values[0].ToDouble(), 1e-4);
-	EXPECT_EQ(values[0], squares->GetMainSkew());
+	EXPECT_EQ(values[0], squares->GetMainAngle());
 	EXPECT_GT(values[0].Denominator(), 999);
 	EXPECT_EQ(0x31u, squares->GetAllAttributes());
 }
