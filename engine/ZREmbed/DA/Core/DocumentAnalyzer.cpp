@@ -332,6 +332,25 @@ void CDocumentAnalyzer::FormBlockRegions()
 	setAside.MoveChildrenToGroup(leftovers);
 }
 
+// Promotes each of a picture's candidates whose measures pass the test; the next candidate is taken before a
+// promotion deletes the current one.
+template <class TPromote, class TTest>
+void promoteCandidatesWhere(CDocumentObject& picture, TPromote& promote, bool loose, TTest test)
+{
+	CImageObject* candidate = picture.GetFirstChild();
+	while (candidate != nullptr) {
+		CImageObject* next = candidate->GetNextSibling();
+		int32_t w = 0;
+		int32_t h = 0;
+		int64_t area = 0;
+		candidateMeasures(*candidate, w, h, area);
+		if (isPromotionCandidate(*candidate, loose) && test(w, h)) {
+			promote(candidate);
+		}
+		candidate = next;
+	}
+}
+
 template <class TRule> void CDocumentAnalyzer::promoteFromPictures(TRule rule)
 {
 	if (documentRoot == nullptr) {
@@ -378,19 +397,9 @@ void CDocumentAnalyzer::PromotePictureText()
 			return;
 		}
 		const int64_t minHeight = totalWidth > 5 * R ? (3 * meanHeight) / 4 : 2147483647;
-		CImageObject* candidate = picture.GetFirstChild();
-		while (candidate != nullptr) {
-			CImageObject* next = candidate->GetNextSibling();
-			int32_t w = 0;
-			int32_t h = 0;
-			int64_t area = 0;
-			candidateMeasures(*candidate, w, h, area);
-			if (isPromotionCandidate(*candidate, false) &&
-				(strong(w, h) || (w >= (3 * R) / 4 && minHeight <= h && h < 2 * meanHeight))) {
-				promote(candidate);
-			}
-			candidate = next;
-		}
+		promoteCandidatesWhere(picture, promote, false, [&](int32_t w, int32_t h) {
+			return strong(w, h) || (w >= (3 * R) / 4 && minHeight <= h && h < 2 * meanHeight);
+		});
 	});
 }
 
@@ -398,18 +407,8 @@ void CDocumentAnalyzer::PromotePictureTextLoose()
 {
 	const int32_t R = CDAParameters::Current().Resolution;
 	promoteFromPictures([&](CDocumentObject& picture, auto promote) {
-		CImageObject* candidate = picture.GetFirstChild();
-		while (candidate != nullptr) {
-			CImageObject* next = candidate->GetNextSibling();
-			int32_t w = 0;
-			int32_t h = 0;
-			int64_t area = 0;
-			candidateMeasures(*candidate, w, h, area);
-			if (isPromotionCandidate(*candidate, true) && w >= R / 28 && h >= R / 20) {
-				promote(candidate);
-			}
-			candidate = next;
-		}
+		promoteCandidatesWhere(picture, promote, true,
+							   [&](int32_t w, int32_t h) { return w >= R / 28 && h >= R / 20; });
 	});
 }
 
