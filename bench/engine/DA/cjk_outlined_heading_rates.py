@@ -18,6 +18,7 @@ import tempfile
 from pathlib import Path
 
 from PIL import Image, ImageDraw, ImageFont
+from boxes import iou
 
 FONT = '/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf'
 CHARS = '的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种面'
@@ -51,15 +52,6 @@ def render(dpi, points, stroke, step, seed):
             draw.text((margin + i * round(body_size * 1.05), y), rng.choice(CHARS), font=body_font, fill=0)
         body.append((margin, y, margin + 30 * round(body_size * 1.05), y + body_size))
     return page, heading, body
-
-
-def iou(a, b):
-    w = min(a[2], b[2]) - max(a[0], b[0])
-    h = min(a[3], b[3]) - max(a[1], b[1])
-    if w <= 0 or h <= 0:
-        return 0.0
-    inter = w * h
-    return inter / ((a[2] - a[0]) * (a[3] - a[1]) + (b[2] - b[0]) * (b[3] - b[1]) - inter)
 
 
 def main():

@@ -21,6 +21,7 @@ import tempfile
 from pathlib import Path
 
 from PIL import Image, ImageDraw, ImageFont
+from boxes import iou
 
 FONT_DIR = Path('/usr/share/fonts/truetype/dejavu')
 WORDS = ('the of and to in is that for it as with was on be by at this from are which or an have not but all '
@@ -105,15 +106,6 @@ def render(kind, dpi, rng):
             turned.append((min(xs), min(ys), max(xs), max(ys)))
         lines = turned
     return page, lines
-
-
-def iou(a, b):
-    w = min(a[2], b[2]) - max(a[0], b[0])
-    h = min(a[3], b[3]) - max(a[1], b[1])
-    if w <= 0 or h <= 0:
-        return 0.0
-    inter = w * h
-    return inter / ((a[2] - a[0]) * (a[3] - a[1]) + (b[2] - b[0]) * (b[3] - b[1]) - inter)
 
 
 def matches(truth, found):
